@@ -1,0 +1,262 @@
+// Items: the container (44) that releases its level item, the flying holder
+// (58), the scale item (39) and the slot actors' scale change, the heavy
+// item taken on touch (45), and the carryable, throwable, breakable item (2).
+#include "game/actor/hero.h"
+#include "game/actor/levels.h"
+#include "game/actor/pool.h"
+#include "game/behaviour/blocks.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/fields.h"
+#include "game/behaviour/platforms.h"
+#include "game/behaviour/platforms_util.h"
+#include "game/behaviour/states.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
+#include "game/world/hero/machine.h"
+#include "game/world/map.h"
+#include "game/world/streaming.h"
+#include "runtime/log.h"
+
+#include <algorithm>
+
+namespace game::behaviour {
+
+namespace {
+
+constexpr jint kSolidPhysics = 4;
+
+void ensureMotion(cActor* a) {
+    if (!a->motion) a->allocMotionState();
+}
+
+// v = min(limit, |d| << 8) toward d's sign.
+jint towardSpeed(jint d, jint limit) {
+    if (d == 0) return 0;
+    const jint m = d < 0 ? java::ineg(d) : d;
+    const jint v = m > (limit >> 8) ? limit : std::min(limit, java::ishl(m, 8));
+    return d < 0 ? -v : v;
+}
+
+// Flies to (hero x, hero y - 85); true once it has arrived (both speeds 0),
+// when it has stopped and become the hero's carried item on animation 60.
+bool flyToHero(cActor* a, cActor* hero, jint limit) {
+    ensureMotion(a);
+    const jint vx = towardSpeed(hero->posX - a->posX, limit);
+    const jint vy = towardSpeed(hero->posY - 85 - a->posY, limit);
+    a->motion->data()[2] = vx;
+    a->motion->data()[3] = vy;
+    if (vx != 0 || vy != 0) return false;
+    cActor::stopMotion(a);
+    carried(hero) = a;
+    hero->setAnim(60);
+    return true;
+}
+
+bool itemRecordAvailable(jint index) { return world::isRecordAvailable(cg().tileAttributes, index, -1); }
+
+// Items are indexed from 0 in the attribute bytes; the record-id setter
+// treats 0 as "no record", so the item's byte is written here.
+void markItemTaken(jint index) {
+    ByteArray* t = cg().tileAttributes;
+    if (!t || !t->inBounds(index)) return;
+    t->data()[index] = static_cast<jbyte>((t->data()[index] & 0xF0) | 1);
+}
+
+}  // namespace
+
+// --- container -------------------------------------------------------------------
+
+void updateType44(cActor* a) {
+    cActor* hero = plat::heroActor();
+    switch (a->aiState) {
+    case 0: {
+        cActor::stopMotion(a);
+        const jint id = plat::param(a, 0);
+        const jint index = findItemIndex(id);
+        if (index < 0) logPrintf("Actor %d: container item %d not in the level", a->uniqueId, id);
+        plat::setParamIfPresent(a, 0, index);
+        a->setAttackBox(plat::param(a, 3), plat::param(a, 4), plat::param(a, 1), plat::param(a, 2));
+        bool gone = false;
+        if (index >= 0) {
+            const jint kind = getItemField(index, 3), sub = getItemField(index, 4);
+            gone = (kind == 6 && (java::ishr(getVariable(1), sub & 255) & 1)) || !itemRecordAvailable(index);
+        }
+        if (gone) {
+            physicsFlags(a) &= ~kSolidPhysics;
+            a->setAnim(2);
+            a->aiState = 37;
+        } else {
+            a->aiState = 2;
+        }
+        break;
+    }
+    case 2:
+        if (!hero) break;
+        if (contactFlags(a) & 0x20000) {
+            contactFlags(a) &= ~0x20000;
+            if (partnerMode() > 2) {
+                partnerMode() = 2;
+                partnerActor() = a;
+            }
+            grabMode() = partnerMode();
+            grabbedActor() = partnerActor();
+            hero::setHeroState(hero, 19);
+            physicsFlags(a) &= ~kSolidPhysics;
+        }
+        if (a->attackBox && cActor::rectsIntersect(a->attackBox, hero->box)) {
+            if (partnerMode() > 2) {
+                partnerMode() = 2;
+                partnerActor() = a;
+            }
+        } else if (cActor* held = heldItem()) {
+            held->deactivate();
+            heldItem() = nullptr;
+        }
+        break;
+    case 6: {
+        const jint index = plat::param(a, 0);
+        if (animTicks(a) == 2 && index >= 0 && itemRecordAvailable(index)) {
+            const jint kind = getItemField(index, 3), sub = getItemField(index, 4);
+            const jint value = getItemField(index, 5), anim = getItemField(index, 8);
+            if (kind == 2 && sub != 4) lastRevealedItem() = value;
+            cActor* item = spawnFromTemplate(kind, a->posX, a->posY - 140);
+            if (item) {
+                if (kind == 6) item->setAnim(sub);
+                if (kind == 2 && sub == 4) {
+                    plat::setParamIfPresent(item, 1, 4);
+                    plat::setParamIfPresent(item, 2, value);
+                    ObjectArray* sprites = fl().sprites;
+                    if (sprites && value >= 0 && value < sprites->length())
+                        item->sprite = static_cast<BSprite*>(sprites->data()[value]);
+                    item->setAnim(anim);
+                } else if (kind == 2 && sub == 8) {
+                    plat::setParamIfPresent(item, 1, 8);
+                    item->scale = 150;
+                }
+                item->recordIndex = (index & 0xFFFFFF) | 0x2000000;
+                ensureMotion(item);
+                item->setVelocityLimitsX(-1536, 1536);
+                item->setVelocityLimitsY(-1536, 1536);
+                item->aiState = 19;
+            }
+        }
+        if (a->isAnimDone()) {
+            if (index >= 0) markItemTaken(index);
+            physicsFlags(a) &= ~kSolidPhysics;
+            a->setAnim(2);
+            a->aiState = 37;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// --- flying holder -----------------------------------------------------------------
+
+void updateType58(cActor* a) {
+    cActor* hero = plat::heroActor();
+    switch (a->aiState) {
+    case 0: a->aiState = 2; break;
+    case 19:
+        if (hero && flyToHero(a, hero, 1536)) a->aiState = 2;
+        break;
+    case 2:
+        if (!plat::touchesHero(a)) break;
+        plat::setPartAt(heroStateVars(), 0, 0);
+        hero::setHeroState(hero, 32);
+        if (plat::param(a, 0) != -1) {
+            counter(a) = 0;
+            a->aiState = 23;
+        } else {
+            removeActor(a, true);
+        }
+        break;
+    case 23:
+        a->setAnim(1);
+        counter(a) = java::iadd(counter(a), 1);
+        if (plat::param(a, 0) != -1 && counter(a) == plat::msToSteps(plat::param(a, 0))) {
+            a->setAnim(0);
+            a->aiState = 2;
+        }
+        break;
+    default: break;
+    }
+}
+
+// --- scale item and the slot actors' scale change ------------------------------------
+
+void summonSlotActors(cActor* a) {
+    a->aiState = 23;
+    counter(a) = plat::msToSteps(plat::param(a, 1));
+    cActor* hero = plat::heroActor();
+    IntArray* p = newIntArray(1);
+    p->data()[0] = hero ? hero->scale : 100;
+    a->parts = p;
+    ObjectArray* slots = characterSlots();
+    for (jint i = 0; i < 3 && i < slots->length(); ++i)
+        if (auto* c = static_cast<cActor*>(slots->data()[i])) cActor::startScaleTween(c, plat::param(a, 0), 10);
+}
+
+void updateType39(cActor* a) {
+    cActor* hero = plat::heroActor();
+    switch (a->aiState) {
+    case 0: a->aiState = 2; break;
+    case 19:
+        if (hero && flyToHero(a, hero, 1536)) a->aiState = 2;
+        break;
+    case 2:
+        if (plat::touchesHero(a)) summonSlotActors(a);
+        break;
+    case 23: {
+        const jint c = counter(a);
+        scaleSecondsLeft() = c > 0 ? java::idiv(java::iadd(java::idiv(java::imul(c, 1000), 16), 999), 1000) : 0;
+        a->setAnim(1);
+        counter(a) = java::isub(c, 1);
+        if (counter(a) == 0 || c <= 0) {
+            if (hero) cActor::startScaleTween(hero, plat::partAt(a->parts, 0), 10);
+            if (plat::param(a, 1) == -1) {
+                removeActor(a, true);
+                break;
+            }
+            // The change is over: the item waits to be touched again.
+            a->setAnim(0);
+            a->aiState = 2;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// --- heavy item ----------------------------------------------------------------------
+
+void updateType45(cActor* a) {
+    cActor* hero = plat::heroActor();
+    if (a->aiState == 0) {
+        cActor::stopMotion(a);
+        a->setAttackBox(plat::param(a, 5), plat::param(a, 6), plat::param(a, 3), plat::param(a, 4));
+        a->aiState = 2;
+        return;
+    }
+    if (a->aiState != 2 || !hero || !a->attackBox || !cActor::rectsIntersect(a->attackBox, hero->box)) return;
+    if (grabbedActor()) {
+        hero::heroDropCarried(hero);
+        return;
+    }
+    if (partnerMode() > 3) {
+        partnerMode() = 3;
+        partnerActor() = a;
+    }
+    grabMode() = partnerMode();
+    grabbedActor() = partnerActor();
+    const jint ticks = plat::msToSteps(plat::param(a, 0));
+    hero::hs().carryTicks = ticks;
+    hero::hs().shakeFastLimit = ticks;
+    hero::hs().shakeDropCount = 0;
+    interactHeroType45(a, hero);
+    physicsFlags(a) &= ~kSolidPhysics;
+}
+
+}  // namespace game::behaviour
