@@ -1,0 +1,183 @@
+// The headless step driver: input scripts, the first-divergence report, a
+// walk and skid on the flat fixture through the whole in-game step (values
+// worked out by hand), replays that repeat exactly, invariants, and the
+// golden traces of the demo stage (BRAMBLE_UPDATE_GOLDEN=1 rewrites them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/stepdriver.h"
+
+namespace {
+
+using stepdriver::InputEvent;
+
+// The value of field `name` in a trace line; "" when absent.
+std::string field(const std::string& line, const std::string& name) {
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w)
+        if (w.rfind(name + "=", 0) == 0) return w.substr(name.size() + 1);
+    return {};
+}
+
+std::vector<std::string> heroLines(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const std::string& l : trace)
+        if (l.find(" hero ") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST(StepInput, ScriptsParse) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("# walk\n5 up right\n2 down right  # go\n\n7 touch 10 20\n8 lift 10 20\n",
+                                             events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].step, 2);  // sorted by step
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::Down);
+    EXPECT_EQ(events[0].code, -4);
+    EXPECT_EQ(events[1].kind, InputEvent::Kind::Up);
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::Touch);
+    EXPECT_EQ(events[2].x, 10);
+    EXPECT_EQ(events[3].kind, InputEvent::Kind::Lift);
+
+    const char* bad[] = {"x down right", "3 down nokey", "3 hop", "3 touch 10", "3 down 5 extra", "-1 down 5"};
+    for (const char* text : bad) {
+        events.clear();
+        EXPECT_FALSE(stepdriver::parseInputScript(text, events, error)) << text;
+        EXPECT_NE(error.find("input line 1"), std::string::npos) << text;
+    }
+}
+
+TEST(StepCompare, FirstDivergence) {
+    const std::vector<std::string> a = {"0 hero game=14 state=0 x=10 vx=0", "0 sound id=3",
+                                        "1 hero game=14 state=1 x=12 vx=1152"};
+    EXPECT_FALSE(stepdriver::compareTraces(a, a));
+
+    auto b = a;
+    b[2] = "1 hero game=14 state=1 x=13 vx=1152";
+    auto d = stepdriver::compareTraces(a, b);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->step, 1);
+    EXPECT_EQ(d->field, "hero.x");
+    EXPECT_EQ(d->expected, "12");
+    EXPECT_EQ(d->got, "13");
+    EXPECT_EQ(stepdriver::describe(*d), "first divergence at step 1, hero.x: expected 12, got 13");
+
+    b = a;
+    b[1] = "0 remove id=4";  // another kind of record
+    d = stepdriver::compareTraces(a, b);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->step, 0);
+    EXPECT_EQ(d->field, "record");
+
+    b = a;
+    b.pop_back();
+    d = stepdriver::compareTraces(a, b);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->field, "length");
+    EXPECT_EQ(d->step, 1);
+    EXPECT_EQ(d->got, "(end of trace)");
+}
+
+TEST(StepDriverRun, UnknownLevelIsRefused) {
+    stepdriver::Options o;
+    o.level = "nowhere";
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.error.find("unknown level"), std::string::npos);
+}
+
+// Standing on the flat map, then right held from step 2 to 11: the walk
+// speeds up 1152, 3456, 4800 (the walking limit), and after the release
+// the skid slows 4680, 3600, 1680; the step whose physics gives 960 ends in
+// STAND, whose entry stops the hero (a line shows the step's end).
+TEST(StepDriverRun, WalkAndSkidOnTheFlatMap) {
+    stepdriver::Options o;
+    o.level = "flat";
+    o.heroX = 200;
+    o.heroY = 360;
+    o.steps = 22;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("2 down right\n12 up right\n", o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_TRUE(run.violations.empty()) << run.violations.front();
+    const auto hero = heroLines(run.trace);
+    ASSERT_EQ(hero.size(), 22u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(field(hero[i], "state"), "0") << hero[i];
+        EXPECT_EQ(field(hero[i], "result"), "0x100008") << hero[i];
+        EXPECT_EQ(field(hero[i], "vy"), "6912") << hero[i];
+    }
+    std::vector<std::string> walk, skid;
+    for (int i = 3; i <= 5; ++i) walk.push_back(field(hero[i], "vx"));
+    EXPECT_EQ(walk, (std::vector<std::string>{"1152", "3456", "4800"}));
+    EXPECT_EQ(field(hero[12], "state"), "6") << "SKID";
+    for (int i = 13; i <= 15; ++i) skid.push_back(field(hero[i], "vx"));
+    EXPECT_EQ(skid, (std::vector<std::string>{"4680", "3600", "1680"}));
+    EXPECT_EQ(field(hero[15], "state"), "6");
+    EXPECT_EQ(field(hero[16], "state"), "0");
+    EXPECT_EQ(field(hero[16], "vx"), "0");
+    EXPECT_EQ(field(hero[21], "state"), "0");
+}
+
+TEST(StepDriverRun, OneScriptAndSeedGiveOneTrace) {
+    stepdriver::Options o;
+    o.level = "demo";
+    o.steps = 60;
+    o.seed = 1234;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("70 down right\n", o.input, error));
+    const stepdriver::Run first = stepdriver::runLevel(o);
+    const stepdriver::Run second = stepdriver::runLevel(o);
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_FALSE(stepdriver::compareTraces(first.trace, second.trace));
+}
+
+// Golden traces of the demo stage.
+struct GoldenCase {
+    const char* name;
+    const char* input;
+    int steps;
+};
+
+class DemoGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(DemoGolden, MatchesTheRecordedTrace) {
+    const GoldenCase& c = GetParam();
+    stepdriver::Options o;
+    o.level = "demo";
+    o.steps = c.steps;
+    o.seed = 5;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(c.input, o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    for (const std::string& v : run.violations) ADD_FAILURE() << v;
+    const char* root = std::getenv("BRAMBLE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    const std::string path = std::string(root) + "/tests/game/world/golden/" + c.name + ".trace";
+    if (std::getenv("BRAMBLE_UPDATE_GOLDEN")) ASSERT_TRUE(stepdriver::writeLines(path, run.trace));
+    std::vector<std::string> golden;
+    ASSERT_TRUE(stepdriver::readLines(path, golden)) << "missing golden " << path;
+    if (auto d = stepdriver::compareTraces(golden, run.trace)) ADD_FAILURE() << stepdriver::describe(*d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, DemoGolden,
+    testing::Values(
+        // The intro alone: the camera pans right and back, the checkpoint is taken.
+        GoldenCase{"demo_intro", "", 110},
+        // After the intro: walk right to the ledge, jump, walk on, jump again.
+        GoldenCase{"demo_walk",
+                   "110 down right\n150 down 3\n152 up 3\n160 down right\n200 up right\n205 down 2\n207 up 2\n"
+                   "215 down right\n260 up right\n",
+                   300}),
+    [](const testing::TestParamInfo<GoldenCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
