@@ -48,6 +48,14 @@ std::string roomMap(int columns, int rows, const std::vector<Wall>& walls) {
     return s;
 }
 
+// An actor the hero passes through: its record leaves out the solid flag 128.
+std::string carrier(int subtype, int id, int x, int y, const std::vector<int>& params) {
+    std::string s = "object " + std::to_string(subtype) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " 7 0 32";
+    for (int p : params) s += " " + std::to_string(p);
+    return s + "\n";
+}
+
 Bytes levelPack(const std::string& text) {
     const std::map<int, Bytes> entries = levelEntries(parseLevelDescription(text));
     std::vector<PackEntry> pack;
@@ -64,50 +72,126 @@ Bytes levelPack(const std::string& text) {
 }  // namespace
 
 // The demo platform actors' rows in the behaviour source form: no sprite,
-// drawn and solid (flags 0xA0; the checkpoint marker and the
-// trigger zone are passed through: 0x20; the sinking platform adds 0x10000, the
+// drawn (0x20), solid where the hero must not pass (0x80: platforms,
+// which also move (0x400000, a motion state),
+// crusher, container; the sinking platform adds 0x10000, the
 // timed drop 0x2000000), the type and body size.
 const char* const kDemoPlatformRows = R"(# checkpoint marker, path and sinking platforms, crusher, trigger zone
 row 193: type 12 width 36 height 72 flags 0x20 spritePack -1
-row 194: type 8 width 96 height 18 flags 0xA0 spritePack -1
-row 195: type 8 width 96 height 18 flags 0x100A0 spritePack -1
+row 194: type 8 width 96 height 18 flags 0x4000A0 spritePack -1
+row 195: type 8 width 96 height 18 flags 0x4100A0 spritePack -1
 row 196: type 55 width 72 height 72 flags 0xA0 spritePack -1
 row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
-# items and the container
-row 198: type 2 width 24 height 24 flags 0xA0 spritePack -1
-row 203: type 44 width 48 height 48 flags 0xA0 spritePack -1
-row 214: type 58 width 24 height 24 flags 0xA0 spritePack -1
-row 216: type 39 width 24 height 24 flags 0xA0 spritePack -1
-row 217: type 45 width 36 height 36 flags 0xA0 spritePack -1
+# items and the container (drawn with the numbered animations of sprite (8, 18))
+row 198: type 2 width 24 height 24 flags 0x20 spritePack -1
+row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18
+row 203: type 44 width 48 height 48 flags 0xA0 spritePack 8 spriteIndex 18
+row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
+row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
+row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
 # chains, the push zone, the hero drivers, the timed drop
-row 205: type 52 width 24 height 24 flags 0xA0 spritePack -1
-row 201: type 52 width 24 height 24 flags 0xA0 spritePack -1
-row 207: type 53 width 144 height 144 flags 0xA0 spritePack -1
-row 208: type 8 width 96 height 18 flags 0x20000A0 spritePack -1
-row 211: type 61 width 144 height 18 flags 0xA0 spritePack -1
-row 212: type 64 width 96 height 36 flags 0xA0 spritePack -1
-row 213: type 75 width 144 height 18 flags 0xA0 spritePack -1
+row 205: type 52 width 24 height 24 flags 0x20 spritePack -1
+row 201: type 52 width 24 height 24 flags 0x20 spritePack -1
+row 207: type 53 width 144 height 144 flags 0x20 spritePack -1
+row 208: type 8 width 96 height 18 flags 0x24000A0 spritePack -1
+row 211: type 61 width 36 height 18 flags 0x20 spritePack -1
+row 212: type 64 width 96 height 36 flags 0x20 spritePack -1
+row 213: type 75 width 36 height 18 flags 0x20 spritePack -1
 )";
 
 void addDemoPlatformRows(ActorTables& tables) { applyBehaviourSource(tables, kDemoPlatformRows); }
 
 std::string demoCarriersLevel() {
-    std::string s = "# The carriers test level.\n";
-    s += roomMap(80, 20, {});
+    std::string s =
+        "# The carriers test level, along a flat floor (y 648): a turning chain\n"
+        "# out of reach, a swinging chain and a mode-1 chain the hero catches by\n"
+        "# jumping, a rider (type 75) and a bar (type 61) it hangs from, a ramp\n"
+        "# (type 64) that launches it and a push zone (type 53) under the bar\n"
+        "# that lifts it there. The carriers leave out the solid flag 128.\n";
+    s += roomMap(100, 20, {});
     s += object(0, 1, 120, 648, 0, {2, -1, -1, -1, -1});
-    s += "rect 10 0 0 2880 720\n";
+    // Chains: links, swing speed (0 turns), mode (mode chains only).
+    s += carrier(st::kChain, 10, 500, 250, {9, 0});
+    s += carrier(st::kChain, 11, 900, 300, {10, 5});
+    s += carrier(st::kChainMode, 12, 1400, 300, {10, 5, 1});
+    // Bar and rider: segments of 36 px; the rider's exit jump kind 3. The
+    // bar's record comes before the push zone's: the bar takes the lifted
+    // hero before the zone holds it again.
+    s += carrier(st::kBar, 13, 2950, 440, {4});
+    s += carrier(st::kRider, 14, 1800, 500, {6, 3});
+    s += carrier(st::kRamp, 15, 2500, 570, {});
+    s += carrier(st::kPushZone, 16, 3000, 648, {0});
+    s += "rect 10 0 0 3600 720\n";
     return s;
 }
 
 std::string demoPlatformItemsLevel() {
-    std::string s = "# The platform items test level.\n";
+    std::string s =
+        "# The platform items test level, along a flat floor (y 648): a scale\n"
+        "# item (type 39), a flying holder (type 58), a heavy item (type 45), a\n"
+        "# carryable item (type 2, subtype 112) to throw, one that starts dropped, and a\n"
+        "# container (type 44) at the far end holding item 700 (template 2,\n"
+        "# sub-kind 8: released at scale 150).\n";
     s += roomMap(80, 20, {});
     s += object(0, 1, 120, 648, 0, {2, -1, -1, -1, -1});
+    s += carrier(st::kScaleItem, 21, 500, 648, {150, 2000});
+    s += carrier(st::kHolder, 22, 900, 648, {1000});
+    s += carrier(st::kHeavy, 23, 1300, 648, {2000, 3, 1, 80, 80, -40, -80});
+    s += carrier(st::kBreakingItem, 24, 1700, 648, {0, 0, 0});
+    s += carrier(st::kItem, 25, 2100, 400, {0, 0, -1});
+    s += "item 700 2500 560 -1 2 8 1 0 0 0\n";
+    s += object(st::kContainer, 20, 2500, 648, 0, {700, 80, 80, -40, -80});
     s += "rect 10 0 0 2880 720\n";
     return s;
 }
 
-std::vector<DamagedLevel> damagedPlatformLevels() { return {}; }
+std::string demoSinkingPlatformsLevel() {
+    std::string s = "# Sinking platforms: one that sinks after the hero lands on it and rises\n"
+                    "# back, one that drops a second after (subtype 208, 1000 ms).\n";
+    s += roomMap(40, 20, {});
+    s += object(0, 1, 120, 648, 0, {2, -1, -1, -1, -1});
+    s += object(st::kSinkPlatform, 10, 400, 600, 0, {0, -1, 0, 0, 0});
+    s += object(st::kDropPlatform, 11, 800, 600, 0, {0, -1, 1000, 0, 0});
+    s += "rect 10 0 0 1440 720\n";
+    return s;
+}
+
+std::vector<DamagedLevel> damagedPlatformLevels() {
+    const std::string base = roomMap(60, 20, {}) + object(0, 1, 120, 648, 0, {2, -1, -1, -1, -1});
+    const std::string loop = link(81, 300, 450, 82) + link(82, 500, 450, 81);
+    std::vector<DamagedLevel> out = {
+        {"chain of no links", base + carrier(st::kChain, 10, 300, 300, {0, 5})},
+        {"chain of negative links", base + carrier(st::kChain, 10, 300, 300, {-3, 5})},
+        {"chain of 32767 links", base + carrier(st::kChain, 10, 300, 300, {32767, 5})},
+        {"mode chain of 65 links", base + carrier(st::kChainMode, 10, 300, 300, {65, 5, 1})},
+        {"chain without parameters", base + carrier(st::kChain, 10, 300, 300, {})},
+        {"bar of negative segments", base + carrier(st::kBar, 11, 300, 600, {-20})},
+        {"bar of 32767 segments", base + carrier(st::kBar, 11, 300, 600, {32767})},
+        {"rider of no segments", base + carrier(st::kRider, 12, 300, 600, {0, 0})},
+        {"push zone of direction 9", base + carrier(st::kPushZone, 13, 300, 648, {9})},
+        {"holder of -32768 ms", base + carrier(st::kHolder, 14, 300, 648, {-32768})},
+        {"holder of 32767 ms", base + carrier(st::kHolder, 14, 300, 648, {32767})},
+        {"scale item of 0 percent for -32768 ms", base + carrier(st::kScaleItem, 15, 300, 648, {0, -32768})},
+        {"scale item of 32767 percent", base + carrier(st::kScaleItem, 15, 300, 648, {32767, 32767})},
+        {"heavy item of negative time", base + carrier(st::kHeavy, 16, 300, 648, {-32768, -1, 0, 80, 80, -40, -80})},
+        {"container of a missing item", base + object(st::kContainer, 17, 300, 648, 0, {999, 80, 80, -40, -80})},
+        {"container of an item of template 32767",
+         base + "item 700 300 560 -1 32767 8 1 0 0 0\n" + object(st::kContainer, 17, 300, 648, 0, {700, 80, 80, -40, -80})},
+        {"path platform on a missing link", base + object(st::kPathPlatform, 18, 300, 450, 0, {2, 99, 0, 0, 0})},
+        {"path platform on a loop without waits", base + loop + object(st::kPathPlatform, 18, 300, 450, 0, {2, 81, 0, 0, 0})},
+        {"path platform of speed 32767", base + loop + object(st::kPathPlatform, 18, 300, 450, 0, {32767, 81, 0, 0, 0})},
+        {"timed drop of -32768 ms", base + object(st::kDropPlatform, 19, 300, 560, 0, {0, -1, -32768, 0, 0})},
+        {"crusher of period 0", base + object(st::kCrusher, 20, 300, 648, 0, {0})},
+        {"crusher of period -5", base + object(st::kCrusher, 20, 300, 648, 0, {-5})},
+        {"trigger without its script", base + carrier(st::kTrigger, 21, 250, 500, {200, 148, 0, 77, 0, 0})},
+        {"trigger of condition 99", base + carrier(st::kTrigger, 21, 250, 500, {200, 148, 99, 77, -1, 0})},
+        {"short records", base + carrier(st::kBar, 11, 300, 600, {}) + carrier(st::kRider, 12, 400, 600, {}) +
+                              carrier(st::kHolder, 14, 500, 648, {}) + carrier(st::kScaleItem, 15, 600, 648, {}) +
+                              object(st::kContainer, 17, 700, 648, 0, {}) + carrier(st::kTrigger, 21, 800, 500, {})},
+    };
+    for (DamagedLevel& d : out) d.text = "# damaged: " + d.name + "\n" + d.text;
+    return out;
+}
 
 void addDemoPlatforms(std::vector<DemoEntry>& out) {
     out.push_back({"pack_carriers", [] { return levelPack(demoCarriersLevel()); }});
