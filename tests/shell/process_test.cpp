@@ -1,12 +1,16 @@
 // The real program in two processes: a second start finds the first window,
-// brings it forward and exits 0 without starting a sound server. The
-// program is copied into a folder of its own with a "SoundPump.bin" that
-// notes each start and then runs the real sound server.
+// brings it forward, says so in one line and exits 0 without starting a
+// sound server; a start on a device root without the game's data says once
+// where it looked and how to make the data, and ends at once. The program is
+// copied into a folder of its own with a "SoundPump.bin" that notes each
+// start and then runs the real sound server; the device root holds the kit's
+// demo data. Each start's output goes to a file of its own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,9 +18,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/ipc/window_registry.h"
 #include "platform/process/process.h"
+#include "tools/kit/demo.h"
 
 namespace {
 
@@ -41,20 +47,36 @@ protected:
                << "\" \"$@\"\n";
         script.close();
         fs::permissions(folder_ / "SoundPump.bin", fs::perms::owner_all, fs::perm_options::add);
+        // The test's device root (BRAMBLE_DEVICE_ROOT is <work>/device) with the demo data.
+        kit::buildDemoRoot(fs::current_path().string());
     }
     void TearDown() override {
         for (pid_t pid : started_) {
             if (!platform::waitForChild(pid, 0)) {
-                ipc::sendMessage(kClass, kTitle, ipc::Message::close(), 2s);
-                if (!platform::waitForChild(pid, 5000)) ::kill(pid, SIGKILL);
+                ipc::sendMessage(kClass, kTitle, ipc::Message::close(), 30s);
+                if (!platform::waitForChild(pid, 60000)) ::kill(pid, SIGKILL);
             }
         }
     }
 
-    pid_t startGame() {
-        const pid_t pid = platform::startCommand({(folder_ / "BrambleGame").string()});
+    // Starts the program with its output into `output` (in the work folder).
+    pid_t startGame(const std::string& output = "game.log") {
+        const fs::path out = fs::current_path() / output;
+        fs::remove(out);
+        const pid_t pid = platform::startCommand(
+            {"/bin/sh", "-c", "exec \"$0\" > \"$1\" 2>&1", (folder_ / "BrambleGame").string(), out.string()});
         if (pid > 0) started_.push_back(pid);
         return pid;
+    }
+    static std::vector<std::string> outputLines(const std::string& output) {
+        std::ifstream in(fs::current_path() / output);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static int linesWith(const std::vector<std::string>& lines, const std::string& text) {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     int soundServerStarts() {
         std::ifstream in(starts_);
@@ -85,22 +107,31 @@ protected:
 TEST_F(TwoProcesses, SecondStartLeavesTheFirstInFrontAndEnds) {
     const pid_t first = startGame();
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(waitForWindow(kClass, kTitle, true, 20s));
-    ASSERT_TRUE(waitForWindow(kServer, kServer, true, 20s));
+    // Every limit here is a hang guard, far beyond a slow sanitizer build.
+    ASSERT_TRUE(waitForWindow(kClass, kTitle, true, 120s));
+    ASSERT_TRUE(waitForWindow(kServer, kServer, true, 120s));
     EXPECT_EQ(soundServerStarts(), 1);
 
-    const pid_t second = startGame();
+    const pid_t second = startGame("second.log");
     ASSERT_GT(second, 0);
-    EXPECT_EQ(exitStatus(second, 20000), 0);
+    EXPECT_EQ(exitStatus(second, 120000), 0);
     EXPECT_EQ(soundServerStarts(), 1);         // no second sound server
+    const std::vector<std::string> said = outputLines("second.log");
+    EXPECT_EQ(linesWith(said, "BrambleGame is already running: its window is brought to the front and this start ends"), 1);
+    EXPECT_EQ(said.size(), 1u);
+    // The first said where it keeps its files and which language it speaks.
+    const std::vector<std::string> firstSaid = outputLines("game.log");
+    EXPECT_EQ(linesWith(firstSaid, "BrambleGame: device root " + (fs::current_path() / "device").string() +
+                                        ", window folder " + std::getenv("BRAMBLE_WINDOW_DIR") + ", language "),
+              1);
     EXPECT_FALSE(platform::waitForChild(first, 0));  // the first runs on
     EXPECT_TRUE(ipc::findWindow(kClass, kTitle));
 
     // Closing the first ends it, and the sound server with it.
-    EXPECT_TRUE(ipc::sendMessage(kClass, kTitle, ipc::Message::close(), 5s).delivered());
-    EXPECT_EQ(exitStatus(first, 20000), 0);
-    EXPECT_TRUE(waitForWindow(kClass, kTitle, false, 5s));
-    EXPECT_TRUE(waitForWindow(kServer, kServer, false, 10s));
+    EXPECT_TRUE(ipc::sendMessage(kClass, kTitle, ipc::Message::close(), 60s).delivered());
+    EXPECT_EQ(exitStatus(first, 120000), 0);
+    EXPECT_TRUE(waitForWindow(kClass, kTitle, false, 60s));
+    EXPECT_TRUE(waitForWindow(kServer, kServer, false, 60s));
 }
 
 TEST_F(TwoProcesses, SecondStartBringsTheRunningWindowForward) {
@@ -119,6 +150,31 @@ TEST_F(TwoProcesses, SecondStartBringsTheRunningWindowForward) {
     EXPECT_EQ(other.load(), 0);
     EXPECT_EQ(soundServerStarts(), 0);
     EXPECT_FALSE(ipc::findWindow(kServer, kServer));
+}
+
+// A device root without the game's data: one explanation naming the host
+// folder searched and how to make the data, then an orderly end with a
+// non-zero status: no window, no sound server, nothing of the game run.
+TEST_F(TwoProcesses, DeviceRootWithoutTheDataSaysSoAndEnds) {
+    const fs::path empty = fs::current_path() / "empty-device";
+    fs::remove_all(empty);
+    const std::string saved = std::getenv("BRAMBLE_DEVICE_ROOT");
+    setenv("BRAMBLE_DEVICE_ROOT", empty.c_str(), 1);
+    const pid_t pid = startGame("nodata.log");
+    setenv("BRAMBLE_DEVICE_ROOT", saved.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitStatus(pid, 120000), 1);
+    EXPECT_EQ(soundServerStarts(), 0);
+    EXPECT_FALSE(ipc::findWindow(kClass, kTitle));
+    const std::vector<std::string> said = outputLines("nodata.log");
+    EXPECT_EQ(linesWith(said, "BrambleGame: no game data: " + (empty / "Program Files/Tindrell/Bramble Hollow Saga/data.bar").string() +
+                                  " is missing (device root " + empty.string() + ", from BRAMBLE_DEVICE_ROOT)"),
+              1);
+    EXPECT_EQ(linesWith(said, "make run"), 1);
+    EXPECT_EQ(linesWith(said, "make-demo-data DIR"), 1);
+    EXPECT_EQ(linesWith(said, "NullPointer"), 0);
+    EXPECT_EQ(linesWith(said, "Application::init"), 0);
+    EXPECT_LE(said.size(), 3u);
 }
 
 }  // namespace
