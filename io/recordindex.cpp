@@ -6,6 +6,14 @@
 
 namespace bramble::io {
 
+namespace {
+
+int32_t highestId(const std::vector<int32_t>& ids) {
+    return ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+}
+
+}  // namespace
+
 RecordIndexData parseRecordIndex(std::span<const uint8_t> bytes) {
     RecordIndexData index;
     if (bytes.empty()) return index;
@@ -13,15 +21,11 @@ RecordIndexData parseRecordIndex(std::span<const uint8_t> bytes) {
         return static_cast<int32_t>((uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
                                     (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3]);
     };
-    if (bytes.size() < 4) {
-        ++index.problems;
+    if (bytes.size() < 8) {
+        ++index.problems;  // no count: nothing in it can be trusted
         return index;
     }
     index.lastRecordId = be32(0);
-    if (bytes.size() < 8) {
-        ++index.problems;
-        return index;
-    }
     int64_t count = be32(4);
     const int64_t present = static_cast<int64_t>((bytes.size() - 8) / 4);
     if (count < 0) {
@@ -43,6 +47,12 @@ RecordIndexData parseRecordIndex(std::span<const uint8_t> bytes) {
         }
         index.ids.push_back(id);
     }
+    // The last id only grows, from 0: a negative one is damage. A damaged
+    // index cannot be trusted for its last id either: the highest id it kept
+    // takes its place (0 when none), so that the next record of a store that
+    // lost its index is record 1 again.
+    if (index.lastRecordId < 0) ++index.problems;
+    if (index.problems) index.lastRecordId = highestId(index.ids);
     return index;
 }
 

@@ -10,8 +10,11 @@
 namespace bramble::io {
 
 // An index file as the store reads it: a zero-length file is an empty
-// store; a negative count, a count larger than the file holds, repeated
-// ids and ids above lastRecordId are repaired (problems counts them).
+// store; a file shorter than its two words, a negative lastRecordId or count,
+// a count larger than the file holds, repeated ids and ids above
+// lastRecordId are repaired (problems counts them). A damaged index takes
+// the highest id it kept as lastRecordId (0 when none); lastRecordId is
+// never negative.
 struct RecordIndexData {
     int32_t lastRecordId = 0;
     std::vector<int32_t> ids;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "io/file.h"
@@ -88,6 +89,40 @@ bool copyRecordBytes(ByteArray* data, jint offset, jint numBytes, std::vector<ui
     return true;
 }
 
+// Record files of the store at `indexPath` whose ids lie outside 1 to
+// `lastId`: left by saves to ids a damaged index gave out, or by a crash
+// between a new record's file and its index. None of them is part of the
+// store, and a later record may take the id: they are removed. (A deleted
+// record's emptied file keeps its id, which is never given out again.)
+void sweepOrphanRecords(const std::string& indexPath, const std::string& separator, const std::string& suffix,
+                        jint lastId) {
+    const size_t slash = indexPath.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : indexPath.substr(0, slash);
+    const std::string prefix = pfs::foldCase(indexPath.substr(slash == std::string::npos ? 0 : slash + 1) + separator);
+    const std::string tail = pfs::foldCase(suffix);
+    int removed = 0;
+    {
+        BlockingRegion blocking;
+        const std::optional<std::vector<std::string>> names = pfs::listFolder(folder);
+        for (const std::string& name : names ? *names : std::vector<std::string>{}) {
+            const std::string folded = pfs::foldCase(name);
+            if (folded.size() <= prefix.size() + tail.size() || !folded.starts_with(prefix) || !folded.ends_with(tail))
+                continue;
+            const std::string number = folded.substr(prefix.size(), folded.size() - prefix.size() - tail.size());
+            const size_t sign = number[0] == '-' ? 1 : 0;
+            if (number.size() == sign || number.size() > sign + 10 ||
+                number.find_first_not_of("0123456789", sign) != std::string::npos)
+                continue;
+            const long long id = std::stoll(number);
+            if (id >= 1 && id <= lastId) continue;
+            if (pfs::remove(folder + "\\" + name)) ++removed;
+        }
+    }
+    if (removed)
+        logPrintf("javax_microedition_rms_RecordStore: removed %d record file(s) beyond the ids of %s", removed,
+                  indexPath.c_str());
+}
+
 }  // namespace
 
 // --- opening ------------------------------------------------------------------------
@@ -107,23 +142,35 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* p
         BlockingRegion blocking;
         pfs::removeStaleTemporaries(index);
     }
+    const std::string file = indexDevicePath();
+    const std::string separator = deviceFileOf(pool(97)), suffix = deviceFileOf(pool(95));
     if (!exists) {
+        sweepOrphanRecords(file, separator, suffix, 0);  // a store made anew holds no record yet
         if (getSizeAvailable() < 0)
             rt::throwNew(cid::javax_microedition_rms_RecordStoreFullException, StaticClass::getStringConstant(92));
         return;
     }
-    const std::string file = indexDevicePath();
     std::vector<uint8_t> bytes;
     if (readDeviceFile(file, bytes) != ReadResult::Ok) {
         logPrintf("javax_microedition_rms_RecordStore: cannot read the index %s; the store reads as empty", file.c_str());
         return;
     }
-    const bramble::io::RecordIndexData index = bramble::io::parseRecordIndex(bytes);
-    if (index.problems)
-        logPrintf("javax_microedition_rms_RecordStore: the index %s is damaged (%d problems); keeping %zu ids",
-                  file.c_str(), index.problems, index.ids.size());
+    bramble::io::RecordIndexData index = bramble::io::parseRecordIndex(bytes);
+    if (index.problems) {
+        // A damaged index may name ids that never had a file: they cannot be
+        // read, and they would hide from the game that its record is gone.
+        std::erase_if(index.ids, [&](int32_t id) {
+            BlockingRegion blocking;
+            return !pfs::exists(recordDevicePath(id));
+        });
+        index.lastRecordId = index.ids.empty() ? 0 : *std::max_element(index.ids.begin(), index.ids.end());
+        logPrintf("javax_microedition_rms_RecordStore: the index %s is damaged (%d problems); keeping %zu ids, "
+                  "the last id now %d",
+                  file.c_str(), index.problems, index.ids.size(), index.lastRecordId);
+    }
     m_lastRecordId = index.lastRecordId;
     for (int32_t id : index.ids) m_ids->addElement(newObject<java_lang_Integer>(id));
+    sweepOrphanRecords(file, separator, suffix, m_lastRecordId);
 }
 
 javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::openRecordStoreByName(String* name,

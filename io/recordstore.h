@@ -17,7 +17,12 @@
 // index before its file is emptied). A failed write raises
 // javax_microedition_rms_RecordStoreException, leaves the old files in
 // place and the store object as it was; a failed read raises it too. A
-// damaged index yields the ids that can be read (logged).
+// damaged index yields the ids that can be read and whose files exist
+// (logged), and the highest of them as its last id (0 when none), so that
+// the next record of a store that lost its index is record 1 again.
+// Opening a store removes record files whose ids lie outside 1 to its last
+// id (left by a crash between a new record and its index, or by ids a
+// damaged index gave out); one process owns a store's files at a time.
 #pragma once
 
 #include <cstdint>

@@ -234,6 +234,56 @@ TEST_F(RecordStoreTest, DamagedIndexesOpenWithTheReadableIds) {
     }
 }
 
+// A damaged index restarts after the highest id it kept, never below 0, and
+// the record files left beyond its ids by earlier runs go when it opens.
+TEST_F(RecordStoreTest, DamagedIndexesRestartAfterTheirHighestKeptId) {
+    struct Case {
+        const char* name;
+        Bytes index;
+        std::vector<int> files;  // record files on disk beside it
+        std::vector<jint> kept;
+        jint next;
+    } cases[] = {
+        {"last id -16, no records", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14, -13}, {}, 1},
+        {"last id -16 naming record 1", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, -15}, {1}, 2},
+        {"stray last id, count cut short", {0x6B, 0x36, 0x2E, 0xC6, 0x12, 0x00, 0x00, 0x07, 0, 0, 0, 4}, {1798686407, 4},
+         {4}, 5},
+        {"damaged entries", {0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF}, {2, 9},
+         {2}, 3},
+        {"entry without a file", {0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0, 1}, {1}, {1}, 2},
+        {"no count", {0, 0, 0, 5}, {5, 6}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(appFolder()))
+            if (entry.path().filename().string().starts_with("rs_dmg")) fs::remove(entry.path());
+        kit::writeFile(indexFile("dmg"), c.index);
+        for (int id : c.files) kit::writeFile(recordFile("dmg", id), pattern(5, static_cast<uint32_t>(id)));
+        Store* s = open("dmg", false);
+        ASSERT_NE(s, nullptr);
+        std::vector<jint> ids;
+        for (jint i = 0; i < s->getNumRecords(); ++i) ids.push_back(s->idAt(i));
+        EXPECT_EQ(ids, c.kept);
+        EXPECT_GE(s->m_lastRecordId, 0);
+        EXPECT_EQ(s->addRecord(arr({7, 7}), 0, 2), c.next);
+        EXPECT_EQ(takeException(), 0);
+        // Only the kept records and the new one are left, each one whole.
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(appFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("rs_dmg.rms_r")) left.insert(name);
+        }
+        std::set<std::string> expected{fs::path(recordFile("dmg", c.next)).filename().string()};
+        for (jint id : c.kept) expected.insert(fs::path(recordFile("dmg", id)).filename().string());
+        EXPECT_EQ(left, expected);
+        Store* again = open("dmg", false);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(bytesOf(again->getRecord(c.next)), (Bytes{7, 7}));
+        for (jint id : c.kept) EXPECT_EQ(bytesOf(again->getRecord(id)), pattern(5, static_cast<uint32_t>(id)));
+        EXPECT_EQ(takeException(), 0);
+    }
+}
+
 TEST_F(RecordStoreTest, SharedStoreUtility) {
     EXPECT_EQ(Store::readFirstRecord(str("shared")), nullptr) << "a new store has no record";
     Store* s = open("shared");

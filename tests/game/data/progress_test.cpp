@@ -170,6 +170,58 @@ TEST_F(ProgressTest, StoreThatCannotBeWrittenEndsAfterOneRetry) {
     EXPECT_EQ(Application::pendingException(), nullptr);
 }
 
+// A damaged index of the progress store (a negative last id, a stray one,
+// damaged entries), with record files earlier runs left beside it: the
+// progress goes to record 1, every save is read back by the next start, and
+// no other record file stays.
+TEST_F(ProgressTest, SavesSurviveADamagedIndex) {
+    namespace fs = std::filesystem;
+    const Bytes earlier = kit::buildProgress({{"slot1.stage2.best", 4242}});
+    struct Case {
+        const char* name;
+        Bytes index;
+        std::vector<int> leftovers;
+        bool keepsRecord1;  // the index still names record 1, holding an earlier save
+    } cases[] = {
+        {"last id -16", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14}, false},
+        {"stray last id", {0x6B, 0x36, 0x2E, 0xC6, 0x55, 0x01, 0x02, 0x03, 0xA0}, {1798686407}, false},
+        {"damaged entries", {0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, {3}, true},
+    };
+    const std::string index = appFolder() + "/" + kit::storeIndexFileName(kStore);
+    int readBack = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(appFolder()))
+            if (entry.path().filename().string().starts_with("rs_brambleprogress")) fs::remove(entry.path());
+        kit::writeFile(index, c.index);
+        for (int id : c.leftovers) kit::writeFile(appFolder() + "/" + kit::recordFileName(kStore, id), Bytes(265, 0x5A));
+        if (c.keepsRecord1) kit::writeFile(appFolder() + "/" + kit::recordFileName(kStore, 1), earlier);
+        log.clear();
+        cg().progress = nullptr;
+        game::loadProgress();
+        EXPECT_EQ(record(), c.keepsRecord1 ? earlier : kit::buildProgress());
+        for (jint save = 1; save <= 4; ++save) {
+            game::setSaveSlotField(2, 1, 1000 * save + 7);
+            game::saveProgress();
+            cg().progress = nullptr;  // the next start
+            game::loadProgress();
+            EXPECT_EQ(game::getSaveSlotField(2, 1), 1000 * save + 7) << "save " << save;
+            if (game::getSaveSlotField(2, 1) == 1000 * save + 7) ++readBack;
+        }
+        EXPECT_FALSE(log.contains("in memory"));
+        const kit::RecordStoreContents kept = kit::readRecordStore(appFolder(), kStore);
+        EXPECT_EQ(kept.lastRecordId, 1);
+        ASSERT_EQ(kept.records.size(), 1u);
+        EXPECT_EQ(kept.records[0].id, 1);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(appFolder()))
+            if (entry.path().filename().string().starts_with("rs_brambleprogress")) files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{kit::storeIndexFileName(kStore), kit::recordFileName(kStore, 1)}));
+    }
+    std::printf("saves read back after a damaged index: %d of %zu\n", readBack, std::size(cases) * 4);
+}
+
 TEST_F(ProgressTest, StoredRecordsOfOtherLengths) {
     Bytes big = kit::buildProgress({{"slot2.stage3.best", 4242}, {"progress-bits", 0x10203}});
     big.resize(300, 0xEE);

@@ -41,9 +41,12 @@ bool archiveIndex(const uint8_t* data, size_t size) {
 bool recordIndex(const uint8_t* data, size_t size) {
     const bramble::io::RecordIndexData index = bramble::io::parseRecordIndex(std::span<const uint8_t>(data, size));
     if (size < 8 ? !index.ids.empty() : index.ids.size() > (size - 8) / 4) return false;
+    if (index.lastRecordId < 0) return false;
     std::set<int32_t> seen;
     for (int32_t id : index.ids)
         if (id < 1 || id > index.lastRecordId || !seen.insert(id).second) return false;
+    // A damaged index restarts after the highest id it kept.
+    if (index.problems && index.lastRecordId != (seen.empty() ? 0 : *seen.rbegin())) return false;
     const std::vector<uint8_t> written = bramble::io::encodeRecordIndex(index.lastRecordId, index.ids);
     const bramble::io::RecordIndexData again = bramble::io::parseRecordIndex(written);
     return again.problems == 0 && again.lastRecordId == index.lastRecordId && again.ids == index.ids;
