@@ -39,6 +39,13 @@ constexpr int kMaxRedirects = 10;
 constexpr long kConnectTimeoutMs = 30000;
 constexpr long kStallSeconds = 60;  // no byte for this long ends the transfer
 
+std::atomic<int64_t> g_deadlineMs{0};  // 0: kRequestDeadline
+
+std::chrono::milliseconds requestDeadline() {
+    const int64_t ms = g_deadlineMs.load();
+    return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kRequestDeadline);
+}
+
 uint32_t errorFromCurl(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST: return internet_error::kNameNotResolved;
@@ -132,6 +139,7 @@ uint32_t lastInternetError() { return t_lastError; }
 
 namespace testing {
 void redirectHttpToLoopback(uint16_t port) { g_loopbackPort.store(port); }
+void setRequestDeadline(std::chrono::milliseconds deadline) { g_deadlineMs.store(deadline.count()); }
 }  // namespace testing
 
 // --- data connection -----------------------------------------------------
@@ -196,6 +204,14 @@ struct HttpRequest::Transfer {
     CURLcode result = CURLE_OK;
     std::u16string rawHeaders;
     bool endedEarly = false;
+    // Every hop, header and body byte of the request comes before this.
+    std::chrono::steady_clock::time_point deadline;
+
+    long msLeft() const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        return left > 0 ? static_cast<long>(left) : 0;
+    }
 
     ~Transfer() {
         stopHop();
@@ -281,6 +297,7 @@ struct HttpRequest::Transfer {
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, msLeft()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -294,9 +311,15 @@ struct HttpRequest::Transfer {
         return true;
     }
 
-    // Runs the transfer until `ready` holds or it is over.
+    // Runs the transfer until `ready` holds or it is over; past the
+    // request's deadline it is over, timed out (also while paused).
     void pump(const std::function<bool()>& ready) {
         while (!ready() && !done) {
+            if (msLeft() == 0) {
+                done = true;
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
             int running = 0;
             if (curl_multi_perform(multi, &running) != CURLM_OK) {
                 done = true;
@@ -311,7 +334,7 @@ struct HttpRequest::Transfer {
                 }
             }
             if (ready() || done) break;
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(1000L, std::max(1L, msLeft()))), nullptr);
         }
     }
 
@@ -418,6 +441,7 @@ bool HttpRequest::send(std::u16string_view headers) {
         return false;
     }
     t.sent = true;
+    t.deadline = std::chrono::steady_clock::now() + requestDeadline();
     std::string block = latin1FromUtf16(headers);
     for (size_t pos = 0; pos < block.size();) {
         size_t end = block.find('\n', pos);

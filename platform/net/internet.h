@@ -40,6 +40,11 @@ inline constexpr uint32_t kInvalidServerResponse = 12152;
 inline constexpr uint32_t kRedirectFailed = 12156;
 }  // namespace internet_error
 
+// The longest a request may take, from its send to its body's last byte,
+// redirects included: past it the request fails with kTimeout, however
+// slowly the server still sends.
+inline constexpr std::chrono::seconds kRequestDeadline{120};
+
 // Error number of the last failing internet call on this thread.
 uint32_t lastInternetError();
 

@@ -2,6 +2,7 @@
 // peers it starts itself on the loopback interface.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace bramble::platform::net::testing {
@@ -10,5 +11,9 @@ namespace bramble::platform::net::testing {
 // port its URL names; the request itself (Host line included) is unchanged.
 // 0 turns the redirection off. Takes effect for requests sent afterwards.
 void redirectHttpToLoopback(uint16_t port);
+
+// Every request sent afterwards has this deadline instead of
+// kRequestDeadline; 0 restores it.
+void setRequestDeadline(std::chrono::milliseconds deadline);
 
 }  // namespace bramble::platform::net::testing

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -22,6 +23,7 @@ class HttpConnection : public JavaNetTest {
 protected:
     void TearDown() override {
         bramble::platform::net::testing::redirectHttpToLoopback(0);
+        bramble::platform::net::testing::setRequestDeadline(0ms);
         JavaNetTest::TearDown();
     }
 
@@ -197,6 +199,43 @@ TEST_F(HttpConnection, HostileServersGiveNoResponseAndNoCrash) {
         connection->setRequestProperty(jstr("X-Again"), jstr("1"));
         EXPECT_EQ(connection->getResponseCode(), -1);
         EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
+// A server that trickles its body (or its header) a byte at a time never
+// holds a request past its deadline: the request ends in an IOException.
+TEST_F(HttpConnection, ATrickledResponseEndsAtTheRequestsDeadline) {
+    constexpr auto kDeadline = 1500ms;
+    bramble::platform::net::testing::setRequestDeadline(kDeadline);
+    struct Case {
+        const char* name;
+        const char* head;
+    } cases[] = {
+        {"body", "HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n"},
+        {"header", "HTTP/1.0 200 OK\r\nX-Slow: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> trickled{0};
+        // Bounded: it stops when the client has gone, or after 30 s.
+        HttpTestServer server([&](int fd, const std::string&, size_t) {
+            if (!writeAll(fd, c.head)) return;
+            for (int i = 0; i < 150 && writeAll(fd, "x"); ++i) {
+                trickled.fetch_add(1);
+                std::this_thread::sleep_for(200ms);
+            }
+        });
+        javax_microedition_io_HttpConnection* connection = connect(server);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(connection->getResponseCode(), -1);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(connection->openInputStream(), nullptr);
+        EXPECT_EQ(takeException(), cid::java_io_IOException);
+        EXPECT_GT(trickled.load(), 0) << "the server was still sending";
+        EXPECT_LT(took, kDeadline + 10s) << "hang guard";
+        std::printf("trickled %s: IOException after %lld ms (deadline %lld ms)\n", c.name,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                    static_cast<long long>(kDeadline.count()));
     }
 }
 
