@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace ipc = platform::ipc;
 namespace pfs = platform::fs;
@@ -34,9 +36,72 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A server that is alive but does not answer (stopped, hung in its media
+// library) would cost every message its full timeout. After one unanswered
+// message the server counts as silent: messages answer 0 at once, as for a
+// server that is gone, while a watcher thread asks it (a harmless state
+// query, each wait short) until it answers again or its window is gone.
+class ServerWatch {
+public:
+    bool silent() const { return m_silent.load(std::memory_order_acquire); }
+
+    // After a message that was not answered in time.
+    void unanswered(std::uint32_t id) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_silent.exchange(true)) return;
+        logPrintf("SoundPumpPlayer: the sound server did not answer (player %u); sounds stay silent until it "
+                  "answers again",
+                  id);
+        if (m_thread.joinable()) m_thread.join();  // a watch that has ended
+        m_thread = std::thread([this] { watch(); });
+    }
+
+    ~ServerWatch() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void watch() {
+        // Player id kSoundServerSlots holds no sound: the server answers -1.
+        const ipc::Message probe = ipc::Message::user(media::kSoundServerSlots, media::kMsgGetState);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stopping) {
+            lock.unlock();
+            const ipc::SendResult r =
+                ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, probe, kProbeTimeout);
+            lock.lock();
+            if (m_stopping) return;
+            if (r.status == ipc::SendStatus::Delivered || r.status == ipc::SendStatus::NoWindow) {
+                m_silent.store(false, std::memory_order_release);
+                logPrintf("SoundPumpPlayer: %s", r.delivered() ? "the sound server answers again"
+                                                               : "the sound server has gone");
+                return;
+            }
+            m_wake.wait_for(lock, kProbePause, [this] { return m_stopping; });
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kProbeTimeout{1000};
+    static constexpr std::chrono::milliseconds kProbePause{200};
+    std::atomic<bool> m_silent{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+ServerWatch g_watch;
+
 // Sends one message to the server's window; the answer as the 32-bit result
-// the game sees (0 without a window or an answer).
+// the game sees (0 without a window, without an answer, or while the server
+// is silent).
 jint sendToServer(const ipc::Message& message, bool finalizing, std::uint32_t id) {
+    if (g_watch.silent()) return 0;
     ipc::SendResult r;
     if (finalizing) {
         r = ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message, kFinalizeTimeout);
@@ -44,7 +109,9 @@ jint sendToServer(const ipc::Message& message, bool finalizing, std::uint32_t id
         BlockingRegion blocking;
         r = ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message, media::kSoundServerTimeout);
     }
-    if (r.status == ipc::SendStatus::TimedOut || r.status == ipc::SendStatus::Failed)
+    if (r.status == ipc::SendStatus::TimedOut)
+        g_watch.unanswered(id);
+    else if (r.status == ipc::SendStatus::Failed)
         logPrintf("SoundPumpPlayer: the sound server did not answer (player %u)", id);
     return static_cast<jint>(static_cast<std::int32_t>(r.result));
 }
@@ -357,4 +424,5 @@ jint SoundPumpPlayer::localState() const { return m_core->state; }
 std::uint32_t SoundPumpPlayer::playerId() const { return m_core->id; }
 std::string SoundPumpPlayer::filePath() const { return m_core->path; }
 bool SoundPumpPlayer::silent() const { return m_core->silent; }
+bool SoundPumpPlayer::serverSilent() { return g_watch.silent(); }
 void SoundPumpPlayer::setNextIdForTesting(std::uint32_t id) { g_nextPlayerId.store(id); }

@@ -12,7 +12,11 @@
 //    or whose file could not be written, sends nothing at all and stays
 //    silent, like a player without a server.
 //  - Without a server window every message answers 0 (taken as success);
-//    a server that does not answer in time answers 0 too (logged).
+//    a server that does not answer in time answers 0 too (logged). After
+//    such a message the server counts as silent and every message answers
+//    0 at once, so a hung server costs one timeout, not one per message;
+//    a watcher thread asks the server until it answers again (or its
+//    window is gone), and then messages go to it again (both logged once).
 //  - A message is sent inside a BlockingRegion: a Java thread waiting for
 //    the server never holds up a collection.
 //  - A closed player sends nothing more; closing deletes its file.
@@ -113,6 +117,8 @@ public:
     std::uint32_t playerId() const;
     std::string filePath() const;  // the device path of the sound's file
     bool silent() const;           // sends nothing (id out of range, file not written)
+    // The server did not answer a message and has not answered since.
+    static bool serverSilent();
 
     // For tests: the id the next player takes.
     static void setNextIdForTesting(std::uint32_t id);
