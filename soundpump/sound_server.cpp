@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 namespace soundpump {
 
@@ -91,10 +92,23 @@ std::optional<std::string> mapDevicePath(const std::string& devicePath) {
 }
 }  // namespace
 
+// Takes the sound at the pace it would play, and plays it nowhere.
+constexpr const char* kSilentSink = "fakesink sync=true";
+
 ServerOptions optionsFromEnvironment() {
     ServerOptions o;
     const char* sink = std::getenv("SOUNDPUMP_SINK");
-    o.graph.sink = sink && *sink ? sink : "autoaudiosink";
+    if (sink && *sink) {
+        // A bare fake sink would take the decoded sound as fast as it comes
+        // (a core busy for nothing): it keeps the clock, as a device would.
+        o.graph.sink = std::string_view(sink) == "fakesink" ? kSilentSink : sink;
+    } else if (platform::media::audioOutputPresent()) {
+        o.graph.sink = "autoaudiosink";
+    } else {
+        // Said once here, instead of the audio libraries' complaints at every sound.
+        logLine("SoundPump: no audio output can be opened on this machine; sounds play silently\n");
+        o.graph.sink = kSilentSink;
+    }
     const char* font = std::getenv("BRAMBLE_SOUNDFONT");
     o.graph.soundFont = font && *font ? font : "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     std::error_code ec;

@@ -63,8 +63,10 @@ struct ServerOptions {
     std::function<std::optional<std::string>(const std::string&)> mapPath;
 };
 
-// The options from the environment: SOUNDPUMP_SINK, BRAMBLE_SOUNDFONT and
-// the device path mapping.
+// The options from the environment: SOUNDPUMP_SINK (a bare "fakesink" is
+// paced by the clock; unset: the automatic sink when an audio output can be
+// opened, else a paced silent sink, logged once), BRAMBLE_SOUNDFONT and the
+// device path mapping.
 ServerOptions optionsFromEnvironment();
 
 class SoundServer {

@@ -6,7 +6,12 @@
 
 #include <gst/gst.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -29,6 +34,64 @@ bool initialize(std::string* error) {
     });
     if (!g_initialized && error) *error = g_initError;
     return g_initialized;
+}
+
+namespace {
+
+// Standard error pointed at /dev/null for a scope (other threads' lines
+// meanwhile go there too).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+bool isAudioOutput(GstElementFactory* factory) {
+    const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+    return klass && std::strstr(klass, "Sink") && std::strstr(klass, "Audio") && name &&
+           !g_str_has_prefix(name, "auto") && !g_str_has_prefix(name, "fake");
+}
+
+}  // namespace
+
+bool audioOutputPresent() {
+    if (!initialize()) return false;
+    GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_SINK, GST_RANK_MARGINAL);
+    factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
+    bool present = false;
+    {
+        QuietStderr quiet;
+        for (GList* f = factories; f && !present; f = f->next) {
+            auto* factory = GST_ELEMENT_FACTORY(f->data);
+            if (!isAudioOutput(factory)) continue;
+            GstElement* sink = gst_element_factory_create(factory, nullptr);
+            if (!sink) continue;
+            gst_object_ref_sink(sink);
+            present = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
+        }
+    }
+    gst_plugin_feature_list_free(factories);
+    return present;
 }
 
 struct MediaGraph::Impl {

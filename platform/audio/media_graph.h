@@ -22,6 +22,11 @@ namespace platform::media {
 // Starts GStreamer once for the process; false (with the reason) when it cannot.
 bool initialize(std::string* error = nullptr);
 
+// Whether an audio output of this machine can be opened: every audio sink
+// the automatic sink would try is opened once. What their libraries print
+// about missing devices is kept off the console. Starts GStreamer.
+bool audioOutputPresent();
+
 struct GraphOptions {
     // The audio sink: one element or a chain ("fakesink", "autoaudiosink",
     // "filesink location=out.raw"); converted audio flows into it.

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -216,4 +218,36 @@ TEST_F(Server, RefusesBadInput) {
     EXPECT_EQ(setPosition(9, 0), -1);
     EXPECT_EQ(user(9, kMsgClose), 0);
     EXPECT_EQ(user(9, kMsgClose), -1);
+}
+
+// The sink the environment chooses: a bare fake sink keeps the clock's
+// pace; without a setting, a machine with no audio output gets a silent sink
+// at that pace and one line saying so.
+TEST(ServerOptionsFromEnvironment, SinkChoice) {
+    const char* saved = std::getenv("SOUNDPUMP_SINK");
+    const std::string keep = saved ? saved : "";
+    struct Case {
+        const char* setting;
+        const char* sink;
+    } cases[] = {
+        {"fakesink", "fakesink sync=true"},
+        {"fakesink sync=false", "fakesink sync=false"},
+        {"filesink location=out.raw", "filesink location=out.raw"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("SOUNDPUMP_SINK", c.setting, 1);
+        EXPECT_EQ(optionsFromEnvironment().graph.sink, c.sink) << c.setting;
+    }
+    ::unsetenv("SOUNDPUMP_SINK");
+    const bool output = platform::media::audioOutputPresent();
+    testing::internal::CaptureStdout();
+    const std::string sink = optionsFromEnvironment().graph.sink;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sink, output ? "autoaudiosink" : "fakesink sync=true");
+    EXPECT_EQ(said.find("no audio output") != std::string::npos, !output) << said;
+    std::printf("this machine %s an audio output\n", output ? "has" : "has no");
+    if (saved)
+        ::setenv("SOUNDPUMP_SINK", keep.c_str(), 1);
+    else
+        ::unsetenv("SOUNDPUMP_SINK");
 }
