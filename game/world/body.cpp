@@ -193,7 +193,10 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
     const jint vy = actor->motion && actor->motion->length() > 3 ? actor->motion->data()[3] : 0;
     const jint physics = actor->physicsFlags;
     // Vertical: the rows between the old and the new leading y edge, over
-    // the columns the box covers before the move.
+    // the columns the box covers before the move. The row of the old edge
+    // itself counts too when a wall lies in it: the box already reaches into
+    // that wall (a hero on a slope stands with its bottom corner up to a
+    // slope step inside the block at the slope's top), and goes no deeper.
     if (o[yEdge] != n[yEdge]) {
         const bool down = yEdge == 3;
         const jint from = down ? (o[3] - 1) / kCell : o[1] / kCell;
@@ -201,10 +204,11 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
         const jint step = down ? 1 : -1;
         const jint c0 = o[0] / kCell, c1 = (o[2] - 1) / kCell;
         bool stopped = false;
-        for (jint r = from + step; !stopped && (down ? r <= to : r >= to); r += step) {
+        for (jint r = from; !stopped && (down ? r <= to : r >= to); r += step) {
             for (jint c = c0; c <= c1; ++c) {
                 jint f = getTileFlags(actor, c, r);
                 if (vy < 0 && (f & 0x40000000)) f &= ~8;
+                if (r == from && (f & 12) != 12) continue;
                 if (f & 0x2000000) result |= 0x2000000;
                 if (!(f & 8)) continue;
                 if ((f & 0x80000) && (physics & 0x8000)) {
@@ -216,11 +220,13 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
                 }
                 stopped = true;
             }
-            if (stopped) n[yEdge] = static_cast<jshort>(down ? r * kCell : (r + 1) * kCell);
+            if (stopped) n[yEdge] = r == from ? o[yEdge] : static_cast<jshort>(down ? r * kCell : (r + 1) * kCell);
         }
     }
     // Horizontal: the columns between the old and the new leading x edge,
-    // over the rows of the box after the vertical move.
+    // over the rows of the box after the vertical move; the column of the
+    // old edge too, when a wall there already reaches into the box (as
+    // above): the edge then stays where it was.
     if (o[xEdge] != n[xEdge]) {
         const bool right = xEdge == 2;
         const jint from = right ? sweepColumn(o[2] - 1) : sweepColumn(o[0]);
@@ -229,9 +235,10 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
         const jint r0 = n[1] / kCell, r1 = (n[3] - 1) / kCell;
         const bool passes = actor->type == 2 && actor->getTypeParam(12) == 4;
         bool stopped = false;
-        for (jint c = from + step; !stopped && (right ? c <= to : c >= to); c += step) {
+        for (jint c = from; !stopped && (right ? c <= to : c >= to); c += step) {
             for (jint r = r0; r <= r1 && !stopped; ++r) {
                 const jint f = getTileFlags(actor, c, r);
+                if (c == from && (f & 12) != 12) continue;
                 if (f & 0x2000000) result |= 0x2000000;
                 if (!(f & 4) || passes) continue;
                 if ((f & 0x40000) && (physics & 0x8000) && hitDynamicCell(actor, c, r)) {
@@ -241,7 +248,7 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
                 result |= 4;
                 stopped = true;
             }
-            if (stopped) n[xEdge] = static_cast<jshort>(right ? c * kCell : (c + 1) * kCell);
+            if (stopped) n[xEdge] = c == from ? o[xEdge] : static_cast<jshort>(right ? c * kCell : (c + 1) * kCell);
         }
     }
     return result;

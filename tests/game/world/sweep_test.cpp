@@ -1,0 +1,95 @@
+// The tile sweep keeps the hero out of walls where a slope meets a block:
+// on stage 0 a crouch on the first slope, then a walk right, once dropped
+// the hero into the block at the slope's top (cell 14, 17); and seeded
+// random play of every stage never finds the hero's box inside a wall.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_game.h"
+
+namespace {
+
+using stepdriver::InputEvent;
+
+int field(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 2);
+}
+
+std::vector<std::string> wallViolations(const stepdriver::Run& run) {
+    std::vector<std::string> out;
+    for (const std::string& v : run.violations)
+        if (v.find("overlaps solid cell") != std::string::npos) out.push_back(v);
+    return out;
+}
+
+TEST(TileSweep, ACrouchOnTheSlopeThenAWalkRightStaysOutOfTheBlockAtItsTop) {
+    // Reduced from a random run: right held onto the slope, a drag and a lift
+    // (the pad), up tapped (a hop back onto the slope), down held (a crouch),
+    // then 6 (right) pressed.
+    const std::string script =
+        "447 down right\n513 drag 67 600\n513 down up\n514 lift 42 629\n516 up up\n519 down down\n597 down 6\n";
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.steps = 700;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(script, o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_TRUE(run.violations.empty()) << run.violations.size() << " violations, first: " << run.violations.front();
+    // Walking right from the slope's top the hero stands against the block:
+    // its feet never drop below the slope (the block's top is y 612).
+    int walked = 0;
+    for (const std::string& line : run.trace) {
+        if (line.find(" hero ") == std::string::npos) continue;
+        const int step = std::atoi(line.c_str());
+        if (step < 597) continue;
+        ++walked;
+        EXPECT_LE(field(line, "y"), 616) << line;
+        EXPECT_LE(field(line, "x") + 17, 504 + 9) << "the box's right edge a slope step into the block at most; " << line;
+    }
+    EXPECT_GT(walked, 100);
+}
+
+// Random touches keep out of the pause corner, so that the runs play.
+std::vector<InputEvent> playingInput(uint32_t seed, int steps) {
+    std::vector<InputEvent> events = stepdriver::randomInput(seed, steps, false);
+    for (InputEvent& e : events)
+        if (e.kind != InputEvent::Kind::Down && e.kind != InputEvent::Kind::Up && e.x < 130 && e.y > 620) e.y -= 220;
+    return events;
+}
+
+std::vector<int> stages() {
+    std::vector<int> v{0};
+    for (const kit::DemoStage& d : kit::demoStages()) v.push_back(d.stage);
+    return v;
+}
+
+class StageSweep : public testing::TestWithParam<int> {};
+
+TEST_P(StageSweep, SeededRandomPlayNeverPutsTheHeroInAWall) {
+    constexpr int kSteps = 3000;
+    for (uint32_t k = 0; k < 2; ++k) {
+        stepdriver::Options o;
+        o.level = "stage:" + std::to_string(GetParam());
+        o.steps = kSteps;
+        o.seed = 40u + 7u * static_cast<uint32_t>(GetParam()) + k;
+        o.input = playingInput(o.seed, kSteps);
+        const stepdriver::Run run = stepdriver::runLevel(o);
+        ASSERT_TRUE(run.ok) << run.error;
+        const std::vector<std::string> walls = wallViolations(run);
+        EXPECT_TRUE(walls.empty()) << o.level << " seed " << o.seed << ": " << walls.size()
+                                   << " steps with the hero in a wall, first: " << walls.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, StageSweep, testing::ValuesIn(stages()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+}  // namespace
