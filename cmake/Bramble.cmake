@@ -118,11 +118,19 @@ endfunction()
 # A SEEDER program, given a folder, writes the starting corpus into it.
 option(BRAMBLE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(BRAMBLE_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs under ctest")
+# A fuzzer runs with leak detection on and stops at its first report of
+# undefined behaviour (the ordinary tests' environment turns leaks off).
+set(BRAMBLE_FUZZ_SANITIZER_ENV
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 if(BRAMBLE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "BRAMBLE_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops a fuzzer at its first report (and keeps the
+  # input), as in the sanitizer build.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   if(NOT TARGET fuzzers)
     add_custom_target(fuzzers)
@@ -153,6 +161,8 @@ function(bramble_fuzzer name)
     add_test(NAME ${name} COMMAND ${run} WORKING_DIRECTORY ${workdir})
   endif()
   math(EXPR _timeout "${BRAMBLE_FUZZ_SECONDS} * 6 + 60")
+  set(_env ${BRAMBLE_TEST_ENV})
+  list(FILTER _env EXCLUDE REGEX "^(ASAN|UBSAN)_OPTIONS=")
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${_timeout}
-    ENVIRONMENT "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${workdir}/device;BRAMBLE_WINDOW_DIR=${workdir}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "${_env};BRAMBLE_DEVICE_ROOT=${workdir}/device;BRAMBLE_WINDOW_DIR=${workdir}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${BRAMBLE_FUZZ_SANITIZER_ENV}")
 endfunction()

@@ -21,17 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         jint sum = 0;
         for (jint row = 0; row < 276; ++row) {
             jint subtype = row < 273 ? row : (row == 273 ? 3003 : row == 274 ? 3010 : 3013);
-            for (jint i = -1; i < 16; ++i) sum += cActor::getSubtypeParam(subtype, i);
+            for (jint i = -1; i < 16; ++i) sum = java::iadd(sum, cActor::getSubtypeParam(subtype, i));
         }
         for (jint p = 1; p <= 22; ++p)
             if (ObjectArray* program = aiProgram(p))
                 for (jint s = 0; s < program->length(); ++s)
-                    sum += static_cast<IntArray*>(program->data()[s])->length();
+                    sum = java::iadd(sum, static_cast<IntArray*>(program->data()[s])->length());
         for (jint subtype : {0, 5, 6, 165, 272, 3013}) {
             ShortArray* r = actortest::record(subtype, 1, 100, 100, 0, 0xA0, {1, 2, 3, 4, 5, 6, 7, 8});
             if (cActor* a = spawnActor(r, r->length(), 0)) {
                 a->update();
-                sum += a->posX;
+                sum = java::iadd(sum, a->posX);
             }
         }
         removeAllActors(false);

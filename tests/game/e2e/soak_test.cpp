@@ -3,8 +3,10 @@
 // the whole program from its first logo through the game driver. Every
 // step's invariants must hold: no state without a handler, no exception
 // left pending, the hero never inside solid cells, the camera inside the
-// map, the live actors within the pool. Built only with -DBRAMBLE_SOAK=ON
-// (label soak), never part of the ordinary run.
+// map, the live actors within the pool. The random touches leave out the
+// pause corner (a pause there would hold the rest of the run in the pause
+// menu), and a level's runs must spend most of their steps in play. Built
+// only with -DBRAMBLE_SOAK=ON (label soak), never part of the ordinary run.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,6 +26,31 @@ using stepdriver::InputEvent;
 constexpr int kSteps = 1000;
 constexpr int kProgramSteps = 4000;
 constexpr int kMaxStages = 11;
+
+// The least share of a level run's steps in play.
+constexpr double kMinPlayShare = 0.8;
+constexpr int32_t kPlayState = 14;
+
+// Seeded random input whose touches, drags and lifts keep out of the pause
+// corner (the device screen's bottom-left, x below 100 and y above 650,
+// with a margin): those that would land there are moved 220 px up.
+std::vector<InputEvent> playingInput(uint32_t seed, int steps, bool softKeys) {
+    std::vector<InputEvent> events = stepdriver::randomInput(seed, steps, softKeys);
+    for (InputEvent& e : events) {
+        const bool pointer = e.kind != InputEvent::Kind::Down && e.kind != InputEvent::Kind::Up;
+        if (pointer && e.x < 130 && e.y > 620) e.y -= 220;
+    }
+    return events;
+}
+
+// Steps whose hero line shows the game in play.
+int stepsInPlay(const std::vector<std::string>& trace) {
+    const std::string mark = " hero game=" + std::to_string(kPlayState) + " ";
+    int n = 0;
+    for (const std::string& line : trace)
+        if (line.find(mark) != std::string::npos) ++n;
+    return n;
+}
 
 uint32_t seedOf(const std::string& name) {
     uint32_t h = 2166136261u;
@@ -53,19 +80,24 @@ class SoakLevel : public testing::TestWithParam<std::string> {};
 
 TEST_P(SoakLevel, RandomInput) {
     const std::string& level = GetParam();
+    int played = 0;
     for (uint32_t k = 0; k < 2; ++k) {
         stepdriver::Options o;
         o.level = level;
         o.steps = kSteps;
         o.seed = seedOf(level) + k;
-        o.input = stepdriver::randomInput(o.seed, kSteps, true);
+        o.input = playingInput(o.seed, kSteps, true);
         const stepdriver::Run run = stepdriver::runLevel(o);
         if (!run.ok && !demoNamesStage(level)) GTEST_SKIP() << "the demo has no " << level << ": " << run.error;
         ASSERT_TRUE(run.ok) << run.error;
         EXPECT_TRUE(run.violations.empty()) << level << " seed " << o.seed << ": " << run.violations.size()
                                             << " violations, first: " << run.violations.front();
-        std::printf("%s seed %u: %zu violations\n", level.c_str(), o.seed, run.violations.size());
+        const int inPlay = stepsInPlay(run.trace);
+        std::printf("%s seed %u: %zu violations, %d of %d steps in play\n", level.c_str(), o.seed,
+                    run.violations.size(), inPlay, kSteps);
+        played += inPlay;
     }
+    EXPECT_GE(played, kMinPlayShare * 2 * kSteps) << level << ": the runs were mostly not in play";
 }
 
 std::string levelName(const testing::TestParamInfo<std::string>& info) {
@@ -87,7 +119,7 @@ TEST_P(SoakProgram, RandomInput) {
     gamedriver::Options o;
     o.folder = std::filesystem::current_path().string() + "/soak-program-" + std::to_string(seed);
     o.seed = seed;
-    o.input = stepdriver::randomInput(seed, kProgramSteps, true);
+    o.input = playingInput(seed, kProgramSteps, true);
     gamedriver::GameDriver driver;
     std::string error;
     ASSERT_TRUE(driver.boot(o, error)) << error;
@@ -96,7 +128,10 @@ TEST_P(SoakProgram, RandomInput) {
     std::string states;
     for (int32_t s : driver.states()) states += " " + std::to_string(s);
     EXPECT_TRUE(driver.violations().empty()) << driver.violations().front() << "; states" << states;
-    std::printf("seed %u: %d steps, states%s\n", seed, driver.stepIndex(), states.c_str());
+    int inPlay = 0;
+    for (const std::string& line : driver.trace())
+        if (line.find(" game state=" + std::to_string(kPlayState) + " ") != std::string::npos) ++inPlay;
+    std::printf("seed %u: %d steps (%d in play), states%s\n", seed, driver.stepIndex(), inPlay, states.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakProgram, testing::Values(11u, 12u, 13u));
