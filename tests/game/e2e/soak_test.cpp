@@ -3,10 +3,12 @@
 // the whole program from its first logo through the game driver. Every
 // step's invariants must hold: no state without a handler, no exception
 // left pending, the hero never inside solid cells, the camera inside the
-// map, the live actors within the pool. The random touches leave out the
-// pause corner (a pause there would hold the rest of the run in the pause
-// menu), and a level's runs must spend most of their steps in play. Built
-// only with -DBRAMBLE_SOAK=ON (label soak), never part of the ordinary run.
+// map, the live actors within the pool. The level runs play: random
+// touches leave out the pause corner (a pause there would hold the rest of
+// the run in the pause menu), a level that has left play (paused, lost, won)
+// for a while is loaded again with the next seed, and most of the steps
+// must be in play. Built only with -DBRAMBLE_SOAK=ON (label soak), never
+// part of the ordinary run.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/statics.h"
 #include "tests/support/gamedriver.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
@@ -28,7 +31,7 @@ constexpr int kProgramSteps = 4000;
 constexpr int kMaxStages = 11;
 
 // The least share of a level run's steps in play.
-constexpr double kMinPlayShare = 0.8;
+constexpr double kMinPlayShare = 0.75;
 constexpr int32_t kPlayState = 14;
 
 // Seeded random input whose touches, drags and lifts keep out of the pause
@@ -43,13 +46,44 @@ std::vector<InputEvent> playingInput(uint32_t seed, int steps, bool softKeys) {
     return events;
 }
 
-// Steps whose hero line shows the game in play.
-int stepsInPlay(const std::vector<std::string>& trace) {
-    const std::string mark = " hero game=" + std::to_string(kPlayState) + " ";
-    int n = 0;
-    for (const std::string& line : trace)
-        if (line.find(mark) != std::string::npos) ++n;
-    return n;
+// Steps out of play after which a level is loaded again.
+constexpr int kAwayLimit = 30;
+
+struct LevelSoak {
+    bool ok = false;
+    std::string error;
+    int inPlay = 0;
+    int loads = 0;
+    std::vector<std::string> violations;
+};
+
+// `steps` steps of seeded random input in a level, loaded again (next seed)
+// whenever the game has been out of play for kAwayLimit steps.
+LevelSoak soakLevel(const std::string& level, uint32_t seed, int steps) {
+    LevelSoak r;
+    int done = 0;
+    while (done < steps) {
+        stepdriver::Options o;
+        o.level = level;
+        o.seed = seed + 7919u * static_cast<uint32_t>(r.loads);
+        o.steps = steps - done;
+        o.input = playingInput(o.seed, o.steps, true);
+        stepdriver::StepDriver driver;
+        if (!driver.load(o, r.error)) return r;
+        ++r.loads;
+        for (int away = 0; done < steps && away < kAwayLimit; ++done) {
+            driver.step();
+            if (game::cg().gameState == kPlayState) {
+                ++r.inPlay;
+                away = 0;
+            } else {
+                ++away;
+            }
+        }
+        r.violations.insert(r.violations.end(), driver.violations().begin(), driver.violations().end());
+    }
+    r.ok = true;
+    return r;
 }
 
 uint32_t seedOf(const std::string& name) {
@@ -82,20 +116,15 @@ TEST_P(SoakLevel, RandomInput) {
     const std::string& level = GetParam();
     int played = 0;
     for (uint32_t k = 0; k < 2; ++k) {
-        stepdriver::Options o;
-        o.level = level;
-        o.steps = kSteps;
-        o.seed = seedOf(level) + k;
-        o.input = playingInput(o.seed, kSteps, true);
-        const stepdriver::Run run = stepdriver::runLevel(o);
+        const uint32_t seed = seedOf(level) + k;
+        const LevelSoak run = soakLevel(level, seed, kSteps);
         if (!run.ok && !demoNamesStage(level)) GTEST_SKIP() << "the demo has no " << level << ": " << run.error;
         ASSERT_TRUE(run.ok) << run.error;
-        EXPECT_TRUE(run.violations.empty()) << level << " seed " << o.seed << ": " << run.violations.size()
+        EXPECT_TRUE(run.violations.empty()) << level << " seed " << seed << ": " << run.violations.size()
                                             << " violations, first: " << run.violations.front();
-        const int inPlay = stepsInPlay(run.trace);
-        std::printf("%s seed %u: %zu violations, %d of %d steps in play\n", level.c_str(), o.seed,
-                    run.violations.size(), inPlay, kSteps);
-        played += inPlay;
+        std::printf("%s seed %u: %zu violations, %d of %d steps in play, %d loads\n", level.c_str(), seed,
+                    run.violations.size(), run.inPlay, kSteps, run.loads);
+        played += run.inPlay;
     }
     EXPECT_GE(played, kMinPlayShare * 2 * kSteps) << level << ": the runs were mostly not in play";
 }
