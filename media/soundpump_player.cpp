@@ -39,8 +39,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // A server that is alive but does not answer (stopped, hung in its media
 // library) would cost every message its full timeout. After one unanswered
 // message the server counts as silent: messages answer 0 at once, as for a
-// server that is gone, while a watcher thread asks it (a harmless state
-// query, each wait short) until it answers again or its window is gone.
+// server that is gone, while a watcher thread asks it (a message it answers
+// without acting, each wait short) until it answers again or its window is
+// gone.
 class ServerWatch {
 public:
     bool silent() const { return m_silent.load(std::memory_order_acquire); }
@@ -67,8 +68,9 @@ public:
 
 private:
     void watch() {
-        // Player id kSoundServerSlots holds no sound: the server answers -1.
-        const ipc::Message probe = ipc::Message::user(media::kSoundServerSlots, media::kMsgGetState);
+        // A user message other than the first: the server answers it with 0
+        // and does nothing else.
+        const ipc::Message probe = ipc::Message::user(0, 0, 1);
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stopping) {
             lock.unlock();

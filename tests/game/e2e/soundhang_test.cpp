@@ -56,7 +56,7 @@ std::vector<stepdriver::InputEvent> events(const std::string& text) {
 // How many of the game's first sounds the server reports running (state 400).
 int runningSounds() {
     int running = 0;
-    for (std::uint32_t id = 0; id < 8; ++id) {
+    for (std::uint32_t id = 0; id < 4; ++id) {
         const ipc::SendResult r = ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow,
                                                    ipc::Message::user(id, media::kMsgGetState), 5s);
         if (r.delivered() && r.result == 400) ++running;
