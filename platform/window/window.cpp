@@ -1,11 +1,14 @@
 // Window, message queue, cross-thread delivery and presenting over SDL2.
 // Invariants: SDL is called only on the window thread; the queue, the sent
 // requests and the pending-frame flag are guarded by Impl::mutex; the staged
-// frame by Impl::frameMutex; a sent request is run at most once, and never
+// frame, the frame numbers and the swap of the shown frame by
+// Impl::frameMutex (the shown frame's pixels are only read off the window
+// thread); a sent request is run at most once, and never
 // after its sender gave up on it before it started.
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
+#include "platform/window/frame_convert.h"
 #include "platform/window/keymap.h"
 
 #include <SDL.h>
@@ -106,6 +109,8 @@ struct Window::Impl {
   uint64_t stagedNumber = 0;
   uint64_t takenNumber = 0;
   std::vector<uint16_t> current;  // the frame being or last shown (window thread)
+  bool frameHandedIn = false;     // a frame came since the presenter opened
+  bool smoothHandedIn = false;    // the scaling asked for when it came
   mutable std::mutex shownMutex;
   mutable std::condition_variable shownChanged;
   uint64_t shownNumber = 0;
@@ -123,25 +128,13 @@ struct Window::Impl {
   std::vector<uint16_t> turnedFrame;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<uint32_t> lut;  // RGB565 -> window surface pixel
-  uint32_t lutFormat = 0;
   SDL_Surface* stretchSource = nullptr;
-  std::vector<int> columnMap;
   bool warnedSurface = false;
-
-  void buildLut(const SDL_PixelFormat* format) {
-    if (lutFormat == format->format && !lut.empty()) return;
-    lut.resize(65536);
-    for (uint32_t v = 0; v < 65536; ++v) {
-      const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-      lut[v] = SDL_MapRGB(format, Uint8((r5 << 3) | (r5 >> 2)), Uint8((g6 << 2) | (g6 >> 4)),
-                          Uint8((b5 << 3) | (b5 >> 2)));
-    }
-    lutFormat = format->format;
-  }
 
   // The frame a quarter turn anticlockwise: screen pixel (x, y) goes to
   // (y, bufferWidth - 1 - x). Done in tiles so that both sides stay in cache.
+  // Only the texture path and surfaces of unusual formats need it: the
+  // software path turns while it converts.
   const uint16_t* turn(const uint16_t* pixels) {
     const int w = bufferWidth, h = bufferHeight;
     turnedFrame.resize(size_t(w) * size_t(h));
@@ -159,31 +152,27 @@ struct Window::Impl {
     return turnedFrame.data();
   }
 
-  // RGB565 frame as shown into a 32-bit surface of any size (nearest pixel).
-  void convertInto(SDL_Surface* target, const uint16_t* pixels) {
-    const int tw = target->w, th = target->h;
-    if (int(columnMap.size()) != tw) columnMap.assign(size_t(tw), 0);
-    for (int x = 0; x < tw; ++x) columnMap[size_t(x)] = int(int64_t(x) * shownWidth / tw);
-    for (int y = 0; y < th; ++y) {
-      const uint16_t* src = pixels + size_t(int64_t(y) * shownHeight / th) * size_t(shownWidth);
-      uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
-      if (tw == shownWidth) {
-        for (int x = 0; x < tw; ++x) dst[x] = lut[src[x]];
-      } else {
-        for (int x = 0; x < tw; ++x) dst[x] = lut[src[columnMap[size_t(x)]]];
-      }
-    }
+  // A 32-bit surface whose channels are 8 bits each: where they lie.
+  static bool layoutOf(const SDL_PixelFormat* format, PixelLayout& layout) {
+    if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 || format->Bloss != 0) return false;
+    layout.redShift = format->Rshift;
+    layout.greenShift = format->Gshift;
+    layout.blueShift = format->Bshift;
+    layout.alphaBits = format->Amask;  // opaque, as SDL_MapRGB gives it
+    return true;
   }
 
-  bool drawSoftware(const uint16_t* pixels) {
+  // The unturned frame into the window surface: turned, scaled and
+  // converted in one pass where the surface's format allows.
+  bool drawSoftware(const uint16_t* frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);
     if (!surface) {
       if (!warnedSurface) platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
       warnedSurface = true;
       return false;
     }
-    if (surface->format->BytesPerPixel == 4) {
-      buildLut(surface->format);
+    PixelLayout layout;
+    if (layoutOf(surface->format, layout)) {
       const bool scaled = surface->w != shownWidth || surface->h != shownHeight;
       if (scaled && smooth.load()) {
         if (!stretchSource || stretchSource->format->format != surface->format->format) {
@@ -191,18 +180,21 @@ struct Window::Impl {
           stretchSource = SDL_CreateRGBSurfaceWithFormat(0, shownWidth, shownHeight, 32, surface->format->format);
         }
         if (stretchSource) {
-          convertInto(stretchSource, pixels);
+          convertFrame(frame, bufferWidth, bufferHeight, bufferWidth, turned, layout, stretchSource->pixels,
+                       shownWidth, shownHeight, stretchSource->pitch);
           if (SDL_SoftStretchLinear(stretchSource, nullptr, surface, nullptr) != 0) {
             SDL_BlitScaled(stretchSource, nullptr, surface, nullptr);
           }
         }
       } else {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        convertInto(surface, pixels);
+        convertFrame(frame, bufferWidth, bufferHeight, bufferWidth, turned, layout, surface->pixels, surface->w,
+                     surface->h, surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       }
     } else {
-      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), shownWidth,
+      const uint16_t* shown = turned ? turn(frame) : frame;
+      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(shown), shownWidth,
                                                                shownHeight, 16, shownWidth * 2,
                                                                SDL_PIXELFORMAT_RGB565);
       if (source) {
@@ -226,8 +218,8 @@ struct Window::Impl {
 
   bool draw(const uint16_t* pixels) {
     if (!presenterOpen.load() || !sdl) return false;
-    const uint16_t* shown = turned ? turn(pixels) : pixels;
-    return path == PresentPath::Software ? drawSoftware(shown) : drawTexture(shown, true);
+    if (path == PresentPath::Software) return drawSoftware(pixels);
+    return drawTexture(turned ? turn(pixels) : pixels, true);
   }
 
   // Shows the newest staged frame, if one is newer than the last shown.
@@ -278,6 +270,13 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
   if (settings.visible) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window shows frames one to one (or scaled down on a small
+    // desktop): SDL's own surface update (shared memory under X) costs a
+    // fraction of backing the surface with a renderer's texture, which on a
+    // machine without a GPU is rasterised in software on many threads. At
+    // default priority, so SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still decides.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       platformLog(LogLevel::Error, "window: cannot start SDL video: %s", SDL_GetError());
       return nullptr;
@@ -719,9 +718,10 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
     {
       std::lock_guard<std::mutex> lock(d.frameMutex);
       d.staged.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
+      d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
+      d.frameHandedIn = false;
     }
-    d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
     d.presenterOpen = true;
     ok = true;
   }, kStateTimeoutMs);
@@ -736,6 +736,19 @@ bool Window::isPresenterOpen() const { return impl_->presenterOpen.load(); }
 PresentPath Window::presentPath() const { return impl_->path; }
 void Window::setSmoothScaling(bool smooth) { impl_->smooth = smooth; }
 
+namespace {
+
+bool sameFrame(const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
+  if (pitchBytes == width * 2) return std::memcmp(kept, pixels, size_t(width) * size_t(height) * 2) == 0;
+  for (int y = 0; y < height; ++y) {
+    const void* row = reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes);
+    if (std::memcmp(kept + size_t(y) * size_t(width), row, size_t(width) * 2) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
   Impl& d = *impl_;
   if (!d.presenterOpen.load() || !pixels) return 0;
@@ -744,6 +757,16 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     std::lock_guard<std::mutex> lock(d.frameMutex);
     const int w = d.bufferWidth, h = d.bufferHeight;
     if (pitchBytes < w * 2 || d.staged.size() != size_t(w) * size_t(h)) return 0;
+    // A frame like the newest one handed in, to be scaled the same way, is
+    // not shown again: its number is that frame's. The newest is the staged copy until the window thread
+    // takes it, then the one it shows (which it only reads meanwhile).
+    const std::vector<uint16_t>& newest = d.stagedNumber != d.takenNumber ? d.staged : d.current;
+    const bool smooth = d.smooth.load();
+    if (d.frameHandedIn && smooth == d.smoothHandedIn && sameFrame(newest.data(), pixels, w, h, pitchBytes)) {
+      return d.stagedNumber;
+    }
+    d.frameHandedIn = true;
+    d.smoothHandedIn = smooth;
     if (pitchBytes == w * 2) {
       std::memcpy(d.staged.data(), pixels, d.staged.size() * 2);
     } else {

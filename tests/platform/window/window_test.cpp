@@ -398,7 +398,11 @@ TEST_F(WindowTest, SleepEndsUnderAFloodOfFrames) {
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> presented{0};
   std::thread game([&] {
-    while (!stop) presented = window->presentFrame(frame.data(), 480 * 2);
+    // Each frame differs from the one before (an unchanged one is not shown).
+    for (uint16_t n = 0; !stop; ++n) {
+      frame[0] = n;
+      presented = window->presentFrame(frame.data(), 480 * 2);
+    }
   });
   const auto start = std::chrono::steady_clock::now();
   int sleeps = 0;
@@ -654,6 +658,52 @@ TEST_P(PresentTest, RowPitchAndNewestFrameWins) {
   EXPECT_EQ(window->presentFrame(nullptr, 960), 0u);
   window->closePresenter();
   EXPECT_EQ(window->presentFrame(red.data(), 960), 0u);
+  window->destroy();
+}
+
+// A frame like the newest one handed in is not shown again, whether the
+// window thread has taken the newest one yet or not, and with any row pitch;
+// a change in the last pixel is a change; the first frame after the
+// presenter opens is always shown, even when it matches the last one before.
+TEST_P(PresentTest, UnchangedFrameIsNotShownAgain) {
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(GetParam(), 480, 800));
+  std::vector<uint16_t> frame(480 * 800, 0x001F);
+  std::vector<uint16_t> padded(512 * 800, 0x001F);
+  uint64_t first = 0, again = 0, paddedAgain = 0, changed = 0, stillPending = 0;
+  std::thread game([&] {
+    first = window->presentFrame(frame.data(), 480 * 2);
+    again = window->presentFrame(frame.data(), 480 * 2);  // before the window thread took the first
+  });
+  game.join();
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(again, 1u);
+  Message m;
+  window->peekMessage(m);  // the window thread shows frame 1
+  EXPECT_EQ(window->shownFrame(), 1u);
+  std::thread game2([&] {
+    paddedAgain = window->presentFrame(padded.data(), 512 * 2);  // same pixels, after it was taken
+    frame[size_t(480 * 800 - 1)] = 0xF800;
+    changed = window->presentFrame(frame.data(), 480 * 2);
+    stillPending = window->presentFrame(frame.data(), 480 * 2);
+  });
+  game2.join();
+  EXPECT_EQ(paddedAgain, 1u);
+  EXPECT_EQ(changed, 2u);
+  EXPECT_EQ(stillPending, 2u);
+  window->peekMessage(m);
+  EXPECT_EQ(window->shownFrame(), 2u);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->readBackPixels(pixels, w, h));
+  EXPECT_EQ(pixels[0], 0x0000FFu);
+  EXPECT_EQ(pixels[size_t(799 * 480 + 479)], 0xFF0000u);
+  // Reopened: the same pixels are a first frame and are shown.
+  ASSERT_TRUE(window->openPresenter(GetParam(), 480, 800));
+  EXPECT_EQ(window->presentFrame(frame.data(), 480 * 2), 3u);
+  EXPECT_EQ(window->shownFrame(), 3u);
   window->destroy();
 }
 
