@@ -7,7 +7,24 @@
 #include "game/showcase/install.h"
 #include "game/world/world.h"
 #include "shell/application_impl.h"
+#include "shell/rest.h"
 #include "shell/services.h"
+
+namespace {
+
+// The game's clock in the program: between steps the game thread rests
+// until the next one is due, or until the window thread hands the
+// application an event.
+class ProgramClock final : public game::GameClock {
+public:
+    void waitUntil(jlong due) override {
+        for (jlong left = due - now(); left > 0; left = due - now()) {
+            if (rest::restFor(left)) return;
+        }
+    }
+};
+
+}  // namespace
 
 void installGameProgram() {
     setMidletCreator([] { return static_cast<javax_microedition_midlet_MIDlet*>(newObject<RavitBHSG>()); });
@@ -17,4 +34,6 @@ void installGameProgram() {
     game::behaviour::installBehaviours();
     game::installShowcase();
     installDeviceServices();
+    static ProgramClock* clock = new ProgramClock;  // used by the game thread to the end
+    game::setGameClock(clock);
 }
