@@ -37,4 +37,9 @@ inline uint32_t expandPixel(uint16_t v, const PixelLayout& layout) {
 void convertFrame(const uint16_t* src, int width, int height, int srcPitch, bool turned, const PixelLayout& layout,
                   void* dst, int targetWidth, int targetHeight, int dstPitchBytes);
 
+// Whether the 16-pixel (AVX2) road may be taken where the processor has it
+// (the default); false keeps every frame on the 8-pixel road, so tests can
+// compare both on one machine.
+void allowWideFrameConversion(bool allowed);
+
 }  // namespace platform

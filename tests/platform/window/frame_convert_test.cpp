@@ -68,13 +68,20 @@ struct Case {
 const Case kCases[] = {
     {1, 1, 0, 0},   {2, 3, 0, 0},     {8, 8, 0, 0},     {7, 9, 0, 0},     {9, 7, 0, 0},    {16, 24, 0, 0},
     {33, 17, 0, 0}, {17, 33, 0, 0},   {48, 80, 0, 0},   {48, 80, 24, 40}, {48, 80, 96, 160}, {33, 17, 20, 50},
-    {8, 8, 3, 5},   {480, 800, 0, 0}, {480, 800, 422, 704},
+    {8, 8, 3, 5},   {16, 8, 0, 0},    {40, 19, 0, 0},   {31, 45, 0, 0},   {480, 800, 0, 0}, {480, 800, 422, 704},
 };
 
 const Uint32 kFormats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
                            SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888};
 
-TEST(FrameConvertTest, OnePassGivesThePixelsOfTheThreePasses) {
+// Both vector roads: 16 pixels at a time where the processor allows, and 8.
+class FrameConvertRoads : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { platform::allowWideFrameConversion(GetParam()); }
+  void TearDown() override { platform::allowWideFrameConversion(true); }
+};
+
+TEST_P(FrameConvertRoads, OnePassGivesThePixelsOfTheThreePasses) {
   for (const Uint32 formatId : kFormats) {
     SDL_PixelFormat* format = SDL_AllocFormat(formatId);
     ASSERT_NE(format, nullptr) << SDL_GetError();
@@ -108,7 +115,7 @@ TEST(FrameConvertTest, OnePassGivesThePixelsOfTheThreePasses) {
 
 // The turn's direction on pixels one can name: the screen's top-left corner
 // shows at the bottom-left of a turned window, its top-right at the top-left.
-TEST(FrameConvertTest, TurnedCornersLandWhereTheTurnSays) {
+TEST_P(FrameConvertRoads, TurnedCornersLandWhereTheTurnSays) {
   for (const int size : {8, 12, 480}) {  // the block path, its edges, the game's width
     const int width = size, height = size + 8;
     std::vector<uint16_t> frame(size_t(width) * size_t(height), 0);
@@ -125,6 +132,9 @@ TEST(FrameConvertTest, TurnedCornersLandWhereTheTurnSays) {
     EXPECT_EQ(at(1, 1), 0u) << size;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, FrameConvertRoads, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Narrow"; });
 
 TEST(FrameConvertTest, NothingIsWrittenForABadSize) {
   const std::vector<uint16_t> frame(16, 0xFFFF);
