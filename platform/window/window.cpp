@@ -738,13 +738,26 @@ void Window::setSmoothScaling(bool smooth) { impl_->smooth = smooth; }
 
 namespace {
 
-bool sameFrame(const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
-  if (pitchBytes == width * 2) return std::memcmp(kept, pixels, size_t(width) * size_t(height) * 2) == 0;
-  for (int y = 0; y < height; ++y) {
-    const void* row = reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes);
-    if (std::memcmp(kept + size_t(y) * size_t(width), row, size_t(width) * 2) != 0) return false;
+// Copies a frame into `to` in one sweep, comparing it chunk by chunk with
+// `kept` (which may be `to` itself) until a chunk differs; true when it
+// differs (always when there is nothing to compare with).
+bool copyComparing(uint16_t* to, const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
+  constexpr size_t kChunk = 4096;  // pixels: compared, then copied while still in cache
+  const bool tight = pitchBytes == width * 2;
+  const size_t rowPixels = tight ? size_t(width) * size_t(height) : size_t(width);
+  const int rows = tight ? 1 : height;
+  bool differs = kept == nullptr;
+  for (int y = 0; y < rows; ++y) {
+    const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                        size_t(y) * size_t(pitchBytes));
+    const size_t at = size_t(y) * rowPixels;
+    for (size_t i = 0; i < rowPixels; i += kChunk) {
+      const size_t n = std::min(kChunk, rowPixels - i);
+      if (!differs) differs = std::memcmp(kept + at + i, src + i, n * 2) != 0;
+      std::memcpy(to + at + i, src + i, n * 2);
+    }
   }
-  return true;
+  return differs;
 }
 
 }  // namespace
@@ -758,23 +771,19 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     const int w = d.bufferWidth, h = d.bufferHeight;
     if (pitchBytes < w * 2 || d.staged.size() != size_t(w) * size_t(h)) return 0;
     // A frame like the newest one handed in, to be scaled the same way, is
-    // not shown again: its number is that frame's. The newest is the staged copy until the window thread
-    // takes it, then the one it shows (which it only reads meanwhile).
+    // not shown again: its number is that frame's. The newest is the staged
+    // copy until the window thread takes it, then the one it shows (which it
+    // only reads meanwhile).
+    // The copy goes to the staged buffer either way: when the newest frame
+    // is the shown one, the staged buffer holds nothing anyone still needs.
     const std::vector<uint16_t>& newest = d.stagedNumber != d.takenNumber ? d.staged : d.current;
     const bool smooth = d.smooth.load();
-    if (d.frameHandedIn && smooth == d.smoothHandedIn && sameFrame(newest.data(), pixels, w, h, pitchBytes)) {
+    const bool compare = d.frameHandedIn && smooth == d.smoothHandedIn;
+    if (!copyComparing(d.staged.data(), compare ? newest.data() : nullptr, pixels, w, h, pitchBytes)) {
       return d.stagedNumber;
     }
     d.frameHandedIn = true;
     d.smoothHandedIn = smooth;
-    if (pitchBytes == w * 2) {
-      std::memcpy(d.staged.data(), pixels, d.staged.size() * 2);
-    } else {
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(d.staged.data() + size_t(y) * size_t(w),
-                    reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes), size_t(w) * 2);
-      }
-    }
     number = ++d.stagedNumber;
   }
   if (isWindowThread()) {
