@@ -111,6 +111,10 @@ struct Window::Impl {
   std::vector<uint16_t> current;  // the frame being or last shown (window thread)
   bool frameHandedIn = false;     // a frame came since the presenter opened
   bool smoothHandedIn = false;    // the scaling asked for when it came
+  // Rows [changedTop, changedBottom) of the staged frame differ from the
+  // frame shown last (all of them: 0 to bufferHeight).
+  int changedTop = 0;
+  int changedBottom = 0;
   mutable std::mutex shownMutex;
   mutable std::condition_variable shownChanged;
   uint64_t shownNumber = 0;
@@ -130,6 +134,7 @@ struct Window::Impl {
   SDL_Texture* texture = nullptr;
   SDL_Surface* stretchSource = nullptr;
   bool warnedSurface = false;
+  SDL_Surface* drawnSurface = nullptr;  // holds the frame shown last, where set
 
   // The frame a quarter turn anticlockwise: screen pixel (x, y) goes to
   // (y, bufferWidth - 1 - x). Done in tiles so that both sides stay in cache.
@@ -163,8 +168,11 @@ struct Window::Impl {
   }
 
   // The unturned frame into the window surface: turned, scaled and
-  // converted in one pass where the surface's format allows.
-  bool drawSoftware(const uint16_t* frame) {
+  // converted in one pass where the surface's format allows. Rows [top,
+  // bottom) are those that changed since the frame the surface holds: a
+  // window shown one to one converts and updates only them (a band across
+  // an upright window, a strip down a turned one).
+  bool drawSoftware(const uint16_t* frame, int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);
     if (!surface) {
       if (!warnedSurface) platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
@@ -172,8 +180,34 @@ struct Window::Impl {
       return false;
     }
     PixelLayout layout;
+    const bool keeps = surface == drawnSurface;
+    drawnSurface = nullptr;
     if (layoutOf(surface->format, layout)) {
       const bool scaled = surface->w != shownWidth || surface->h != shownHeight;
+      if (!scaled && keeps && (top > 0 || bottom < bufferHeight)) {
+        if (top >= bottom) {
+          drawnSurface = surface;
+          return true;
+        }
+        const int rows = bottom - top;
+        const uint16_t* band = frame + size_t(top) * size_t(bufferWidth);
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
+        SDL_Rect rect;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        if (turned) {
+          convertFrame(band, bufferWidth, rows, bufferWidth, true, layout, pixels + size_t(top) * 4, rows,
+                       bufferWidth, surface->pitch);
+          rect = SDL_Rect{top, 0, rows, surface->h};
+        } else {
+          convertFrame(band, bufferWidth, rows, bufferWidth, false, layout,
+                       pixels + size_t(top) * size_t(surface->pitch), surface->w, rows, surface->pitch);
+          rect = SDL_Rect{0, top, surface->w, rows};
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const bool ok = SDL_UpdateWindowSurfaceRects(sdl, &rect, 1) == 0;
+        if (ok) drawnSurface = surface;
+        return ok;
+      }
       if (scaled && smooth.load()) {
         if (!stretchSource || stretchSource->format->format != surface->format->format) {
           if (stretchSource) SDL_FreeSurface(stretchSource);
@@ -202,7 +236,9 @@ struct Window::Impl {
         SDL_FreeSurface(source);
       }
     }
-    return SDL_UpdateWindowSurface(sdl) == 0;
+    const bool ok = SDL_UpdateWindowSurface(sdl) == 0;
+    if (ok) drawnSurface = surface;
+    return ok;
   }
 
   bool drawTexture(const uint16_t* pixels, bool present) {
@@ -216,22 +252,26 @@ struct Window::Impl {
     return true;
   }
 
-  bool draw(const uint16_t* pixels) {
+  // The whole frame, or (top, bottom) its rows changed since the last draw.
+  bool draw(const uint16_t* pixels, int top = 0, int bottom = -1) {
     if (!presenterOpen.load() || !sdl) return false;
-    if (path == PresentPath::Software) return drawSoftware(pixels);
+    if (path == PresentPath::Software) return drawSoftware(pixels, top, bottom < 0 ? bufferHeight : bottom);
     return drawTexture(turned ? turn(pixels) : pixels, true);
   }
 
   // Shows the newest staged frame, if one is newer than the last shown.
   void showNewestFrame() {
     uint64_t number;
+    int top, bottom;
     {
       std::lock_guard<std::mutex> lock(frameMutex);
       if (stagedNumber == takenNumber) return;
       staged.swap(current);
       number = takenNumber = stagedNumber;
+      top = changedTop;
+      bottom = changedBottom;
     }
-    draw(current.data());
+    draw(current.data(), top, bottom);
     {
       std::lock_guard<std::mutex> lock(shownMutex);
       shownNumber = number;
@@ -241,6 +281,7 @@ struct Window::Impl {
 
   void releasePresenter() {
     presenterOpen = false;
+    drawnSurface = nullptr;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (stretchSource) SDL_FreeSurface(stretchSource);
@@ -721,6 +762,8 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
       d.frameHandedIn = false;
+      d.changedTop = 0;
+      d.changedBottom = bufferHeight;
     }
     d.presenterOpen = true;
     ok = true;
@@ -738,26 +781,36 @@ void Window::setSmoothScaling(bool smooth) { impl_->smooth = smooth; }
 
 namespace {
 
-// Copies a frame into `to` in one sweep, comparing it chunk by chunk with
-// `kept` (which may be `to` itself) until a chunk differs; true when it
-// differs (always when there is nothing to compare with).
-bool copyComparing(uint16_t* to, const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
-  constexpr size_t kChunk = 4096;  // pixels: compared, then copied while still in cache
-  const bool tight = pitchBytes == width * 2;
-  const size_t rowPixels = tight ? size_t(width) * size_t(height) : size_t(width);
-  const int rows = tight ? 1 : height;
-  bool differs = kept == nullptr;
-  for (int y = 0; y < rows; ++y) {
-    const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                        size_t(y) * size_t(pitchBytes));
-    const size_t at = size_t(y) * rowPixels;
-    for (size_t i = 0; i < rowPixels; i += kChunk) {
-      const size_t n = std::min(kChunk, rowPixels - i);
-      if (!differs) differs = std::memcmp(kept + at + i, src + i, n * 2) != 0;
-      std::memcpy(to + at + i, src + i, n * 2);
-    }
+// Where a frame differs from the one kept: rows [top, bottom), empty when
+// it is the same.
+struct RowSpan {
+  int top;
+  int bottom;
+};
+
+const uint16_t* rowOf(const uint16_t* pixels, int y, int pitchBytes) {
+  return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes));
+}
+
+RowSpan changedRows(const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
+  const size_t rowBytes = size_t(width) * 2;
+  int top = 0;
+  while (top < height && std::memcmp(kept + size_t(top) * size_t(width), rowOf(pixels, top, pitchBytes), rowBytes) == 0)
+    ++top;
+  if (top == height) return RowSpan{0, 0};
+  int bottom = height;
+  while (bottom - 1 > top &&
+         std::memcmp(kept + size_t(bottom - 1) * size_t(width), rowOf(pixels, bottom - 1, pitchBytes), rowBytes) == 0)
+    --bottom;
+  return RowSpan{top, bottom};
+}
+
+void copyRows(uint16_t* to, const uint16_t* pixels, int width, int top, int bottom, int pitchBytes) {
+  if (pitchBytes == width * 2) {
+    std::memcpy(to + size_t(top) * size_t(width), rowOf(pixels, top, pitchBytes), size_t(bottom - top) * size_t(width) * 2);
+    return;
   }
-  return differs;
+  for (int y = top; y < bottom; ++y) std::memcpy(to + size_t(y) * size_t(width), rowOf(pixels, y, pitchBytes), size_t(width) * 2);
 }
 
 }  // namespace
@@ -774,13 +827,26 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     // not shown again: its number is that frame's. The newest is the staged
     // copy until the window thread takes it, then the one it shows (which it
     // only reads meanwhile).
-    // The copy goes to the staged buffer either way: when the newest frame
-    // is the shown one, the staged buffer holds nothing anyone still needs.
-    const std::vector<uint16_t>& newest = d.stagedNumber != d.takenNumber ? d.staged : d.current;
+    // Only the rows that changed are compared twice (from the top and from
+    // the bottom) and, where the staged copy is the newest frame, copied.
+    const bool pending = d.stagedNumber != d.takenNumber;
+    const std::vector<uint16_t>& newest = pending ? d.staged : d.current;
     const bool smooth = d.smooth.load();
-    const bool compare = d.frameHandedIn && smooth == d.smoothHandedIn;
-    if (!copyComparing(d.staged.data(), compare ? newest.data() : nullptr, pixels, w, h, pitchBytes)) {
-      return d.stagedNumber;
+    RowSpan changed{0, h};
+    if (d.frameHandedIn && smooth == d.smoothHandedIn) {
+      changed = changedRows(newest.data(), pixels, w, h, pitchBytes);
+      if (changed.top == changed.bottom) return d.stagedNumber;
+    }
+    if (pending) {
+      copyRows(d.staged.data(), pixels, w, changed.top, changed.bottom, pitchBytes);
+      // The window thread has not taken the frame this one replaces: both
+      // changes are still to be drawn.
+      d.changedTop = std::min(d.changedTop, changed.top);
+      d.changedBottom = std::max(d.changedBottom, changed.bottom);
+    } else {
+      copyRows(d.staged.data(), pixels, w, 0, h, pitchBytes);
+      d.changedTop = changed.top;
+      d.changedBottom = changed.bottom;
     }
     d.frameHandedIn = true;
     d.smoothHandedIn = smooth;

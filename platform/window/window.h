@@ -34,7 +34,8 @@
 // newest copy without waiting for the end of its sleep; frames that arrive
 // faster than they are shown replace each other. A frame whose pixels equal
 // the newest one handed in is not shown again, unless the scaling asked for
-// changed meanwhile (the first after opening always is shown).
+// changed meanwhile (the first after opening always is shown); of one that
+// changed, a window shown one to one redraws only the rows that changed.
 //
 // The main loop's shape on the window thread:
 //   while (running) {

@@ -707,6 +707,66 @@ TEST_P(PresentTest, UnchangedFrameIsNotShownAgain) {
   window->destroy();
 }
 
+// A frame that differs from the one shown in a band of rows: the window
+// then shows the new frame whole, pixel for pixel, wherever the band lies,
+// upright and turned; two changed frames handed in before the window thread
+// takes either show as the second one whole.
+TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
+  auto rgb = [](uint16_t v) {
+    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+  };
+  struct Band {
+    int top, bottom;
+  };
+  const Band bands[] = {{0, 1}, {0, 37}, {100, 101}, {333, 420}, {799, 800}, {790, 800}, {5, 795}, {0, 800}};
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    auto window = turned ? make(800, 480, true, true) : make(480, 800);
+    ASSERT_TRUE(window);
+    pump(*window);
+    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+    std::vector<uint16_t> frame(480 * 800);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 2654435761u >> 16);
+    auto shows = [&](const std::vector<uint16_t>& expected) {
+      std::vector<uint32_t> pixels;
+      int w = 0, h = 0;
+      if (!window->readBackPixels(pixels, w, h)) return size_t(1) << 30;
+      size_t wrong = 0;
+      for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+          const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
+          wrong += pixels[size_t(sy) * size_t(w) + size_t(sx)] != rgb(expected[size_t(y) * 480 + size_t(x)]);
+        }
+      return wrong;
+    };
+    uint64_t number = window->presentFrame(frame.data(), 480 * 2);
+    ASSERT_EQ(number, 1u);
+    EXPECT_EQ(shows(frame), 0u);
+    for (const Band& band : bands) {
+      SCOPED_TRACE(band.top);
+      for (int y = band.top; y < band.bottom; ++y)
+        for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] ^= uint16_t(0x0841 + band.top);
+      EXPECT_EQ(window->presentFrame(frame.data(), 480 * 2), ++number);  // on the window thread: shown at once
+      EXPECT_EQ(shows(frame), 0u);
+    }
+    // Two frames from another thread, the first changing rows 10-20, the
+    // second rows 600-610 of the first: the window shows the second whole.
+    std::thread game([&] {
+      for (int y = 10; y < 20; ++y) frame[size_t(y) * 480 + 7] ^= 0xFFFF;
+      window->presentFrame(frame.data(), 480 * 2);
+      for (int y = 600; y < 610; ++y) frame[size_t(y) * 480 + 300] ^= 0xFFFF;
+      window->presentFrame(frame.data(), 480 * 2);
+    });
+    game.join();
+    Message m;
+    window->peekMessage(m);
+    EXPECT_EQ(window->shownFrame(), number + 2);
+    EXPECT_EQ(shows(frame), 0u);
+    window->destroy();
+  }
+}
+
 // Under a real X server (the suite runs a second time under Xvfb): the title
 // and the pixels as the X server holds them, not as SDL remembers them.
 TEST_P(PresentTest, RealScreenShowsTitleAndFrame) {
