@@ -6,8 +6,10 @@
 // moment the window thread has shown the frame. The software path runs
 // twice: on SDL's own window surface (the default) and on the surface SDL
 // backs with a renderer's texture (SDL_FRAMEBUFFER_ACCELERATION=1), so the
-// two roads are measured side by side. Each present changes a pixel (an
-// unchanged frame is not shown again; BM_PresentUnchanged times that). Every
+// two roads are measured side by side. Each present changes the first and
+// the last row, so the whole frame is drawn (an unchanged frame is not shown
+// again, BM_PresentUnchanged; a band of changed rows is drawn alone,
+// BM_PresentBand). Every
 // benchmark reports the whole process's CPU time per present (the
 // renderer's helper threads included) against the memcpy of one 800x480x4
 // frame measured in the same run.
@@ -88,10 +90,13 @@ void BM_PresentOnWindowThread(benchmark::State& state) {
         state.SkipWithError("no window or presenter");
         return;
     }
-    uint16_t* first = s.driver->backBuffer();
+    uint16_t* pixels = s.driver->backBuffer();
     const double c0 = bench::processCpuSeconds();
     for (auto _ : state) {
-        first[0] ^= 1;  // a new frame each time
+        // A new frame each time, changed in its first and last rows: the
+        // whole frame is drawn again.
+        pixels[0] ^= 1;
+        pixels[480 * 800 - 1] ^= 1;
         benchmark::DoNotOptimize(s.driver->present());
     }
     reportAgainstCopy(state, bench::processCpuSeconds() - c0);
@@ -127,6 +132,28 @@ void BM_PresentUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentUnchanged)->ArgNames({"ddraw"})->Arg(kGdi)->Arg(kDdraw)->Unit(benchmark::kMicrosecond);
 
+// A frame changed in a band of `rows` rows in the middle of the screen (an
+// animation on a still screen), in the game's turned window: only the band
+// is drawn again on the software path.
+void BM_PresentBand(benchmark::State& state) {
+    Setup s(kGdi, 800, 480, true);
+    if (!s.ok()) {
+        state.SkipWithError("no window or presenter");
+        return;
+    }
+    const int rows = int(state.range(0));
+    uint16_t* pixels = s.driver->backBuffer();
+    s.driver->present();
+    const double c0 = bench::processCpuSeconds();
+    for (auto _ : state) {
+        pixels[size_t(400) * 480 + 7] ^= 1;
+        pixels[size_t(400 + rows - 1) * 480 + 300] ^= 1;
+        benchmark::DoNotOptimize(s.driver->present());
+    }
+    reportAgainstCopy(state, bench::processCpuSeconds() - c0);
+}
+BENCHMARK(BM_PresentBand)->ArgNames({"rows"})->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 // Presented on a game thread while the window thread sleeps in its loop:
 // from the call until the window thread has shown that frame.
 void BM_PresentFromGameThread(benchmark::State& state) {
@@ -136,10 +163,11 @@ void BM_PresentFromGameThread(benchmark::State& state) {
         return;
     }
     std::atomic<bool> done{false};
-    uint16_t* first = s.driver->backBuffer();
+    uint16_t* pixels = s.driver->backBuffer();
     std::thread game([&] {
         for (auto _ : state) {
-            first[0] ^= 1;
+            pixels[0] ^= 1;
+            pixels[480 * 800 - 1] ^= 1;
             const uint64_t frame = s.window->shownFrame() + 1;  // the last one was shown: this is the next
             s.driver->present();
             s.window->waitUntilShown(frame, 1000);
