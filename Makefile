@@ -10,7 +10,7 @@ TSAN      ?= build-tsan
 GENERATOR := -G Ninja
 DEMO      ?= $(CURDIR)/demo
 
-.PHONY: all deps build play asan stress fuzz test test-plain test-asan test-stress test-fuzz soak tsan run demo-data clean
+.PHONY: all deps build play asan stress fuzz test test-plain test-asan test-stress test-fuzz soak tsan run demo-data bench-idle clean
 
 all: build
 
@@ -132,6 +132,11 @@ run: play demo-data
 	  echo "make run: BRAMBLE_DEVICE_ROOT=$$BRAMBLE_DEVICE_ROOT from the shell is set aside; the device root is $(DEVICE_ROOT) (make run DEVICE_ROOT=DIR picks another)"; \
 	fi
 	BRAMBLE_DEVICE_ROOT=$(DEVICE_ROOT) $(BUILD)/shell/BrambleGame
+
+# The share of a core the game takes on its title screen and in play with
+# nothing moving, in a window on a private X server (needs Xvfb, xdotool).
+bench-idle: play
+	sh bench/idle/idle_share.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(STRESS) $(FUZZ) $(SOAK) $(TSAN)

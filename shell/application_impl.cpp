@@ -25,6 +25,7 @@
 #include "runtime/threads.h"
 #include "shell/input.h"
 #include "shell/launcher_texts.h"
+#include "shell/rest.h"
 #include "shell/screen_driver.h"
 #include "shell/shell.h"
 #include "shell/window_proc.h"
@@ -191,6 +192,7 @@ void ApplicationImpl::pause() {
     canvas->hideNotify();
     Application::drainPendingException("Canvas.hideNotify");
     app->paused = 1;
+    rest::notifyEvent();
 }
 
 void ApplicationImpl::resume() {
@@ -204,6 +206,7 @@ void ApplicationImpl::resume() {
     canvas->showNotify();
     Application::drainPendingException("Canvas.showNotify");
     app->paused = 0;
+    rest::notifyEvent();
 }
 
 void ApplicationImpl::keyPressed(jint keyCode) {
@@ -311,6 +314,7 @@ void ApplicationImpl::pumpMessages() {
         s.inputMethodKey = 0;  // no input method stands between keys and the game
         window->translateMessage(m);
         window->dispatchMessage(m);
+        rest::notifyEvent();  // the game thread looks at once
     }
 }
 

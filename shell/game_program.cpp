@@ -7,7 +7,39 @@
 #include "game/showcase/install.h"
 #include "game/world/world.h"
 #include "shell/application_impl.h"
+#include "shell/rest.h"
 #include "shell/services.h"
+
+#include <thread>
+
+#include "runtime/threads.h"
+
+namespace {
+
+// The game's clock in the program: between steps the game thread rests
+// until the next one is due, or until the window thread hands the
+// application an event. The run loop's 1 ms pacing sleeps (after the sound
+// service, after a paint, before a pass with work waiting) are yields: the
+// thread lets others run and goes on, without a timer's wake-up each time;
+// both are safe points for the collector.
+class ProgramClock final : public game::GameClock {
+public:
+    void sleep(jint ms) override {
+        if (ms > 1) {
+            GameClock::sleep(ms);
+            return;
+        }
+        BlockingRegion blocking;
+        std::this_thread::yield();
+    }
+    void waitUntil(jlong due) override {
+        for (jlong left = due - now(); left > 0; left = due - now()) {
+            if (rest::restFor(left)) return;
+        }
+    }
+};
+
+}  // namespace
 
 void installGameProgram() {
     setMidletCreator([] { return static_cast<javax_microedition_midlet_MIDlet*>(newObject<RavitBHSG>()); });
@@ -17,4 +49,6 @@ void installGameProgram() {
     game::behaviour::installBehaviours();
     game::installShowcase();
     installDeviceServices();
+    static ProgramClock* clock = new ProgramClock;  // used by the game thread to the end
+    game::setGameClock(clock);
 }

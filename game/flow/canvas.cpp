@@ -21,6 +21,7 @@ namespace game {
 
 jlong GameClock::now() { return java_lang_System::currentTimeMillis(); }
 void GameClock::sleep(jint ms) { java_lang_Thread::sleep(ms); }
+void GameClock::waitUntil(jlong) { sleep(1); }
 
 namespace {
 GameClock g_systemClock;
@@ -48,6 +49,36 @@ bool settleException() {
 
 bool sleepOne() {
     gameClock().sleep(1);
+    return settleException();
+}
+
+jlong floorDiv(jlong a, jlong b) {
+    const jlong q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Pass step 2's sleep. A pass that could only find no step due and nothing
+// else to do (no resume, suspend or state change waiting, the touch frame's
+// countdown run out) leaves everything as it was but the sound queue, which
+// holds nothing until a step or a suspend puts something in: so instead of
+// passing again every millisecond the thread rests until the next grid
+// boundary or an event, at most one period (a clock set back waits no
+// longer). Everything else keeps the 1 ms sleep. While paused, passes
+// only sleep: the rest waits for the resume, a period at a time.
+bool restBeforePass() {
+    cGameStatics& g = cg();
+    const jint state = g.gameState;
+    const bool paused = g.paused.load() != 0;
+    const bool busy = g.resumed.load() != 0 || g.suspendRequest.load() != 0 ||
+                      (!paused && (state == kLoadingState || (state == kGameplayState && g.touchFrameDelay > 0) ||
+                                   (g.statePending && !g.inTransition && !g.outTransition)));
+    if (busy) return sleepOne();
+    const jlong period = state == kGameplayState ? kStepGameplay : kStepOther;
+    const jlong now = gameClock().now();
+    const jlong last = g.lastTick.load();
+    jlong due = (floorDiv(last, period) + 1) * period;
+    if (paused || due - now > period) due = now + period;
+    gameClock().waitUntil(due);
     return settleException();
 }
 
@@ -247,7 +278,7 @@ bool cGame::runPass() {
         if (g.midlet) static_cast<javax_microedition_midlet_MIDlet*>(g.midlet)->destroyApp(1);
         return false;
     }
-    if (!sleepOne()) return false;
+    if (!restBeforePass()) return false;
     serviceSuspend();
     if (g.paused) return true;
     if (g.resumed) resumeWork();

@@ -21,6 +21,11 @@ public:
     virtual jlong now();
     // One pacing sleep (1 ms in the real clock); a safe point.
     virtual void sleep(jint ms);
+    // The rest before a pass that has nothing to do until the clock reads
+    // `due` (the next step's time): returns then, or earlier when an event
+    // for the game comes (input, pause, resume); a safe point. This one is
+    // one pacing sleep, as every pass had; the program's clock rests for real.
+    virtual void waitUntil(jlong due);
 };
 GameClock& gameClock();
 // Installs a clock; null restores the system one. Must outlive its use.

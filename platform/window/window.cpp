@@ -1,11 +1,14 @@
 // Window, message queue, cross-thread delivery and presenting over SDL2.
 // Invariants: SDL is called only on the window thread; the queue, the sent
 // requests and the pending-frame flag are guarded by Impl::mutex; the staged
-// frame by Impl::frameMutex; a sent request is run at most once, and never
+// frame, the frame numbers and the swap of the shown frame by
+// Impl::frameMutex (the shown frame's pixels are only read off the window
+// thread); a sent request is run at most once, and never
 // after its sender gave up on it before it started.
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
+#include "platform/window/frame_convert.h"
 #include "platform/window/keymap.h"
 
 #include <SDL.h>
@@ -106,6 +109,12 @@ struct Window::Impl {
   uint64_t stagedNumber = 0;
   uint64_t takenNumber = 0;
   std::vector<uint16_t> current;  // the frame being or last shown (window thread)
+  bool frameHandedIn = false;     // a frame came since the presenter opened
+  bool smoothHandedIn = false;    // the scaling asked for when it came
+  // Rows [changedTop, changedBottom) of the staged frame differ from the
+  // frame shown last (all of them: 0 to bufferHeight).
+  int changedTop = 0;
+  int changedBottom = 0;
   mutable std::mutex shownMutex;
   mutable std::condition_variable shownChanged;
   uint64_t shownNumber = 0;
@@ -123,25 +132,14 @@ struct Window::Impl {
   std::vector<uint16_t> turnedFrame;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<uint32_t> lut;  // RGB565 -> window surface pixel
-  uint32_t lutFormat = 0;
   SDL_Surface* stretchSource = nullptr;
-  std::vector<int> columnMap;
   bool warnedSurface = false;
-
-  void buildLut(const SDL_PixelFormat* format) {
-    if (lutFormat == format->format && !lut.empty()) return;
-    lut.resize(65536);
-    for (uint32_t v = 0; v < 65536; ++v) {
-      const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-      lut[v] = SDL_MapRGB(format, Uint8((r5 << 3) | (r5 >> 2)), Uint8((g6 << 2) | (g6 >> 4)),
-                          Uint8((b5 << 3) | (b5 >> 2)));
-    }
-    lutFormat = format->format;
-  }
+  SDL_Surface* drawnSurface = nullptr;  // holds the frame shown last, where set
 
   // The frame a quarter turn anticlockwise: screen pixel (x, y) goes to
   // (y, bufferWidth - 1 - x). Done in tiles so that both sides stay in cache.
+  // Only the texture path and surfaces of unusual formats need it: the
+  // software path turns while it converts.
   const uint16_t* turn(const uint16_t* pixels) {
     const int w = bufferWidth, h = bufferHeight;
     turnedFrame.resize(size_t(w) * size_t(h));
@@ -159,50 +157,78 @@ struct Window::Impl {
     return turnedFrame.data();
   }
 
-  // RGB565 frame as shown into a 32-bit surface of any size (nearest pixel).
-  void convertInto(SDL_Surface* target, const uint16_t* pixels) {
-    const int tw = target->w, th = target->h;
-    if (int(columnMap.size()) != tw) columnMap.assign(size_t(tw), 0);
-    for (int x = 0; x < tw; ++x) columnMap[size_t(x)] = int(int64_t(x) * shownWidth / tw);
-    for (int y = 0; y < th; ++y) {
-      const uint16_t* src = pixels + size_t(int64_t(y) * shownHeight / th) * size_t(shownWidth);
-      uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
-      if (tw == shownWidth) {
-        for (int x = 0; x < tw; ++x) dst[x] = lut[src[x]];
-      } else {
-        for (int x = 0; x < tw; ++x) dst[x] = lut[src[columnMap[size_t(x)]]];
-      }
-    }
+  // A 32-bit surface whose channels are 8 bits each: where they lie.
+  static bool layoutOf(const SDL_PixelFormat* format, PixelLayout& layout) {
+    if (format->BytesPerPixel != 4 || format->Rloss != 0 || format->Gloss != 0 || format->Bloss != 0) return false;
+    layout.redShift = format->Rshift;
+    layout.greenShift = format->Gshift;
+    layout.blueShift = format->Bshift;
+    layout.alphaBits = format->Amask;  // opaque, as SDL_MapRGB gives it
+    return true;
   }
 
-  bool drawSoftware(const uint16_t* pixels) {
+  // The unturned frame into the window surface: turned, scaled and
+  // converted in one pass where the surface's format allows. Rows [top,
+  // bottom) are those that changed since the frame the surface holds: a
+  // window shown one to one converts and updates only them (a band across
+  // an upright window, a strip down a turned one).
+  bool drawSoftware(const uint16_t* frame, int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);
     if (!surface) {
       if (!warnedSurface) platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
       warnedSurface = true;
       return false;
     }
-    if (surface->format->BytesPerPixel == 4) {
-      buildLut(surface->format);
+    PixelLayout layout;
+    const bool keeps = surface == drawnSurface;
+    drawnSurface = nullptr;
+    if (layoutOf(surface->format, layout)) {
       const bool scaled = surface->w != shownWidth || surface->h != shownHeight;
+      if (!scaled && keeps && (top > 0 || bottom < bufferHeight)) {
+        if (top >= bottom) {
+          drawnSurface = surface;
+          return true;
+        }
+        const int rows = bottom - top;
+        const uint16_t* band = frame + size_t(top) * size_t(bufferWidth);
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
+        SDL_Rect rect;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        if (turned) {
+          convertFrame(band, bufferWidth, rows, bufferWidth, true, layout, pixels + size_t(top) * 4, rows,
+                       bufferWidth, surface->pitch);
+          rect = SDL_Rect{top, 0, rows, surface->h};
+        } else {
+          convertFrame(band, bufferWidth, rows, bufferWidth, false, layout,
+                       pixels + size_t(top) * size_t(surface->pitch), surface->w, rows, surface->pitch);
+          rect = SDL_Rect{0, top, surface->w, rows};
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const bool ok = SDL_UpdateWindowSurfaceRects(sdl, &rect, 1) == 0;
+        if (ok) drawnSurface = surface;
+        return ok;
+      }
       if (scaled && smooth.load()) {
         if (!stretchSource || stretchSource->format->format != surface->format->format) {
           if (stretchSource) SDL_FreeSurface(stretchSource);
           stretchSource = SDL_CreateRGBSurfaceWithFormat(0, shownWidth, shownHeight, 32, surface->format->format);
         }
         if (stretchSource) {
-          convertInto(stretchSource, pixels);
+          convertFrame(frame, bufferWidth, bufferHeight, bufferWidth, turned, layout, stretchSource->pixels,
+                       shownWidth, shownHeight, stretchSource->pitch);
           if (SDL_SoftStretchLinear(stretchSource, nullptr, surface, nullptr) != 0) {
             SDL_BlitScaled(stretchSource, nullptr, surface, nullptr);
           }
         }
       } else {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        convertInto(surface, pixels);
+        convertFrame(frame, bufferWidth, bufferHeight, bufferWidth, turned, layout, surface->pixels, surface->w,
+                     surface->h, surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
       }
     } else {
-      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), shownWidth,
+      const uint16_t* shown = turned ? turn(frame) : frame;
+      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(shown), shownWidth,
                                                                shownHeight, 16, shownWidth * 2,
                                                                SDL_PIXELFORMAT_RGB565);
       if (source) {
@@ -210,7 +236,9 @@ struct Window::Impl {
         SDL_FreeSurface(source);
       }
     }
-    return SDL_UpdateWindowSurface(sdl) == 0;
+    const bool ok = SDL_UpdateWindowSurface(sdl) == 0;
+    if (ok) drawnSurface = surface;
+    return ok;
   }
 
   bool drawTexture(const uint16_t* pixels, bool present) {
@@ -224,22 +252,26 @@ struct Window::Impl {
     return true;
   }
 
-  bool draw(const uint16_t* pixels) {
+  // The whole frame, or (top, bottom) its rows changed since the last draw.
+  bool draw(const uint16_t* pixels, int top = 0, int bottom = -1) {
     if (!presenterOpen.load() || !sdl) return false;
-    const uint16_t* shown = turned ? turn(pixels) : pixels;
-    return path == PresentPath::Software ? drawSoftware(shown) : drawTexture(shown, true);
+    if (path == PresentPath::Software) return drawSoftware(pixels, top, bottom < 0 ? bufferHeight : bottom);
+    return drawTexture(turned ? turn(pixels) : pixels, true);
   }
 
   // Shows the newest staged frame, if one is newer than the last shown.
   void showNewestFrame() {
     uint64_t number;
+    int top, bottom;
     {
       std::lock_guard<std::mutex> lock(frameMutex);
       if (stagedNumber == takenNumber) return;
       staged.swap(current);
       number = takenNumber = stagedNumber;
+      top = changedTop;
+      bottom = changedBottom;
     }
-    draw(current.data());
+    draw(current.data(), top, bottom);
     {
       std::lock_guard<std::mutex> lock(shownMutex);
       shownNumber = number;
@@ -249,6 +281,7 @@ struct Window::Impl {
 
   void releasePresenter() {
     presenterOpen = false;
+    drawnSurface = nullptr;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (stretchSource) SDL_FreeSurface(stretchSource);
@@ -278,6 +311,13 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
   if (settings.visible) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window shows frames one to one (or scaled down on a small
+    // desktop): SDL's own surface update (shared memory under X) costs a
+    // fraction of backing the surface with a renderer's texture, which on a
+    // machine without a GPU is rasterised in software on many threads. At
+    // default priority, so SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still decides.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       platformLog(LogLevel::Error, "window: cannot start SDL video: %s", SDL_GetError());
       return nullptr;
@@ -719,9 +759,12 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
     {
       std::lock_guard<std::mutex> lock(d.frameMutex);
       d.staged.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
+      d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
+      d.frameHandedIn = false;
+      d.changedTop = 0;
+      d.changedBottom = bufferHeight;
     }
-    d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
     d.presenterOpen = true;
     ok = true;
   }, kStateTimeoutMs);
@@ -736,6 +779,42 @@ bool Window::isPresenterOpen() const { return impl_->presenterOpen.load(); }
 PresentPath Window::presentPath() const { return impl_->path; }
 void Window::setSmoothScaling(bool smooth) { impl_->smooth = smooth; }
 
+namespace {
+
+// Where a frame differs from the one kept: rows [top, bottom), empty when
+// it is the same.
+struct RowSpan {
+  int top;
+  int bottom;
+};
+
+const uint16_t* rowOf(const uint16_t* pixels, int y, int pitchBytes) {
+  return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes));
+}
+
+RowSpan changedRows(const uint16_t* kept, const uint16_t* pixels, int width, int height, int pitchBytes) {
+  const size_t rowBytes = size_t(width) * 2;
+  int top = 0;
+  while (top < height && std::memcmp(kept + size_t(top) * size_t(width), rowOf(pixels, top, pitchBytes), rowBytes) == 0)
+    ++top;
+  if (top == height) return RowSpan{0, 0};
+  int bottom = height;
+  while (bottom - 1 > top &&
+         std::memcmp(kept + size_t(bottom - 1) * size_t(width), rowOf(pixels, bottom - 1, pitchBytes), rowBytes) == 0)
+    --bottom;
+  return RowSpan{top, bottom};
+}
+
+void copyRows(uint16_t* to, const uint16_t* pixels, int width, int top, int bottom, int pitchBytes) {
+  if (pitchBytes == width * 2) {
+    std::memcpy(to + size_t(top) * size_t(width), rowOf(pixels, top, pitchBytes), size_t(bottom - top) * size_t(width) * 2);
+    return;
+  }
+  for (int y = top; y < bottom; ++y) std::memcpy(to + size_t(y) * size_t(width), rowOf(pixels, y, pitchBytes), size_t(width) * 2);
+}
+
+}  // namespace
+
 uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
   Impl& d = *impl_;
   if (!d.presenterOpen.load() || !pixels) return 0;
@@ -744,14 +823,33 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     std::lock_guard<std::mutex> lock(d.frameMutex);
     const int w = d.bufferWidth, h = d.bufferHeight;
     if (pitchBytes < w * 2 || d.staged.size() != size_t(w) * size_t(h)) return 0;
-    if (pitchBytes == w * 2) {
-      std::memcpy(d.staged.data(), pixels, d.staged.size() * 2);
-    } else {
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(d.staged.data() + size_t(y) * size_t(w),
-                    reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * size_t(pitchBytes), size_t(w) * 2);
-      }
+    // A frame like the newest one handed in, to be scaled the same way, is
+    // not shown again: its number is that frame's. The newest is the staged
+    // copy until the window thread takes it, then the one it shows (which it
+    // only reads meanwhile).
+    // Only the rows that changed are compared twice (from the top and from
+    // the bottom) and, where the staged copy is the newest frame, copied.
+    const bool pending = d.stagedNumber != d.takenNumber;
+    const std::vector<uint16_t>& newest = pending ? d.staged : d.current;
+    const bool smooth = d.smooth.load();
+    RowSpan changed{0, h};
+    if (d.frameHandedIn && smooth == d.smoothHandedIn) {
+      changed = changedRows(newest.data(), pixels, w, h, pitchBytes);
+      if (changed.top == changed.bottom) return d.stagedNumber;
     }
+    if (pending) {
+      copyRows(d.staged.data(), pixels, w, changed.top, changed.bottom, pitchBytes);
+      // The window thread has not taken the frame this one replaces: both
+      // changes are still to be drawn.
+      d.changedTop = std::min(d.changedTop, changed.top);
+      d.changedBottom = std::max(d.changedBottom, changed.bottom);
+    } else {
+      copyRows(d.staged.data(), pixels, w, 0, h, pitchBytes);
+      d.changedTop = changed.top;
+      d.changedBottom = changed.bottom;
+    }
+    d.frameHandedIn = true;
+    d.smoothHandedIn = smooth;
     number = ++d.stagedNumber;
   }
   if (isWindowThread()) {

@@ -25,12 +25,17 @@
 // way, so they stay screen coordinates.
 //
 // Presenting: openPresenter chooses how frames reach the window: a software
-// path (16-bit pixels converted and scaled on the CPU into the window surface)
-// or a texture path (an SDL renderer with a streaming RGB565 texture).
+// path (16-bit pixels turned, scaled and converted on the CPU into the window
+// surface in one pass, the surface updated by SDL itself rather than through
+// a renderer, unless SDL_FRAMEBUFFER_ACCELERATION says otherwise) or a
+// texture path (an SDL renderer with a streaming RGB565 texture).
 // presentFrame copies the caller's frame at once (the caller may draw the next
 // frame straight away) and hands it to the window thread, which shows the
 // newest copy without waiting for the end of its sleep; frames that arrive
-// faster than they are shown replace each other.
+// faster than they are shown replace each other. A frame whose pixels equal
+// the newest one handed in is not shown again, unless the scaling asked for
+// changed meanwhile (the first after opening always is shown); of one that
+// changed, a window shown one to one redraws only the rows that changed.
 //
 // The main loop's shape on the window thread:
 //   while (running) {
@@ -232,7 +237,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void setSmoothScaling(bool smooth);
   // Copies a frame (top-down rows, pitchBytes apart) and has it shown. On the
   // window thread it is shown before this returns. Answers the frame's number
-  // (1, 2, ...), 0 when no presenter is open or the window is gone.
+  // (1, 2, ...), 0 when no presenter is open or the window is gone; a frame
+  // unchanged since the newest one handed in gets that one's number and
+  // nothing new is shown.
   uint64_t presentFrame(const uint16_t* pixels, int pitchBytes);
   // The number of the newest frame shown so far.
   uint64_t shownFrame() const;

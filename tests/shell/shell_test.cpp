@@ -14,6 +14,7 @@
 #include "platform/stack/stack.h"
 #include "runtime/objectmanager.h"
 #include "shell/launcher_texts.h"
+#include "shell/rest.h"
 #include "shell/screen_driver.h"
 #include "shell/window_proc.h"
 #include "tools/kit/demo.h"
@@ -117,6 +118,26 @@ TEST_F(ShellRun, KeysReachTheCanvasAsMidpCodes) {
     EXPECT_EQ(volumeAfterDown, volumeStepDown(volumeBefore));
     EXPECT_EQ(platform::audio::masterVolume(), volumeStepUp(volumeStepDown(volumeBefore)));
     EXPECT_TRUE(minimizedByHome);
+}
+
+// The main loop tells the game thread's rest of every message it hands
+// the application: a key ends a rest at once, after the canvas has it.
+TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
+    bool endedByEvent = false, keySeenFirst = false;
+    run([&](platform::Window& w) {
+        settle(w);
+        rest::restFor(1);  // notices of the start-up's messages are used up
+        const size_t from = calls().size();
+        std::thread game([&] {
+            endedByEvent = rest::restFor(60000);  // a minute: the hang guard
+            const Lines seen = seenSince(from);
+            keySeenFirst = std::find(seen.begin(), seen.end(), "keyPressed -5") != seen.end();
+        });
+        w.postMessage(msg::KeyDown, 13, 0);
+        game.join();
+    });
+    EXPECT_TRUE(endedByEvent);
+    EXPECT_TRUE(keySeenFirst);
 }
 
 TEST_F(ShellRun, PointerStrokesAreScaledToTheCanvas) {

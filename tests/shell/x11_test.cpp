@@ -47,9 +47,11 @@ TEST_F(ShellRun, RealWindowShowsTheTitleAndThePresentedFrame) {
         FakeCanvas* canvas = FakeMidlet::canvas();
         ASSERT_NE(canvas, nullptr);
         const auto deadline = std::chrono::steady_clock::now() + 60s;  // hang guard
-        while ((canvas->paints < 3 || w.shownFrame() < 3) && std::chrono::steady_clock::now() < deadline)
+        while ((canvas->paints < 3 || w.shownFrame() < 1) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
-        ASSERT_GE(w.shownFrame(), 3u) << "no frames reached the window";
+        ASSERT_GE(w.shownFrame(), 1u) << "no frames reached the window";
+        // The same picture painted again and again is shown once.
+        EXPECT_EQ(w.shownFrame(), 1u);
         canvas->stop = 1;
         std::this_thread::sleep_for(50ms);
 

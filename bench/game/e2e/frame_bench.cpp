@@ -8,7 +8,11 @@
 // picture, the one with the most live actors over a short walk. Reports the time per frame, C++
 // allocations and Java objects per frame after warm-up, the share of the
 // screen drawn, and the pause of a forced full collection over the live heap
-// the level leaves.
+// the level leaves. The window is the game's own (the screen shown a
+// quarter turn back, 800x480, one to one). Beside the time of its calling
+// thread, the frame's CPU time over the whole process (every thread: SDL's
+// and any renderer's helpers too) is reported against the memcpy of one
+// 800x480x4 frame measured in the same run, rounds of each interleaved.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "bench/common/alloc_counter.h"
+#include "bench/common/anchor.h"
 #include "display/lcdui/graphics.h"
 #include "display/lcdui/image.h"
 #include "game/actor/pool.h"
@@ -67,6 +72,7 @@ struct Scene {
     Scene() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         platform::WindowSettings settings;
+        settings.turned = true;  // as the program shows it
         settings.className = "TindrellClass";
         settings.title = "Tindrell - Bramble Hollow Saga";
         window = platform::Window::create(settings, [](platform::Window&, uint32_t, uintptr_t, intptr_t) -> intptr_t {
@@ -191,7 +197,27 @@ void BM_InGameFrame(benchmark::State& state) {
     const uint64_t cxxUsed = bench::cxxAllocations() - cxx;
     const double javaUsed = double(objects.objectCount()) - double(javaBefore);
     const bool collected = objects.collections() != collectionsBefore;
+    // Whole-process CPU and wall time per frame beside the frame copy, in
+    // interleaved rounds; the medians of the rounds.
+    constexpr int kRounds = 5, kRoundFrames = 100;
+    std::vector<double> cpu, wall, copy;
+    for (int r = 0; r < kRounds; ++r) {
+        const double c0 = bench::processCpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundFrames; ++i) s.frame();
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count() / kRoundFrames);
+        cpu.push_back((bench::processCpuSeconds() - c0) / kRoundFrames);
+        copy.push_back(bench::frameCopySeconds());
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
     for (auto _ : state) s.frame();
+    state.counters["process_cpu_us"] = median(cpu) * 1e6;
+    state.counters["wall_us"] = median(wall) * 1e6;
+    state.counters["memcpy_frame_us"] = median(copy) * 1e6;
+    state.counters["cpu_per_memcpy"] = median(cpu) / median(copy);
     state.SetLabel(s.name + (collected ? " (a collection ran: Java count is net)" : ""));
     // How much of the back buffer the frame covers (the paint lands in the
     // presented buffer).

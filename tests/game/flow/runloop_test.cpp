@@ -316,4 +316,105 @@ TEST_F(RunLoopTest, CallbacksFromAnotherThreadThrough10000Passes) {
     EXPECT_LE(cg().suspendsServiced.load(), suspends.load());
 }
 
+// A clock whose rest moves it straight to the time asked for, unless an
+// event came first: then the rest ends at once and the clock stays. Its
+// 1 ms sleeps move it by 1 ms.
+class RestClock : public flowtest::FakeClock {
+public:
+    RestClock() { setSleepAdvance(1); }
+    void waitUntil(jlong due) override {
+        rests += 1;
+        dues.push_back(due);
+        startedAt.push_back(now());
+        if (event) {
+            event = false;
+            endedEarly += 1;
+            return;
+        }
+        if (due > now()) set(due);
+    }
+    bool event = false;
+    int rests = 0;
+    int endedEarly = 0;
+    std::vector<jlong> dues, startedAt;
+};
+
+// Passes with nothing to do rest until the next step is due: each step
+// comes exactly on its boundary of the grid, none is lost or doubled over
+// 1,000 steps, and a rest asks for no more than the next boundary. An
+// input event ends a rest at once: that pass has no step, and the next
+// rest ends on the same boundary. In state 14 the touch frame's countdown
+// still runs out between steps (one 1 ms pass), so every step ends it.
+TEST_F(RunLoopTest, RestsEndWhenTheStepIsDueOrAtOnceOnAnEvent) {
+    pass(50);  // enters state 1
+    cGame* canvas = cg().instance;
+    for (const jint state : {14, 3}) {
+        SCOPED_TRACE(state);
+        const jlong period = state == 14 ? 62 : 41;
+        switchState(state);
+        RestClock rest;
+        rest.set(500003);
+        cg().lastTick = 500003;
+        setGameClock(&rest);
+        std::vector<jlong> stepTimes;
+        int passes = 0, touchFramesEnded = 0, eventsSent = 0;
+        while (stepTimes.size() < 1000 && passes < 10000) {
+            // An input event now and then, at different points between steps.
+            if (passes % 7 == 3) {
+                canvas->keyPressed('0' + passes % 10);
+                canvas->keyReleased('0' + passes % 10);
+                rest.event = true;  // what the program's window thread signals
+                eventsSent += 1;
+            }
+            const jint steps = cGame::stepsRun();
+            const jint delay = cg().touchFrameDelay;
+            ASSERT_TRUE(cGame::runPass());
+            passes += 1;
+            if (cGame::stepsRun() != steps) {
+                stepTimes.push_back(cg().stepTime);
+                if (state == 14 && delay <= 0) touchFramesEnded += 1;
+            }
+        }
+        setGameClock(&clock);
+        ASSERT_EQ(stepTimes.size(), 1000u);
+        const jlong first = (500003 / period + 1) * period;
+        size_t offGrid = 0;
+        for (size_t k = 0; k < stepTimes.size(); ++k) offGrid += stepTimes[k] != first + jlong(k) * period;
+        EXPECT_EQ(offGrid, 0u) << "steps not one a boundary";
+        size_t badDue = 0;
+        for (size_t i = 0; i < rest.dues.size(); ++i)
+            badDue += rest.dues[i] % period != 0 || rest.dues[i] <= rest.startedAt[i] ||
+                      rest.dues[i] > rest.startedAt[i] + period;
+        EXPECT_EQ(badDue, 0u);
+        EXPECT_GT(rest.endedEarly, 100);
+        EXPECT_LE(rest.endedEarly, eventsSent);
+        // A step pass, at most one 1 ms pass, a rest: about three passes a
+        // step, plus one for each event (in place of hundreds of 1 ms ones).
+        EXPECT_LE(passes, 3 * 1000 + eventsSent + 3);
+        if (state == 14) EXPECT_EQ(touchFramesEnded, 1000);
+    }
+}
+
+// While paused a pass rests a period at a time (or until an event); a
+// resume is looked at by the next pass without a rest.
+TEST_F(RunLoopTest, PausedPassesRestAndTheResumeIsTakenAtOnce) {
+    pass(50);
+    switchState(3);
+    RestClock rest;
+    rest.set(700000);
+    cg().lastTick = 700000;
+    setGameClock(&rest);
+    midlet->pauseApp();
+    const jint steps = cGame::stepsRun();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(cGame::runPass());
+    EXPECT_EQ(cGame::stepsRun(), steps);
+    EXPECT_GE(rest.rests, 9);  // the first pass serviced the suspend after a 1 ms sleep
+    EXPECT_LE(rest.now(), 700000 + 10 * 41 + 10);
+    midlet->startApp();
+    const int restsBefore = rest.rests;
+    ASSERT_TRUE(cGame::runPass());
+    EXPECT_EQ(rest.rests, restsBefore);  // the resume's pass slept 1 ms, no rest
+    setGameClock(&clock);
+}
+
 }  // namespace

@@ -398,7 +398,11 @@ TEST_F(WindowTest, SleepEndsUnderAFloodOfFrames) {
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> presented{0};
   std::thread game([&] {
-    while (!stop) presented = window->presentFrame(frame.data(), 480 * 2);
+    // Each frame differs from the one before (an unchanged one is not shown).
+    for (uint16_t n = 0; !stop; ++n) {
+      frame[0] = n;
+      presented = window->presentFrame(frame.data(), 480 * 2);
+    }
   });
   const auto start = std::chrono::steady_clock::now();
   int sleeps = 0;
@@ -655,6 +659,112 @@ TEST_P(PresentTest, RowPitchAndNewestFrameWins) {
   window->closePresenter();
   EXPECT_EQ(window->presentFrame(red.data(), 960), 0u);
   window->destroy();
+}
+
+// A frame like the newest one handed in is not shown again, whether the
+// window thread has taken the newest one yet or not, and with any row pitch;
+// a change in the last pixel is a change; the first frame after the
+// presenter opens is always shown, even when it matches the last one before.
+TEST_P(PresentTest, UnchangedFrameIsNotShownAgain) {
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(GetParam(), 480, 800));
+  std::vector<uint16_t> frame(480 * 800, 0x001F);
+  std::vector<uint16_t> padded(512 * 800, 0x001F);
+  uint64_t first = 0, again = 0, paddedAgain = 0, changed = 0, stillPending = 0;
+  std::thread game([&] {
+    first = window->presentFrame(frame.data(), 480 * 2);
+    again = window->presentFrame(frame.data(), 480 * 2);  // before the window thread took the first
+  });
+  game.join();
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(again, 1u);
+  Message m;
+  window->peekMessage(m);  // the window thread shows frame 1
+  EXPECT_EQ(window->shownFrame(), 1u);
+  std::thread game2([&] {
+    paddedAgain = window->presentFrame(padded.data(), 512 * 2);  // same pixels, after it was taken
+    frame[size_t(480 * 800 - 1)] = 0xF800;
+    changed = window->presentFrame(frame.data(), 480 * 2);
+    stillPending = window->presentFrame(frame.data(), 480 * 2);
+  });
+  game2.join();
+  EXPECT_EQ(paddedAgain, 1u);
+  EXPECT_EQ(changed, 2u);
+  EXPECT_EQ(stillPending, 2u);
+  window->peekMessage(m);
+  EXPECT_EQ(window->shownFrame(), 2u);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->readBackPixels(pixels, w, h));
+  EXPECT_EQ(pixels[0], 0x0000FFu);
+  EXPECT_EQ(pixels[size_t(799 * 480 + 479)], 0xFF0000u);
+  // Reopened: the same pixels are a first frame and are shown.
+  ASSERT_TRUE(window->openPresenter(GetParam(), 480, 800));
+  EXPECT_EQ(window->presentFrame(frame.data(), 480 * 2), 3u);
+  EXPECT_EQ(window->shownFrame(), 3u);
+  window->destroy();
+}
+
+// A frame that differs from the one shown in a band of rows: the window
+// then shows the new frame whole, pixel for pixel, wherever the band lies,
+// upright and turned; two changed frames handed in before the window thread
+// takes either show as the second one whole.
+TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
+  auto rgb = [](uint16_t v) {
+    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+  };
+  struct Band {
+    int top, bottom;
+  };
+  const Band bands[] = {{0, 1}, {0, 37}, {100, 101}, {333, 420}, {799, 800}, {790, 800}, {5, 795}, {0, 800}};
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    auto window = turned ? make(800, 480, true, true) : make(480, 800);
+    ASSERT_TRUE(window);
+    pump(*window);
+    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+    std::vector<uint16_t> frame(480 * 800);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 2654435761u >> 16);
+    auto shows = [&](const std::vector<uint16_t>& expected) {
+      std::vector<uint32_t> pixels;
+      int w = 0, h = 0;
+      if (!window->readBackPixels(pixels, w, h)) return size_t(1) << 30;
+      size_t wrong = 0;
+      for (int sy = 0; sy < h; ++sy)
+        for (int sx = 0; sx < w; ++sx) {
+          const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
+          wrong += pixels[size_t(sy) * size_t(w) + size_t(sx)] != rgb(expected[size_t(y) * 480 + size_t(x)]);
+        }
+      return wrong;
+    };
+    uint64_t number = window->presentFrame(frame.data(), 480 * 2);
+    ASSERT_EQ(number, 1u);
+    EXPECT_EQ(shows(frame), 0u);
+    for (const Band& band : bands) {
+      SCOPED_TRACE(band.top);
+      for (int y = band.top; y < band.bottom; ++y)
+        for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] ^= uint16_t(0x0841 + band.top);
+      EXPECT_EQ(window->presentFrame(frame.data(), 480 * 2), ++number);  // on the window thread: shown at once
+      EXPECT_EQ(shows(frame), 0u);
+    }
+    // Two frames from another thread, the first changing rows 10-20, the
+    // second rows 600-610 of the first: the window shows the second whole.
+    std::thread game([&] {
+      for (int y = 10; y < 20; ++y) frame[size_t(y) * 480 + 7] ^= 0xFFFF;
+      window->presentFrame(frame.data(), 480 * 2);
+      for (int y = 600; y < 610; ++y) frame[size_t(y) * 480 + 300] ^= 0xFFFF;
+      window->presentFrame(frame.data(), 480 * 2);
+    });
+    game.join();
+    Message m;
+    window->peekMessage(m);
+    EXPECT_EQ(window->shownFrame(), number + 2);
+    EXPECT_EQ(shows(frame), 0u);
+    window->destroy();
+  }
 }
 
 // Under a real X server (the suite runs a second time under Xvfb): the title
