@@ -188,12 +188,15 @@ TEST_F(HeroAir, HopCeilingStopsTheRiseAndStretchesVx) {
 TEST_F(HeroAir, SmallHeroFallsSlowlyWithItsOwnBox) {
     start(kit::HeroFixture::Flat, 200, 200);
     hero->subtype = 3010;
-    // The small hero's box comes from type parameters 6 and 7.
-    const jint w = hero->getTypeParam(6), h = hero->getTypeParam(7);
+    // The small hero's box comes from its type parameters 6 and 7.
+    hero->setTypeParam(6, 20);
+    hero->setTypeParam(7, 30);
+    ASSERT_EQ(hero->getTypeParam(6), 20);
+    ASSERT_EQ(hero->getTypeParam(7), 30);
     m(2) = 100;
     enter(HeroState::FALL);
-    EXPECT_EQ(boxW(), w);
-    EXPECT_EQ(boxH(), h);
+    EXPECT_EQ(boxW(), 20);
+    EXPECT_EQ(boxH(), 30);
     EXPECT_EQ(m(1), 256);
     EXPECT_EQ(m(9), 2048);
     EXPECT_EQ(hero->anim, 3);

@@ -88,6 +88,26 @@ TEST_F(HeroFly, ScrollSpeedKeysAndScriptHold) {
     cg().inputBlock = 0;
 }
 
+// A bump (the lift zone's throw, which sets the hero's vertical speed and
+// the bump mark) takes the keys' place for one step: the flight keeps the
+// speed it was thrown with, plays animation 84 back to 70 and clears the
+// mark; the next step the keys steer again.
+TEST_F(HeroFly, ABumpKeepsTheThrowAndPlaysTheBumpAnimation) {
+    start(HeroFixture::Flat, 200, 200);
+    enter(HeroState::FLY);
+    cg().cameraX = hero->posX;
+    m(3) = -3000;
+    ca().heroBumped = 1;
+    actionMask() = act::SWIM_DOWN;
+    tick();
+    EXPECT_EQ(m(3), -3000);
+    EXPECT_EQ(hero->anim, 84);
+    EXPECT_EQ(hero->nextAnim, 70);
+    EXPECT_EQ(ca().heroBumped, 0);
+    tick();
+    EXPECT_EQ(m(3), 1728);
+}
+
 // Blocked ahead, the flight looks for a free row in the column ahead: the
 // head row (6), the feet row (7), above the head (5), below the feet (8).
 TEST_F(HeroFly, AvoidanceClimbsOrDives) {
@@ -455,18 +475,17 @@ TEST_F(HeroOperate, ClimbingStopsAtTheFirstLinkAndDropsPastTheLast) {
 }
 
 // The ridden actor's length is its type parameter 6.
-cActor* plankOfLength(HeroStage& stage, jint length) {
+cActor* plankOfLength(jint length) {
     cActor* plank = worldtest::spawnRecord(
         kit::levelActorRecord(1, 950, 200, 300, 0, 0xA0, {-1, -1, -1, -1, -1}));
     if (!plank) return nullptr;
     plank->setTypeParam(6, length);
-    (void)stage;
     return plank;
 }
 
 TEST_F(HeroSwing, ZeroLengthAndSlidingOffTheEnd) {
     start();
-    cActor* plank = plankOfLength(*this, 0);
+    cActor* plank = plankOfLength(0);
     ASSERT_NE(plank, nullptr);
     ASSERT_EQ(plank->getTypeParam(6), 0);
     ca().heroHoldActor = plank;
@@ -656,8 +675,9 @@ TEST_F(HeroClimb, SideStepShiftsOnlyWithLadderUnderTheFeet) {
 // side, entering JUMP); later it is a plain take-off.
 TEST_F(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
     start();
-    cActor* plank = plankOfLength(*this, 200);
+    cActor* plank = plankOfLength(200);
     ASSERT_NE(plank, nullptr);
+    ASSERT_EQ(plank->getTypeParam(6), 200);
     ca().heroHoldActor = plank;
     enter(HeroState::SWING);
     cg().playFrames = 100;
@@ -672,8 +692,9 @@ TEST_F(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
     EXPECT_EQ(var(5), 41) << "the hit's kind";
     EXPECT_EQ(var(0), 1) << "its side";
     start();
-    plank = plankOfLength(*this, 200);
+    plank = plankOfLength(200);
     ASSERT_NE(plank, nullptr);
+    ASSERT_EQ(plank->getTypeParam(6), 200);
     ca().heroHoldActor = plank;
     setCurve({-3000});
     enter(HeroState::SWING);
