@@ -474,21 +474,20 @@ TEST_F(HeroOperate, ClimbingStopsAtTheFirstLinkAndDropsPastTheLast) {
     EXPECT_EQ(ca().heroChain, nullptr);
 }
 
-// The ridden actor's length is its type parameter 6.
-cActor* plankOfLength(jint length) {
+// A plank the hero rides (SWING's actor), its length (type parameter 6) set.
+cActor* ridePlank(jint length) {
     cActor* plank = worldtest::spawnRecord(
         kit::levelActorRecord(1, 950, 200, 300, 0, 0xA0, {-1, -1, -1, -1, -1}));
     if (!plank) return nullptr;
     plank->setTypeParam(6, length);
+    EXPECT_EQ(plank->getTypeParam(6), length);
+    ca().heroHoldActor = plank;
     return plank;
 }
 
 TEST_F(HeroSwing, ZeroLengthAndSlidingOffTheEnd) {
     start();
-    cActor* plank = plankOfLength(0);
-    ASSERT_NE(plank, nullptr);
-    ASSERT_EQ(plank->getTypeParam(6), 0);
-    ca().heroHoldActor = plank;
+    ASSERT_NE(ridePlank(0), nullptr);
     enter(HeroState::SWING);
     EXPECT_EQ(ca().swingPos, 0);
     actionMask() = act::RIGHT;
@@ -506,10 +505,9 @@ TEST_F(HeroUseObject, StopsWhenThePoolIsFullAndOnNegativeCounts) {
     } cases[] = {{3, 2, false, 2}, {3, 2, true, 0}, {-1, 2, false, 0}, {3, -2, false, 0}};
     for (const Case& c : cases) {
         start();
-        cActor* obj = spawn(5, 240, 360);
+        cActor* obj = hold(5, 10);  // held without a grab mode of its own
         ASSERT_NE(obj, nullptr);
         setParams(obj, {0, c.total, c.perShake});
-        ca().grabbedActor = obj;
         ca().carryTicks = 40;
         ca().shakeFastLimit = 10;
         enter(HeroState::USE_OBJECT);
@@ -675,10 +673,7 @@ TEST_F(HeroClimb, SideStepShiftsOnlyWithLadderUnderTheFeet) {
 // side, entering JUMP); later it is a plain take-off.
 TEST_F(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
     start();
-    cActor* plank = plankOfLength(200);
-    ASSERT_NE(plank, nullptr);
-    ASSERT_EQ(plank->getTypeParam(6), 200);
-    ca().heroHoldActor = plank;
+    ASSERT_NE(ridePlank(200), nullptr);
     enter(HeroState::SWING);
     cg().playFrames = 100;
     actionMask() = act::ACTION;
@@ -692,10 +687,7 @@ TEST_F(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
     EXPECT_EQ(var(5), 41) << "the hit's kind";
     EXPECT_EQ(var(0), 1) << "its side";
     start();
-    plank = plankOfLength(200);
-    ASSERT_NE(plank, nullptr);
-    ASSERT_EQ(plank->getTypeParam(6), 200);
-    ca().heroHoldActor = plank;
+    ASSERT_NE(ridePlank(200), nullptr);
     setCurve({-3000});
     enter(HeroState::SWING);
     cg().playFrames = 100;

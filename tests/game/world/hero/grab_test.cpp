@@ -17,10 +17,8 @@ using HeroDashFamily = HeroGrab;
 // began (frames of the combo's animations are one tick here).
 TEST_F(HeroGrab, ComboDealsEachStrikeOnceAtItsHitFrame) {
     start();
-    cActor* target = spawn(5, 260, 360);
+    cActor* target = hold(5, 1);
     ASSERT_NE(target, nullptr);
-    ca().grabbedActor = target;
-    ca().grabMode = 1;
     enter(HeroState::GRAB_COMBO);
     const jint hitFrames[3] = {2, 2, 1};
     for (int strike = 0; strike < 3; ++strike) {
@@ -52,10 +50,8 @@ TEST_F(HeroGrab, ComboDealsEachStrikeOnceAtItsHitFrame) {
 
 TEST_F(HeroGrab, AimSwingsTwentyFourStepsEndToEnd) {
     start();
-    cActor* rock = spawn(112, 240, 360);
+    cActor* rock = hold(112, 3);
     ASSERT_NE(rock, nullptr);
-    ca().grabbedActor = rock;
-    ca().grabMode = 3;
     enter(HeroState::AIM_THROW);
     ASSERT_NE(ca().aimMarker, nullptr);
     cActor* marker = ca().aimMarker;
@@ -226,10 +222,7 @@ TEST_F(HeroVehicle, BorneStraightJumpLiftsAndComesBack) {
 TEST_F(HeroGrab, PickupWithNothingArrivingStandsAgainAfterItsWait) {
     {
         start();
-        cActor* box = spawn(5, 240, 360);
-        ASSERT_NE(box, nullptr);
-        ca().grabbedActor = box;
-        ca().grabMode = 2;
+        ASSERT_NE(hold(5, 2), nullptr);
         enter(HeroState::PICKUP);
         hero->setAnim(27);
         ca().grabbedActor = nullptr;  // the hit tick handed the box its opening

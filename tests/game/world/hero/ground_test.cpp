@@ -143,10 +143,8 @@ TEST_F(HeroGround, ActionKeyWithNothingToActOnIsConsumed) {
 TEST_F(HeroGround, CarriedThrowHandsTheThrowFields) {
     standOnFloor(200);
     enter(HeroState::STAND);
-    cActor* box = spawn(5, 240, 360);
+    cActor* box = hold(5, 3);
     ASSERT_NE(box, nullptr);
-    ca().grabbedActor = box;
-    ca().grabMode = 3;
     hero->facing = 1;
     actionMask() = act::ACTION;
     EXPECT_EQ(tryHeroAction(hero), 1);

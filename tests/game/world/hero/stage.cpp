@@ -2,7 +2,6 @@
 #include "tests/game/world/hero/stage.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "game/actor/pool.h"
 #include "game/flow/variables.h"
@@ -12,16 +11,6 @@
 
 namespace herotest {
 
-namespace {
-
-ByteArray* bytesOf(const kit::Bytes& b) {
-    ByteArray* a = newByteArray(static_cast<jint>(b.size()));
-    for (size_t i = 0; i < b.size(); ++i) a->data()[i] = static_cast<jbyte>(b[i]);
-    return a;
-}
-
-}  // namespace
-
 void HeroStage::SetUp() {
     worldtest::WorldTest::SetUp();
     game::cg().soundOn = 1;
@@ -30,31 +19,10 @@ void HeroStage::SetUp() {
 
 void HeroStage::installSprites(const kit::SpriteModel& heroModel) {
     heroModel_ = heroModel;
-    struct Entry {
-        jint id, group;
-        kit::SpriteModel model;
-    };
-    const Entry entries[] = {{0, 19, heroModel},
-                             {8, 18, kit::heroEffectSprite(8)},
-                             {10, 18, kit::heroEffectSprite(10)},
-                             {11, 18, kit::heroEffectSprite(11)}};
-    ObjectArray* index = newObjectArray(cid::IntArray, 32);
-    game::cg().spriteIndex = index;
-    ObjectArray* sprites = newObjectArray(cid::Object, 1 + static_cast<jint>(std::size(entries)));
-    game::cg().sprites = sprites;
-    jint slot = 1;
-    for (const Entry& e : entries) {
-        if (!game::cg().spriteIndex->data()[e.group]) {
-            IntArray* group = newIntArray(64);
-            ObjectArray::set(game::cg().spriteIndex, e.group, group);
-        }
-        static_cast<IntArray*>(game::cg().spriteIndex->data()[e.group])->data()[e.id] = slot;
-        BSprite* sprite = newObject<BSprite>();
-        ObjectArray::set(game::cg().sprites, slot, sprite);
-        ByteArray* data = bytesOf(kit::encodeSprite(e.model));
-        static_cast<BSprite*>(game::cg().sprites->data()[slot])->load(data, 0);
-        ++slot;
-    }
+    worldtest::installSprites({{0, 19, heroModel},
+                               {8, 18, kit::heroEffectSprite(8)},
+                               {10, 18, kit::heroEffectSprite(10)},
+                               {11, 18, kit::heroEffectSprite(11)}});
     if (hero) hero->sprite = game::getSpriteById(0, 19);
 }
 
@@ -111,6 +79,14 @@ cActor* HeroStage::spawn(jint subtype, jint x, jint y) {
     cActor* a = worldtest::spawnRecord(kit::levelActorRecord(subtype, 900 + game::cg().activeActorCount, x, y, 0,
                                                             0xA0, {-1, -1, -1, -1, -1}));
     if (a && !a->motion) a->allocMotionState();
+    return a;
+}
+
+cActor* HeroStage::hold(jint subtype, jint mode) {
+    cActor* a = spawn(subtype, hero->posX + 40, hero->posY);
+    EXPECT_NE(a, nullptr) << "subtype " << subtype;
+    game::ca().grabbedActor = a;
+    game::ca().grabMode = mode;
     return a;
 }
 

@@ -69,6 +69,9 @@ protected:
     // The actor at (x, y) (feet) from a level record of the subtype, with
     // motion state.
     cActor* spawn(jint subtype, jint x, jint y);
+    // An actor of the subtype 40 px ahead of the hero, held in the grab
+    // mode (1 struck, 2 opened, 3 carried, 7 pushed, 10 none).
+    cActor* hold(jint subtype, jint mode);
     // An actor's params and parts, made anew.
     static void setParams(cActor* a, std::initializer_list<jint> values);
     static void setParts(cActor* a, std::initializer_list<jint> values);
