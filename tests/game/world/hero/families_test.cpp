@@ -137,7 +137,9 @@ TEST_F(HeroFly, ShotLocksTheActionKey) {
         start(HeroFixture::Flat, 200, 200);
         enter(HeroState::FLY);
         cg().cameraX = hero->posX;
-        if (poolFull) ASSERT_GT(fillPool(), 0);
+        if (poolFull) {
+            ASSERT_GT(fillPool(), 0);
+        }
         const jint before = cg().actorCount;
         actionMask() = act::ACTION;
         tick();
@@ -511,7 +513,9 @@ TEST_F(HeroUseObject, StopsWhenThePoolIsFullAndOnNegativeCounts) {
         ca().carryTicks = 40;
         ca().shakeFastLimit = 10;
         enter(HeroState::USE_OBJECT);
-        if (c.poolFull) ASSERT_GT(fillPool(), 0);
+        if (c.poolFull) {
+            ASSERT_GT(fillPool(), 0);
+        }
         actionMask() = act::ACTION;
         finishAnim(hero);
         tick();

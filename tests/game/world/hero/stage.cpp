@@ -1,8 +1,6 @@
 // Fixture of the hero's state tests (see stage.h).
 #include "tests/game/world/hero/stage.h"
 
-#include <algorithm>
-
 #include "game/actor/pool.h"
 #include "game/flow/variables.h"
 #include "game/sprite/sprite.h"
@@ -26,9 +24,7 @@ void HeroStage::installSprites(const kit::SpriteModel& heroModel) {
     if (hero) hero->sprite = game::getSpriteById(0, 19);
 }
 
-cActor* HeroStage::start(kit::HeroFixture map, jint x, jint y) { return startWith(map, "", x, y); }
-
-cActor* HeroStage::startWith(kit::HeroFixture map, const std::string& extra, jint x, jint y) {
+cActor* HeroStage::start(kit::HeroFixture map, jint x, jint y) {
     if (hero) {
         // A second hero in one test: a fresh application, as for a new test.
         hero = nullptr;
@@ -37,7 +33,7 @@ cActor* HeroStage::startWith(kit::HeroFixture map, const std::string& extra, jin
         game::cg().soundOn = 1;
         installSprites(heroModel_);
     }
-    worldtest::loadLevel(kit::heroFixtureLevel(map) + extra);
+    worldtest::loadLevel(kit::heroFixtureLevel(map));
     hero = worldtest::makeHero(x, y);
     hero->sprite = game::getSpriteById(0, 19);
     game::setVariable(3, 3, false);  // health
@@ -61,13 +57,6 @@ void HeroStage::step(jint mask) {
     hero->update();
     actionMask() = mask;
     tick();
-}
-
-void HeroStage::accelerate() {
-    jint* a = hero->motion->data();
-    a[2] = std::clamp(a[2] + a[0], std::min(a[6], a[7]), std::max(a[6], a[7]));
-    if (a[6] > a[7]) a[2] = a[6];
-    a[3] = std::clamp(a[3] + a[1], std::min(a[8], a[9]), std::max(a[8], a[9]));
 }
 
 void HeroStage::finishAnim(cActor* a) {

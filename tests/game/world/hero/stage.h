@@ -35,8 +35,6 @@ protected:
     // its state number 0 but no state entered; health 3. A second start in
     // one test begins from a fresh application (statics as at start-up).
     cActor* start(kit::HeroFixture map = kit::HeroFixture::Flat, jint x = 200, jint y = 360);
-    // The same with level lines (scripts, objects) after the map.
-    cActor* startWith(kit::HeroFixture map, const std::string& extra, jint x, jint y);
 
     // The hero's motion entry (ax 0, ay 1, vx 2, vy 3, fine x 4, fine y 5,
     // limits 6-9).
@@ -61,9 +59,6 @@ protected:
     void step(jint mask);
     // The hero's behaviour routine once.
     void behave() { game::hero::updateHero(hero); }
-    // Acceleration and limits as the framework applies them, without the
-    // physics step.
-    void accelerate();
     // One pass of the actor's current animation has played.
     static void finishAnim(cActor* a);
     // The actor at (x, y) (feet) from a level record of the subtype, with
