@@ -2,6 +2,8 @@
 // directly with the real actors they act on.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/game/world/hero/stage.h"
 
 namespace herotest {
@@ -46,6 +48,38 @@ TEST_F(HeroGrab, ComboDealsEachStrikeOnceAtItsHitFrame) {
     EXPECT_TRUE(played(21));
     EXPECT_TRUE(played(22));
     EXPECT_EQ(ca().grabMode, 10);
+}
+
+// The same combo played through the kit sprite's own animations (one frame
+// of four ticks each), the next strike asked for all along: each strike
+// hits once, on its hit tick, and the third ends the combo.
+TEST_F(HeroGrab, AComboPlayedThroughItsAnimationsStrikesEachHitOnce) {
+    start();
+    hero->update();  // landed
+    cActor* target = hold(5, 1);
+    ASSERT_NE(target, nullptr);
+    enter(HeroState::GRAB_COMBO);
+    int hits[3] = {0, 0, 0};
+    std::vector<jint> hitTicks;
+    for (int i = 0; i < 60 && state() == HeroState::GRAB_COMBO; ++i) {
+        cg().keysPressed = 0x10020;
+        target->contactFlags = 0;
+        const jint t = hero->animTicks;
+        tick();
+        if (target->contactFlags & 0x800) {
+            hits[ca().lastStrikeStep] += 1;
+            hitTicks.push_back(t);
+        }
+        hero->update();
+    }
+    cg().keysPressed = 0;
+    EXPECT_EQ(state(), HeroState::STAND);
+    EXPECT_EQ(hits[0], 1);
+    EXPECT_EQ(hits[1], 1);
+    EXPECT_EQ(hits[2], 1);
+    EXPECT_EQ(hitTicks, (std::vector<jint>{2, 2, 1}));
+    EXPECT_TRUE(played(21));
+    EXPECT_TRUE(played(22));
 }
 
 TEST_F(HeroGrab, AimSwingsTwentyFourStepsEndToEnd) {
