@@ -1,7 +1,9 @@
-// Air states on the real framework: the jump start, the landing rule,
-// FLOAT_UP and HOP.
+// Air states on the real framework: the jump start, the landing rule and
+// its dust, FLOAT_UP and HOP.
 #include <gtest/gtest.h>
 
+#include "game/actor/paint.h"
+#include "game/flow/variables.h"
 #include "tests/game/world/hero/stage.h"
 
 namespace herotest {
@@ -113,6 +115,69 @@ TEST_F(HeroAir, LandingRule) {
         EXPECT_EQ(hero->child->layer, 11);
         EXPECT_EQ(hero->child->paintFlags & 0xE000, 0xE000);
     }
+}
+
+// The landing dust is a child effect that ends itself. Three jumps on the
+// flat map, each step the hero's actor update, its state and the effect
+// pass: every landing raises a dust of its own, and each dust, once ended,
+// is off the hero.
+TEST_F(HeroAir, EveryLandingRaisesItsOwnDust) {
+    start();
+    enter(HeroState::STAND);
+    auto airborne = [&] { return state() == HeroState::JUMP || state() == HeroState::FALL; };
+    int landings = 0, dusts = 0;
+    for (int i = 0; i < 240 && landings < 3; ++i) {
+        const bool wasAirborne = airborne();
+        step(i % 60 < 2 ? act::JUMP_UP : 0);
+        updateEffectPool();
+        if (!wasAirborne || airborne()) continue;
+        ++landings;
+        const cActor* dust = hero->child;
+        ASSERT_NE(dust, nullptr) << "landing " << landings;
+        EXPECT_EQ(dust->anim, 12) << "landing " << landings;
+        EXPECT_EQ(dust->layer, 11);
+        EXPECT_EQ(dust->flags & 0x40, 0) << "live";
+        dusts += dust->anim == 12 && !(dust->flags & 0x40);
+        for (int k = 0; k < 30 && hero->child; ++k) {
+            step(0);
+            updateEffectPool();
+        }
+        EXPECT_EQ(hero->child, nullptr) << "the ended dust is forgotten";
+        EXPECT_NE(dust->flags & 0x40, 0) << "ended";
+    }
+    EXPECT_EQ(landings, 3);
+    EXPECT_EQ(dusts, 3);
+}
+
+// An ended dust's slot goes to the next effect the game asks for. The hero
+// no longer holds it: its release and its next landing leave that effect
+// alone, and the landing gets a dust of its own.
+TEST_F(HeroAir, AnEndedDustsSlotTakenByAnotherEffectStaysItsOwn) {
+    start();
+    enter(HeroState::FALL);
+    collision() = 0x100008;
+    tick();
+    cActor* dust = hero->child;
+    ASSERT_NE(dust, nullptr);
+    ASSERT_EQ(dust->anim, 12);
+    for (int k = 0; k < 30 && !(dust->flags & 0x40); ++k) updateEffectPool();
+    ASSERT_NE(dust->flags & 0x40, 0) << "the dust ends itself";
+    EXPECT_EQ(hero->child, nullptr);
+    updateEffectPool();  // a frame on: the slot is free to take again
+    cActor* other = cActor::spawnEffect(getSpriteById(10, 18), 0, 50, 60, 12, 0);
+    ASSERT_EQ(other, dust) << "the freed slot";
+    hero->releaseChild();
+    EXPECT_EQ(other->anim, 0);
+    EXPECT_EQ(other->layer, 12);
+    EXPECT_EQ(other->flags & 0x40, 0) << "still live";
+    enter(HeroState::FALL);
+    collision() = 0x100008;
+    tick();
+    ASSERT_NE(hero->child, nullptr);
+    EXPECT_NE(hero->child, other);
+    EXPECT_EQ(hero->child->anim, 12);
+    EXPECT_EQ(other->anim, 0);
+    EXPECT_EQ(other->flags & 0x40, 0);
 }
 
 TEST_F(HeroAir, LandingAboveTheSkidFloorHoldsItForOneStep) {
