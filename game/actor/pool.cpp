@@ -1,4 +1,5 @@
-// Actor pool, active list, lookups, effect life cycle and the factory.
+// Actor pool, active list, lookups, effect life cycle (an ended effect is
+// no actor's child) and the factory.
 #include "game/actor/pool.h"
 
 #include "game/actor/levels.h"
@@ -55,6 +56,21 @@ void releaseChildFrom(cActor* parent, jint depth) {
     finishShutDown(c);
 }
 
+// An ended effect is nobody's child any more: its pool slot goes to later
+// effects, and a parent still pointing at it would keep refusing new
+// children, or move along and end whatever effect took the slot.
+void forgetAsChild(const cActor* c) {
+    auto drop = [c](Object* o) {
+        auto* p = static_cast<cActor*>(o);
+        if (p && p->child == c) p->child = nullptr;
+    };
+    drop(cg().hero);
+    for (ObjectArray* list : {cg().characterSlots, cg().actorPool})
+        for (jint i = 0; list && i < list->length(); ++i) drop(list->data()[i]);
+    ObjectArray* effects = ca().effectPool;
+    for (jint i = 0; effects && i < ca().effectCount && i < effects->length(); ++i) drop(effects->data()[i]);
+}
+
 }  // namespace
 
 void cActor::releaseChild() { releaseChildFrom(this, 0); }
@@ -67,6 +83,7 @@ void cActor::deactivate() {
     // it ends: its pool slot goes to later effects, which the keeper would
     // otherwise move along or end.
     if (magician().attachedEffect == this) magician().attachedEffect = nullptr;
+    if (isPooledEffect(this)) forgetAsChild(this);
 }
 
 cActor* game::poolActor(jint i) {

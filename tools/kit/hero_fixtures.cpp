@@ -38,7 +38,7 @@ std::string describe(const Grid& g) {
 std::vector<HeroFixture> allHeroFixtures() {
     return {HeroFixture::Flat,    HeroFixture::Ladder, HeroFixture::Water,   HeroFixture::Mire,
             HeroFixture::Ice,     HeroFixture::Slopes, HeroFixture::Pit,     HeroFixture::Hazards,
-            HeroFixture::DropFloor, HeroFixture::LowCeiling};
+            HeroFixture::DropFloor, HeroFixture::LowCeiling, HeroFixture::Ledge};
 }
 
 const char* heroFixtureName(HeroFixture f) {
@@ -53,6 +53,7 @@ const char* heroFixtureName(HeroFixture f) {
     case HeroFixture::Hazards: return "hazards";
     case HeroFixture::DropFloor: return "drop-floor";
     case HeroFixture::LowCeiling: return "low-ceiling";
+    case HeroFixture::Ledge: return "ledge";
     }
     return "?";
 }
@@ -111,6 +112,9 @@ std::string heroFixtureLevel(HeroFixture f) {
         break;
     case HeroFixture::LowCeiling:
         put(g, 6, 17, 7, 7, '8');
+        break;
+    case HeroFixture::Ledge:
+        put(g, 6, 22, 10, 11, '.');
         break;
     }
     return head + describe(g);

@@ -21,6 +21,7 @@ enum class HeroFixture {
     Hazards,     // class 16 at column 8, class 17 at column 14 (row 10)
     DropFloor,   // class 22 floor, columns 6-17 of row 7
     LowCeiling,  // class 8 ceiling, columns 6-17 of row 7
+    Ledge,       // the ground ends after column 5: void under columns 6-22
 };
 
 std::vector<HeroFixture> allHeroFixtures();

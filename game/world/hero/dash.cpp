@@ -2,6 +2,7 @@
 // (the fixed-speed rule: both limits set to one speed), SLOPE_SLIDE,
 // LAUNCHED, HURLED and KNOCKBACK.
 #include "game/world/hero/util.h"
+#include "runtime/log.h"
 
 namespace game::hero {
 
@@ -181,6 +182,12 @@ jint heroState10(cActor* h, jint phase) {
     bool yDone = reached(heroVar(3), 3, 5, hit::VERTICAL, 32);
     if (anyKeyActive() || (xDone && yDone && isAnimDone(h))) {
         jint next = heroVar(2);
+        // A stored number that names no state would leave the hero in a
+        // state without a handler for good: the landing rule instead.
+        if (next != 0 && !isHeroState(next)) {
+            logPrintf("hero: hurled on to %d, which is no state; landing", next);
+            next = 0;
+        }
         if (next != 0)
             setHeroState(h, next);
         else

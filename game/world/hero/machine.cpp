@@ -109,13 +109,15 @@ void applyHeroStateTables(cActor* hero, jint s) {
     if (s < 0 || s >= heroStateAnimCount()) return;
     jint a = heroStateAnim(s);
     if (a >= 0 && a != anim(hero)) setAnim(hero, a);
-    if (!isChildFinished(hero)) return;
     jint effect = heroStateEffect(s);
-    if (effect != -1) {
-        spawnChild(hero, 8, effect, posX(hero), posY(hero), 2, heroStateEffectFlags(s));
-    } else if (childAnim(hero) != -1 && (childFlags(hero) & 0x200000) != 0) {
-        releaseChild(hero);
+    // A state without an effect lets go of a lasting one (flags 0x200000,
+    // DASH's) at once: such a child never counts as finished, so waiting
+    // for that would keep it on the hero, and keep every later effect off.
+    if (effect == -1) {
+        if (childAnim(hero) != -1 && (childFlags(hero) & 0x200000) != 0) releaseChild(hero);
+        return;
     }
+    if (isChildFinished(hero)) spawnChild(hero, 8, effect, posX(hero), posY(hero), 2, heroStateEffectFlags(s));
 }
 
 void cancelHeroGrab() {

@@ -264,6 +264,51 @@ TEST_F(PoolTest, ChildrenFollowTheParentAndReleaseEnds) {
     EXPECT_EQ(y->child, nullptr);
 }
 
+// A child that ends itself (its animation played with flag 0x2000, or its
+// timer run out) is forgotten by its parent, a level actor or an effect:
+// the parent takes a new child at once, and the old slot, handed to another
+// effect, is not the parent's to end.
+TEST_F(PoolTest, AChildThatEndsItselfIsForgottenByItsParent) {
+    BSprite* s = animatedSprite();
+    cActor* p = actortest::spawn(6, 9, 50, 60);
+    cActor::spawnChild(p, s, 2, 0, 50, 60, 11, 0x2000);
+    cActor* c = p->child;
+    ASSERT_NE(c, nullptr);
+    cActor::spawnChild(c, s, 0, 0, 50, 60, 11, 0);
+    cActor* grandchild = c->child;
+    ASSERT_NE(grandchild, nullptr);
+    for (int i = 0; i < 8 && !(c->flags & 0x40); ++i) cActor::updateEffect(c);
+    ASSERT_NE(c->flags & 0x40, 0) << "played once: ended";
+    EXPECT_EQ(p->child, nullptr);
+    EXPECT_NE(grandchild->flags & 0x40, 0) << "its own child ends with it";
+    cActor::spawnChild(p, s, 1, 0, 50, 60, 11, 0);
+    cActor* next = p->child;
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->anim, 1);
+    // An effect's child ending on its timer; the slot handed on.
+    cActor::spawnChild(next, s, 0, 0, 50, 60, 11, 0);
+    cActor* timed = next->child;
+    ASSERT_NE(timed, nullptr);
+    timed->timer = 1;
+    cActor::updateEffect(timed);
+    ASSERT_NE(timed->flags & 0x40, 0);
+    EXPECT_EQ(next->child, nullptr);
+    cActor::updateEffect(timed);  // a frame on: free to take again
+    cActor* other = nullptr;
+    for (int i = 0; i < 64 && other != timed; ++i) other = cActor::spawnEffect(s, 0, 5, 5, 12, 0);
+    ASSERT_EQ(other, timed);
+    next->releaseChild();
+    p->releaseChild();
+    EXPECT_EQ(other->anim, 0);
+    EXPECT_EQ(other->flags & 0x40, 0) << "not ended by its old parent";
+    // Ending an actor that is nobody's child leaves the children alone.
+    cActor::spawnChild(p, s, 2, 0, 50, 60, 11, 0);
+    cActor* kept = p->child;
+    cActor* q = actortest::spawn(6, 9, 80, 60);
+    q->deactivate();
+    EXPECT_EQ(p->child, kept);
+}
+
 TEST_F(PoolTest, TemplatesBuildTheirRecords) {
     struct Want {
         jint id, length, anim, flags;

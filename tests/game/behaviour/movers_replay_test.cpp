@@ -36,34 +36,9 @@ namespace w = game::world;
 using game::behaviour::heroState;
 using game::behaviour::runSpeedFactor;
 
-ByteArray* bytesOf(const kit::Bytes& b) {
-    ByteArray* a = newByteArray(static_cast<jint>(b.size()));
-    for (size_t i = 0; i < b.size(); ++i) a->data()[i] = static_cast<jbyte>(b[i]);
-    return a;
-}
-
 // The sprites the demo rows name: the hero's and the numbered effect sprite (8, 18).
 void installSprites() {
-    struct Entry {
-        jint id, group;
-        kit::SpriteModel model;
-    };
-    const Entry entries[] = {{0, 19, kit::heroSprite()}, {8, 18, kit::heroEffectSprite(8)}};
-    ObjectArray* index = newObjectArray(cid::IntArray, 32);
-    game::cg().spriteIndex = index;
-    ObjectArray* sprites = newObjectArray(cid::Object, 1 + static_cast<jint>(std::size(entries)));
-    game::cg().sprites = sprites;
-    jint slot = 1;
-    for (const Entry& e : entries) {
-        IntArray* group = newIntArray(64);
-        ObjectArray::set(game::cg().spriteIndex, e.group, group);
-        static_cast<IntArray*>(game::cg().spriteIndex->data()[e.group])->data()[e.id] = slot;
-        BSprite* sprite = newObject<BSprite>();
-        ObjectArray::set(game::cg().sprites, slot, sprite);
-        ByteArray* data = bytesOf(kit::encodeSprite(e.model));
-        static_cast<BSprite*>(game::cg().sprites->data()[slot])->load(data, 0);
-        ++slot;
-    }
+    worldtest::installSprites({{0, 19, kit::heroSprite()}, {8, 18, kit::heroEffectSprite(8)}});
 }
 
 std::string hex(jint v) {

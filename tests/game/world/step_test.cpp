@@ -1,7 +1,8 @@
 // The headless step driver: input scripts, the first-divergence report, a
 // walk and skid on the flat fixture through the whole in-game step (values
-// worked out by hand), replays that repeat exactly, invariants, and the
-// golden traces of the demo stage (BRAMBLE_UPDATE_GOLDEN=1 rewrites them).
+// worked out by hand), the landing dusts of three jumps, replays that
+// repeat exactly, invariants, and the golden traces of the demo stage
+// (BRAMBLE_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,9 @@
 #include <random>
 #include <sstream>
 
+#include "game/actor/actor.h"
+#include "game/data/statics.h"
+#include "game/world/hero/state.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/bytes.h"
 #include "tools/kit/hero_fixtures.h"
@@ -211,6 +215,38 @@ TEST(StepDriverRun, ActorLinesAndSpawnEvents) {
     EXPECT_FALSE(stepdriver::runLevel(o).ok);
 }
 
+// Three jumps on the flat map through the whole in-game step: each landing
+// raises a live landing dust of its own on the hero, and the ended dust is
+// off the hero before the next jump.
+TEST(StepDriverRun, EveryLandingOnTheFlatMapRaisesADust) {
+    stepdriver::Options o;
+    o.level = "flat";
+    o.heroX = 200;
+    o.heroY = 360;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("2 down up\n4 up up\n40 down up\n42 up up\n80 down up\n82 up up\n",
+                                             o.input, error))
+        << error;
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    int landings = 0, dusts = 0;
+    for (int i = 0; i < 120; ++i) {
+        const int32_t before = game::ca().heroState;
+        drv.step();
+        const cActor* h = game::cg().hero;
+        ASSERT_NE(h, nullptr);
+        if ((i == 39 || i == 79) && h->child) ADD_FAILURE() << "step " << i << ": a dust still on the hero";
+        auto airborne = [](int32_t s) { return s == game::HeroState::FALL || s == game::HeroState::JUMP; };
+        if (!airborne(before) || airborne(game::ca().heroState)) continue;
+        ++landings;
+        const cActor* d = h->child;
+        dusts += d && d->anim == 12 && d->layer == 11 && !(d->flags & 0x40);
+    }
+    EXPECT_EQ(landings, 3);
+    EXPECT_EQ(dusts, 3);
+    EXPECT_TRUE(drv.violations().empty());
+}
+
 // A seeded random-input soak on the demo stage: every invariant holds on
 // every step, and the same seed gives the same trace twice.
 TEST(StepDriverRun, RandomInputSoakKeepsTheInvariants) {
@@ -285,3 +321,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GoldenCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+

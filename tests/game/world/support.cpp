@@ -56,6 +56,23 @@ ByteArray* javaBytes(const kit::Bytes& bytes) {
     return a;
 }
 
+void installSprites(const std::vector<SpriteEntry>& entries) {
+    // Group entries hold the slot in cGame's sprite list.
+    ObjectArray* index = newObjectArray(cid::IntArray, 32);
+    game::cg().spriteIndex = index;
+    ObjectArray* sprites = newObjectArray(cid::Object, 1 + static_cast<jint>(entries.size()));
+    game::cg().sprites = sprites;
+    jint slot = 1;
+    for (const SpriteEntry& e : entries) {
+        if (!game::cg().spriteIndex->data()[e.group]) {
+            IntArray* group = newIntArray(64);
+            ObjectArray::set(game::cg().spriteIndex, e.group, group);
+        }
+        static_cast<IntArray*>(game::cg().spriteIndex->data()[e.group])->data()[e.id] = slot;
+        ObjectArray::set(game::cg().sprites, slot++, spritetest::loadSprite(e.model));
+    }
+}
+
 void startApplication(StaticsAppender extraStatics) {
     rt::setResourceReader([](const char* name, std::vector<uint8_t>& bytes) {
         if (std::string(name) != game::kActorTablesResource) return false;

@@ -17,6 +17,7 @@
 #include "tests/game/sprite/support.h"
 #include "tools/kit/actortables.h"
 #include "tools/kit/level.h"
+#include "tools/kit/sprite.h"
 
 namespace worldtest {
 
@@ -37,6 +38,13 @@ cActor* makeHero(jint x, jint y);
 // A level actor of the given subtype from a record.
 cActor* spawnRecord(const std::vector<int16_t>& record);
 ByteArray* javaBytes(const kit::Bytes& bytes);
+// Sprites the game finds by (id, group) (getSpriteById): a fresh sprite
+// index and sprite list holding these, made from kit models.
+struct SpriteEntry {
+    jint id, group;
+    kit::SpriteModel model;
+};
+void installSprites(const std::vector<SpriteEntry>& entries);
 
 class WorldTest : public testing::Test {
 protected:

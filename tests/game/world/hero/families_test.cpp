@@ -1,19 +1,24 @@
-// The other families, each state entered directly, and the hero's step:
-// the Parts' edge cases and the guards against states entered without the
-// actor they need.
+// The other families on the real framework, each state entered directly on
+// a kit fixture map, and the hero's step: the edge cases of each family
+// and the guards against states entered without the actor they need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/actor/pool.h"
+#include "game/flow/variables.h"
 #include "runtime/log.h"
-#include "tests/game/world/hero/fake.h"
+#include "tests/game/world/hero/stage.h"
+#include "tools/kit/hero_sprite.h"
 
 namespace herotest {
 namespace {
 
 using namespace game;
 using namespace game::hero;
+using kit::HeroFixture;
 
 // Collects log lines for one test.
 struct LogCapture {
@@ -24,7 +29,23 @@ struct LogCapture {
     ~LogCapture() { rt::setLogSink(nullptr); }
 };
 
-TEST(HeroFly, SpeedsAreFlooredProducts) {
+class HeroFamily : public HeroStage {};
+using HeroFly = HeroFamily;
+using HeroSwim = HeroFamily;
+using HeroMedium = HeroFamily;
+using HeroCruise = HeroFamily;
+using HeroClimb = HeroFamily;
+using HeroDash = HeroFamily;
+using HeroStomp = HeroFamily;
+using HeroOrbit = HeroFamily;
+using HeroGuards = HeroFamily;
+using HeroOperate = HeroFamily;
+using HeroSwing = HeroFamily;
+using HeroUseObject = HeroFamily;
+using HeroAutoRun = HeroFamily;
+using HeroStep = HeroFamily;
+
+TEST_F(HeroFly, SpeedsAreFlooredProducts) {
     struct Case {
         jint base, f, speed;
     } cases[] = {{2112, 256, 2112}, {2112, 460, 3795}, {3456, 460, 6210}, {-384, 460, -690},
@@ -32,312 +53,369 @@ TEST(HeroFly, SpeedsAreFlooredProducts) {
     for (const Case& c : cases) EXPECT_EQ(flySpeed(c.base, c.f), c.speed) << c.base << " x " << c.f;
 }
 
-TEST(HeroFly, ScrollSpeedKeysAndScriptHold) {
-    Fake f;
-    f.enter(HeroState::FLY);
-    EXPECT_EQ(f.cameraFlags, 137);
-    EXPECT_EQ(f.hero.boxW, 64);
-    EXPECT_EQ(f.hero.boxH, 26);
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 2112);
-    EXPECT_EQ(f.hero.m[3], 0);
-    f.runSpeedFactor = 153;
-    f.actionMask = act::SWIM_UP;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[3], -1033);
-    f.actionMask = act::SWIM_DOWN;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[3], 1032);
-    f.boostFrames = 5;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[3], -1033) << "swapped while boosted";
-    f.runSpeedFactor = 256;
-    f.actionMask = act::SWIM_RIGHT;
-    f.cameraX = -332;  // d = 332: the right key no longer acts
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 2112);
-    f.cameraX = 0;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 3456);
-    f.scriptHolds = true;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 0);
-    EXPECT_EQ(f.hero.m[3], 0);
+TEST_F(HeroFly, ScrollSpeedKeysAndScriptHold) {
+    start(HeroFixture::Flat, 200, 200);
+    enter(HeroState::FLY);
+    EXPECT_EQ(cg().cameraFlags, 137);
+    EXPECT_EQ(boxW(), 64);
+    EXPECT_EQ(boxH(), 26);
+    cg().cameraX = hero->posX;
+    tick();
+    EXPECT_EQ(m(2), 2112);
+    EXPECT_EQ(m(3), 0);
+    ca().runSpeedFactor = 153;
+    actionMask() = act::SWIM_UP;
+    tick();
+    EXPECT_EQ(m(3), -1033);
+    actionMask() = act::SWIM_DOWN;
+    tick();
+    EXPECT_EQ(m(3), 1032);
+    ca().boostFrames = 5;
+    tick();
+    EXPECT_EQ(m(3), -1033) << "swapped while boosted";
+    ca().runSpeedFactor = 256;
+    actionMask() = act::SWIM_RIGHT;
+    cg().cameraX = hero->posX - 332;  // 332 px ahead: the right key no longer acts
+    tick();
+    EXPECT_EQ(m(2), 2112);
+    cg().cameraX = hero->posX;
+    tick();
+    EXPECT_EQ(m(2), 3456);
+    cg().inputBlock = 1;  // a script holds the hero
+    tick();
+    EXPECT_EQ(m(2), 0);
+    EXPECT_EQ(m(3), 0);
+    cg().inputBlock = 0;
 }
 
-TEST(HeroFly, AvoidanceClimbsOrDives) {
+// A bump (the lift zone's throw, which sets the hero's vertical speed and
+// the bump mark) takes the keys' place for one step: the flight keeps the
+// speed it was thrown with, plays animation 84 back to 70 and clears the
+// mark; the next step the keys steer again.
+TEST_F(HeroFly, ABumpKeepsTheThrowAndPlaysTheBumpAnimation) {
+    start(HeroFixture::Flat, 200, 200);
+    enter(HeroState::FLY);
+    cg().cameraX = hero->posX;
+    m(3) = -3000;
+    ca().heroBumped = 1;
+    actionMask() = act::SWIM_DOWN;
+    tick();
+    EXPECT_EQ(m(3), -3000);
+    EXPECT_EQ(hero->anim, 84);
+    EXPECT_EQ(hero->nextAnim, 70);
+    EXPECT_EQ(ca().heroBumped, 0);
+    tick();
+    EXPECT_EQ(m(3), 1728);
+}
+
+// Blocked ahead, the flight looks for a free row in the column ahead: the
+// head row (6), the feet row (7), above the head (5), below the feet (8).
+TEST_F(HeroFly, AvoidanceClimbsOrDives) {
     struct Case {
         std::vector<jint> filledRows;  // rows ahead that are filled
         jint vy;
     } cases[] = {{{}, -1728}, {{6}, 1728}, {{6, 7}, -1728}, {{6, 7, 5}, 1728}, {{6, 7, 5, 8}, 0}};
     for (const Case& c : cases) {
-        Fake f;
-        moveTo(f.h(), 200 * 256, 270 * 256);
-        f.enter(HeroState::FLY);
-        // Box 64 x 26: top 244, bottom 270; rows 6 (top-18), 7 (bottom), 5 (top-54), 8 (bottom+36).
-        for (jint r : c.filledRows) f.world.cls[{(f.hero.box(2) - 1) / 36, r}] = 0;
-        f.collisionResult = 4;
-        f.stepHandler();
-        EXPECT_EQ(f.hero.m[3], c.vy) << c.filledRows.size();
+        start(HeroFixture::Flat, 200, 270);
+        enter(HeroState::FLY);
+        cg().cameraX = hero->posX;
+        // Box 64 x 26: top 244, bottom 270.
+        ASSERT_EQ(hero->box->data()[1], 244);
+        const jint ahead = hero->getTileColumn(1);
+        for (jint r : c.filledRows) setCell(ahead, r, 0);
+        collision() = hit::SIDE;
+        tick();
+        EXPECT_EQ(m(3), c.vy) << c.filledRows.size();
     }
 }
 
-TEST(HeroFly, ShotLocksTheActionKey) {
-    Fake f;
-    f.enter(HeroState::FLY);
-    f.poolFull = true;
-    f.actionMask = act::ACTION;
-    f.stepHandler();
-    EXPECT_TRUE(f.logged("shot 70 -24"));
-    EXPECT_EQ(f.hero.anim, 25);
-    EXPECT_EQ(f.inputLock & 128, 128);
-    EXPECT_EQ(f.inputMode, 2);
+// Fire: a shot 70 px ahead and 24 px up with its counters, the hero's
+// animation 25 and the action key locked for two steps; with the pool full
+// no shot is made and the rest still happens.
+TEST_F(HeroFly, ShotLocksTheActionKey) {
+    for (bool poolFull : {false, true}) {
+        start(HeroFixture::Flat, 200, 200);
+        enter(HeroState::FLY);
+        cg().cameraX = hero->posX;
+        if (poolFull) {
+            ASSERT_GT(fillPool(), 0);
+        }
+        const jint before = cg().actorCount;
+        actionMask() = act::ACTION;
+        tick();
+        if (poolFull) {
+            EXPECT_EQ(cg().actorCount, before);
+        } else {
+            ASSERT_EQ(cg().actorCount, before + 1);
+            cActor* shot = poolActor(before);
+            ASSERT_NE(shot, nullptr);
+            EXPECT_EQ(shot->subtype, 199);
+            EXPECT_EQ(shot->posX, hero->posX + 70);
+            EXPECT_EQ(shot->posY, hero->posY - 24);
+            EXPECT_EQ(shot->counter, 0);
+            EXPECT_EQ(shot->counterLimit, 3);
+            EXPECT_EQ(shot->flags & 0x80000, 0x80000);
+            EXPECT_EQ(shot->physicsFlags & 0x200, 0x200);
+        }
+        EXPECT_EQ(hero->anim, 25);
+        EXPECT_EQ(ca().heroInputLock & 128, 128);
+        EXPECT_EQ(ca().heroInputMode, 2);
+    }
 }
 
-TEST(HeroSwim, SinksSlowlyAndJumpsOutAtTheSurface) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    for (jint r = 5; r <= 10; ++r) f.world.cls[{5, r}] = 9;
-    f.enter(HeroState::SWIM);
+TEST_F(HeroSwim, SinksSlowlyAndJumpsOutAtTheSurface) {
+    // Column 5 of the pool: still water, rows 5-9.
+    start(HeroFixture::Water, 200, 360);
+    enter(HeroState::SWIM);
     std::vector<jint> ay;
     for (int i = 0; i < 3; ++i) {
-        f.stepHandler();
-        ay.push_back(f.hero.m[1]);
+        tick();
+        ay.push_back(m(1));
     }
     EXPECT_EQ(ay, (std::vector<jint>{120, 240, 360}));
-    EXPECT_EQ(f.hero.m[9], 480);
-    f.actionMask = act::ACTION;
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::SWIM_STROKE);
-    EXPECT_TRUE(f.logged("sound 20"));
+    EXPECT_EQ(m(9), 480);
+    actionMask() = act::ACTION;
+    tick();
+    EXPECT_EQ(state(), HeroState::SWIM_STROKE);
+    EXPECT_TRUE(played(20));
 }
 
-TEST(HeroSwim, CurrentsCarryAndTurnTheHero) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    for (jint r = 5; r <= 10; ++r) f.world.cls[{5, r}] = 13;
-    f.enter(HeroState::SWIM);
-    f.hero.m[2] = -3600;
-    f.actionMask = act::SWIM_RIGHT | act::ACTION;
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::SWIM) << "no stroke in a current";
-    EXPECT_EQ(f.hero.m[0], -960);
-    EXPECT_EQ(f.hero.m[6], -3600);
-    EXPECT_EQ(f.hero.facing, 1);
+TEST_F(HeroSwim, CurrentsCarryAndTurnTheHero) {
+    // Column 17: the current to the left (class 13), rows 7-9.
+    start(HeroFixture::Water, 17 * 36 + 18, 360);
+    enter(HeroState::SWIM);
+    ASSERT_EQ(getSolidTile(hero, 0, 1), 13);
+    m(2) = -3600;
+    actionMask() = act::SWIM_RIGHT | act::ACTION;
+    tick();
+    EXPECT_EQ(state(), HeroState::SWIM) << "no stroke in a current";
+    EXPECT_EQ(m(0), -960);
+    EXPECT_EQ(m(6), -3600);
+    EXPECT_EQ(hero->facing, 1);
 }
 
-TEST(HeroSwim, SlowsAgainstTheMotionWithoutKeys) {
-    Fake f;
-    f.enter(HeroState::SWIM);
-    f.hero.m[2] = 1000;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[0], -100);
-    f.hero.m[2] = 160;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 0);
-    EXPECT_EQ(f.hero.m[0], 0);
+TEST_F(HeroSwim, SlowsAgainstTheMotionWithoutKeys) {
+    start(HeroFixture::Flat, 200, 200);
+    enter(HeroState::SWIM);
+    m(2) = 1000;
+    tick();
+    EXPECT_EQ(m(0), -100);
+    m(2) = 160;
+    tick();
+    EXPECT_EQ(m(2), 0);
+    EXPECT_EQ(m(0), 0);
 }
 
-TEST(HeroMedium, StrokeEndsAfterSixteenStepsOrOnTheOppositeKey) {
-    Fake f;
-    f.enter(HeroState::SWIM_STROKE);
-    EXPECT_EQ(f.hero.m[2], 2880);
-    for (int i = 0; i < 16; ++i) f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::SWIM_STROKE);
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::SWIM);
-    f.enter(HeroState::SWIM_STROKE);
-    f.actionMask = act::SWIM_LEFT;
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::SWIM);
+TEST_F(HeroMedium, StrokeEndsAfterSixteenStepsOrOnTheOppositeKey) {
+    start(HeroFixture::Flat, 200, 200);
+    enter(HeroState::SWIM_STROKE);
+    EXPECT_EQ(m(2), 2880);
+    for (int i = 0; i < 16; ++i) tick();
+    EXPECT_EQ(state(), HeroState::SWIM_STROKE);
+    tick();
+    EXPECT_EQ(state(), HeroState::SWIM);
+    enter(HeroState::SWIM_STROKE);
+    actionMask() = act::SWIM_LEFT;
+    tick();
+    EXPECT_EQ(state(), HeroState::SWIM);
 }
 
-TEST(HeroMedium, MireEscapeNeedsElevenStepsAndAnEmptyHead) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    enterHeroState26(f.h());
-    EXPECT_EQ(f.hero.y, 390);
-    f.actionMask = act::JUMP_UP;
-    f.curve = {-3000};
+TEST_F(HeroMedium, MireEscapeNeedsElevenStepsAndAnEmptyHead) {
+    start(HeroFixture::Flat, 200, 360);
+    enterHeroState26(hero);
+    EXPECT_EQ(hero->posY, 390);
+    actionMask() = act::JUMP_UP;
+    setCurve({-3000});
     for (int i = 0; i < 10; ++i) {
-        f.stepHandler();
-        ASSERT_EQ(f.heroState, HeroState::MIRE) << i;
-        EXPECT_EQ(f.hero.m[3], -2400);
+        tick();
+        ASSERT_EQ(state(), HeroState::MIRE) << i;
+        EXPECT_EQ(m(3), -2400);
     }
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::JUMP);
-    EXPECT_EQ(f.modes[1], 0);
+    tick();
+    EXPECT_EQ(state(), HeroState::JUMP);
+    EXPECT_EQ(ca().heroMireMode, 0);
 }
 
-TEST(HeroMedium, MireSlowsByATenth) {
-    Fake f;
-    enterHeroState26(f.h());
-    f.hero.m[2] = -400;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[0], 40);
-    f.hero.m[2] = 160;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], 0);
+TEST_F(HeroMedium, MireSlowsByATenth) {
+    start();
+    enterHeroState26(hero);
+    m(2) = -400;
+    tick();
+    EXPECT_EQ(m(0), 40);
+    m(2) = 160;
+    tick();
+    EXPECT_EQ(m(2), 0);
 }
 
-TEST(HeroMedium, PaddleNeverStops) {
-    Fake f;
-    f.hero.facing = 1;
-    f.enter(HeroState::PADDLE);
-    EXPECT_EQ(f.hero.m[2], -1280);
-    EXPECT_EQ(f.hero.m[6], -1920);
-    EXPECT_EQ(f.hero.m[7], -1280);
-    f.actionMask = act::ACTION;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[2], -2560) << "the limits hold it at -1920 in the physics step";
-    EXPECT_TRUE(f.logged("resetKeys"));
-    EXPECT_NE(f.heldItem, nullptr);
+TEST_F(HeroMedium, PaddleNeverStops) {
+    start();
+    hero->facing = 1;
+    enter(HeroState::PADDLE);
+    EXPECT_EQ(m(2), -1280);
+    EXPECT_EQ(m(6), -1920);
+    EXPECT_EQ(m(7), -1280);
+    actionMask() = act::ACTION;
+    cg().keysHeld = act::ACTION;
+    tick();
+    EXPECT_EQ(m(2), -2560) << "the limits hold it at -1920 in the physics step";
+    EXPECT_EQ(cg().keysHeld, 0) << "the keys were reset";
+    EXPECT_NE(magician().attachedEffect, nullptr) << "the paddle";
 }
 
-TEST(HeroCruise, KeysTrimByOne) {
-    Fake f;
-    f.heroStateVars[0] = -2048;
-    f.enter(HeroState::CRUISE);
-    EXPECT_EQ(f.hero.facing, 1);
-    f.keysHeld[4240] = true;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[6], -2049);
-    EXPECT_EQ(f.hero.m[7], -2049);
-    EXPECT_EQ(f.heroStateVars[0], -2048);
+TEST_F(HeroCruise, KeysTrimByOne) {
+    start();
+    var(0) = -2048;
+    enter(HeroState::CRUISE);
+    EXPECT_EQ(hero->facing, 1);
+    cg().keysHeld = 4240;
+    tick();
+    EXPECT_EQ(m(6), -2049);
+    EXPECT_EQ(m(7), -2049);
+    EXPECT_EQ(var(0), -2048);
 }
 
-TEST(HeroCruise, ScriptHoldMovesOnlyVertically) {
-    Fake f;
-    f.enter(HeroState::SCRIPT_HOLD);
-    EXPECT_EQ(f.lookAheadX, -31);
-    f.actionMask = act::LEFT;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[3], 512);
-    EXPECT_EQ(f.hero.facing, 1);
-    EXPECT_EQ(f.hero.anim, 2);
-    EXPECT_EQ(f.hero.m[7], 0);
+TEST_F(HeroCruise, ScriptHoldMovesOnlyVertically) {
+    start();
+    enter(HeroState::SCRIPT_HOLD);
+    EXPECT_EQ(cg().lookAheadX, -31);
+    actionMask() = act::LEFT;
+    tick();
+    EXPECT_EQ(m(3), 512);
+    EXPECT_EQ(hero->facing, 1);
+    EXPECT_EQ(hero->anim, 2);
+    EXPECT_EQ(m(7), 0);
 }
 
-TEST(HeroClimb, EntrySnapsToTheColumnMiddleAndLocksInput) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    enterHeroState27(f.h());
-    EXPECT_EQ(f.hero.x % 36, 18);
-    EXPECT_EQ(f.hero.x, 198);
-    EXPECT_EQ(f.inputLock, 0x7FF7FFFB);
-    EXPECT_EQ(f.inputMode, 3);
-    EXPECT_EQ(f.modes[2], 1);
+TEST_F(HeroClimb, EntrySnapsToTheColumnMiddleAndLocksInput) {
+    start(HeroFixture::Flat, 200, 360);
+    enterHeroState27(hero);
+    EXPECT_EQ(hero->posX % 36, 18);
+    EXPECT_EQ(hero->posX, 198);
+    EXPECT_EQ(ca().heroInputLock, 0x7FF7FFFB);
+    EXPECT_EQ(ca().heroInputMode, 3);
+    EXPECT_EQ(ca().heroClimbMode, 1);
 }
 
-TEST(HeroClimb, TopOfTheLadderStepsUp) {
-    Fake f;
-    moveTo(f.h(), 198 * 256, 360 * 256);
-    for (jint r = 9; r <= 10; ++r) f.world.cls[{5, r}] = 21;
-    enterHeroState27(f.h());
-    f.stepHandler();
-    EXPECT_TRUE(f.logged("climbDir 1"));
-    f.world.cls[{5, 6}] = 21;
-    f.world.cls[{5, 7}] = 21;
-    f.world.cls[{5, 8}] = 21;
-    f.actionMask = act::JUMP_UP;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[3], -2400);
-    EXPECT_EQ(f.hero.anim, 53);
+// The ladder's top: with no ladder at the head the climb turns upward
+// (climb direction 1, animation 94); further up the ladder the jump keys
+// climb it (vy -2400, animation 53).
+TEST_F(HeroClimb, TopOfTheLadderStepsUp) {
+    start(HeroFixture::Flat, 198, 360);
+    setCell(5, 9, 21);
+    setCell(5, 10, 21);
+    enterHeroState27(hero);
+    tick();
+    EXPECT_EQ(ca().climbDir, 1);
+    EXPECT_EQ(hero->anim, 94);
+    setCell(5, 6, 21);
+    setCell(5, 7, 21);
+    setCell(5, 8, 21);
+    actionMask() = act::JUMP_UP;
+    tick();
+    EXPECT_EQ(m(3), -2400);
+    EXPECT_EQ(hero->anim, 53);
 }
 
-TEST(HeroDash, FixedSpeedAndChainedDashes) {
-    Fake f;
-    f.enter(HeroState::DASH);
-    EXPECT_EQ(f.hero.m[6], 5376);
-    EXPECT_EQ(f.hero.m[7], 5376);
-    EXPECT_EQ(f.cameraFlags, 10);
-    f.world.feetFlags = 0x1000000;
-    f.hero.m[2] = 1000;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[6], 1960) << "slippery ground adds 960";
-    f.hero.contactFlags = 1;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[6], -192) << "a strike bounces back";
-    EXPECT_EQ(f.heroStateVars[0], 13) << "already more than 5 steps left";
-    f.world.feetFlags = 0;
-    while (f.heroStateTicks < 10) f.stepHandler();
-    f.hero.contactFlags = 1;
-    f.stepHandler();
-    EXPECT_EQ(f.heroStateVars[0], 15) << "at least 5 more steps";
-    f.actionMask = act::ACTION;
-    while (f.heroStateTicks < 15) f.stepHandler();
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::DASH) << "a held action key chains a fresh dash";
-    EXPECT_EQ(f.heroStateTicks, 1);
-    EXPECT_EQ(f.heroStateVars[0], 13);
+TEST_F(HeroDash, FixedSpeedAndChainedDashes) {
+    start(HeroFixture::Flat, 12 * 36 + 18, 360);
+    enter(HeroState::DASH);
+    EXPECT_EQ(m(6), 5376);
+    EXPECT_EQ(m(7), 5376);
+    EXPECT_EQ(cg().cameraFlags, 10);
+    setCell(12, 10, 23);  // slippery ground (ice) under the feet
+    m(2) = 1000;
+    tick();
+    EXPECT_EQ(m(6), 1960) << "slippery ground adds 960";
+    hero->contactFlags = 1;
+    tick();
+    EXPECT_EQ(m(6), -192) << "a strike bounces back";
+    EXPECT_EQ(var(0), 13) << "already more than 5 steps left";
+    setCell(12, 10, 8);  // plain ground under the feet
+    while (ticks() < 10) tick();
+    hero->contactFlags = 1;
+    tick();
+    EXPECT_EQ(var(0), 15) << "at least 5 more steps";
+    actionMask() = act::ACTION;
+    while (ticks() < 15) tick();
+    tick();
+    EXPECT_EQ(state(), HeroState::DASH) << "a held action key chains a fresh dash";
+    EXPECT_EQ(ticks(), 1);
+    EXPECT_EQ(var(0), 13);
 }
 
-TEST(HeroDash, KnockbackLandsInAutoRunInTheScrollingLevel) {
+TEST_F(HeroDash, KnockbackLandsInAutoRunInTheScrollingLevel) {
     for (bool level7 : {false, true}) {
-        Fake f;
-        f.level7 = level7;
-        f.heroStateVars[0] = 9;
-        f.enter(HeroState::KNOCKBACK);
-        f.collisionResult = 0x100000;
-        f.stepHandler();
-        EXPECT_EQ(f.heroState, level7 ? HeroState::AUTO_RUN : HeroState::STAND);
+        start();
+        cg().stage = level7 ? 7 : 1;
+        var(0) = 9;
+        enter(HeroState::KNOCKBACK);
+        collision() = 0x100000;
+        tick();
+        EXPECT_EQ(state(), level7 ? HeroState::AUTO_RUN : HeroState::STAND);
     }
 }
 
-TEST(HeroStomp, LandingPlaysTheActionAndQuakes) {
+// The stomp landing plays animation 20 as an action and shakes the screen
+// for the animation's length; a sprite without animation 20 gives none.
+TEST_F(HeroStomp, LandingPlaysTheActionAndQuakes) {
     for (jint duration : {6, 0}) {
-        Fake f;
-        f.stompAnimDuration = duration;
-        f.enter(HeroState::STOMP);
-        f.collisionResult = 0x100008;
-        f.stepHandler();
-        EXPECT_EQ(f.heroState, HeroState::PLAY_ACTION);
-        EXPECT_EQ(f.actionAnim, 20);
-        EXPECT_EQ(f.actionNextState, 0);
-        EXPECT_EQ(f.quake, duration);
-        EXPECT_EQ(f.worldFlags & 1, 1);
+        kit::SpriteModel model = kit::heroSprite();
+        if (duration == 0) model.anims[20].frames.clear();
+        installSprites(model);
+        start();
+        ASSERT_EQ(hero->sprite->getAnimDuration(20), duration);
+        enter(HeroState::STOMP);
+        collision() = 0x100008;
+        tick();
+        EXPECT_EQ(state(), HeroState::PLAY_ACTION);
+        EXPECT_EQ(ca().actionAnim, 20);
+        EXPECT_EQ(ca().actionNextState, 0);
+        EXPECT_EQ(cg().shakeTimer, duration);
+        EXPECT_EQ(ca().worldFlags & 1, 1);
     }
 }
 
-TEST(HeroOrbit, SwingsBetweenAnglesAndWrapsAtTheListEnd) {
-    Fake f;
-    FakeActor& l = f.spawn();
-    l.params = {0, 90};  // two angles, no rectangle entry
-    l.parts = {0, 0};
-    f.statics.nextOrbitActor = A(l);
-    f.enter(HeroState::ORBIT);
-    EXPECT_EQ(f.lookAheadForcedX, 0);
-    EXPECT_EQ(f.lookAheadForcedY, 30);
-    EXPECT_EQ(l.counter, 13);
-    for (int i = 0; i < 13; ++i) f.stepHandler();
-    EXPECT_EQ(l.parts[0], 1);
-    EXPECT_EQ(l.angle, 90);
-    EXPECT_EQ(l.counter, 29);
-    for (int i = 0; i < 16 + 13; ++i) f.stepHandler();
-    EXPECT_EQ(l.parts[0], 0) << "slot 2 is past the list: back to 0";
-    EXPECT_EQ(l.angle, 0);
+TEST_F(HeroOrbit, SwingsBetweenAnglesAndWrapsAtTheListEnd) {
+    start();
+    cActor* l = spawn(5, 300, 300);
+    ASSERT_NE(l, nullptr);
+    setParams(l, {0, 90});  // two angles, no rectangle entry
+    setParts(l, {0, 0});
+    ca().nextOrbitActor = l;
+    enter(HeroState::ORBIT);
+    EXPECT_EQ(cg().lookAheadForcedX, 0);
+    EXPECT_EQ(cg().lookAheadForcedY, 30);
+    EXPECT_EQ(l->counter, 13);
+    for (int i = 0; i < 13; ++i) tick();
+    EXPECT_EQ(l->parts->data()[0], 1);
+    EXPECT_EQ(l->angle, 90);
+    EXPECT_EQ(l->counter, 29);
+    for (int i = 0; i < 16 + 13; ++i) tick();
+    EXPECT_EQ(l->parts->data()[0], 0) << "slot 2 is past the list: back to 0";
+    EXPECT_EQ(l->angle, 0);
 }
 
-TEST(HeroOrbit, FiresDuringAHoldAndFallsAfterItsFlight) {
-    Fake f;
-    FakeActor& l = f.spawn();
-    l.params = {0, 90, -1, 0, 0, 0, 0, 0, 0};
-    l.parts = {0, 0};
-    f.statics.nextOrbitActor = A(l);
-    f.enter(HeroState::ORBIT);
-    f.actionMask = act::ACTION;
-    f.stepHandler();
-    EXPECT_EQ(f.statics.orbitFlightTicks, -1) << "fire during the swing is ignored";
-    l.counter = 20;
-    f.stepHandler();
-    EXPECT_EQ(f.statics.orbitFlightTicks, 0);
-    EXPECT_EQ(f.hero.m[3], -6400);
-    EXPECT_EQ(f.hero.m[2], 0);
-    for (int i = 0; i < 26; ++i) f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::FALL);
+TEST_F(HeroOrbit, FiresDuringAHoldAndFallsAfterItsFlight) {
+    start();
+    cActor* l = spawn(5, 300, 300);
+    ASSERT_NE(l, nullptr);
+    setParams(l, {0, 90, -1, 0, 0, 0, 0, 0, 0});
+    setParts(l, {0, 0});
+    ca().nextOrbitActor = l;
+    enter(HeroState::ORBIT);
+    actionMask() = act::ACTION;
+    tick();
+    EXPECT_EQ(ca().orbitFlightTicks, -1) << "fire during the swing is ignored";
+    l->counter = 20;
+    tick();
+    EXPECT_EQ(ca().orbitFlightTicks, 0);
+    EXPECT_EQ(m(3), -6400);
+    EXPECT_EQ(m(2), 0);
+    for (int i = 0; i < 26; ++i) tick();
+    EXPECT_EQ(state(), HeroState::FALL);
 }
 
-TEST(HeroGuards, StatesEnteredWithoutTheirActor) {
+TEST_F(HeroGuards, StatesEnteredWithoutTheirActor) {
     struct Case {
         jint state, next, vy;
     } cases[] = {{HeroState::SWING, HeroState::FALL, 4800},
@@ -346,292 +424,314 @@ TEST(HeroGuards, StatesEnteredWithoutTheirActor) {
                  {HeroState::AIM_THROW, HeroState::STAND, 0},
                  {HeroState::USE_OBJECT, HeroState::STAND, 0}};
     for (const Case& c : cases) {
+        start();
         LogCapture logs;
-        Fake f;
-        f.enter(c.state);
-        EXPECT_EQ(f.heroState, c.next) << c.state;
-        EXPECT_EQ(f.hero.m[3], c.vy) << c.state;
+        enter(c.state);
+        EXPECT_EQ(state(), c.next) << c.state;
+        EXPECT_EQ(m(3), c.vy) << c.state;
         EXPECT_EQ(logs.lines.size(), 1u) << c.state;
     }
 }
 
-TEST(HeroOperate, LinkIndexIsClampedToTheLinksHeld) {
-    Fake f;
-    FakeActor& chain = f.spawn();
-    chain.params = {5, 0};                  // claims five links
-    chain.parts = {5 * 256, 0, 0, 0, 23040, 0, 0, 23040};  // holds two
-    f.statics.heroChain = A(chain);
-    f.enter(HeroState::OPERATE);
-    f.stepHandler();
-    EXPECT_EQ(chain.parts[0], 2 * 256 - 1);
-    EXPECT_EQ(f.hero.angle, 0);
+TEST_F(HeroOperate, LinkIndexIsClampedToTheLinksHeld) {
+    start();
+    cActor* chain = spawn(5, 300, 200);
+    ASSERT_NE(chain, nullptr);
+    setParams(chain, {5, 0});                              // claims five links
+    setParts(chain, {5 * 256, 0, 0, 0, 23040, 0, 0, 23040});  // holds two
+    ca().heroChain = chain;
+    enter(HeroState::OPERATE);
+    tick();
+    EXPECT_EQ(chain->parts->data()[0], 2 * 256 - 1);
+    EXPECT_EQ(hero->angle, 0);
 }
 
-TEST(HeroOperate, ChainWithoutLinksDropsTheHero) {
-    Fake f;
-    FakeActor& chain = f.spawn();
-    chain.params = {3, 0};
-    chain.parts = {0, 0};
-    f.statics.heroChain = A(chain);
-    f.enter(HeroState::OPERATE);
-    EXPECT_EQ(f.heroState, HeroState::FALL);
+TEST_F(HeroOperate, ChainWithoutLinksDropsTheHero) {
+    start();
+    cActor* chain = spawn(5, 300, 200);
+    ASSERT_NE(chain, nullptr);
+    setParams(chain, {3, 0});
+    setParts(chain, {0, 0});
+    ca().heroChain = chain;
+    enter(HeroState::OPERATE);
+    EXPECT_EQ(state(), HeroState::FALL);
 }
 
-TEST(HeroOperate, ClimbingStopsAtTheFirstLinkAndDropsPastTheLast) {
-    Fake f;
-    FakeActor& chain = f.spawn();
-    chain.params = {2, 0};
-    chain.parts = {200, 0, 0, 0, 23040, 0, 0, 23040};
-    f.statics.heroChain = A(chain);
-    f.enter(HeroState::OPERATE);
-    f.keysHeld[16388] = true;
-    f.stepHandler();
-    EXPECT_EQ(chain.parts[0], 170);
-    f.keysHeld[16388] = false;
-    f.keysHeld[33024] = true;
-    for (int i = 0; i < 3; ++i) f.stepHandler();
-    EXPECT_EQ(chain.parts[0], 511);
-    EXPECT_EQ(f.heroState, HeroState::FALL);
-    EXPECT_EQ(chain.counter, 8);
-    EXPECT_EQ(f.statics.heroChain, nullptr);
+TEST_F(HeroOperate, ClimbingStopsAtTheFirstLinkAndDropsPastTheLast) {
+    start();
+    cActor* chain = spawn(5, 300, 200);
+    ASSERT_NE(chain, nullptr);
+    setParams(chain, {2, 0});
+    setParts(chain, {200, 0, 0, 0, 23040, 0, 0, 23040});
+    ca().heroChain = chain;
+    enter(HeroState::OPERATE);
+    cg().keysHeld = 16388;
+    tick();
+    EXPECT_EQ(chain->parts->data()[0], 170);
+    cg().keysHeld = 33024;
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(chain->parts->data()[0], 511);
+    EXPECT_EQ(state(), HeroState::FALL);
+    EXPECT_EQ(chain->counter, 8);
+    EXPECT_EQ(ca().heroChain, nullptr);
 }
 
-TEST(HeroSwing, ZeroLengthAndSlidingOffTheEnd) {
-    Fake f;
-    FakeActor& plank = f.spawn();
-    plank.typeParams[6] = 0;
-    f.statics.heroHoldActor = A(plank);
-    f.enter(HeroState::SWING);
-    EXPECT_EQ(f.statics.swingPos, 0);
-    f.actionMask = act::RIGHT;
-    for (int i = 0; i < 7; ++i) f.stepHandler();
-    EXPECT_EQ(f.statics.swingPos, 7 * 3584);
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::FALL);
+// A plank the hero rides (SWING's actor), its length (type parameter 6) set.
+cActor* ridePlank(jint length) {
+    cActor* plank = worldtest::spawnRecord(
+        kit::levelActorRecord(1, 950, 200, 300, 0, 0xA0, {-1, -1, -1, -1, -1}));
+    if (!plank) return nullptr;
+    plank->setTypeParam(6, length);
+    EXPECT_EQ(plank->getTypeParam(6), length);
+    ca().heroHoldActor = plank;
+    return plank;
 }
 
-TEST(HeroUseObject, StopsWhenThePoolIsFullAndOnNegativeCounts) {
+TEST_F(HeroSwing, ZeroLengthAndSlidingOffTheEnd) {
+    start();
+    ASSERT_NE(ridePlank(0), nullptr);
+    enter(HeroState::SWING);
+    EXPECT_EQ(ca().swingPos, 0);
+    actionMask() = act::RIGHT;
+    for (int i = 0; i < 7; ++i) tick();
+    EXPECT_EQ(ca().swingPos, 7 * 3584);
+    tick();
+    EXPECT_EQ(state(), HeroState::FALL);
+}
+
+TEST_F(HeroUseObject, StopsWhenThePoolIsFullAndOnNegativeCounts) {
     struct Case {
         jint total, perShake;
         bool poolFull;
         jint dropped;
     } cases[] = {{3, 2, false, 2}, {3, 2, true, 0}, {-1, 2, false, 0}, {3, -2, false, 0}};
     for (const Case& c : cases) {
-        Fake f;
-        FakeActor& obj = f.spawn();
-        obj.params = {0, c.total, c.perShake};
-        f.grabbed = A(obj);
-        f.statics.carryTicks = 40;
-        f.statics.shakeFastLimit = 10;
-        f.enter(HeroState::USE_OBJECT);
-        f.poolFull = c.poolFull;
-        f.actionMask = act::ACTION;
-        f.hero.animDone = true;
-        f.stepHandler();
-        EXPECT_EQ(f.statics.shakeDropCount, c.dropped) << c.total << " " << c.perShake;
+        start();
+        cActor* obj = hold(5, 10);  // held without a grab mode of its own
+        ASSERT_NE(obj, nullptr);
+        setParams(obj, {0, c.total, c.perShake});
+        ca().carryTicks = 40;
+        ca().shakeFastLimit = 10;
+        enter(HeroState::USE_OBJECT);
+        if (c.poolFull) {
+            ASSERT_GT(fillPool(), 0);
+        }
+        actionMask() = act::ACTION;
+        finishAnim(hero);
+        tick();
+        EXPECT_EQ(ca().shakeDropCount, c.dropped) << c.total << " " << c.perShake;
         if (c.total < 0 || c.perShake < 0) {
-            EXPECT_EQ(f.heroState, HeroState::STAND);
+            EXPECT_EQ(state(), HeroState::STAND);
         }
     }
 }
 
-TEST(HeroVehicle, TowedKeysStayWithinTheRideBounds) {
-    Fake f;
-    moveTo(f.h(), 100 * 256, 300 * 256);
-    f.heroStateVars = {77, 0, 100, 300, 0, 100 * 256, 0, 90, 110};
-    f.enter(HeroState::TOWED);
-    f.actionMask = act::RIGHT;
-    for (int i = 0; i < 10; ++i) f.stepHandler();
-    EXPECT_LE(f.hero.x, 113);
-    EXPECT_GE(f.hero.x, 110);
-    f.actionMask = act::JUMP_LEFT;
-    f.stepHandler();
-    EXPECT_EQ(f.heroStateVars[1], 1);
-    EXPECT_EQ(f.heroStateVars[4], 2);
-    f.hero.drawDy = -89;
-    f.heroStateVars[1] = 0;
-    f.heroStateVars[0] = 78;
-    f.hero.anim = 78;
-    f.hero.frame = f.hero.frameCount - 1;
-    f.curve = {-3000};
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::JUMP);
-    EXPECT_EQ(f.heroStateVars[0], -1);
-    EXPECT_EQ(f.hero.drawDy, 0);
+TEST_F(HeroVehicle, TowedKeysStayWithinTheRideBounds) {
+    start(HeroFixture::Flat, 100, 300);
+    setVars({77, 0, 100, 300, 0, 100 * 256, 0, 90, 110});
+    enter(HeroState::TOWED);
+    actionMask() = act::RIGHT;
+    for (int i = 0; i < 10; ++i) tick();
+    EXPECT_LE(hero->posX, 113);
+    EXPECT_GE(hero->posX, 110);
+    actionMask() = act::JUMP_LEFT;
+    tick();
+    EXPECT_EQ(var(1), 1);
+    EXPECT_EQ(var(4), 2);
+    cActor::offsetDrawAndBox(hero, 0, -89 - hero->drawOffsetY);
+    var(1) = 0;
+    var(0) = 78;
+    hero->setAnim(78);
+    hero->frame = hero->sprite->getAFrameCount(78) - 1;
+    setCurve({-3000});
+    tick();
+    EXPECT_EQ(state(), HeroState::JUMP);
+    EXPECT_EQ(var(0), -1);
+    EXPECT_EQ(hero->drawOffsetY, 0);
 }
 
-TEST(HeroAutoRun, SprintSlowAndLimits) {
+TEST_F(HeroAutoRun, SprintSlowAndLimits) {
     struct Case {
-        jint mask, cameraX, vx;
-    } cases[] = {{act::RIGHT, 0, 4416}, {act::RIGHT, -332, 1344 * 0 + 777}, {act::LEFT, 0, 1344}, {act::LEFT, 366, 777}};
+        jint mask, ahead, vx;
+    } cases[] = {{act::RIGHT, 0, 4416}, {act::RIGHT, 332, 777}, {act::LEFT, 0, 1344}, {act::LEFT, -366, 777}};
     for (const Case& c : cases) {
-        Fake f;
-        f.level7 = true;
-        f.enter(HeroState::AUTO_RUN);
-        f.hero.m[2] = 777;
-        f.cameraX = c.cameraX;
-        f.actionMask = c.mask;
-        f.stepHandler();
-        EXPECT_EQ(f.hero.m[2], c.vx) << c.mask << " " << c.cameraX;
+        start();
+        cg().stage = 7;
+        enter(HeroState::AUTO_RUN);
+        m(2) = 777;
+        cg().cameraX = hero->posX - c.ahead;
+        actionMask() = c.mask;
+        tick();
+        EXPECT_EQ(m(2), c.vx) << c.mask << " " << c.ahead;
     }
 }
 
-TEST(HeroStep, PitFallsFourPixelsAndKillsOnTheEighthStep) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    for (jint r = 10; r <= 30; ++r) f.world.cls[{5, r}] = 15;
-    f.enter(HeroState::STAND);
-    updateHero(f.h());
-    EXPECT_EQ(f.heroState, HeroState::FALL);
-    EXPECT_EQ(f.hero.y, 364);
-    EXPECT_EQ(f.statics.deathCountdown, 8);
-    EXPECT_TRUE(f.logged("limitsToView"));
+TEST_F(HeroStep, PitFallsFourPixelsAndKillsOnTheEighthStep) {
+    // Over the pit (class 15, columns 10-12).
+    start(HeroFixture::Pit, 11 * 36 + 18, 360);
+    enter(HeroState::STAND);
+    for (jint i = 0; i < 4; ++i) cg().cameraLimits->data()[i] = -1;
+    behave();
+    EXPECT_EQ(state(), HeroState::FALL);
+    EXPECT_EQ(hero->posY, 364);
+    EXPECT_EQ(ca().deathCountdown, 8);
+    // The camera is held to the view it shows.
+    const jint* limits = cg().cameraLimits->data();
+    EXPECT_EQ(limits[0], cg().cameraX - 400);
+    EXPECT_EQ(limits[1], cg().cameraY - 240);
+    EXPECT_EQ(limits[2], cg().cameraX + 400);
+    EXPECT_EQ(limits[3], cg().cameraY + 240);
     int steps = 0;
-    while (!f.logged("kill") && steps < 20) {
+    while (game::getVariable(3) != 0 && steps < 20) {
         ++steps;
-        updateHero(f.h());
+        behave();
     }
     EXPECT_EQ(steps, 8);
 }
 
-TEST(HeroStep, DamagingCellsRespectInvulnerabilityAndLevelThree) {
+// A damaging cell under the feet hurts a vulnerable hero by 1 (2 in level
+// number 3, the difficulty), which the damage rule raises by the level's
+// add, and knocks it back away from its facing while it lives.
+TEST_F(HeroStep, DamagingCellsRespectInvulnerabilityAndLevelThree) {
     struct Case {
-        jint timer, level;
-        const char* line;
-    } cases[] = {{0, 1, "hurt 1 1"}, {0, 3, "hurt 2 1"}, {5, 1, nullptr}};
+        jint timer, level, amount;
+    } cases[] = {{0, 1, 1}, {0, 3, 2}, {5, 1, 0}};
     for (const Case& c : cases) {
-        Fake f;
-        moveTo(f.h(), 200 * 256, 360 * 256);
-        f.world.cls[{5, 10}] = 17;
-        f.hero.timer = c.timer + 1;
-        f.level = c.level;
-        f.enter(HeroState::STAND);
-        updateHero(f.h());
-        if (c.line) {
-            EXPECT_TRUE(f.logged(c.line));
-            EXPECT_TRUE(f.logged("knockback -1 9 512 4352 0 512"));
-        } else {
-            EXPECT_FALSE(f.logged("hurt 1 1"));
+        // On the damaging cell (class 17, column 14).
+        start(HeroFixture::Hazards, 14 * 36 + 18, 360);
+        hero->timer = c.timer + 1;
+        cg().difficulty = c.level;
+        enter(HeroState::STAND);
+        forgetSounds();
+        behave();
+        const jint health = c.amount == 0 ? 3 : std::max(0, 3 - game::scaleByLevel(c.amount, true));
+        EXPECT_EQ(game::getVariable(3), health) << c.timer << " " << c.level;
+        EXPECT_EQ(played(29), c.amount != 0);
+        if (c.amount != 0 && health > 0) {
+            // knockback(-1, 9, 512, 4352, 0, 512)
+            EXPECT_EQ(state(), HeroState::KNOCKBACK);
+            EXPECT_EQ(var(0), 9);
+            EXPECT_EQ(m(2), -512);
+            EXPECT_EQ(m(0), 0);
+            EXPECT_EQ(m(3), -4352);
+            EXPECT_EQ(m(1), 512);
+        } else if (c.amount != 0) {
+            EXPECT_NE(state(), HeroState::KNOCKBACK) << "a dead hero is not knocked back";
         }
     }
 }
 
-TEST(HeroStep, HealthGoneLosesALifeOutsideHitStates) {
+TEST_F(HeroStep, HealthGoneLosesALifeOutsideHitStates) {
     for (jint s : {HeroState::STAND, HeroState::KNOCKBACK}) {
-        Fake f;
-        f.health = 0;
-        f.heroStateVars[0] = 9;
-        f.enter(s);
-        updateHero(f.h());
-        EXPECT_EQ(f.logged("loseLife"), s == HeroState::STAND) << s;
+        start();
+        game::setVariable(3, 0, false);
+        var(0) = 9;
+        enter(s);
+        forgetSounds();
+        behave();
+        // A lost life plays the death (action animation 7) with sound 2.
+        const bool lost = played(2) && state() == HeroState::PLAY_ACTION && ca().actionAnim == 7;
+        EXPECT_EQ(lost, s == HeroState::STAND) << s;
     }
 }
 
-TEST(HeroStep, WaterAndMireEnterOnlyOutsideTheModes) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    f.world.cls[{5, 8}] = 9;  // body row: (275 + 360) / 2 / 36 = 8
-    f.enter(HeroState::STAND);
-    updateHero(f.h());
-    EXPECT_EQ(f.heroState, HeroState::SWIM);
-    EXPECT_EQ(f.modes[0], 1);
-    f.log.clear();
-    updateHero(f.h());
-    EXPECT_FALSE(f.logged("sound 14"));
+TEST_F(HeroStep, WaterAndMireEnterOnlyOutsideTheModes) {
+    // Standing in the pool's column 5: the body row (8) is water.
+    start(HeroFixture::Water, 200, 360);
+    enter(HeroState::STAND);
+    behave();
+    EXPECT_EQ(state(), HeroState::SWIM);
+    EXPECT_EQ(ca().heroAltMode, 1);
+    forgetSounds();
+    behave();
+    EXPECT_FALSE(played(14));
 }
 
-TEST(HeroStep, InputLockKeepsOnlyItsTopBitAfterTheCountdown) {
-    Fake f;
-    moveTo(f.h(), 198 * 256, 360 * 256);
-    enterHeroState27(f.h());
-    f.inputLock |= static_cast<jint>(0x80000000u);
+TEST_F(HeroStep, InputLockKeepsOnlyItsTopBitAfterTheCountdown) {
+    start(HeroFixture::Flat, 198, 360);
+    enterHeroState27(hero);
+    ca().heroInputLock |= static_cast<jint>(0x80000000u);
     for (int i = 0; i < 3; ++i) {
-        updateHero(f.h());
-        EXPECT_NE(f.inputLock & 0x7FF7FFFB, 0) << i;
+        behave();
+        EXPECT_NE(ca().heroInputLock & 0x7FF7FFFB, 0) << i;
     }
-    updateHero(f.h());
-    EXPECT_EQ(f.inputLock, static_cast<jint>(0x80000000u));
+    behave();
+    EXPECT_EQ(ca().heroInputLock, static_cast<jint>(0x80000000u));
 }
 
-}  // namespace
-}  // namespace herotest
-
-namespace herotest {
-namespace {
-
-TEST(HeroClimb, SideStepShiftsOnlyWithLadderUnderTheFeet) {
+TEST_F(HeroClimb, SideStepShiftsOnlyWithLadderUnderTheFeet) {
     for (bool ladderBelow : {true, false}) {
-        Fake f;
-        moveTo(f.h(), 198 * 256, 360 * 256);
-        f.world.cls[{5, 8}] = 21;  // at the head
-        if (ladderBelow) f.world.cls[{5, 10}] = 21;
-        enterHeroState27(f.h());
-        f.actionMask = act::RIGHT;
-        f.stepHandler();
-        EXPECT_EQ(f.heroState, HeroState::WALK);
-        EXPECT_EQ(f.hero.x, ladderBelow ? 198 + 36 : 198) << ladderBelow;
-        EXPECT_EQ(f.modes[2], 0);
+        start(HeroFixture::Flat, 198, 360);
+        setCell(5, 8, 21);  // at the head
+        if (ladderBelow) setCell(5, 10, 21);
+        enterHeroState27(hero);
+        actionMask() = act::RIGHT;
+        tick();
+        EXPECT_EQ(state(), HeroState::WALK);
+        EXPECT_EQ(hero->posX, ladderBelow ? 198 + 36 : 198) << ladderBelow;
+        EXPECT_EQ(ca().heroClimbMode, 0);
     }
 }
 
-TEST(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
-    Fake f;
-    FakeActor& plank = f.spawn();
-    plank.typeParams[6] = 200;
-    f.statics.heroHoldActor = A(plank);
-    f.enter(HeroState::SWING);
-    f.frameTick = 100;
-    f.actionMask = act::ACTION;
-    f.stepHandler();
-    EXPECT_EQ(f.statics.swingKickTime, 100);
-    f.frameTick = 102;
-    f.actionMask = act::JUMP_RIGHT;
-    f.stepHandler();
-    EXPECT_TRUE(f.logged("hit 41 1 1"));
-    Fake g;
-    FakeActor& plank2 = g.spawn();
-    plank2.typeParams[6] = 200;
-    g.statics.heroHoldActor = A(plank2);
-    g.curve = {-3000};
-    g.enter(HeroState::SWING);
-    g.frameTick = 100;
-    g.statics.swingKickTime = 90;
-    g.actionMask = act::JUMP_RIGHT;
-    g.stepHandler();
-    EXPECT_EQ(g.heroState, HeroState::JUMP) << "a plain take-off after the kick's window";
+// A jump within three steps of a kick is the kick's hit (kind 41, the jump's
+// side, entering JUMP); later it is a plain take-off.
+TEST_F(HeroSwing, AJumpRightAfterAKickIsTheKicksHit) {
+    start();
+    ASSERT_NE(ridePlank(200), nullptr);
+    enter(HeroState::SWING);
+    cg().playFrames = 100;
+    actionMask() = act::ACTION;
+    tick();
+    EXPECT_EQ(ca().swingKickTime, 100);
+    cg().playFrames = 102;
+    actionMask() = act::JUMP_RIGHT;
+    forgetSounds();
+    tick();
+    EXPECT_EQ(state(), HeroState::JUMP);
+    EXPECT_EQ(var(5), 41) << "the hit's kind";
+    EXPECT_EQ(var(0), 1) << "its side";
+    start();
+    ASSERT_NE(ridePlank(200), nullptr);
+    setCurve({-3000});
+    enter(HeroState::SWING);
+    cg().playFrames = 100;
+    ca().swingKickTime = 90;
+    actionMask() = act::JUMP_RIGHT;
+    tick();
+    EXPECT_EQ(state(), HeroState::JUMP) << "a plain take-off after the kick's window";
+    EXPECT_NE(var(5), 41);
 }
 
-TEST(HeroStep, SteepSlopeStartsTheSlideWithItsRange) {
+TEST_F(HeroStep, SteepSlopeStartsTheSlideWithItsRange) {
     struct Case {
-        jint probe, max;
+        jint column, max;
         jint from;
         jint hold;  // after the slide's first UPDATE of the same step
-    } cases[] = {{0x30003, 7200, HeroState::STAND, 0}, {0x30004, 6000, HeroState::DASH, 12}};
+    } cases[] = {{11, 7200, HeroState::STAND, 0}, {17, 6000, HeroState::DASH, 12}};
     for (const Case& c : cases) {
-        Fake f;
-        moveTo(f.h(), 200 * 256, 360 * 256);
-        f.enter(c.from);
-        f.world.slope = c.probe;
-        updateHero(f.h());
-        EXPECT_EQ(f.heroState, HeroState::SLOPE_SLIDE);
-        EXPECT_EQ(f.heroStateVars[0], 60);
-        EXPECT_EQ(f.heroStateVars[1], 480);
-        EXPECT_EQ(f.heroStateVars[2], c.max);
-        EXPECT_EQ(f.statics.slideHoldTicks, c.hold);
+        // Steep cells: 25-28 in columns 11-14, 18-19 in columns 17-18 (row 9).
+        start(HeroFixture::Slopes, c.column * 36 + 18, 350);
+        enter(c.from);
+        collision() = 0x100000 | 64 | 8;
+        ca().physicsDy = 0;
+        behave();
+        EXPECT_EQ(state(), HeroState::SLOPE_SLIDE);
+        EXPECT_EQ(var(0), 60);
+        EXPECT_EQ(var(1), 480);
+        EXPECT_EQ(var(2), c.max);
+        EXPECT_EQ(ca().slideHoldTicks, c.hold);
     }
 }
 
-TEST(HeroStep, IceUnderTheFeetAndLeavingIt) {
-    Fake f;
-    moveTo(f.h(), 200 * 256, 360 * 256);
-    f.enter(HeroState::WALK);
-    f.world.feetFlags = 0x1000000;
-    updateHero(f.h());
-    EXPECT_EQ(f.heroState, HeroState::ICE);
-    f.world.feetFlags = 0;
-    updateHero(f.h());
-    EXPECT_EQ(f.heroState, HeroState::WALK);
-    EXPECT_EQ(f.modes[3], 0);
+TEST_F(HeroStep, IceUnderTheFeetAndLeavingIt) {
+    start(HeroFixture::Ice, 12 * 36 + 18, 360);
+    enter(HeroState::WALK);
+    behave();
+    EXPECT_EQ(state(), HeroState::ICE);
+    setCell(12, 10, 8);  // plain ground under the feet
+    behave();
+    EXPECT_EQ(state(), HeroState::WALK);
+    EXPECT_EQ(ca().heroIceMode, 0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Ground states, stepped with the framework's acceleration: values computed
-// by hand from the rules of each state.
+// Ground states on the kit's fixture maps through the real framework:
+// values computed by hand from the rules of each state.
 #include <gtest/gtest.h>
 
-#include "tests/game/world/hero/fake.h"
+#include <vector>
+
+#include "game/behaviour/fields.h"
+#include "tests/game/world/hero/stage.h"
 
 namespace herotest {
 namespace {
@@ -10,178 +13,167 @@ namespace {
 using namespace game;
 using namespace game::hero;
 
-// A hero standing on a floor at row 10 (feet at y 360).
-void standOnFloor(Fake& f, jint x) {
-    f.world.floor(10, 0, 40);
-    moveTo(f.h(), x * 256, 360 * 256);
-    f.collisionResult = 0x100008;
-}
+class HeroGround : public HeroStage {
+protected:
+    // A hero standing on the map's floor (feet at y 360): one actor update
+    // leaves it landed (physics result 0x100008).
+    void standOnFloor(jint x, kit::HeroFixture map = kit::HeroFixture::Flat) {
+        start(map, x, 360);
+        hero->update();
+        ASSERT_EQ(collision(), 0x100008);
+    }
+};
 
-void step(Fake& f) {
-    f.accelerate(f.hero);
-    f.stepHandler();
-}
-
-TEST(HeroGround, SkidFromFullSpeed) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.hero.m[2] = 4800;
-    f.enter(HeroState::SKID);
+TEST_F(HeroGround, SkidFromFullSpeed) {
+    standOnFloor(200);
+    m(2) = 4800;
+    enter(HeroState::SKID);
     std::vector<jint> speeds;
-    while (f.heroState == HeroState::SKID && speeds.size() < 10) {
-        f.accelerate(f.hero);
-        speeds.push_back(f.hero.m[2]);
-        f.stepHandler();
+    while (state() == HeroState::SKID && speeds.size() < 10) {
+        hero->update();
+        speeds.push_back(m(2));
+        tick();
     }
     EXPECT_EQ(speeds, (std::vector<jint>{4680, 3600, 1680, 960}));
-    EXPECT_EQ(f.heroState, HeroState::STAND);
+    EXPECT_EQ(state(), HeroState::STAND);
 }
 
-TEST(HeroGround, SkidStopsAtAnEdge) {
-    Fake f;
-    f.world.floor(10, 0, 5);
-    moveTo(f.h(), 190 * 256, 360 * 256);
-    f.hero.m[2] = 4800;
-    f.enter(HeroState::SKID);
-    step(f);
-    EXPECT_EQ(f.heroState, HeroState::STAND);
+TEST_F(HeroGround, SkidStopsAtAnEdge) {
+    standOnFloor(190, kit::HeroFixture::Ledge);
+    m(2) = 4800;
+    enter(HeroState::SKID);
+    step(0);
+    EXPECT_EQ(state(), HeroState::STAND);
 }
 
-TEST(HeroGround, WalkReleaseSkidsOnlyFromSpeed) {
+TEST_F(HeroGround, WalkReleaseSkidsOnlyFromSpeed) {
     struct Case {
         jint vx;
         jint grab;
         jint state;
     } cases[] = {{2881, 10, HeroState::SKID}, {2880, 10, HeroState::STAND}, {4800, 3, HeroState::STAND}};
     for (const Case& c : cases) {
-        Fake f;
-        standOnFloor(f, 200);
-        f.enter(HeroState::WALK);
-        f.grabMode = c.grab;
-        f.actionMask = act::RIGHT;
-        for (int i = 0; i < 3; ++i) f.stepHandler();
-        f.actionMask = 0;
-        f.hero.m[2] = c.vx;
-        f.stepHandler();
-        EXPECT_EQ(f.heroState, c.state) << c.vx;
+        standOnFloor(200);
+        enter(HeroState::WALK);
+        ca().grabMode = c.grab;
+        actionMask() = act::RIGHT;
+        for (int i = 0; i < 3; ++i) tick();
+        actionMask() = 0;
+        m(2) = c.vx;
+        tick();
+        EXPECT_EQ(state(), c.state) << c.vx;
     }
 }
 
-TEST(HeroGround, WalkWaitsThreeTicksBeforeGivingUp) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::WALK);
-    f.stepHandler();
-    f.stepHandler();
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::WALK);
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::STAND);
+TEST_F(HeroGround, WalkWaitsThreeTicksBeforeGivingUp) {
+    standOnFloor(200);
+    enter(HeroState::WALK);
+    tick();
+    tick();
+    tick();
+    EXPECT_EQ(state(), HeroState::WALK);
+    tick();
+    EXPECT_EQ(state(), HeroState::STAND);
 }
 
-TEST(HeroGround, WalkAcceleratesToItsCeiling) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::WALK);
-    EXPECT_EQ(f.hero.m[0], 1152);
-    f.actionMask = act::RIGHT;
+TEST_F(HeroGround, WalkAcceleratesToItsCeiling) {
+    standOnFloor(200);
+    enter(HeroState::WALK);
+    EXPECT_EQ(m(0), 1152);
     std::vector<jint> v;
     for (int i = 0; i < 4; ++i) {
-        step(f);
-        v.push_back(f.hero.m[2]);
+        step(act::RIGHT);
+        v.push_back(m(2));
     }
     // 1152 within -1536..1536, then the window 2640..4800 with ax 2304, 3456.
     EXPECT_EQ(v, (std::vector<jint>{1152, 3456, 4800, 4800}));
 }
 
-TEST(HeroGround, StandTurnsOnAPressAgainstItsFacing) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::STAND);
-    f.actionMask = act::LEFT | act::LEFT_DOWN;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.facing, 1);
-    EXPECT_EQ(f.heroState, HeroState::STAND);
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::WALK);
+TEST_F(HeroGround, StandTurnsOnAPressAgainstItsFacing) {
+    standOnFloor(200);
+    enter(HeroState::STAND);
+    actionMask() = act::LEFT | act::LEFT_DOWN;
+    tick();
+    EXPECT_EQ(hero->facing, 1);
+    EXPECT_EQ(state(), HeroState::STAND);
+    tick();
+    EXPECT_EQ(state(), HeroState::WALK);
 }
 
-TEST(HeroGround, IceDecaysToExactlyZero) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.hero.m[2] = 1000;
-    enterHeroState28(f.h());
+TEST_F(HeroGround, IceDecaysToExactlyZero) {
+    standOnFloor(12 * 36, kit::HeroFixture::Ice);
+    m(2) = 1000;
+    enterHeroState28(hero);
     std::vector<jint> v;
     for (int i = 0; i < 5; ++i) {
-        f.stepHandler();
-        v.push_back(f.hero.m[2]);
+        tick();
+        v.push_back(m(2));
     }
     EXPECT_EQ(v, (std::vector<jint>{760, 520, 280, 0, 0}));
-    EXPECT_EQ(f.modes[3], 1);
+    EXPECT_EQ(ca().heroIceMode, 1);
 }
 
-TEST(HeroGround, RollUnderALowCeilingKeepsGoingAndEndsCrouched) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.world.floor(7, 0, 40);  // a ceiling in the standing height
-    f.heroStateVars[0] = 4320;
-    f.enter(HeroState::ROLL);
-    EXPECT_EQ(f.hero.m[2], 4320);
-    f.hero.m[0] = 500;
-    f.stepHandler();
-    EXPECT_EQ(f.hero.m[0], 0);
-    EXPECT_EQ(f.heroState, HeroState::ROLL);
-    f.hero.m[2] = 900;
-    f.stepHandler();  // ax 0 now: the no-slope push and the stop test
-    EXPECT_EQ(f.heroState, HeroState::CROUCH);
+TEST_F(HeroGround, RollUnderALowCeilingKeepsGoingAndEndsCrouched) {
+    // Under the ceiling of row 7: the standing height meets it.
+    standOnFloor(12 * 36, kit::HeroFixture::LowCeiling);
+    var(0) = 4320;
+    enter(HeroState::ROLL);
+    EXPECT_EQ(m(2), 4320);
+    m(0) = 500;
+    tick();
+    EXPECT_EQ(m(0), 0);
+    EXPECT_EQ(state(), HeroState::ROLL);
+    m(2) = 900;
+    tick();  // ax 0 now: the no-slope push and the stop test
+    EXPECT_EQ(state(), HeroState::CROUCH);
 }
 
-TEST(HeroGround, ActionKeyWithNothingToActOnIsConsumed) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::STAND);
-    f.actionMask = act::ACTION;
-    EXPECT_EQ(tryHeroAction(f.h()), 1);
-    EXPECT_EQ(f.heroState, HeroState::STAND);
-    f.actionMask = 0;
-    EXPECT_EQ(tryHeroAction(f.h()), 0);
+TEST_F(HeroGround, ActionKeyWithNothingToActOnIsConsumed) {
+    standOnFloor(200);
+    enter(HeroState::STAND);
+    actionMask() = act::ACTION;
+    EXPECT_EQ(tryHeroAction(hero), 1);
+    EXPECT_EQ(state(), HeroState::STAND);
+    actionMask() = 0;
+    EXPECT_EQ(tryHeroAction(hero), 0);
 }
 
-TEST(HeroGround, CarriedThrowHandsTheThrowFields) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::STAND);
-    FakeActor& box = f.spawn();
-    box.subtype = 5;
-    f.grabbed = A(box);
-    f.grabMode = 3;
-    f.hero.facing = 1;
-    f.actionMask = act::ACTION;
-    EXPECT_EQ(tryHeroAction(f.h()), 1);
-    EXPECT_TRUE(f.logged("hand -1 1 4"));
-    EXPECT_EQ(box.aiState, 24);
-    EXPECT_EQ(f.heroState, HeroState::PLAY_ACTION);
-    EXPECT_EQ(f.actionAnim, 30);
-    EXPECT_EQ(f.grabMode, 10);
+// A held item (grab mode 3) is handed a throw ahead: kind 1, the facing's
+// direction, four wind-up steps; its behaviour takes it in AI state 24.
+TEST_F(HeroGround, CarriedThrowHandsTheThrowFields) {
+    standOnFloor(200);
+    enter(HeroState::STAND);
+    cActor* box = hold(5, 3);
+    ASSERT_NE(box, nullptr);
+    hero->facing = 1;
+    actionMask() = act::ACTION;
+    EXPECT_EQ(tryHeroAction(hero), 1);
+    EXPECT_EQ(ca().throwA, 1) << "kind";
+    EXPECT_EQ(ca().throwB, -1) << "direction";
+    EXPECT_EQ(box->counterLimit, 4) << "wind-up steps";
+    EXPECT_EQ(box->aiState, 24);
+    EXPECT_EQ(state(), HeroState::PLAY_ACTION);
+    EXPECT_EQ(ca().actionAnim, 30);
+    EXPECT_EQ(ca().grabMode, 10);
 }
 
-TEST(HeroGround, CrouchAndStandUp) {
-    Fake f;
-    standOnFloor(f, 200);
-    f.enter(HeroState::STAND);
-    f.actionMask = act::CROUCH;
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::PLAY_ACTION);
-    EXPECT_EQ(f.actionAnim, 11);
-    EXPECT_EQ(f.hero.boxH, 50);
-    f.hero.animDone = true;
-    f.stepHandler();
-    EXPECT_EQ(f.heroState, HeroState::CROUCH);
-    f.actionMask = act::STAND_UP;
-    f.stepHandler();
-    EXPECT_EQ(f.actionAnim, 14);
-    EXPECT_EQ(f.hero.boxH, 85);
-    EXPECT_TRUE(f.logged("resetKeys"));
+TEST_F(HeroGround, CrouchAndStandUp) {
+    standOnFloor(200);
+    enter(HeroState::STAND);
+    actionMask() = act::CROUCH;
+    tick();
+    EXPECT_EQ(state(), HeroState::PLAY_ACTION);
+    EXPECT_EQ(ca().actionAnim, 11);
+    EXPECT_EQ(boxH(), 50);
+    finishAnim(hero);
+    tick();
+    EXPECT_EQ(state(), HeroState::CROUCH);
+    actionMask() = act::STAND_UP;
+    cg().keysHeld = act::STAND_UP;
+    tick();
+    EXPECT_EQ(ca().actionAnim, 14);
+    EXPECT_EQ(boxH(), 85);
+    EXPECT_EQ(cg().keysHeld, 0) << "the keys were reset";
 }
 
 }  // namespace
