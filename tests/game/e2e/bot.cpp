@@ -3,6 +3,7 @@
 #include "tests/game/e2e/bot.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -12,6 +13,7 @@
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
+#include "game/world/camera.h"
 #include "game/world/map.h"
 #include "tests/game/e2e/missing_content.h"
 #include "tests/support/stepdriver.h"
@@ -22,7 +24,7 @@ namespace e2e {
 namespace {
 
 constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7;
-constexpr int32_t kJumpLeft = '1', kJumpRight = '3';
+constexpr int32_t kJumpLeft = '1', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
 constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
 // The demo stage's exit trigger (stage 0 is the world's demo level).
 constexpr int kStageZeroExitX = 4050;
@@ -49,6 +51,31 @@ const std::set<int>& hazardTypes() {
 }
 
 constexpr int kCompanionType = 111;
+
+// How a boss is fought: the AI states in which a hit lands, those in which
+// it attacks (the player keeps its distance then), and that distance.
+struct BossPlan {
+    int type;
+    std::set<int> open, attacking;
+    int keepAway;
+};
+const BossPlan kBossPlans[] = {
+    // The waypoint boss: it flies, chases the hero's x and dives; landed it
+    // waits 80 steps, open to hits.
+    {21, {21}, {3, 7, 9, 20, 23}, 150},
+    // The melee boss: close attacks, a charge and a throw series; a hit
+    // lands only in its recovery after an attack.
+    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190},
+    // The companion boss: hurt only by its own companion, caught and thrown
+    // back; the player waits at a distance, facing it.
+    {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220},
+};
+
+const BossPlan* planFor(int type) {
+    for (const BossPlan& p : kBossPlans)
+        if (p.type == type) return &p;
+    return nullptr;
+}
 
 int cellClass(int c, int r) {
     const jint v = game::world::collisionCell(c, r);
@@ -130,6 +157,20 @@ public:
         }
         cActor* h = game::cg().hero;
         if (!h) return;
+        // A boss or a thrown companion offering itself: taken with the
+        // action key at once, facing it (its window is short); a common foe
+        // once the move under way is over.
+        cActor* p = game::ca().partnerActor;
+        const bool bossOffer = p && (bossTypes().count(p->type) || p->type == kCompanionType);
+        const bool foeOffer = p && foeTypes().count(p->type);
+        if (bossOffer || (foeOffer && !thumb_.busy())) {
+            const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
+            if (!facingIt && std::abs(p->posX - h->posX) > 4)
+                thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
+            else
+                strike();
+            return;
+        }
         if (thumb_.busy()) return;
         look(h);
         if (backOff_ > 0) {
@@ -142,11 +183,12 @@ public:
             fetchStep(h);
             return;
         }
-        // A companion in reach: caught (and thrown back) with the action key.
-        if (companion_ && std::abs(companion_->posX - h->posX) < 60 && std::abs(companion_->posY - h->posY) < 90) {
-            strike();
+        // Something flying at the hero: jumped.
+        if (grounded_ && incoming_) {
+            jump(incomingFrom_, 12);
             return;
         }
+        if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
             if (random_() % 4 == 0)
@@ -211,6 +253,26 @@ public:
 
     void releaseAll() { thumb_.release(); }
 
+    void traceLine(int step) const {
+        cActor* h = game::cg().hero;
+        std::printf("bot %d: game %d key %d", step, game::cg().gameState, thumb_.held());
+        if (h)
+            std::printf(" hero s%d (%d,%d) f%d health %d lives %d", game::ca().heroState, h->posX, h->posY, h->facing,
+                        game::getVariable(3), game::getVariable(5));
+        if (boss_) {
+            const int hp = boss_->parts && boss_->parts->length() > 2 ? boss_->parts->data()[2] : -1;
+            std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
+        }
+        if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d", p->type);
+        for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
+            std::printf(" [t%d s%d ai%d (%d,%d) vx %d]", a->type, a->subtype, a->aiState, a->posX, a->posY,
+                        a->motion ? a->motion->data()[2] : 0);
+        }
+        std::printf("\n");
+    }
+
 private:
     int goalX(cActor* h) const {
         if (boss_) return boss_->posX;
@@ -225,6 +287,7 @@ private:
         foe_ = nullptr;
         companion_ = nullptr;
         hazardAhead_ = false;
+        incoming_ = false;
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h) continue;
@@ -245,6 +308,15 @@ private:
             }
             if (hazardTypes().count(a->type) && dx * dir_ > 0 && dx * dir_ < 110 && std::abs(dy) < 110)
                 hazardAhead_ = true;
+            // A thrown thing (no foe, boss or companion) closing in fast.
+            if (a->motion && !foeTypes().count(a->type) && a->type != kCompanionType && std::abs(dy) < 60 &&
+                std::abs(dx) < 170 && std::abs(dx) > 30) {
+                const jint vx = a->motion->data()[2];
+                if ((dx > 0 && vx < -768) || (dx < 0 && vx > 768)) {
+                    incoming_ = true;
+                    incomingFrom_ = dx > 0 ? 1 : -1;
+                }
+            }
         }
         // The cells ahead: a wall at body height, no floor, a harmful floor.
         const int c = (h->posX + dir_ * 30) / game::world::kCell;
@@ -262,6 +334,50 @@ private:
             }
             gapAhead_ = gapAhead_ && !floor;
         }
+    }
+
+    // One move against the boss in play; false leaves the step to the
+    // ordinary rules.
+    bool fightBoss(cActor* h) {
+        const BossPlan* plan = planFor(boss_->type);
+        const int dx = boss_->posX - h->posX, dy = boss_->posY - h->posY;
+        const int towards = dx >= 0 ? 1 : -1;
+        if (plan && plan->attacking.count(boss_->aiState) && std::abs(dx) < plan->keepAway) {
+            // Away from it; against the arena's edge, over it.
+            const int away = -towards;
+            const int edge = away > 0 ? game::world::cameraLimit(2) - 60 : game::world::cameraLimit(0) + 60;
+            if ((away > 0 && h->posX >= edge) || (away < 0 && h->posX <= edge)) {
+                if (grounded_) jump(towards, 16);
+                else thumb_.hold(towards > 0 ? kRight : kLeft);
+            } else {
+                thumb_.hold(away > 0 ? kRight : kLeft);
+            }
+            return true;
+        }
+        const bool open = !plan || plan->open.count(boss_->aiState);
+        if (!open) {
+            // Wait at the plan's distance, facing it.
+            if (std::abs(dx) > plan->keepAway + 40) thumb_.hold(towards > 0 ? kRight : kLeft);
+            else if (std::abs(dx) < plan->keepAway - 20) thumb_.hold(towards > 0 ? kLeft : kRight, 2);
+            else if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+            else thumb_.release();
+            return true;
+        }
+        // Open: on it, a roll into it, or a stomp from above.
+        if (!grounded_ && dy > 20 && std::abs(dx) < 40) {
+            thumb_.hold(kDown, 4);
+            return true;
+        }
+        if (grounded_ && std::abs(dx) < 150 && std::abs(dy) < 80) {
+            thumb_.hold(towards > 0 ? kRollRight : kRollLeft, 8);
+            return true;
+        }
+        if (grounded_ && dy < -60 && std::abs(dx) < 120) {
+            jump(towards, 14);
+            return true;
+        }
+        thumb_.hold(towards > 0 ? kRight : kLeft);
+        return true;
     }
 
     void jump(int towards, int holdSteps) {
@@ -325,6 +441,8 @@ private:
     bool skipPressed_ = false;
     // What the last look saw.
     bool grounded_ = false, wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false;
+    bool incoming_ = false;
+    int incomingFrom_ = 1;
     int dir_ = 1;
     cActor* boss_ = nullptr;
     cActor* foe_ = nullptr;
@@ -358,6 +476,9 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         return r;
     }
     Bot bot(d, stage, seed);
+    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N.
+    const char* traceStage = std::getenv("BRAMBLE_BOT_TRACE");
+    const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;
     for (int i = 0; i < maxSteps; ++i) {
         bot.decide();
@@ -365,6 +486,7 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         d.step();
         bot.after();
         r.steps = i + 1;
+        if (trace) bot.traceLine(i);
         const jint state = game::cg().gameState;
         if (skippable && game::cg().skipCutscene) r.sceneSkipped = true;
         if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
