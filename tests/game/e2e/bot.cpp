@@ -15,6 +15,7 @@
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
+#include "game/world/scripts.h"
 #include "tests/game/e2e/missing_content.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
@@ -58,17 +59,18 @@ struct BossPlan {
     int type;
     std::set<int> open, attacking;
     int keepAway;
+    bool standStill;  // between attacks the player waits where it is
 };
 const BossPlan kBossPlans[] = {
     // The waypoint boss: it flies, chases the hero's x and dives; landed it
     // waits 80 steps, open to hits.
-    {21, {21}, {3, 7, 9, 20, 23}, 150},
+    {21, {21}, {3, 9, 20, 23}, 110, true},
     // The melee boss: close attacks, a charge and a throw series; a hit
     // lands only in its recovery after an attack.
-    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190},
+    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190, false},
     // The companion boss: hurt only by its own companion, caught and thrown
     // back; the player waits at a distance, facing it.
-    {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220},
+    {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220, false},
 };
 
 const BossPlan* planFor(int type) {
@@ -255,7 +257,8 @@ public:
 
     void traceLine(int step) const {
         cActor* h = game::cg().hero;
-        std::printf("bot %d: game %d key %d", step, game::cg().gameState, thumb_.held());
+        std::printf("bot %d: game %d key %d script %d limit %d", step, game::cg().gameState, thumb_.held(),
+                    game::world::isAnyScriptActive() ? 1 : 0, game::world::cameraLimit(2));
         if (h)
             std::printf(" hero s%d (%d,%d) f%d health %d lives %d", game::ca().heroState, h->posX, h->posY, h->facing,
                         game::getVariable(3), game::getVariable(5));
@@ -291,7 +294,9 @@ private:
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h) continue;
-            if (bossTypes().count(a->type) && (!boss_ || a->posX > boss_->posX)) boss_ = a;
+            // A beaten boss (its defeat under way, state 30 or 1) is left.
+            const bool beaten = a->aiState == 30 || a->aiState == 1;
+            if (bossTypes().count(a->type) && !beaten && (!boss_ || a->posX > boss_->posX)) boss_ = a;
         }
         const int goal = goalX(h);
         dir_ = goal >= h->posX ? 1 : -1;
@@ -347,14 +352,20 @@ private:
             const int away = -towards;
             const int edge = away > 0 ? game::world::cameraLimit(2) - 60 : game::world::cameraLimit(0) + 60;
             if ((away > 0 && h->posX >= edge) || (away < 0 && h->posX <= edge)) {
-                if (grounded_) jump(towards, 16);
-                else thumb_.hold(towards > 0 ? kRight : kLeft);
+                // Cornered: under it when it is high, else low and still.
+                if (dy < -90) thumb_.hold(towards > 0 ? kRight : kLeft);
+                else thumb_.hold(kDown, 2);
             } else {
                 thumb_.hold(away > 0 ? kRight : kLeft);
             }
             return true;
         }
         const bool open = !plan || plan->open.count(boss_->aiState);
+        if (!open && plan->standStill) {
+            if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+            else thumb_.release();
+            return true;
+        }
         if (!open) {
             // Wait at the plan's distance, facing it.
             if (std::abs(dx) > plan->keepAway + 40) thumb_.hold(towards > 0 ? kRight : kLeft);
