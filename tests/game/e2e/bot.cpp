@@ -503,8 +503,11 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
         previousState = state;
         if (cActor* h = game::cg().hero; h && state == kPlay) r.updatedTypes.insert(h->type);
+        // (Only the hero runs the hero's routine: another actor of type 0 is
+        // left alone.)
         for (jint k = 0; k < game::cg().activeActorCount; ++k)
-            if (cActor* a = game::activeActor(k); a && (a->flags & 0x20)) r.updatedTypes.insert(a->type);
+            if (cActor* a = game::activeActor(k); a && (a->flags & 0x20) && (a->type != 0 || a == game::cg().hero))
+                r.updatedTypes.insert(a->type);
         if (game::cg().bannerTimer > 0) r.banner = true;
         if (game::cg().fireworksOn && state == kPlay) r.show = true;
         if (game::ca().type2Countdown > 0) r.rewardOverlay = true;
