@@ -31,9 +31,6 @@ const std::map<int, const char*> kNotYetFinishable = {
     {1, "the breakable wall's solid box keeps the hero off its cells; the ram has an empty attack box"},
     {6, "the pattern boss waits for a minion standing where the hero cannot reach it"},
     {8, "the arena boss waits for a pair of passive actors that never land"},
-    {9, "the player beats the waypoint boss (type 21) but loses a life to the companion boss (type 94); "
-        "the stage then restarts in the first arena, and beating its boss again no longer opens the way on "
-        "(its defeat script does not start again, the camera stays in the first arena)"},
     {10, "the player loses its lives to the melee boss (type 97) and its throws bouncing between the walls"},
 };
 
