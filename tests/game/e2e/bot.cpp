@@ -201,8 +201,11 @@ public:
                 strike();
             return;
         }
-        if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_)) {
-            jump(dir_, wallAhead_ ? 12 : 14);
+        // (A body that jumps do not clear, say under something hanging
+        // above it, is left to the tries of the stuck.)
+        const bool bodyInTheWay = bodyAhead_ && stuckFor_ <= 60;
+        if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_ || bodyInTheWay)) {
+            jump(dir_, wallAhead_ ? 12 : bodyAhead_ ? 16 : 14);
             return;
         }
         if (stuckFor_ > 60) {
@@ -271,6 +274,10 @@ public:
         }
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
         std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
+        // The restart script and the running scripts' ids.
+        std::printf(" restart %d running", game::cg().currentScriptId);
+        for (jint i = 0; i < game::world::scriptCount(); ++i)
+            if (game::cg().scriptStates->data()[i] >= 0) std::printf(" %d", game::cg().scriptIds->data()[i]);
         for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
@@ -294,6 +301,7 @@ private:
         foe_ = nullptr;
         companion_ = nullptr;
         hazardAhead_ = false;
+        bodyAhead_ = false;
         incoming_ = false;
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
@@ -310,6 +318,12 @@ private:
             if (!a || a == h) continue;
             const int dx = a->posX - h->posX, dy = a->posY - h->posY;
             if (a->type == kCompanionType) companion_ = a;
+            // A beaten boss stands where it fell until its script is over:
+            // no foe, but a body in the way, jumped as a wall is.
+            if (bossTypes().count(a->type) && (a->aiState == 30 || a->aiState == 1)) {
+                if (dx * dir_ > 0 && dx * dir_ < 90 && std::abs(dy) < 60) bodyAhead_ = true;
+                continue;
+            }
             if (foeTypes().count(a->type) && std::abs(dx) + std::abs(dy) < foeD && std::abs(dy) < 120) {
                 foeD = std::abs(dx) + std::abs(dy);
                 foe_ = a;
@@ -462,6 +476,7 @@ private:
     bool skipPressed_ = false;
     // What the last look saw.
     bool grounded_ = false, wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false;
+    bool bodyAhead_ = false;
     bool incoming_ = false;
     int incomingFrom_ = 1;
     int dir_ = 1;
