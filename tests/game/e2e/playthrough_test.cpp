@@ -39,7 +39,7 @@ const std::map<int, const char*> kNotYetFinishable = {
     {1, "the breakable wall's solid box keeps the hero off its cells; the ram has an empty attack box"},
     {6, "the pattern boss waits for a minion standing where the hero cannot reach it"},
     {8, "the arena boss waits for a pair of passive actors that never land"},
-    {10, "the player loses its lives to the melee boss (type 97) and its throws bouncing between the walls"},
+    {10, "the player jumps the melee boss's boomerangs but lands no hit in its short recoveries after a throw"},
 };
 
 std::vector<int> stages() {
