@@ -1,6 +1,7 @@
 // The headless step driver (stepdriver.h): its own application with the
 // game's, the actor framework's, the world's and the hero's statics, the
-// in-game state run through the state machine, and the per-step trace.
+// game's canvas, the run loop's pass on a manual clock, and the per-step
+// trace.
 #include "tests/support/stepdriver.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/actor/tables.h"
 #include "game/data/level.h"
 #include "game/data/pack.h"
+#include "game/data/progress.h"
 #include "game/behaviour/behaviour.h"
 #include "game/data/statics.h"
 #include "game/flow/canvas.h"
@@ -28,6 +30,7 @@
 #include "game/flow/input.h"
 #include "game/flow/loading.h"
 #include "game/flow/screens/levelstart.h"
+#include "game/flow/screens/progressrules.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/screens/states_start.h"
 #include "game/flow/sound.h"
@@ -73,6 +76,7 @@ namespace {
 constexpr jint kMaxLiveActors = 200;
 constexpr jint kEndState = 16;  // no handler: the run loop ends the program on it
 constexpr jlong kStepMs = 62;
+constexpr jlong kOtherStepMs = 41;
 
 
 ManualClock g_clock;
@@ -245,6 +249,11 @@ void installSprites() {
     }
 }
 
+// A repaint of the canvas: its paint into the driver's offscreen screen.
+void paintScreen(javax_microedition_lcdui_Canvas* canvas) {
+    static_cast<cGame*>(canvas)->paint(game::cg().screenGraphics);
+}
+
 int stepOf(const std::string& line) {
     return std::atoi(line.c_str());
 }
@@ -257,8 +266,8 @@ std::vector<std::string> demoLevelNames() {
     return names;
 }
 
-// Seeded random input: a key held for a while then released (a new press
-// releases the old one on the canvas anyway), now and then a touch with a
+// Seeded random input: a key held for a while then released (each key by
+// its own release before the next press), now and then a touch with a
 // drag and a lift. Soft keys are rarer (they open the pause screens).
 std::vector<InputEvent> randomInput(uint32_t seed, int steps, bool softKeys) {
     static const int32_t keys[] = {-3, -4, -1, -2, -5, '2', '4', '6', '8', '5', '0', '*', '#'};
@@ -378,6 +387,11 @@ StepDriver::StepDriver() : m_state(std::make_unique<State>()) {
     auto* image = javax_microedition_lcdui_Image::createImage(480, 800);
     game::cg().graphics = image->getGraphics();
     game::cg().screenGraphics = game::cg().graphics;
+    // The game's canvas: input goes through its callbacks and queue, and a
+    // pass's repaint paints the current state into the offscreen screen.
+    cGame* canvas = newObject<cGame>();
+    game::cg().instance = canvas;
+    javax_microedition_lcdui_Canvas::setRepaintHandler(&paintScreen);
     // Sound requests are read back from the channel rings each step.
     game::KTLibPlayer::allocateChannelTables(game::kSoundIds);
     game::cg().soundOn = 1;
@@ -389,6 +403,7 @@ StepDriver::StepDriver() : m_state(std::make_unique<State>()) {
 }
 
 StepDriver::~StepDriver() {
+    javax_microedition_lcdui_Canvas::setRepaintHandler(nullptr);
     game::world::uninstallWorld();
     m_state->soundRecord.reset();
     if (Application::instance()) Application::instance()->close();
@@ -417,6 +432,11 @@ bool StepDriver::loadStage(jint stage, std::string& error) {
     }
     game::cg().difficulty = 1;
     game::cg().skipIntro = true;
+    if (m_options.newGame) {
+        // A new game's record: fresh slots, the chosen one last played.
+        game::resetProgress(true);
+        game::setProgressByte(game::kByteLastDifficulty, game::cg().difficulty);
+    }
     game::startLevel(stage);
     game::applyPendingState();
     for (int pass = 0; pass < 4000 && game::cg().gameState != game::kStatePlay; ++pass) {
@@ -564,28 +584,50 @@ void StepDriver::drainSounds() {
         }
 }
 
+cGame* StepDriver::canvas() const { return static_cast<cGame*>(game::cg().instance); }
+
+void StepDriver::keyDown(int32_t code) {
+    if (cGame* c = canvas()) c->keyPressed(code);
+}
+
+void StepDriver::keyUp(int32_t code) {
+    if (cGame* c = canvas()) c->keyReleased(code);
+}
+
+void StepDriver::touchDown(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerPressed(x, y);
+}
+
+void StepDriver::touchDrag(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerDragged(x, y);
+}
+
+void StepDriver::touchUp(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerReleased(x, y);
+}
+
 void StepDriver::step() {
-    // This step's input, then the key fold.
+    // This step's input, through the canvas's callbacks into its queue.
     auto& input = m_options.input;
     while (m_state->nextInput < input.size() && input[m_state->nextInput].step <= m_step) {
         const InputEvent& e = input[m_state->nextInput++];
         switch (e.kind) {
-        case InputEvent::Kind::Down: game::keyPressed(e.code); break;
-        case InputEvent::Kind::Up: game::keyReleased(e.code); break;
-        case InputEvent::Kind::Touch: game::pointerPressed(e.x, e.y); break;
-        case InputEvent::Kind::Drag: game::pointerDragged(e.x, e.y); break;
-        case InputEvent::Kind::Lift: game::pointerReleased(e.x, e.y); break;
+        case InputEvent::Kind::Down: keyDown(e.code); break;
+        case InputEvent::Kind::Up: keyUp(e.code); break;
+        case InputEvent::Kind::Touch: touchDown(e.x, e.y); break;
+        case InputEvent::Kind::Drag: touchDrag(e.x, e.y); break;
+        case InputEvent::Kind::Lift: touchUp(e.x, e.y); break;
         }
     }
-    game::updateKeys();
-    g_clock.advance(kStepMs);
-    game::cg().gameClock += kStepMs;
-    const jint state = game::cg().gameState;
-    game::gameStateDispatch(state, game::kMsgUpdate);
-    game::cg().stateTicks += 1;
-    game::gameStateDispatch(game::cg().gameState, game::kMsgPaint);
-    game::endTouchFrame();
-    game::applyPendingState();
+    // The run loop's pass on the driver's clock, which crosses one step
+    // boundary of the current state. The channel rings are not serviced:
+    // record() reads this step's requests back from them instead. In the
+    // end state the loop would have ended: nothing runs.
+    if (game::cg().gameState != kEndState) {
+        g_clock.advance(game::cg().gameState == game::kStatePlay ? kStepMs : kOtherStepMs);
+        cGame::stepPass();
+        cGame::endPass(true);
+    }
     record();
     checkInvariants();
     ++m_step;
