@@ -34,6 +34,7 @@ class cActor;
 // counter and the level's drop chance of the type-21 throws; the scripts'
 // switch (1 from start-up); the hero's alternate mode when it died.
 #define BEHAVIOUR_GAME_FIELDS(X)                                                     \
+    /* bossActor: the running boss, or none (also named boss) */                     \
     X(cActor*, arenaActor) X(cActor*, bossActor) X(cActor*, bossMinion) X(cActor*, bossMinionB) \
     X(cActor*, bossSpawnA) X(cActor*, bossSlotL) X(cActor*, bossSlotR) X(cActor*, bossCompanion) \
     X(jint, bossIntroTicks) X(jint, levelDropChance)                                 \

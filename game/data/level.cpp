@@ -281,7 +281,7 @@ void spawnLevelActors() {
     ca().heroState = -1;
     ca().heroLaunched = 0;
     cGameStatics& g = cg();
-    g.boss = nullptr;
+    g.bossActor = nullptr;
     g.spawnFixedActors = g.hero == nullptr;
     if (!g.characterSlots) g.characterSlots = newObjectArray(cid::cActor, 3);
     ShortArray* starts = g.recordStarts;

@@ -276,7 +276,6 @@ using Int13 = std::array<jint, 13>;
     X(cActor*, hero)                                                                  \
     X(cActor*, checkpointActor)                                                       \
     X(cActor*, targetActor)                                                           \
-    X(cActor*, boss)                                                                  \
     X(ObjectArray*, characterSlots)                                                   \
     /* the level's type-2 items (also named collectibleTotal) */                   \
     X(jint, itemsTotal)                                                               \
