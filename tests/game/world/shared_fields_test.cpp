@@ -7,6 +7,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/hero.h"
+#include "game/behaviour/types.h"
 #include "game/behaviour/states.h"
 #include "game/data/level.h"
 #include "game/data/statics.h"
@@ -123,6 +124,46 @@ TEST_F(SharedFieldsTest, StartLevelTimerKeepsItsHold) {
         EXPECT_EQ(cg().levelTimer, c.seconds * 16) << c.hold << " " << c.seconds;
         EXPECT_EQ(cg().levelTimerHold, c.hold) << c.hold << " " << c.seconds;
     }
+}
+
+// An actor's update that hands the hero role to another character in the
+// actors' pass, and moves it, brings the new hero's effects along in the
+// same frame, even when the new hero's own update ends early (here: it is
+// already falling into a pit).
+void switchToSecondCharacter(cActor*) {
+    cActor* b = game::getActorById(2);
+    if (!b || cg().hero == b) return;
+    cg().hero = b;
+    cActor::moveBy(b, 36 * 256, 0);  // and puts it somewhere else
+}
+
+TEST_F(SharedFieldsTest, HeroSwitchedInThePassTakesItsEffectsAlong) {
+    loadLevel(kit::heroFixtureLevel(kit::HeroFixture::Pit));
+    makeHero(8 * 36 + 18, 360);
+    const jint x = 11 * 36 + 18;
+    cActor* b = spawnRecord(kit::levelActorRecord(0, 2, x, 360, 0, 0xA0, {-1, -1, -1, -1, -1}));
+    ASSERT_NE(b, nullptr);
+    cActor::setBox(b->box, x - 17, 360 - 85, x + 17, 360);
+    cActor* effect = spawnRecord(kit::levelActorRecord(6, 3, 20, 20, 0, 0xA0, {}));
+    ASSERT_NE(effect, nullptr);
+    b->child = effect;
+    effect->paintFlags = 0;  // follows its owner's position and facing
+    cActor* switcher = spawnRecord(kit::levelActorRecord(6, 4, 8 * 36 + 18, 340, 0, 0xA0, {}));
+    ASSERT_NE(switcher, nullptr);
+    const jint kSwitcherType = 111;
+    switcher->type = kSwitcherType;
+    switcher->viewRating = 0;  // in view: on the active list
+    const game::behaviour::UpdateFn before = game::behaviour::updateFor(kSwitcherType);
+    game::behaviour::setUpdate(kSwitcherType, &switchToSecondCharacter);
+    ca().deathCountdown = 5;  // the new hero is already falling: its update returns early
+    cg().cameraX = 8 * 36;
+    cg().cameraY = 300;
+    w::updateAllActors();
+    w::updateHeroFrame();
+    game::behaviour::setUpdate(kSwitcherType, before);
+    EXPECT_EQ(cg().hero, b);
+    EXPECT_EQ(effect->posX, b->posX);
+    EXPECT_EQ(effect->posY, b->posY);
 }
 
 }  // namespace
