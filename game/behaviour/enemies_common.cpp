@@ -81,7 +81,7 @@ void activeStar(cActor* a) {
     a->setParam(4, 0);
 }
 
-cActor* boss() { return bossActor(); }
+cActor* boss() { return cg().bossActor; }
 bool bossExists() { return boss() != nullptr; }
 
 jint bossPart(jint i) {
@@ -217,7 +217,7 @@ void setup(cActor* a) {
         break;
     case 73: {
         counter(a) = java::iadd(counter(a), 1);
-        IntArray* limits = launchLimits();
+        IntArray* limits = ca().launchLimits;
         const jint half = limits ? limits->length() / 2 : 0;
         if (counter(a) < counterLimit(a) && counter(a) < half) {
             a->setAnim(2);
@@ -311,7 +311,7 @@ void approach(cActor* a) {
         return;
     case 108:
         if (landed()) {
-            if (cActor* m = bossMinionB()) pickupLanded(m) = 1;
+            if (cActor* m = cg().bossMinionB) pickupLanded(m) = 1;
             stop(a);
             a->releaseChild();
             a->aiState = kEnemyActive;
@@ -517,7 +517,7 @@ void active(cActor* a) {
     }
     case 108:
         if (touchesHero(a)) {
-            bossMinion() = nullptr;
+            cg().bossMinion = nullptr;
             leave(a);
             setVariable(3, java::iadd(getVariable(3), 1), true);
         }

@@ -31,14 +31,15 @@ class cActor;
     X(jint, levelVariant)                  \
     X(jint, markedActorId)                 \
     X(jint, scriptMusic)                   \
+    /* firstLevelMode: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, firstLevelMode)               \
+    /* heroFallKillOff: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, heroFallKillOff)              \
     /* painting */                         \
     X(IntArray*, tileCacheRange)           \
     X(IntArray*, layerList)                \
     X(jint, panelActorTimer)               \
-    X(jint, bossCounter)                   \
-    X(jint, heroTimer)
+    X(jint, bossCounter)
 
 #define WORLD_ACTOR_FIELDS(X)              \
     /* tile map */                         \
@@ -50,6 +51,7 @@ class cActor;
     X(jint, standOnId)                     \
     X(jint, blockerSubtype)                \
     X(ShortArray*, worldBounds)            \
+    /* worldBoundsOn: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, worldBoundsOn)                \
     X(jbyte, carriedMove)                  \
     X(jbyte, heroMireMode)                 \

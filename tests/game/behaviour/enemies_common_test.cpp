@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/actor/pool.h"
+#include "game/behaviour/bosses.h"
 #include "game/behaviour/enemies.h"
+#include "game/behaviour/fields_enemies.h"
+#include "game/data/level.h"
 #include "game/behaviour/fields.h"
 #include "game/flow/variables.h"
 #include "tests/game/behaviour/core_support.h"
@@ -152,9 +155,12 @@ TEST_F(CommonEnemy, VanishSignalTurnsAnyStateIntoAnEffect) {
     }
 }
 
+// The game's own launch table (twelve entries, six set-up frames) caps the
+// repeats beside the actor's counter limit.
 TEST_F(CommonEnemy, Type73RepeatsItsSetUpUntilItsLimit) {
-    launchLimits() = newIntArray(6);  // half its length: 3
-    for (jint limit : {2, 9}) {
+    ASSERT_NE(game::ca().launchLimits, nullptr);
+    ASSERT_EQ(game::ca().launchLimits->length(), 12);
+    for (jint limit : {2, 6, 9}) {
         cActor* a = enemy(73, 3000, false);
         counter(a) = 0;
         counterLimit(a) = limit;
@@ -164,7 +170,7 @@ TEST_F(CommonEnemy, Type73RepeatsItsSetUpUntilItsLimit) {
             ++frames;
             if (a->aiState == kEnemySetup) { EXPECT_EQ(a->anim, 2); }
         }
-        EXPECT_EQ(frames, std::min(limit, 3)) << "limit " << limit;
+        EXPECT_EQ(frames, std::min(limit, 6)) << "limit " << limit;
         EXPECT_EQ(a->anim, 3);
         EXPECT_EQ(a->motion->data()[2], 5888);
         EXPECT_EQ(a->timer, 56);
@@ -302,12 +308,62 @@ TEST_F(CommonEnemy, InvulnerableHeroStillMakesContactTypesLeave) {
 }
 
 TEST_F(CommonEnemy, MissingBossKeepsBossHelpersWaiting) {
-    game::cg().boss = nullptr;
+    game::cg().bossActor = nullptr;
     cActor* a = enemy(95);
     EXPECT_EQ(a->aiState, kEnemySetup);
     a->aiState = kEnemyActive;
     step(a);
     EXPECT_EQ(a->aiState, kEnemyActive) << "inert without a boss";
+}
+
+// The arena set-up names its boss in the one field the helpers read: a
+// type-95 helper leaves SETUP toward it, a type-70 catch advances the
+// boss's pattern index, and a level (re)start forgets the boss.
+TEST_F(CommonEnemy, ArenaBossIsSeenByItsHelpers) {
+    cActor* boss = behaviourtest::spawnRecord({92, 90, 600, 200, 7, 9, 160, 16, 16, -8, -16, 0});
+    ASSERT_NE(boss, nullptr);
+    dropToGroundType92(boss);
+    ASSERT_EQ(game::cg().bossActor, boss);
+
+    cActor* helper = enemy(95);
+    EXPECT_EQ(helper->aiState, kEnemyApproach) << "a boss exists: the helper takes aim";
+    ASSERT_NE(helper->parts, nullptr);
+    EXPECT_EQ(helper->parts->length(), 2);
+
+    bossEventCount() = 0;
+    cActor* catcher = enemy(70);
+    catcher->aiState = kEnemyActive;
+    catcher->timer = 0;
+    cActor::moveTo(catcher, 100 * 256, 200 * 256);
+    step(catcher);
+    EXPECT_EQ(catcher->aiState, kEnemyLeave);
+    EXPECT_EQ(bossEventCount(), 1) << "the catch counts toward the boss's pattern";
+
+    game::spawnLevelActors();
+    EXPECT_EQ(game::cg().bossActor, nullptr) << "a level start forgets the last boss";
+}
+
+// A type-108 helper that reaches the hero takes the boss's minion; one that
+// lands marks the boss's second minion.
+TEST_F(CommonEnemy, HelperTakesTheBossMinion) {
+    cActor* minion = enemy(36);
+    game::cg().bossMinion = minion;
+    cActor* taker = enemy(108, 100);
+    taker->aiState = kEnemyActive;
+    cActor::moveTo(taker, 100 * 256, 200 * 256);
+    step(taker);
+    EXPECT_EQ(game::cg().bossMinion, nullptr);
+
+    cActor* second = enemy(36);
+    game::cg().bossMinionB = second;
+    pickupLanded(second) = 0;
+    cActor* faller = enemy(108, 3000);
+    ASSERT_EQ(faller->aiState, kEnemyApproach);
+    game::ca().collisionResult = 0x100000;
+    updateEnemy(faller);
+    EXPECT_EQ(pickupLanded(second), 1);
+    EXPECT_EQ(faller->aiState, kEnemyActive);
+    game::cg().bossMinionB = nullptr;
 }
 
 }  // namespace
