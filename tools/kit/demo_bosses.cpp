@@ -123,13 +123,15 @@ void addDemoBossRows(ActorTables& t) {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 90},    {kSubtypeAnchorBoss, 24, 60, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
-        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 720, 20},
-        // Minions, shots, pairs and the companion of type 92: passive type
-        // 110 moved by their own motion; the two summoned minions are type 6.
-        // (Templates 13, 38, 123, 131, 197 and 3013 keep the rows their own
-        // families give them.)
+        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 432, 20},
+        // Minions, shots and the companion of type 92: passive type 110 moved
+        // by their own motion; the two summoned minions are type 6. The
+        // type-92 boss's pair (252) falls from the top of the view as a
+        // common-AI dropper (type 100): it lands, plays its end and leaves,
+        // which is what the boss waits for before its next pair.
+        // (Templates 123 and 131 keep the rows their own families give them.)
         {218, 6, 40, 48},  {202, 6, 40, 48},  {257, 110, 24, 24}, {258, 110, 24, 24}, {261, 110, 24, 24},
-        {262, 110, 24, 24}, {263, 110, 24, 24}, {252, 110, 32, 32}, {253, 110, 32, 32},
+        {262, 110, 24, 24}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
     for (const Row& r : kRows) {
         int row = rowOfSubtype(r.subtype);
