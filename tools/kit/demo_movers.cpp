@@ -56,6 +56,8 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoTimedSubtype, 72, 24, 24);
     setRow(t, kDemoZoneSubtype, 76, 100, 4);
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
+    // The bestiary.
+    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24);
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -133,7 +135,8 @@ object 86 21 1000 432 7 0 160 -1 24 24 -12 -24
 )";
 
 const char* const kDemoMovers = R"(
-# Movers: platform, holder, slow-down pickup, timed animation, rising zone, spinner.
+# Movers: platform (it throws the hero up and on to the right), holder,
+# slow-down pickup, timed animation, rising zone, spinner.
 layer 4 60 14
 6..........................................................6
 6..........................................................6
@@ -158,6 +161,16 @@ object 184 33 900 432 7 0 160 500
 object 186 34 1500 432 7 0 160 100 0 -50 -100 2
 object 187 35 1100 380 7 0 160 0 0 0 0 40
 )";
+
+std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
+    std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"
+                    "# attack box 24 x 24 over the body, drawn (32), never solid.\n";
+    int id = idBase;
+    for (const DemoBeast& b : kDemoBestiary)
+        s += "object " + std::to_string(b.subtype) + " " + std::to_string(id++) + " " + std::to_string(dx + b.dx) + " " +
+             std::to_string(b.y - 432 + floorY) + " 7 0 32 24 24 -12 -24 0\n";
+    return s;
+}
 
 void addDemoMovers(std::vector<DemoEntry>& out) {
     for (const auto& [name, text] : {std::pair{"level_enemies", kDemoEnemies}, std::pair{"level_movers", kDemoMovers}}) {
