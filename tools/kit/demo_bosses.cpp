@@ -108,6 +108,7 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
         return "object 255 " + boss + " " + x(436) + " 300 7 0 160 0 500 300 -250 -150 " + d + " " + d + "\n";
     case 24: return "object 20 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
     case 33: return "object 122 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 56: return "object 104 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
     case 21: return "object 3003 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 " + d + "\n" + anchors();
     default: return {};
     }

@@ -130,7 +130,7 @@ DemoStage foldedStage(int stage, const char* family, const std::string& level, c
 const char* arenaName(int bossType) {
     static const std::map<int, const char*> kNames = {{97, "arena97"}, {94, "arena94"}, {24, "arena24"},
                                                       {33, "arena33"}, {102, "arena102"}, {92, "arena92"},
-                                                      {21, "arena21"}};
+                                                      {21, "arena21"}, {56, "arena56"}};
     return kNames.at(bossType);
 }
 
