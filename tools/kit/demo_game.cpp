@@ -175,9 +175,11 @@ std::vector<DemoStage> makeStages() {
         triggerStage(7, "pack_run", demoRunLevel(), 4248, 648),
         twoArenaStage(8, 92, 33),
         twoArenaStage(9, 21, 94),
-        bossStage(10, 97),
+        // The third anchor boss (type 56), then the melee boss, whose defeat ends the game.
+        twoArenaStage(10, 56, 97),
     };
     for (DemoStage& d : v) {
+        d.level = levelbuild::heroClearOfPad(d.level);
         d.pack = kFirstStagePack + d.stage;
         d.group = kDemoAnyLevelGroup + d.stage;
         d.firstRecord = kFirstStageRecord + kRecordsPerStage * (d.stage - 1);

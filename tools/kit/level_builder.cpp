@@ -1,6 +1,8 @@
 // Level description builders and the level pack of a description.
 #include "tools/kit/level_builder.h"
 
+#include <cstdio>
+
 #include "tools/kit/gamedata.h"
 #include "tools/kit/level.h"
 
@@ -29,6 +31,24 @@ std::string object(int subtype, int id, int x, int y, int anim, const std::vecto
                     std::to_string(y) + " 7 " + std::to_string(anim) + " 160";
     for (int p : params) s += " " + std::to_string(p);
     return s + "\n";
+}
+
+std::string heroClearOfPad(const std::string& description) {
+    std::string out;
+    size_t at = 0;
+    while (at < description.size()) {
+        size_t end = description.find('\n', at);
+        if (end == std::string::npos) end = description.size();
+        std::string line = description.substr(at, end - at);
+        int x = 0, y = 0, n = 0;
+        if (line.rfind("object 0 1 ", 0) == 0 && std::sscanf(line.c_str(), "object 0 1 %d %d%n", &x, &y, &n) == 2 &&
+            x < kPadClearX)
+            line = "object 0 1 " + std::to_string(kPadClearX) + " " + std::to_string(y) + line.substr(static_cast<size_t>(n));
+        out += line;
+        if (end < description.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
 }
 
 std::string link(int id, int x, int y, int next, int code, int arg) {
