@@ -213,8 +213,6 @@ Extent layoutExtent(cActor* a, const Layout& l, jint flags) {
     return e;
 }
 
-void logOnceForSubtype(cActor* a, const char* what);
-
 // The layout's draws at (x, y) that can meet the view, in their order.
 void drawLayout(cActor* a, const Layout& l, jint x, jint y, jint flags) {
     if (l.cols <= 0 || l.rows <= 0) return;
@@ -266,16 +264,6 @@ bool structurePlacement(cActor* a, jint& x, jint& y) {
     y = cg().cameraY - point->data()[2] + slot->data()[8] + oy;
     jint angle = java::irem((t >> 8) + 3600, 360);
     return !(angle >= 91 && angle <= 269);
-}
-
-void logOnceForSubtype(cActor* a, const char* what) {
-    BoolArray* marks = cg().subtypeLogged;
-    jint row = subtypeRow(a->subtype);
-    if (marks && row >= 0) {
-        if (marks->data()[row]) return;
-        marks->data()[row] = 1;
-    }
-    logPrintf("Actor subtype %d: %s", a->subtype, what);
 }
 
 constexpr jint kOverlayAnims[] = {0,  2,  3,  4,  5,  6,  11, 13, 14, 15, 30, 31, 32, 33, 34, 35, 36,

@@ -100,6 +100,16 @@ void game::createActorPool() {
 
 bool game::isInertEffect(const cActor* a) { return a && a == cg().inertEffect; }
 
+void game::logOnceForSubtype(cActor* a, const char* what) {
+    BoolArray* marks = cg().subtypeLogged;
+    jint row = subtypeRow(a->subtype);
+    if (marks && row >= 0) {
+        if (marks->data()[row]) return;
+        marks->data()[row] = 1;
+    }
+    logPrintf("Actor subtype %d: %s", a->subtype, what);
+}
+
 void game::resetLevelLogMarks() {
     cg().inertLogged = 0;
     if (BoolArray* m = cg().subtypeLogged)

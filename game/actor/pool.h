@@ -54,6 +54,8 @@ cActor* obtainEffectById(jint id);
 // An obtained effect given its sprite, animation, place, layer and
 // animation flags (the body of cActor::spawnEffect).
 cActor* setUpEffect(cActor* e, BSprite* sprite, jint animation, jint x, jint y, jint layer, jint paintFlags);
+// One log line per subtype and level: "Actor subtype N: what".
+void logOnceForSubtype(cActor* a, const char* what);
 // Forget the once-per-level log marks (a new level starts).
 void resetLevelLogMarks();
 

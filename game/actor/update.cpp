@@ -1,5 +1,5 @@
 // The per-frame update of an actor (common head, motion with the carried,
-// type dispatch, facing), level-script events, the framework's own small
+// type dispatch, facing; the hero's routine runs for the hero alone), level-script events, the framework's own small
 // per-type routines (61, 62, 64, 74, 75, 80), the hero bounce, and the
 // completion of a new actor (sprite and box).
 #include "game/actor/hero.h"
@@ -208,7 +208,10 @@ void game::bounceHero(cActor* h, jint kind, jint powerA, jint powerB) {
 void cActor::update() {
     prevX = posX;
     prevY = posY;
-    if (type == 0) {
+    // Only the hero keeps the hero's history and runs the hero's update, on
+    // the hero's statics; another actor of type 0 is left alone.
+    const bool isHero = type == 0 && this == cg().hero;
+    if (isHero) {
         ObjectArray* hist = ca().heroHistory;
         Object* oldest = hist->data()[0];
         hist->data()[0] = hist->data()[1];
@@ -258,7 +261,9 @@ void cActor::update() {
     case 80: updateType80(this); break;
     case 59: updateType59(this); break;
     case 0:
-        if (!game::behaviour::updateType(0, this))
+        if (!isHero)
+            logOnceForSubtype(this, "type 0 but not the hero: the hero's update is not run for it");
+        else if (!game::behaviour::updateType(0, this))
             if (HeroUpdateRoutine r = heroUpdateRoutine()) r(this);
         break;
     default:

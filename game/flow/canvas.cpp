@@ -260,13 +260,21 @@ bool cGame::runPass() {
     if (g.gameState == kLoadingState) steps = 1;
     g.lastTick = now;
     const bool step = steps == 1;
-    if (step) {
-        applyQueuedInput();
-        logicStep();
-    }
+    if (step) stepPass();
     KTLibPlayer::update();
     if (!sleepOne()) return false;
-    if (step) {
+    endPass(step);
+    return true;
+}
+
+void cGame::stepPass() {
+    applyQueuedInput();
+    logicStep();
+}
+
+void cGame::endPass(bool stepped) {
+    cGameStatics& g = cg();
+    if (stepped) {
         refoldKeys();
         if (g.touchFrameDelay <= 0 && !g_stepCameIn) {
             endTouchFrame();
@@ -289,7 +297,6 @@ bool cGame::runPass() {
     // would have used up, is dropped now, so it cannot act on the new one.
     if (pending && !cg().statePending && cg().inTransition) dropReleasedTouch();
     g.gameClock += 62;
-    return true;
 }
 
 void cGame::run() {

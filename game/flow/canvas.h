@@ -56,6 +56,12 @@ public:
     // pass; runPass answers false when the loop has ended.
     static void runStart();
     static bool runPass();
+    // A pass without its pacing, for drivers that keep their own clock:
+    // stepPass applies the queued input and runs one logic step; endPass
+    // (after the sound service) does the second key fold, the touch frame
+    // and the repaint when a step ran, then the pending state change.
+    static void stepPass();
+    static void endPass(bool stepped);
     // Counts for diagnostics and tests.
     static jint stepsRun();
     static jint repaintsRun();

@@ -73,6 +73,7 @@ namespace {
 constexpr jint kMaxLiveActors = 200;
 constexpr jint kEndState = 16;  // no handler: the run loop ends the program on it
 constexpr jlong kStepMs = 62;
+constexpr jlong kOtherStepMs = 41;
 
 
 ManualClock g_clock;
@@ -245,6 +246,11 @@ void installSprites() {
     }
 }
 
+// A repaint of the canvas: its paint into the driver's offscreen screen.
+void paintScreen(javax_microedition_lcdui_Canvas* canvas) {
+    static_cast<cGame*>(canvas)->paint(game::cg().screenGraphics);
+}
+
 int stepOf(const std::string& line) {
     return std::atoi(line.c_str());
 }
@@ -257,8 +263,8 @@ std::vector<std::string> demoLevelNames() {
     return names;
 }
 
-// Seeded random input: a key held for a while then released (a new press
-// releases the old one on the canvas anyway), now and then a touch with a
+// Seeded random input: a key held for a while then released (each key by
+// its own release before the next press), now and then a touch with a
 // drag and a lift. Soft keys are rarer (they open the pause screens).
 std::vector<InputEvent> randomInput(uint32_t seed, int steps, bool softKeys) {
     static const int32_t keys[] = {-3, -4, -1, -2, -5, '2', '4', '6', '8', '5', '0', '*', '#'};
@@ -378,6 +384,11 @@ StepDriver::StepDriver() : m_state(std::make_unique<State>()) {
     auto* image = javax_microedition_lcdui_Image::createImage(480, 800);
     game::cg().graphics = image->getGraphics();
     game::cg().screenGraphics = game::cg().graphics;
+    // The game's canvas: input goes through its callbacks and queue, and a
+    // pass's repaint paints the current state into the offscreen screen.
+    cGame* canvas = newObject<cGame>();
+    game::cg().instance = canvas;
+    javax_microedition_lcdui_Canvas::setRepaintHandler(&paintScreen);
     // Sound requests are read back from the channel rings each step.
     game::KTLibPlayer::allocateChannelTables(game::kSoundIds);
     game::cg().soundOn = 1;
@@ -389,6 +400,7 @@ StepDriver::StepDriver() : m_state(std::make_unique<State>()) {
 }
 
 StepDriver::~StepDriver() {
+    javax_microedition_lcdui_Canvas::setRepaintHandler(nullptr);
     game::world::uninstallWorld();
     m_state->soundRecord.reset();
     if (Application::instance()) Application::instance()->close();
@@ -564,28 +576,50 @@ void StepDriver::drainSounds() {
         }
 }
 
+cGame* StepDriver::canvas() const { return static_cast<cGame*>(game::cg().instance); }
+
+void StepDriver::keyDown(int32_t code) {
+    if (cGame* c = canvas()) c->keyPressed(code);
+}
+
+void StepDriver::keyUp(int32_t code) {
+    if (cGame* c = canvas()) c->keyReleased(code);
+}
+
+void StepDriver::touchDown(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerPressed(x, y);
+}
+
+void StepDriver::touchDrag(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerDragged(x, y);
+}
+
+void StepDriver::touchUp(int32_t x, int32_t y) {
+    if (cGame* c = canvas()) c->pointerReleased(x, y);
+}
+
 void StepDriver::step() {
-    // This step's input, then the key fold.
+    // This step's input, through the canvas's callbacks into its queue.
     auto& input = m_options.input;
     while (m_state->nextInput < input.size() && input[m_state->nextInput].step <= m_step) {
         const InputEvent& e = input[m_state->nextInput++];
         switch (e.kind) {
-        case InputEvent::Kind::Down: game::keyPressed(e.code); break;
-        case InputEvent::Kind::Up: game::keyReleased(e.code); break;
-        case InputEvent::Kind::Touch: game::pointerPressed(e.x, e.y); break;
-        case InputEvent::Kind::Drag: game::pointerDragged(e.x, e.y); break;
-        case InputEvent::Kind::Lift: game::pointerReleased(e.x, e.y); break;
+        case InputEvent::Kind::Down: keyDown(e.code); break;
+        case InputEvent::Kind::Up: keyUp(e.code); break;
+        case InputEvent::Kind::Touch: touchDown(e.x, e.y); break;
+        case InputEvent::Kind::Drag: touchDrag(e.x, e.y); break;
+        case InputEvent::Kind::Lift: touchUp(e.x, e.y); break;
         }
     }
-    game::updateKeys();
-    g_clock.advance(kStepMs);
-    game::cg().gameClock += kStepMs;
-    const jint state = game::cg().gameState;
-    game::gameStateDispatch(state, game::kMsgUpdate);
-    game::cg().stateTicks += 1;
-    game::gameStateDispatch(game::cg().gameState, game::kMsgPaint);
-    game::endTouchFrame();
-    game::applyPendingState();
+    // The run loop's pass on the driver's clock, which crosses one step
+    // boundary of the current state. The channel rings are not serviced:
+    // record() reads this step's requests back from them instead. In the
+    // end state the loop would have ended: nothing runs.
+    if (game::cg().gameState != kEndState) {
+        g_clock.advance(game::cg().gameState == game::kStatePlay ? kStepMs : kOtherStepMs);
+        cGame::stepPass();
+        cGame::endPass(true);
+    }
     record();
     checkInvariants();
     ++m_step;

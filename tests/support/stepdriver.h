@@ -36,9 +36,11 @@
 // Input script: one event per line, "STEP down KEY", "STEP up KEY",
 // "STEP touch X Y", "STEP drag X Y", "STEP lift X Y"; '#' starts a comment.
 // KEY is 0-9, star, pound, left, right, up, down, fire, lsoft or rsoft.
-// Events of step n are fed before step n runs (steps count from 0). Keys go
-// through the canvas's key callbacks, so, as on the device, a new key
-// press releases the previous one.
+// Events of step n are fed before step n runs (steps count from 0). Keys
+// and touches go through the canvas's callbacks, as on the device: a key
+// press first releases the key last pressed, unless that key is the up key
+// (its code, -1, also stands for "no key"), so a held up key stays down
+// until its own release. A script releases each key it presses.
 //
 // Trace lines, in this order within a step (every value an integer):
 //   "<n> hero game=G state=S ticks=T x=X y=Y vx= vy= ax= ay= result=0x..
@@ -64,6 +66,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class cGame;
 
 namespace stepdriver {
 
@@ -114,10 +118,21 @@ public:
     // Puts the level in place and the hero at its record; false (with a
     // message) when the level is unknown or its tables were refused whole.
     bool load(const Options& options, std::string& error);
-    // One logic step: this step's input, key fold, the in-game update, the
-    // paint into the offscreen screen, the pending state change; then the
-    // trace record and the invariant checks.
+    // One pass of the run loop that runs one logic step, on the driver's
+    // clock: this step's input through the canvas's callbacks, the queued
+    // input applied, the current state's step and key fold, the second key
+    // fold, the touch frame as the loop ends it (every second pass in play),
+    // the repaint into the offscreen screen, the pending state change; then
+    // the trace record and the invariant checks. The sound requests are read
+    // back for the trace instead of being played. In the end state (16)
+    // nothing runs.
     void step();
+    // Input now, before the next step, as the canvas's callbacks get it.
+    void keyDown(int32_t code);
+    void keyUp(int32_t code);
+    void touchDown(int32_t x, int32_t y);
+    void touchDrag(int32_t x, int32_t y);
+    void touchUp(int32_t x, int32_t y);
     int stepIndex() const { return m_step; }
     const std::vector<std::string>& trace() const { return m_trace; }
     const std::vector<std::string>& lastLines() const { return m_last; }
@@ -133,6 +148,7 @@ private:
     void checkInvariants();
     bool loadStage(int32_t stage, std::string& error);
     void drainSounds();
+    cGame* canvas() const;
 };
 
 // A state the machine may be in: one with a handler, or the end state 16

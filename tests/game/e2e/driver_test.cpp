@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/actor.h"
+#include "game/data/statics.h"
 #include "game/flow/states.h"
+#include "game/world/scripts.h"
+#include "game/flow/screens/dialog.h"
 #include "tests/support/gamedriver.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo.h"
@@ -86,6 +90,74 @@ TEST(Drivers, TheStepDriverReportsAStateWithoutAHandler) {
     ASSERT_EQ(d.violations().size(), 1u);
     EXPECT_EQ(d.violations()[0], "step 1: game state 14 has no handler");
     EXPECT_TRUE(stepdriver::stateIsHandled(16)) << "the end state is the run loop's";
+}
+
+// A finger on the on-screen pad's right cell for one step, then lifted:
+// the hero's action mask step by step is the same whether stage 0 is
+// played by the whole program (through the menus) or by the step driver,
+// as both run the run loop's own pass. The touch goes down on a pass of
+// the same place in the touch frame's two-pass rhythm in both.
+constexpr int32_t kPadRightX = 130, kPadRightY = 242;
+constexpr int kMaskSteps = 8;
+
+template <typename Driver>
+std::vector<jint> heroMasksAfterAPadTouch(Driver& d) {
+    // Past the panel's slide and the stage's opening scene (which holds the
+    // hero's input), then onto a pass whose touch frame stays open after it.
+    auto held = [] { return game::hasPanelOffset() || (game::cg().inputBlock & 1) || game::world::isAnyScriptActive(); };
+    for (int i = 0; i < 400 && held(); ++i) d.step();
+    EXPECT_FALSE(held()) << "the hero's input stays held";
+    for (int i = 0; i < 10; ++i) d.step();
+    for (int i = 0; i < 2 && game::cg().touchFrameDelay != 1; ++i) d.step();
+    EXPECT_EQ(game::cg().touchFrameDelay, 1);
+    std::vector<jint> masks;
+    d.touchDown(kPadRightX, kPadRightY);
+    d.step();
+    masks.push_back(game::ca().heroActionMask);
+    d.touchUp(kPadRightX, kPadRightY);
+    for (int i = 1; i < kMaskSteps; ++i) {
+        d.step();
+        masks.push_back(game::ca().heroActionMask);
+    }
+    return masks;
+}
+
+// Pointer input for the whole-program driver, as its scripted events.
+struct ProgramTouch {
+    gamedriver::GameDriver& d;
+    void step() { d.step(); }
+    void touchDown(int32_t x, int32_t y) { d.addInput({{0, stepdriver::InputEvent::Kind::Touch, 0, x, y}}, d.stepIndex()); }
+    void touchUp(int32_t x, int32_t y) { d.addInput({{0, stepdriver::InputEvent::Kind::Lift, 0, x, y}}, d.stepIndex()); }
+};
+
+TEST(Drivers, APadTouchHeldOneStepGivesTheSameHeroMaskThroughBothDrivers) {
+    std::vector<jint> program, stepped;
+    {
+        gamedriver::Options o;
+        o.folder = std::filesystem::current_path().string() + "/driver-touch";
+        gamedriver::GameDriver d;
+        std::string error;
+        ASSERT_TRUE(d.boot(o, error)) << error;
+        constexpr int32_t kPlay = 14;
+        ASSERT_TRUE(d.pressUntil(-5, kPlay, 2000)) << "play not reached by the confirm key";
+        ASSERT_EQ(game::cg().stage, 0);
+        ProgramTouch touch{d};
+        program = heroMasksAfterAPadTouch(touch);
+    }
+    {
+        stepdriver::Options o;
+        o.level = "stage:0";
+        stepdriver::StepDriver d;
+        std::string error;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        stepped = heroMasksAfterAPadTouch(d);
+    }
+    EXPECT_EQ(program, stepped);
+    ASSERT_EQ(stepped.size(), size_t(kMaskSteps));
+    // The pad's right cell walks the hero right while the touch counts, and
+    // nothing is left once the finger is up.
+    EXPECT_NE(stepped.front() & 0x800, 0) << "the touch gave no walk to the right";
+    EXPECT_EQ(stepped.back(), 0);
 }
 
 }  // namespace

@@ -185,14 +185,14 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
-// Stage 3: the items, then the platform items: the walk jumps every 20
+// Stage 3: the items, then the platform items: the walk jumps every 22
 // steps (over the pushers, the items and the container). Stage 4: the
 // movers, then the carriers: onto the carrying platform, over the timed
 // animation and the spinner, under the deadly zone, along the carriers,
 // and off the bar the push zone lifts the hero to.
 std::vector<KeyRun> keyRuns() {
     std::string walk = "0 down right\n";
-    for (int k = 5; k < 600; k += 20)
+    for (int k = 6; k < 600; k += 22)
         walk += std::to_string(k) + " down up\n" + std::to_string(k + 8) + " up up\n" + std::to_string(k + 9) +
                 " down right\n";
     std::string movers = "0 down right\n";

@@ -1,0 +1,155 @@
+// Only the hero runs the hero's update. An actor of the hero's type (0)
+// that is not the hero (a boss's drop or a flying hero's shot whose table
+// row still says type 0) keeps nothing of the hero's: the hero's state,
+// place and speed step by step are those of a run without it, its update
+// is skipped with one log line for its subtype, and a flying hero with the
+// fire key held fires one shot every third step, none of them firing.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/data/statics.h"
+#include "game/world/hero/machine.h"
+#include "runtime/log.h"
+#include "tests/support/stepdriver.h"
+
+namespace {
+
+// Templates the demo's actor tables still give the hero's type; the content
+// kit gives each its own type, and its row leaves this list then.
+const std::set<jint> kTemplatesStillOfTheHerosType = {199, 3013};
+
+constexpr jint kDropTemplate = 3013;  // the waypoint boss's drop
+constexpr jint kShotTemplate = 199;   // the flying hero's shot
+constexpr jint kFly = 38;
+constexpr int32_t kFireKey = -5;
+constexpr std::string_view kSkipLine = "type 0 but not the hero";
+
+// The hero's line of every step, its live-actor count left out.
+std::vector<std::string> heroLines(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const std::string& l : trace)
+        if (l.find(" hero ") != std::string::npos) out.push_back(l.substr(0, l.find(" actors=")));
+    return out;
+}
+
+class LogLines {
+public:
+    LogLines() {
+        rt::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogLines() { rt::setLogSink(nullptr); }
+    int count(std::string_view text) const {
+        int n = 0;
+        for (const std::string& l : lines) n += l.find(text) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+// Stage 9 for `steps` steps with no keys; with `strays`, three of the
+// boss's drops stand on the floor behind the hero from the first step on,
+// each of type 0. Answers the hero's lines; `activeSteps` counts the steps
+// after which a stray was in the active list (its update ran).
+std::vector<std::string> stageNine(bool strays, int steps, int* activeSteps = nullptr) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 9;
+    std::string error;
+    EXPECT_TRUE(d.load(o, error)) << error;
+    std::vector<cActor*> dropped;
+    if (strays) {
+        cActor* h = game::cg().hero;
+        for (int k = 1; k <= 3; ++k) {
+            cActor* a = game::spawnFromTemplate(kDropTemplate, h->posX - 60 * k, h->posY);
+            EXPECT_NE(a, nullptr);
+            if (!a) continue;
+            a->type = 0;
+            dropped.push_back(a);
+        }
+    }
+    for (int i = 0; i < steps; ++i) {
+        d.step();
+        bool active = false;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            for (cActor* a : dropped) active = active || game::activeActor(k) == a;
+        if (activeSteps && active) ++*activeSteps;
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    EXPECT_EQ(game::cg().hero != nullptr, true);
+    return heroLines(d.trace());
+}
+
+TEST(HeroOnly, TheBossDropsOfTheHerosTypeLeaveTheHeroAsItWouldBe) {
+    const std::vector<std::string> alone = stageNine(false, 120);
+    LogLines log;
+    int activeSteps = 0;
+    const std::vector<std::string> withDrops = stageNine(true, 120, &activeSteps);
+    EXPECT_GT(activeSteps, 100) << "the drops were not in play, so their update never ran";
+    ASSERT_EQ(alone.size(), withDrops.size());
+    for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(alone[i], withDrops[i]) << "the drops moved the hero";
+    EXPECT_EQ(log.count(kSkipLine), 1) << "one line for the drops' subtype";
+}
+
+TEST(HeroOnly, AFlyingHeroWithFireHeldFiresAShotEveryThirdStep) {
+    LogLines log;
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "flat";
+    o.heroX = 200;
+    o.heroY = 360;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 3; ++i) d.step();
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    game::hero::setHeroState(h, kFly);
+    d.keyDown(kFireKey);
+    std::vector<int> shotSteps;
+    for (int i = 0; i < 30; ++i) {
+        d.step();
+        for (const std::string& l : d.lastLines())
+            if (l.find(" spawn ") != std::string::npos && l.find(" sub=" + std::to_string(kShotTemplate)) != std::string::npos)
+                shotSteps.push_back(i);
+        ASSERT_EQ(game::cg().hero, h);
+        EXPECT_EQ(game::ca().heroState, kFly) << "step " << i;
+        // No actor but the hero has the hero's type, save a template the
+        // tables still give it (and then it runs no hero update: the shots
+        // stay one every third step).
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (a && a != h && a->type == 0)
+                EXPECT_TRUE(kTemplatesStillOfTheHerosType.count(a->subtype))
+                    << "actor " << a->uniqueId << " of subtype " << a->subtype << " has the hero's type";
+        }
+    }
+    d.keyUp(kFireKey);
+    ASSERT_EQ(shotSteps.size(), 10u) << "shots: " << testing::PrintToString(shotSteps);
+    for (size_t k = 1; k < shotSteps.size(); ++k) EXPECT_EQ(shotSteps[k] - shotSteps[k - 1], 3);
+    EXPECT_LE(log.count(kSkipLine), 1);
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The list above names only templates the tables still give type 0: once
+// the kit gives one its own type, it leaves the list.
+TEST(HeroOnly, TheTemplatesListedAsOfTheHerosTypeStillAre) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    const cActor* h = game::cg().hero;
+    for (jint t : kTemplatesStillOfTheHerosType) {
+        cActor* a = game::spawnActorAt(t, h->posX, h->posY - 100, 0, 0xA0, false);
+        ASSERT_NE(a, nullptr) << "template " << t;
+        EXPECT_EQ(a->type, 0) << "template " << t << " now has type " << a->type << ": take it off the list";
+    }
+}
+
+}  // namespace
