@@ -142,13 +142,15 @@ void addDemoBossRows(ActorTables& t) {
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
     }
-    // What the bosses throw and drop, by the template the game spawns: the
+    // What the bosses throw and drop, by the template the game spawns (and
+    // the arena boss's two helpers, 95 and 96): the
     // anchor boss's shot (38) flies on as a common-AI shot (34); the
     // waypoint boss's drops (3013) fall with a landing mark (15) and its
     // throws (197) fall and burst (16); the arena boss's slots (13) are
     // items that break where they land (2). Drawn with the numbered
     // animations of sprite (8, 18).
-    static const Row kThrown[] = {{38, 34, 24, 24}, {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24}};
+    static const Row kThrown[] = {{38, 34, 24, 24},  {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24},
+                                  {kDemoBossHelperSubtypes[0], 95, 24, 24}, {kDemoBossHelperSubtypes[1], 96, 24, 24}};
     for (const Row& r : kThrown) {
         int row = rowOfSubtype(r.subtype);
         if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;

@@ -58,6 +58,13 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
     // The bestiary.
     for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24);
+    // The small movers and framework actors.
+    setRow(t, kDemoMarkerSubtype, 50, 50, 50);
+    setRow(t, kDemoDelayTrapSubtype, 79, 36, 36);
+    setRow(t, kDemoContactSubtype, 87, 36, 36);
+    setRow(t, kDemoTimedHazardSubtype, 89, 36, 36);
+    setRow(t, kDemoSwitchSubtype, 62, 36, 18);
+    setRow(t, kDemoBumpSubtype, 80, 60, 60);
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -161,6 +168,25 @@ object 184 33 900 432 7 0 160 500
 object 186 34 1500 432 7 0 160 100 0 -50 -100 2
 object 187 35 1100 380 7 0 160 0 0 0 0 40
 )";
+
+std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
+    auto at = [&](int subtype, int k, int x, int y, const std::string& params) {
+        return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
+               std::to_string(y - 432 + floorY) + " 7 0 32" + params + "\n";
+    };
+    std::string s = "# The small movers: a marker in the air, a trap striking 30 steps after it\n"
+                    "# wakes, a contact hazard over the way, a timed hazard on it (hurting 4\n"
+                    "# steps in 56), a switch to stomp that plays the marker's animation, a\n"
+                    "# bouncer and a bump that throws the hero up.\n";
+    s += at(kDemoMarkerSubtype, 0, 0, 380, " 0 0 0 0 0 0 0 0 0 0");
+    s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
+    s += at(kDemoContactSubtype, 2, 300, 300, "");
+    s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
+    s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");
+    s += at(11, 5, 750, 432, " 64 24 -32 -24");
+    s += at(kDemoBumpSubtype, 6, 900, 432, " -24 60 60 -30 -60");
+    return s;
+}
 
 std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"

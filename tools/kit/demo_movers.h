@@ -51,6 +51,16 @@ inline constexpr DemoBeast kDemoBestiary[] = {
     {39, 104, 1500, 60}, {40, 86, 1600, 60}, {42, 106, 1700, 400}, {43, 107, 1800, 432}, {47, 108, 1900, 200},
 };
 
+// The small movers and framework actors of the movers' stage end: a
+// set-up-only marker (50), a delayed trap (79), a contact hazard (87), a
+// timed hazard (89), a switch the hero stomps (62), a bump that throws the
+// hero up (80), by subtype.
+inline constexpr int kDemoMarkerSubtype = 63, kDemoDelayTrapSubtype = 68, kDemoContactSubtype = 69,
+                     kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73;
+// Their objects and a bouncer (74, subtype 11) from x dx on a floor at
+// floorY, record ids from idBase.
+std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
+
 // The bestiary's objects from x dx on a floor at floorY, record ids from idBase.
 std::string demoBestiaryObjects(int dx, int floorY, int idBase);
 
