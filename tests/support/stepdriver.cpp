@@ -21,6 +21,7 @@
 #include "game/actor/tables.h"
 #include "game/data/level.h"
 #include "game/data/pack.h"
+#include "game/data/progress.h"
 #include "game/behaviour/behaviour.h"
 #include "game/data/statics.h"
 #include "game/flow/canvas.h"
@@ -28,6 +29,7 @@
 #include "game/flow/input.h"
 #include "game/flow/loading.h"
 #include "game/flow/screens/levelstart.h"
+#include "game/flow/screens/progressrules.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/screens/states_start.h"
 #include "game/flow/sound.h"
@@ -429,6 +431,11 @@ bool StepDriver::loadStage(jint stage, std::string& error) {
     }
     game::cg().difficulty = 1;
     game::cg().skipIntro = true;
+    if (m_options.newGame) {
+        // A new game's record: fresh slots, the chosen one last played.
+        game::resetProgress(true);
+        game::setProgressByte(game::kByteLastDifficulty, game::cg().difficulty);
+    }
     game::startLevel(stage);
     game::applyPendingState();
     for (int pass = 0; pass < 4000 && game::cg().gameState != game::kStatePlay; ++pass) {

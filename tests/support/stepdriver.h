@@ -99,6 +99,10 @@ struct Options {
     // goes first into the level's object list (the fixture maps have none).
     int32_t heroX = -1, heroY = -1;
     std::vector<InputEvent> input;
+    // For "stage:N": start it as a new game does, over a fresh progress
+    // record (its save slot's health and reserve lives, as a player has
+    // them), instead of over none.
+    bool newGame = false;
 };
 
 struct Run {

@@ -27,29 +27,13 @@
 #include "game/flow/variables.h"
 #include "game/world/map.h"
 #include "runtime/log.h"
+#include "tests/game/e2e/missing_content.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
 namespace {
 
 constexpr int kRandomSteps = 2000;
-
-// Texts of the log lines that tell of content the demo lacks.
-bool tellsOfMissingContent(std::string_view line) {
-    static const char* const kTexts[] = {
-        "no index entry",             // requireResource, getSpriteById
-        "sprite: entry",              // an entry missing, keeping no pixels, holding no picture
-        "is empty; nothing to load",  // a loading record naming an empty sprite slot
-        "BSprite::load",              // an entry that is not a sprite
-        "padded from",                // an actor's params, parts or links shorter than its type reads
-        "level objects:",             // the object scan stopped
-        "Level record refused",
-    };
-    for (const char* text : kTexts)
-        if (line.find(text) != std::string_view::npos) return true;
-    // "Actor subtype N: parameter index I out of range" and the like.
-    return line.find("Actor subtype") != std::string_view::npos && line.find("out of range") != std::string_view::npos;
-}
 
 // The one short array the demo keeps: the anchor boss of stage 8 (type 33)
 // has subtype 122, whose own parts array the set-up makes 27 entries long,
@@ -59,25 +43,15 @@ bool knownShort(std::string_view line) {
     return line.find("Actor subtype 122 (type 33): parts padded from 27 to 28") != std::string_view::npos;
 }
 
-// Collects the lines of missing content while it lives.
-class MissingContent {
+// Collects the lines of missing content while it lives; the known padding
+// is logged once at most.
+class MissingContent : public e2e::MissingContent {
 public:
-    MissingContent() {
-        rt::setLogSink([this](std::string_view line) {
-            if (knownShort(line)) ++known_;
-            else if (tellsOfMissingContent(line)) lines_.emplace_back(line);
-        });
-    }
-    ~MissingContent() { rt::setLogSink(nullptr); }
+    MissingContent() : e2e::MissingContent(&knownShort) {}
     void expectNone(const std::string& what) const {
-        for (size_t i = 0; i < lines_.size() && i < 10; ++i) ADD_FAILURE() << what << ": " << lines_[i];
-        EXPECT_TRUE(lines_.empty()) << what << ": " << lines_.size() << " lines of missing content";
-        EXPECT_LE(known_, 1) << what << ": the one known padding is logged once";
+        e2e::MissingContent::expectNone(what);
+        EXPECT_LE(allowedCount(), 1) << what << ": the one known padding is logged once";
     }
-
-private:
-    std::vector<std::string> lines_;
-    int known_ = 0;
 };
 
 std::vector<int> stages() {

@@ -1,0 +1,528 @@
+// The keys-only player (bot.h): a look at the hero, the cells around it and
+// the actors in play each step, then one key held, pressed or released.
+#include "tests/game/e2e/bot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/behaviour/enemies.h"
+#include "game/data/statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/variables.h"
+#include "game/world/camera.h"
+#include "game/world/map.h"
+#include "game/world/scripts.h"
+#include "tests/game/e2e/missing_content.h"
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_game.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7;
+constexpr int32_t kJumpLeft = '1', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
+constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
+// The demo stage's exit trigger (stage 0 is the world's demo level).
+constexpr int kStageZeroExitX = 4050;
+
+const std::set<int>& bossTypes() {
+    static const std::set<int> t = {21, 24, 33, 56, 92, 94, 97, 102};
+    return t;
+}
+
+const std::set<int>& foeTypes() {
+    static const std::set<int> t = [] {
+        std::set<int> s(bossTypes());
+        s.insert(6);
+        for (jint e : game::behaviour::kCommonEnemyTypes) s.insert(e);
+        return s;
+    }();
+    return t;
+}
+
+const std::set<int>& hazardTypes() {
+    static const std::set<int> t = {27, 28, 31, 32, 37, 38, 40, 43, 46, 47, 48, 49,
+                                    57, 63, 66, 71, 77, 78, 81, 83, 91, 109, 3};
+    return t;
+}
+
+constexpr int kCompanionType = 111;
+
+// How a boss is fought: the AI states in which a hit lands, those in which
+// it attacks (the player keeps its distance then), and that distance.
+struct BossPlan {
+    int type;
+    std::set<int> open, attacking;
+    int keepAway;
+    bool standStill;  // between attacks the player waits where it is
+};
+const BossPlan kBossPlans[] = {
+    // The waypoint boss: it flies, chases the hero's x and dives; landed it
+    // waits 80 steps, open to hits.
+    {21, {21}, {3, 9, 20, 23}, 110, true},
+    // The melee boss: close attacks, a charge and a throw series; a hit
+    // lands only in its recovery after an attack.
+    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190, false},
+    // The companion boss: hurt only by its own companion, caught and thrown
+    // back; the player waits at a distance, facing it.
+    {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220, false},
+};
+
+const BossPlan* planFor(int type) {
+    for (const BossPlan& p : kBossPlans)
+        if (p.type == type) return &p;
+    return nullptr;
+}
+
+int cellClass(int c, int r) {
+    const jint v = game::world::collisionCell(c, r);
+    return v < 0 ? -1 : (v & 0x1FFF);
+}
+bool solidCell(int c, int r) {
+    const int k = cellClass(c, r);
+    return k >= 0 && k < 32 && ((game::world::kStandableClasses >> k) & 1);
+}
+bool wallCell(int c, int r) { return cellClass(c, r) == game::world::kWall; }
+bool harmfulCell(int c, int r) {
+    const int k = cellClass(c, r);
+    return k == 15 || k == 16 || k == 17;
+}
+
+// The one key a thumb holds.
+class Thumb {
+public:
+    explicit Thumb(stepdriver::StepDriver& d) : d_(d) {}
+    // Holds `code` for `steps` steps (0: until changed).
+    void hold(int32_t code, int steps = 0) {
+        if (held_ != code) {
+            release();
+            d_.keyDown(code);
+            held_ = code;
+        }
+        left_ = steps;
+    }
+    void tap(int32_t code) { hold(code, 1); }
+    void release() {
+        if (held_) d_.keyUp(held_);
+        held_ = 0;
+        left_ = 0;
+    }
+    // After a step: a timed key comes up when its time is over.
+    void tick() {
+        if (held_ && left_ > 0 && --left_ == 0) release();
+    }
+    bool busy() const { return held_ && left_ > 0; }
+    int32_t held() const { return held_; }
+
+private:
+    stepdriver::StepDriver& d_;
+    int32_t held_ = 0;
+    int left_ = 0;
+};
+
+struct Seen {
+    cActor* actor;
+    int dx, dy;  // from the hero's feet
+};
+
+class Bot {
+public:
+    Bot(stepdriver::StepDriver& d, int stage, uint32_t seed) : d_(d), thumb_(d), stage_(stage), random_(seed) {
+        for (const kit::DemoStage& s : kit::demoStages())
+            if (s.stage == stage) {
+                endX_ = s.bossEnd ? -1 : s.endX;
+                bossStage_ = s.bossEnd;
+            }
+        if (stage == 0) endX_ = kStageZeroExitX;
+    }
+
+    // One decision before a step.
+    void decide() {
+        const jint state = game::cg().gameState;
+        if (game::cg().cutsceneSkippable && !game::cg().skipCutscene) {
+            // A scene that may be skipped: the skip key, once.
+            if (!skipPressed_) {
+                thumb_.tap(kSkip);
+                skipPressed_ = true;
+            }
+            return;
+        }
+        skipPressed_ = false;
+        if (state != kPlay) {
+            if (thumb_.held() && !thumb_.busy()) thumb_.release();
+            return;
+        }
+        cActor* h = game::cg().hero;
+        if (!h) return;
+        // A boss or a thrown companion offering itself: taken with the
+        // action key at once, facing it (its window is short); a common foe
+        // once the move under way is over.
+        cActor* p = game::ca().partnerActor;
+        const bool bossOffer = p && (bossTypes().count(p->type) || p->type == kCompanionType);
+        const bool foeOffer = p && foeTypes().count(p->type);
+        if (bossOffer || (foeOffer && !thumb_.busy())) {
+            const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
+            if (!facingIt && std::abs(p->posX - h->posX) > 4)
+                thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
+            else
+                strike();
+            return;
+        }
+        if (thumb_.busy()) return;
+        look(h);
+        if (backOff_ > 0) {
+            --backOff_;
+            thumb_.hold(dir_ > 0 ? kLeft : kRight);
+            if (backOff_ == 0) longJump();
+            return;
+        }
+        if (fetch_) {
+            fetchStep(h);
+            return;
+        }
+        // Something flying at the hero: jumped.
+        if (grounded_ && incoming_) {
+            jump(incomingFrom_, 12);
+            return;
+        }
+        if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
+        if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
+            // In reach: a strike, or now and then a jump onto it.
+            if (random_() % 4 == 0)
+                jump(foeSeen_.dx > 0 ? 1 : -1, 10);
+            else
+                strike();
+            return;
+        }
+        if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_)) {
+            jump(dir_, wallAhead_ ? 12 : 14);
+            return;
+        }
+        if (stuckFor_ > 60) {
+            unstick(h);
+            return;
+        }
+        thumb_.hold(dir_ > 0 ? kRight : kLeft);
+    }
+
+    // After a step: progress and the stuck count.
+    void after() {
+        thumb_.tick();
+        cActor* h = game::cg().hero;
+        if (!h || game::cg().gameState != kPlay) return;
+        const int goal = goalX(h);
+        const int distance = std::abs(goal - h->posX);
+        if (distance + 8 < best_ || goal != lastGoal_) {
+            best_ = distance;
+            stuckFor_ = 0;
+            lastGoal_ = goal;
+        } else {
+            ++stuckFor_;
+        }
+    }
+
+    // What the hero is near, for the failure message.
+    std::string describeStuck() const {
+        cActor* h = game::cg().hero;
+        std::string s = "game state " + std::to_string(game::cg().gameState);
+        if (!h) return s + ", no hero";
+        s += ", hero state " + std::to_string(game::ca().heroState) + " at (" + std::to_string(h->posX) + ", " +
+             std::to_string(h->posY) + ") towards x " + std::to_string(goalX(h));
+        cActor* near = nullptr;
+        int bestD = 1 << 30;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h) continue;
+            const bool boss = bossTypes().count(a->type);
+            const int d = std::abs(a->posX - h->posX) + std::abs(a->posY - h->posY) - (boss ? 100000 : 0);
+            if (d < bestD) {
+                bestD = d;
+                near = a;
+            }
+        }
+        if (near)
+            s += "; stuck on actor " + std::to_string(near->uniqueId) + " type " + std::to_string(near->type) +
+                 " subtype " + std::to_string(near->subtype) + " AI state " + std::to_string(near->aiState) + " at (" +
+                 std::to_string(near->posX) + ", " + std::to_string(near->posY) + ")" +
+                 (near->parts && near->parts->length() > 2 ? " hp " + std::to_string(near->parts->data()[2]) : "");
+        return s;
+    }
+
+    void releaseAll() { thumb_.release(); }
+
+    void traceLine(int step) const {
+        cActor* h = game::cg().hero;
+        std::printf("bot %d: game %d key %d script %d limit %d", step, game::cg().gameState, thumb_.held(),
+                    game::world::isAnyScriptActive() ? 1 : 0, game::world::cameraLimit(2));
+        if (h)
+            std::printf(" hero s%d (%d,%d) f%d health %d lives %d", game::ca().heroState, h->posX, h->posY, h->facing,
+                        game::getVariable(3), game::getVariable(5));
+        if (boss_) {
+            const int hp = boss_->parts && boss_->parts->length() > 2 ? boss_->parts->data()[2] : -1;
+            std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
+        }
+        if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d", p->type);
+        for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
+            std::printf(" [t%d s%d ai%d (%d,%d) vx %d]", a->type, a->subtype, a->aiState, a->posX, a->posY,
+                        a->motion ? a->motion->data()[2] : 0);
+        }
+        std::printf("\n");
+    }
+
+private:
+    int goalX(cActor* h) const {
+        if (boss_) return boss_->posX;
+        if (endX_ >= 0) return endX_;
+        // A boss stage with no boss in play: on towards the next arena.
+        return std::min<int>(h->posX + 400, game::cg().mapPixelWidth - 60);
+    }
+
+    void look(cActor* h) {
+        grounded_ = (game::ca().collisionResult & 8) != 0;
+        boss_ = nullptr;
+        foe_ = nullptr;
+        companion_ = nullptr;
+        hazardAhead_ = false;
+        incoming_ = false;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h) continue;
+            // A beaten boss (its defeat under way, state 30 or 1) is left.
+            const bool beaten = a->aiState == 30 || a->aiState == 1;
+            if (bossTypes().count(a->type) && !beaten && (!boss_ || a->posX > boss_->posX)) boss_ = a;
+        }
+        const int goal = goalX(h);
+        dir_ = goal >= h->posX ? 1 : -1;
+        int foeD = 1 << 30;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h) continue;
+            const int dx = a->posX - h->posX, dy = a->posY - h->posY;
+            if (a->type == kCompanionType) companion_ = a;
+            if (foeTypes().count(a->type) && std::abs(dx) + std::abs(dy) < foeD && std::abs(dy) < 120) {
+                foeD = std::abs(dx) + std::abs(dy);
+                foe_ = a;
+                foeSeen_ = {a, dx, dy};
+            }
+            if (hazardTypes().count(a->type) && dx * dir_ > 0 && dx * dir_ < 110 && std::abs(dy) < 110)
+                hazardAhead_ = true;
+            // A thrown thing (no foe, boss or companion) closing in fast.
+            if (a->motion && !foeTypes().count(a->type) && a->type != kCompanionType && std::abs(dy) < 60 &&
+                std::abs(dx) < 170 && std::abs(dx) > 30) {
+                const jint vx = a->motion->data()[2];
+                if ((dx > 0 && vx < -768) || (dx < 0 && vx > 768)) {
+                    incoming_ = true;
+                    incomingFrom_ = dx > 0 ? 1 : -1;
+                }
+            }
+        }
+        // The cells ahead: a wall at body height, no floor, a harmful floor.
+        const int c = (h->posX + dir_ * 30) / game::world::kCell;
+        const int feetRow = (h->posY - 1) / game::world::kCell;
+        wallAhead_ = false;
+        for (int r = feetRow; r > feetRow - 2; --r) wallAhead_ = wallAhead_ || wallCell(c, r);
+        gapAhead_ = true;
+        harmAhead_ = false;
+        for (int dc = 1; dc <= 2; ++dc) {
+            const int cc = (h->posX + dir_ * (20 + 30 * dc)) / game::world::kCell;
+            bool floor = false;
+            for (int r = feetRow + 1; r <= feetRow + 4; ++r) {
+                if (harmfulCell(cc, r) || harmfulCell(cc, feetRow)) harmAhead_ = true;
+                floor = floor || solidCell(cc, r);
+            }
+            gapAhead_ = gapAhead_ && !floor;
+        }
+    }
+
+    // One move against the boss in play; false leaves the step to the
+    // ordinary rules.
+    bool fightBoss(cActor* h) {
+        const BossPlan* plan = planFor(boss_->type);
+        const int dx = boss_->posX - h->posX, dy = boss_->posY - h->posY;
+        const int towards = dx >= 0 ? 1 : -1;
+        if (plan && plan->attacking.count(boss_->aiState) && std::abs(dx) < plan->keepAway) {
+            // Away from it; against the arena's edge, over it.
+            const int away = -towards;
+            const int edge = away > 0 ? game::world::cameraLimit(2) - 60 : game::world::cameraLimit(0) + 60;
+            if ((away > 0 && h->posX >= edge) || (away < 0 && h->posX <= edge)) {
+                // Cornered: under it when it is high, else low and still.
+                if (dy < -90) thumb_.hold(towards > 0 ? kRight : kLeft);
+                else thumb_.hold(kDown, 2);
+            } else {
+                thumb_.hold(away > 0 ? kRight : kLeft);
+            }
+            return true;
+        }
+        const bool open = !plan || plan->open.count(boss_->aiState);
+        if (!open && plan->standStill) {
+            if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+            else thumb_.release();
+            return true;
+        }
+        if (!open) {
+            // Wait at the plan's distance, facing it.
+            if (std::abs(dx) > plan->keepAway + 40) thumb_.hold(towards > 0 ? kRight : kLeft);
+            else if (std::abs(dx) < plan->keepAway - 20) thumb_.hold(towards > 0 ? kLeft : kRight, 2);
+            else if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+            else thumb_.release();
+            return true;
+        }
+        // Open: on it, a roll into it, or a stomp from above.
+        if (!grounded_ && dy > 20 && std::abs(dx) < 40) {
+            thumb_.hold(kDown, 4);
+            return true;
+        }
+        if (grounded_ && std::abs(dx) < 150 && std::abs(dy) < 80) {
+            thumb_.hold(towards > 0 ? kRollRight : kRollLeft, 8);
+            return true;
+        }
+        if (grounded_ && dy < -60 && std::abs(dx) < 120) {
+            jump(towards, 14);
+            return true;
+        }
+        thumb_.hold(towards > 0 ? kRight : kLeft);
+        return true;
+    }
+
+    void jump(int towards, int holdSteps) {
+        thumb_.hold(towards > 0 ? kJumpRight : kJumpLeft, holdSteps);
+    }
+    void longJump() { jump(dir_, 16); }
+    void strike() { thumb_.tap(kFire); }
+
+    void unstick(cActor* h) {
+        stuckFor_ = 40;  // another try in 20 steps
+        switch (tries_++ % 5) {
+        case 0: strike(); break;
+        case 1: longJump(); break;
+        case 2: {
+            // The nearest actor that is no foe: fetched.
+            int bestD = 1 << 30;
+            fetch_ = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (!a || a == h || foeTypes().count(a->type) || hazardTypes().count(a->type)) continue;
+                const int d = std::abs(a->posX - h->posX) + std::abs(a->posY - h->posY);
+                if (d < bestD && d < 600) {
+                    bestD = d;
+                    fetch_ = a;
+                }
+            }
+            fetchSteps_ = 90;
+            break;
+        }
+        case 3: backOff_ = 20 + static_cast<int>(random_() % 20); break;
+        default: thumb_.hold(kUp, 4 + static_cast<int>(random_() % 10)); break;
+        }
+    }
+
+    void fetchStep(cActor* h) {
+        bool live = false;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) live = live || game::activeActor(k) == fetch_;
+        if (!live || --fetchSteps_ <= 0) {
+            fetch_ = nullptr;
+            return;
+        }
+        const int dx = fetch_->posX - h->posX;
+        if (std::abs(dx) < 30) {
+            strike();
+            fetch_ = nullptr;
+            return;
+        }
+        if (grounded_ && wallAhead_) {
+            jump(dx > 0 ? 1 : -1, 12);
+            return;
+        }
+        thumb_.hold(dx > 0 ? kRight : kLeft);
+    }
+
+    stepdriver::StepDriver& d_;
+    Thumb thumb_;
+    int stage_;
+    std::mt19937 random_;
+    int endX_ = -1;
+    bool bossStage_ = false;
+    bool skipPressed_ = false;
+    // What the last look saw.
+    bool grounded_ = false, wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false;
+    bool incoming_ = false;
+    int incomingFrom_ = 1;
+    int dir_ = 1;
+    cActor* boss_ = nullptr;
+    cActor* foe_ = nullptr;
+    cActor* companion_ = nullptr;
+    Seen foeSeen_{};
+    // Progress.
+    int best_ = 1 << 30, lastGoal_ = -1, stuckFor_ = 0, tries_ = 0, backOff_ = 0;
+    cActor* fetch_ = nullptr;
+    int fetchSteps_ = 0;
+};
+
+}  // namespace
+
+const std::vector<int>& frameworkTypes() {
+    static const std::vector<int> t = {3, 59, 61, 62, 64, 74, 75, 80};
+    return t;
+}
+
+PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
+    PlayResult r;
+    r.stage = stage;
+    MissingContent missing;
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(stage);
+    o.seed = seed;
+    o.newGame = true;
+    std::string error;
+    if (!d.load(o, error)) {
+        r.stuckOn = "stage did not load: " + error;
+        return r;
+    }
+    Bot bot(d, stage, seed);
+    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N.
+    const char* traceStage = std::getenv("BRAMBLE_BOT_TRACE");
+    const bool trace = traceStage && std::atoi(traceStage) == stage;
+    int previousState = game::cg().gameState;
+    for (int i = 0; i < maxSteps; ++i) {
+        bot.decide();
+        const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
+        d.step();
+        bot.after();
+        r.steps = i + 1;
+        if (trace) bot.traceLine(i);
+        const jint state = game::cg().gameState;
+        if (skippable && game::cg().skipCutscene) r.sceneSkipped = true;
+        if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
+        previousState = state;
+        if (cActor* h = game::cg().hero; h && state == kPlay) r.updatedTypes.insert(h->type);
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && (a->flags & 0x20)) r.updatedTypes.insert(a->type);
+        if (game::cg().bannerTimer > 0) r.banner = true;
+        if (game::cg().fireworksOn && state == kPlay) r.show = true;
+        if (game::ca().type2Countdown > 0) r.rewardOverlay = true;
+        r.secretsTotal = std::max<int>(r.secretsTotal, game::cg().secretsTotal);
+        if (game::cg().levelFinished || state == kLevelDone || state == kGameDone || state == kEndState) {
+            r.finished = true;
+            break;
+        }
+        if (state == kGameOver) {
+            r.gameOver = true;
+            break;
+        }
+    }
+    if (!r.finished) r.stuckOn = (r.gameOver ? "game over: " : "not finished in " + std::to_string(r.steps) + " steps: ") + bot.describeStuck();
+    bot.releaseAll();
+    r.missingContent = missing.lines();
+    r.violations = d.violations();
+    return r;
+}
+
+}  // namespace e2e

@@ -1,0 +1,53 @@
+// A keys-only player of the demo's stages, on the step driver (the run
+// loop's own pass). It reads the game's fields and writes none; it holds at
+// most one key, as a thumb does, and releases each key it pressed itself.
+// A stage starts as a new game starts it (a fresh progress record: the
+// health and reserve lives a player has) and is played from its first step
+// until its end (the level end, or the game's end after the last boss), a
+// game over, or a bound on the steps.
+//
+// How it plays: towards the stage's end zone, or the boss in play (then on
+// into the next arena). It jumps walls, gaps, harmful cells and hazard
+// actors; it strikes a foe in reach with the action key or jumps onto it;
+// it catches a thrown companion and throws it back; stuck, it tries in
+// turn a strike, a long jump, fetching the nearest actor that is no foe,
+// and backing off. A stage may add hints: places where a kind of jump or a
+// wait gets past what the rules above do not.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct PlayResult {
+    int stage = 0;
+    bool finished = false;   // the level's end, or the game's end after the last boss
+    bool gameOver = false;
+    int steps = 0;           // steps played (to the end when finished)
+    int livesLost = 0;       // deaths (entries into the state after a death)
+    std::string stuckOn;     // when not finished: where and on what
+    // Actor types whose routine ran: an actor of the type was in the active
+    // list (which the step's actor update runs over) after a step, or was
+    // the hero.
+    std::set<int> updatedTypes;
+    bool banner = false;        // the all-pieces banner showed
+    bool show = false;          // a scripted fireworks show ran in play
+    bool rewardOverlay = false; // the reward counter's overlay showed
+    bool sceneSkipped = false;  // a skippable scene was skipped by the key
+    int secretsTotal = 0;       // the level's secrets total (largest seen)
+    std::vector<std::string> missingContent;  // log lines of content the demo lacks
+    std::vector<std::string> violations;      // the driver's invariant failures
+};
+
+// Plays stage `stage` with the bot's random choices seeded by `seed`.
+PlayResult playStage(int stage, uint32_t seed, int maxSteps);
+
+// The types the actor framework's update dispatches itself, before the
+// behaviour table.
+const std::vector<int>& frameworkTypes();
+
+}  // namespace e2e

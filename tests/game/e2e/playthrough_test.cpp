@@ -1,0 +1,179 @@
+// The demo played whole by a keys-only player (bot.h): every stage from its
+// first step to its end within a bound on the steps, with the lives a new
+// game gives; and over the play-through, every behaviour routine runs, the
+// game's rarer moments happen, and no log line tells of content the demo
+// lacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/behaviour/types.h"
+#include "tests/game/e2e/bot.h"
+#include "tools/kit/demo_game.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 31;
+
+// Steps a stage may take: the boss stages' fights take longer.
+int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
+
+// Stages the demo's content does not yet let a player finish, with what
+// stops them. The content kit's fixes take rows off; a row whose stage
+// finishes fails the test until it is taken off.
+const std::map<int, const char*> kNotYetFinishable = {
+    {1, "the breakable wall's solid box keeps the hero off its cells; the ram has an empty attack box"},
+    {6, "the pattern boss waits for a minion standing where the hero cannot reach it"},
+    {8, "the arena boss waits for a pair of passive actors that never land"},
+    {9, "the player beats the waypoint boss (type 21) but loses a life to the companion boss (type 94); "
+        "the stage then restarts in the first arena, and beating its boss again no longer opens the way on "
+        "(its defeat script does not start again, the camera stays in the first arena)"},
+    {10, "the player loses its lives to the melee boss (type 97) and its throws bouncing between the walls"},
+};
+
+std::vector<int> stages() {
+    std::vector<int> v = {0};
+    for (const kit::DemoStage& d : kit::demoStages()) v.push_back(d.stage);
+    return v;
+}
+
+// Each stage is played once per run of the program; the coverage test
+// reads the same plays.
+const e2e::PlayResult& played(int stage) {
+    static std::map<int, e2e::PlayResult> plays;
+    auto it = plays.find(stage);
+    if (it == plays.end()) {
+        it = plays.emplace(stage, e2e::playStage(stage, kSeed, stepBound(stage))).first;
+        const e2e::PlayResult& r = it->second;
+        std::printf("stage %d: %s in %d steps, %d lives lost%s%s\n", stage,
+                    r.finished ? "finished" : "not finished", r.steps, r.livesLost, r.finished ? "" : "; ",
+                    r.stuckOn.c_str());
+    }
+    return it->second;
+}
+
+class PlayThrough : public testing::TestWithParam<int> {};
+
+TEST_P(PlayThrough, TheStageIsFinishedByKeysAlone) {
+    const int stage = GetParam();
+    const e2e::PlayResult& r = played(stage);
+    for (const std::string& v : r.violations) ADD_FAILURE() << v;
+    if (auto known = kNotYetFinishable.find(stage); known != kNotYetFinishable.end()) {
+        EXPECT_FALSE(r.finished) << "stage " << stage << " is finished now: take it off the list of stages not yet "
+                                 << "finishable (" << known->second << ")";
+        return;
+    }
+    EXPECT_TRUE(r.finished) << "stage " << stage << " " << r.stuckOn;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// Routines no stage of today's demo lets a player meet, by type, with the
+// reason. The content kit's new placements take rows off; a row whose type
+// is met fails the test until it is taken off.
+const std::map<int, const char*> kNotYetMet = {
+    {11, "no stage breaks a piece off a block"},
+    {15, "no stage places this common enemy"},  {18, "no stage places this common enemy"},
+    {26, "no stage places this common enemy"},  {34, "no stage places this common enemy"},
+    {35, "no stage places this common enemy"},  {51, "no stage places this common enemy"},
+    {54, "no stage places this common enemy"},  {60, "no stage places this common enemy"},
+    {69, "no stage places this common enemy"},  {82, "no stage places this common enemy"},
+    {86, "no stage places this common enemy"},  {90, "no stage places this common enemy"},
+    {95, "no stage places this common enemy"},  {96, "no stage places this common enemy"},
+    {100, "no stage places this common enemy"}, {104, "no stage places this common enemy"},
+    {105, "no stage places this common enemy"}, {106, "no stage places this common enemy"},
+    {107, "no stage places this common enemy"}, {108, "no stage places this common enemy"},
+    {50, "no stage places this mover"},         {79, "no stage places this mover"},
+    {87, "no stage places this mover"},         {89, "no stage places this mover"},
+    {56, "no stage holds this boss"},           {47, "no stage places this hazard"},
+    {62, "no stage places this actor"},         {74, "no stage places this actor"},
+    {80, "no stage places this actor"},
+    {24, "its arena (stage 6's second) is not reached"},
+    {33, "its arena (stage 8's second) is not reached"},
+    {103, "stage 6's first fight stalls before the pattern boss brings it in"},
+};
+
+// The rarer moments of play, and which of them no stage brings about yet.
+struct Moment {
+    const char* name;
+    bool (*happened)(const e2e::PlayResult&);
+};
+const Moment kMoments[] = {
+    {"the all-pieces banner", [](const e2e::PlayResult& r) { return r.banner; }},
+    {"a scripted fireworks show", [](const e2e::PlayResult& r) { return r.show; }},
+    {"the reward counter's overlay", [](const e2e::PlayResult& r) { return r.rewardOverlay; }},
+    {"a skipped scene", [](const e2e::PlayResult& r) { return r.sceneSkipped; }},
+    {"a secrets total above 0", [](const e2e::PlayResult& r) { return r.secretsTotal > 0; }},
+};
+const std::set<std::string> kMomentsNotYetMet = {
+    "the all-pieces banner", "a scripted fireworks show", "the reward counter's overlay", "a skipped scene",
+    "a secrets total above 0",
+};
+
+// Log lines of missing content today's demo still gives (the content kit's
+// to mend); each is expected while listed.
+const std::set<std::string> kContentLinesNotYetMended = {
+    "Actor subtype 122 (type 33): parts padded from 27 to 28 entries",
+};
+
+TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMissing) {
+    std::set<int> met;
+    std::map<std::string, bool> moments;
+    std::set<std::string> missing;
+    std::map<int, std::set<int>> where;
+    for (int stage : stages()) {
+        const e2e::PlayResult& r = played(stage);
+        for (int t : r.updatedTypes) {
+            met.insert(t);
+            where[t].insert(stage);
+        }
+        for (const Moment& m : kMoments) moments[m.name] = moments[m.name] || m.happened(r);
+        for (const std::string& l : r.missingContent) missing.insert(l);
+    }
+    // The routines: the behaviour table's and the framework's own.
+    std::vector<int> routines;
+    for (jint t = 0; t < game::behaviour::kTypeCount; ++t)
+        if (game::behaviour::updateFor(t)) routines.push_back(t);
+    for (int t : e2e::frameworkTypes()) routines.push_back(t);
+    std::string list;
+    for (int t : routines) {
+        if (!met.count(t)) continue;
+        list += " " + std::to_string(t) + " (stage";
+        for (int s : where[t]) list += " " + std::to_string(s);
+        list += ")";
+    }
+    std::printf("routines met in play (%zu of %zu):%s\n", static_cast<size_t>(std::count_if(routines.begin(), routines.end(), [&](int t) { return met.count(t) > 0; })), routines.size(), list.c_str());
+    for (int t : routines) {
+        auto known = kNotYetMet.find(t);
+        if (known == kNotYetMet.end())
+            EXPECT_TRUE(met.count(t)) << "the routine of type " << t << " never ran in play";
+        else
+            EXPECT_FALSE(met.count(t)) << "type " << t << " is met now (stages " << testing::PrintToString(where[t])
+                                       << "): take it off the list (" << known->second << ")";
+    }
+    for (const auto& [name, happened] : moments) {
+        if (kMomentsNotYetMet.count(name))
+            EXPECT_FALSE(happened) << name << " happens now: take it off the list";
+        else
+            EXPECT_TRUE(happened) << name << " never happened in play";
+    }
+    auto listed = [](const std::string& line) {
+        for (const std::string& known : kContentLinesNotYetMended)
+            if (line.find(known) != std::string::npos) return true;
+        return false;
+    };
+    for (const std::string& l : missing) EXPECT_TRUE(listed(l)) << "missing content: " << l;
+    for (const std::string& known : kContentLinesNotYetMended)
+        EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
+                                [&](const std::string& l) { return l.find(known) != std::string::npos; }))
+            << "no longer logged, take it off the list: " << known;
+}
+
+}  // namespace
