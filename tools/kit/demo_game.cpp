@@ -203,8 +203,10 @@ std::vector<DemoStage> makeStages() {
         foldedStage(4, "level_movers", kDemoMovers, "pack_carriers",
                     demoCarriersObjects(1500, 432, kFoldedIdBase, true) + demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
                     170, 432),
-        // The enemies, then the bestiary: one of each further common-AI type.
-        foldedStage(5, "level_enemies", kDemoEnemies, "bestiary", demoBestiaryObjects(2200, 432, kFoldedIdBase), 120, 432),
+        // The enemies (moved on, clear of the hero's start), then the
+        // bestiary: one of each further common-AI type.
+        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 300), "bestiary",
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase), 120, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone

@@ -175,11 +175,12 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
                std::to_string(y - 432 + floorY) + " 7 0 32" + params + "\n";
     };
     std::string s = "# The small movers: a marker in the air, a trap striking 30 steps after it\n"
-                    "# wakes, a contact hazard over the way, a timed hazard on it (hurting 4\n"
+                    "# wakes (above the way: its strikes throw back a hero walking into it), a\n"
+                    "# contact hazard over the way, a timed hazard on it (hurting 4\n"
                     "# steps in 56), a switch to stomp that plays the marker's animation, a\n"
                     "# bouncer and a bump that throws the hero up.\n";
-    s += at(kDemoMarkerSubtype, 0, 0, 380, " 0 0 0 0 0 0 0 0 0 0");
-    s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
+    s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
+    s += at(kDemoDelayTrapSubtype, 1, 150, 250, " 30");
     s += at(kDemoContactSubtype, 2, 300, 300, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");

@@ -37,8 +37,10 @@ struct DemoBeast {
     int dx, y;
 };
 inline constexpr DemoBeast kDemoBestiary[] = {
-    // Lobbed and flying shots, high: they pass over the hero or land first.
-    {21, 51, 760, 100}, {23, 69, 860, 60}, {24, 105, 960, 300},
+    // Lobbed and flying shots, which go by their facing (to the left):
+    // behind the hero's start (x 100-220 of a bestiary at 2400), they fly
+    // off into the stage's left wall as the stage opens.
+    {21, 51, -2300, 380}, {23, 69, -2240, 380}, {24, 105, -2180, 400},
     // Standing ones: idle (18), on the floor (26), hanging above the way (34, 60).
     {25, 18, 100, 432}, {26, 26, 200, 432}, {28, 34, 300, 330}, {29, 60, 400, 330},
     // A growing one that lasts 16 steps (82), a faller that turns into an effect (54).

@@ -51,6 +51,29 @@ std::string heroClearOfPad(const std::string& description) {
     return out;
 }
 
+std::string actorsMovedRight(const std::string& description, int dx) {
+    std::string out;
+    size_t at = 0;
+    while (at < description.size()) {
+        size_t end = description.find('\n', at);
+        if (end == std::string::npos) end = description.size();
+        std::string line = description.substr(at, end - at);
+        char kind[8] = {};
+        int a = 0, b = 0, x = 0, n = 0;
+        if (std::sscanf(line.c_str(), "%7s %d %d %d%n", kind, &a, &b, &x, &n) == 4 && std::string(kind) == "object" &&
+            !(a == 0 && b == 1)) {
+            line = "object " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(x + dx) +
+                   line.substr(static_cast<size_t>(n));
+        } else if (std::sscanf(line.c_str(), "%7s %d %d%n", kind, &a, &x, &n) == 3 && std::string(kind) == "link") {
+            line = "link " + std::to_string(a) + " " + std::to_string(x + dx) + line.substr(static_cast<size_t>(n));
+        }
+        out += line;
+        if (end < description.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string link(int id, int x, int y, int next, int code, int arg) {
     return "link " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
            std::to_string(next) + " " + std::to_string(code) + " " + std::to_string(arg) + "\n";

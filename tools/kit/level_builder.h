@@ -33,6 +33,9 @@ std::string link(int id, int x, int y, int next, int code = 0, int arg = 0);
 // so the hero's whole box (half-width 34) is clear of the pad.
 inline constexpr int kPadClearX = 300;
 std::string heroClearOfPad(const std::string& description);
+// The description with every object but the hero and every link point
+// moved dx pixels right (the room stays as it is).
+std::string actorsMovedRight(const std::string& description, int dx);
 
 // The level pack ("pack" file header with its payloads inline) of a
 // level description; throws KitError when the description is refused.
