@@ -55,8 +55,8 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 
 // The small movers and framework actors of the movers' stage end: a
 // set-up-only marker (50), a delayed trap (79), a contact hazard (87), a
-// timed hazard (89), a switch the hero stomps (62), a bump that throws the
-// hero up (80), by subtype.
+// timed hazard (89), a switch the hero stomps (62), a bump (80, which
+// pushes only a flying hero), by subtype.
 inline constexpr int kDemoMarkerSubtype = 63, kDemoDelayTrapSubtype = 68, kDemoContactSubtype = 69,
                      kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73;
 // Their objects and a bouncer (74, subtype 11) from x dx on a floor at

@@ -164,7 +164,8 @@ TEST(DemoStages, ScriptedRunsFinishTheRunCourseAndTheItems) {
         o.input = walkScript();
         std::string error;
         ASSERT_TRUE(drv.load(o, error)) << error;
-        for (int i = 0; i < 600 && !game::cg().levelFinished; ++i) drv.step();
+        // (The items stage opens with a short scene and ends with the show.)
+        for (int i = 0; i < 800 && !game::cg().levelFinished; ++i) drv.step();
         EXPECT_NE(game::cg().levelFinished, 0) << "hero at x " << (game::cg().hero ? game::cg().hero->posX : -1)
                                                << " after " << drv.stepIndex() << " steps";
         EXPECT_EQ(game::cg().gameState, 21);
