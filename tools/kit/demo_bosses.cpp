@@ -44,10 +44,12 @@ int32_t rule(int32_t mask, int message, int next) {
 
 // The summoned minions' rules, written over the first pairs of states 2
 // (idle) and 3 (on the link path) of their programs, which keep the shape
-// the demo tables give them: hit (0x2000) -> dying (1); a touch hurts the
-// hero (message 4, one point of damage); otherwise the state stays.
+// the demo tables give them: a hit (a thrown item 0x2000, the hero's
+// strike 0x800 or its landing from above 0x8) -> dying (1); a touch from the
+// side or below hurts the hero (message 4, one point of damage); otherwise
+// the state stays.
 void writeMinionRules(std::vector<std::vector<int32_t>>& program) {
-    const int32_t hit = 0x2000, touch = 0x4 | 0x8 | 0x10, always = 0x1;
+    const int32_t hit = 0x2000 | 0x800 | 0x8, touch = 0x4 | 0x10, always = 0x1;
     for (int s : {2, 3}) {
         if (static_cast<int>(program.size()) <= s) program.resize(static_cast<size_t>(s) + 1);
         std::vector<int32_t> rules = {rule(hit, 0, 1), 0, rule(touch, 4, s), 0x100, rule(always, 0, s), 0};
