@@ -210,10 +210,11 @@ public:
     jint prevX, prevY;
     jboolean auxFlag4;
     jint work232;
+    // baseAnim: the resting animation of a type-9 launcher; its launch
+    // animation is baseAnim + 1 (also named launchAnimBase).
     jint baseAnim, effectParam, counterLimit;
     Object* tileBlock;
     jint originY;
-    jint launchAnimBase;
     jint drawOffsetX, drawOffsetY;
     jboolean flightSteer;
     jbyte swingSide;
@@ -268,7 +269,9 @@ namespace game {
     X(IntArray*, links) X(IntArray*, linkRow) X(IntArray*, trackA) X(IntArray*, trackB) X(IntArray*, trackC) \
     X(IntArray*, heroStateAnims) X(IntArray*, heroStateEffects) X(IntArray*, heroStateFlags) \
     X(IntArray*, carryAnimsA) X(IntArray*, carryAnimsB) X(IntArray*, carryModes) \
-    X(IntArray*, offsetPairsA) X(IntArray*, offsetPairsB) X(IntArray*, effectOffsets) \
+    /* launchLimits: only its length counts (type 73's set-up repeats, half of it; also named offsetPairsB) */ \
+    /* effectOffsets: a launcher rider's y per frame (also named rideOffsets) */ \
+    X(IntArray*, offsetPairsA) X(IntArray*, launchLimits) X(IntArray*, effectOffsets) \
     X(ObjectArray*, rules27) X(ObjectArray*, rules41) X(ObjectArray*, rules55) X(ObjectArray*, rules173) \
     X(ObjectArray*, rules86Immune) X(ObjectArray*, rules86) X(ObjectArray*, rules87) X(ObjectArray*, rules97) \
     X(ObjectArray*, rules148) X(ObjectArray*, rules64) X(ObjectArray*, rules229) X(ObjectArray*, rules118) \
@@ -277,12 +280,15 @@ namespace game {
     X(ObjectArray*, rules218) X(ObjectArray*, rules225) X(ObjectArray*, stateAnims) \
     X(IntArray*, subtypeParams) X(IntArray*, subtypeParamStart)                       \
     X(ShortArray*, stepTable) X(jint, heroActionMask) X(jint, heroInputLock) X(jint, inputOptions) \
+    /* pendingBits: hit bits of released children (also named collectedMask) */       \
     X(jint, gameBits) X(jint, pendingBits) X(jint, effectCount)                       \
     X(jint, physicsDx) X(jint, physicsDy) X(jint, collisionResult) X(cActor*, mountActor) \
-    X(jint, heroFrameBits) X(jbyte, hasRotatedContact) X(jbyte, liftZoneHit) X(jint, heroStateTicks) \
+    /* liftZoneHit: a type-80 zone threw the hero this frame (also named heroBumped) */ \
+    X(jint, heroFrameBits) X(jbyte, hasRotatedContact) X(jint, liftZoneHit) X(jint, heroStateTicks) \
     X(jint, rectCount) X(jint, itemCount) X(jint, linkCount) X(jint, item4Id) X(jint, stateBits) \
     X(jint, hitGuard) X(jint, itemId) X(jbyte, heroLaunched) \
     X(cActor*, rotatedContactActor) X(ShortArray*, trackedIds) X(IntArray*, trackedCellMasks) X(jint, trackedCount) X(cActor*, partnerActor) X(jint, partnerMode) X(cActor*, grabbedActor) \
+    /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer) */ \
     X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam) X(jbyte, runFlagA) \
     X(jbyte, runFlagB) X(IntArray*, jumpCurve) X(jint, jumpCurveIndex) X(jbyte, jumpUseAlt)                                                             \
     /* cruise after landing (also named cruiseAfterLanding) */                   \

@@ -402,7 +402,7 @@ void game::startTumble(cActor* a, jint options) {
 
 void game::carryRider(cActor* launcher, cActor* rider, jint endFrame) {
     if (!launcher || !rider) return;
-    jint launchAnim = launcher->launchAnimBase + 1;
+    jint launchAnim = launcher->baseAnim + 1;
     IntArray* offs = ca().effectOffsets;
     jint riderX256 = rider->motion ? rider->motion->data()[4] : java::ishl(rider->posX, 8);
     if (launcher->anim == launchAnim) {

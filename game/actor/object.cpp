@@ -119,7 +119,7 @@ void cActor_clinit() {
     ca().carryAnimsB = ints({-1, -1, 29});
     ca().carryModes = ints({2, 2, 1});
     ca().offsetPairsA = ints({-11, -85, -39, -74, -41, -63, -41, -63, -8, -80, 27, -75, 33, -18});
-    ca().offsetPairsB = ints({35, -22, 35, -22, 3, -52, 3, -52, 36, -36, 36, -36});
+    ca().launchLimits = ints({35, -22, 35, -22, 3, -52, 3, -52, 36, -36, 36, -36});
     ca().effectOffsets = ints({-10, -2, -2});
     // The jump curve (vy per step, scaled by the jump power >> 8): twelve
     // steps slowing evenly, so that a held jump (power 480) rises about

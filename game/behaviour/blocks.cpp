@@ -29,7 +29,6 @@ void paintType52Row(cActor* a, jint, jint) { paintType52(a); }
 }  // namespace
 
 void registerBlockTypes() {
-    resetBlocksStatics();
     setUpdate(4, updateType4);
     setPaint(4, paintType4Row);
     setNeeds(4, {5, 0, 0});

@@ -58,11 +58,11 @@ bool tryCarryHero(cActor* carrier) {
 
 void interactHeroType45(cActor* a, cActor* h) {
     if (!a || !h) return;
-    pickupOriginX() = a->posX;
-    pickupOriginY() = a->posY;
+    cg().pickupOriginX = a->posX;
+    cg().pickupOriginY = a->posY;
     const bool heroKind = isHeroSubtype(h);
     const jint raised = heroKind ? -14080 : 0;
-    ShortArray* byHero = heroKind ? carryPathA() : carryPathB();
+    ShortArray* byHero = heroKind ? cg().carryOffsetsA : cg().carryOffsetsB;
     const jint hx = h->motion ? motionAt(h, 4) : java::ishl(h->posX, 8);
     const jint hy = h->motion ? motionAt(h, 5) : java::ishl(h->posY, 8);
     auto place = [&](bool up) { cActor::moveTo(a, hx, up ? hy + raised : hy); };
@@ -79,7 +79,7 @@ void interactHeroType45(cActor* a, cActor* h) {
         place(false);
         a->setAnimThen(7, 8, 1);
         a->releaseChild();
-        game::ca().stepTable = carryPathC();
+        game::ca().stepTable = cg().carryOffsetsC;
         break;
     case 32:
     case 33:
@@ -89,7 +89,7 @@ void interactHeroType45(cActor* a, cActor* h) {
         a->aiState = 6;
         cg().progressBits |= 2;
         physicsFlags(a) &= ~1;
-        game::ca().stepTable = carryPathB();
+        game::ca().stepTable = cg().carryOffsetsB;
         break;
     case 144:
         timer(a) = 0;
@@ -114,7 +114,7 @@ void interactHeroType45(cActor* a, cActor* h) {
 void collectHeldItem(cActor* a) {
     if (cActor* held = heldItem()) {
         if (contactFlags(held) != 0) {
-            collectedMask() |= contactFlags(held);
+            ca().pendingBits |= contactFlags(held);
             contactFlags(held) = 0;
         }
         held->deactivate();
@@ -130,7 +130,6 @@ void collectHeldItem(cActor* a) {
 
 void updateType88(cActor* a) {
     if (!a) return;
-    BlocksStatics& s = blks();
     switch (a->aiState) {
     case 0:
         physicsFlags(a) |= 0x1000100;
@@ -147,21 +146,21 @@ void updateType88(cActor* a) {
         const jint hi = dir == -1 ? originX(a) : originX(a) + 168;
         cActor* h = hero();
         if (h && carried(a) == h) {
-            if (s.pusherLeftOfHero == a) s.pusherLeftOfHero = nullptr;
-            if (s.pusherRightOfHero == a) s.pusherRightOfHero = nullptr;
+            if (ca().pusherLeftOfHero == a) ca().pusherLeftOfHero = nullptr;
+            if (ca().pusherRightOfHero == a) ca().pusherRightOfHero = nullptr;
             if (hasBox(a) && hasBox(h) && cActor::rectsIntersect(a->box, h->box)) {
                 const jint vx = motionAt(a, 2);
                 if (a->posX < h->posX) {
-                    s.pusherLeftOfHero = a;
+                    ca().pusherLeftOfHero = a;
                     if (vx > 0) game::world::moveHeroBy(h, vx, 0);
-                    if (s.pusherRightOfHero && s.pusherRightOfHero != a && s.pusherRightOfHero->type == 88) {
+                    if (ca().pusherRightOfHero && ca().pusherRightOfHero != a && ca().pusherRightOfHero->type == 88) {
                         hurtHero(h, 0, 1, true);
                         setMotionAt(a, 2, 0);
                     }
                 } else if (a->posX > h->posX) {
-                    s.pusherRightOfHero = a;
+                    ca().pusherRightOfHero = a;
                     if (vx < 0) game::world::moveHeroBy(h, vx, 0);
-                    if (s.pusherLeftOfHero && s.pusherLeftOfHero != a && s.pusherLeftOfHero->type == 88) {
+                    if (ca().pusherLeftOfHero && ca().pusherLeftOfHero != a && ca().pusherLeftOfHero->type == 88) {
                         hurtHero(h, 0, 1, true);
                         setMotionAt(a, 2, 0);
                     }

@@ -82,9 +82,8 @@ bool breakNeighbour(cActor* block, jint c, jint r) {
 // One count-down step of the break sound's delay per logic frame, however
 // many blocks run.
 void tickBreakSoundDelay() {
-    BlocksStatics& s = blks();
-    if (s.breakSoundFrame == cg().playFrames + 1) return;
-    s.breakSoundFrame = cg().playFrames + 1;
+    if (cg().breakSoundFrame == cg().playFrames + 1) return;
+    cg().breakSoundFrame = cg().playFrames + 1;
     if (breakSoundDelay() > 0) breakSoundDelay() -= 1;
 }
 

@@ -33,7 +33,7 @@ using namespace blk;
 namespace {
 
 ShortArray* pathRow(jint path) {
-    ObjectArray* table = pathTable();
+    ObjectArray* table = cg().pathTables;
     if (!table || path < 0 || path >= table->length()) return nullptr;
     return static_cast<ShortArray*>(table->data()[path]);
 }
@@ -186,12 +186,12 @@ void activateDropper(cActor* a) {
         if (param(a, 2) != 0) {
             setParamSafe(a, 2, -1);
         } else {
-            ByteArray* paths = levelDropPath();
-            const jint i = levelNumber() - 1;
+            ByteArray* paths = cg().dropFlags;
+            const jint i = cg().difficulty - 1;
             if (paths && i >= 0 && i < paths->length()) {
                 setParamSafe(a, 2, paths->data()[i]);
             } else {
-                logPrintf("Dropper %d: no drop path for level %d", a->uniqueId, levelNumber());
+                logPrintf("Dropper %d: no drop path for level %d", a->uniqueId, cg().difficulty);
                 setParamSafe(a, 2, -1);
             }
         }

@@ -75,17 +75,17 @@ void applyPickup(cActor* item, jint kind, jint amount) {
         const jint now = before | java::ishl(1, piece);
         setVariable(1, now, true);
         if (getVariable(1) == 1023 && before != 1023) {
-            fireworksTicks() = 96;
-            fireworksPhase() = 0;
+            cg().bannerTimer = 96;
+            cg().fireworkPhase = 0;
         }
-        setSaveSlotShort(getVariable(1), levelNumber());
+        setSaveSlotShort(getVariable(1), cg().difficulty);
         saveProgress();
         return;
     }
     case 3: {
         const jint health = getVariable(3);
         if (health < 1) return;
-        if (health < getVariable(9)) gameEventBits() |= 8;
+        if (health < getVariable(9)) cg().eventMask |= 8;
         setVariable(3, health + scaleByLevel(amount, false), true);
         return;
     }
@@ -93,12 +93,11 @@ void applyPickup(cActor* item, jint kind, jint amount) {
         onCounterEvent(1);
         if (amount >= 2) setVariable(5, getVariable(5) + amount - 1, true);
         return;
-    case 7: pickupEvent() = 11; return;
+    case 7: cg().pickupEvent = 11; return;
     default:
         if (kind < 0 || kind >= kVariables) {
-            BlocksStatics& s = blks();
-            if (!(s.badKindLogged & java::ishl(1, kind & 31))) {
-                s.badKindLogged |= java::ishl(1, kind & 31);
+            if (!(cg().badKindLogged & java::ishl(1, kind & 31))) {
+                cg().badKindLogged |= java::ishl(1, kind & 31);
                 logPrintf("Pickup %d: kind %d has no variable, ignored", item->uniqueId, kind);
             }
             return;
@@ -139,9 +138,9 @@ void checkPickup(cActor* item, jint fromRoutine) {
         item->setAnim(1);
         item->aiState = 19;
         game::hero::setHeroState(h, HeroState::PICKUP);
-        if (!screenWaveOn()) {
-            screenWaveOn() = 1;
-            screenWaveStart() = cg().playFrames;
+        if (!cg().screenWaveOn) {
+            cg().screenWaveOn = 1;
+            cg().screenWaveStart = cg().playFrames;
         }
         h->setAnim(0);
         return;

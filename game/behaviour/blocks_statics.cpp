@@ -1,17 +1,10 @@
-// The block family's own statics and the small cGame operations
-// its routines share (see blocks_statics.h).
+// The small cGame operations the block family's routines share (see
+// blocks_statics.h).
 #include "game/behaviour/blocks_statics.h"
 
 #include "game/world/camera.h"
 
 namespace game::behaviour {
-
-BlocksStatics& blks() {
-    static BlocksStatics s;
-    return s;
-}
-
-void resetBlocksStatics() { blks() = BlocksStatics{}; }
 
 void restoreCameraLimits() {
     IntArray* s = cg().savedCameraLimits;

@@ -154,8 +154,8 @@ jint addTrackedValue(jint id) {
     const jint cap = std::min(ids->length(), masks->length());
     if (ca().trackedCount < 0) ca().trackedCount = 0;
     if (ca().trackedCount >= cap) {
-        if (!blks().trackedFullLogged) {
-            blks().trackedFullLogged = true;
+        if (!cg().trackedFullLogged) {
+            cg().trackedFullLogged = true;
             logPrintf("Tile blocks: tracked list full (%d), block %d not tracked", cap, id);
         }
         return -1;
@@ -254,7 +254,7 @@ void paintType4(cActor* a, jint dx, jint dy) {
     const jint st = a->subtype;
 
     const jint viewLeft = game::world::getLayerX(3) - 400;
-    jint viewTop = game::world::getLayerY(3) - 240 - quakeOffset();
+    jint viewTop = game::world::getLayerY(3) - 240 - cg().shakeOffset;
     viewTop = std::max<jint>(0, std::min<jint>(viewTop, cg().mapPixelHeight - 480));
 
     jint cols = tileBlockColumns(a);

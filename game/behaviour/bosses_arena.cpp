@@ -353,7 +353,7 @@ void bossRush(cActor* self) {
         self->setAnim(67);
         stepB(self) = 0;
         if (code == 17) {
-            quakeFrames() = 32;
+            cg().shakeTimer = 32;
             const jint L = limit(0), T = limit(1);
             cg().bossSlotL = renewSlot(cg().bossSlotL, L + 243, T + 112);
             cg().bossSlotR = renewSlot(cg().bossSlotR, L + 566, T + 112);

@@ -39,7 +39,6 @@ cActor* linkedAt(cActor* a, jint i);
 void setLinkedAt(cActor* a, jint i, cActor* v);
 
 inline jint& lookMode() { return cg().lookMode; }
-inline jint& quakeFrames() { return cg().shakeTimer; }
 inline cActor*& targetActor() { return cg().targetActor; }
 inline jint& bossCounter() { return cg().bossCounter; }
 // The number of boss bit masks (17), which bounds the counting waits.

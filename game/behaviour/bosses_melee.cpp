@@ -169,7 +169,7 @@ void updateType97(cActor* self) {
                 cActor::setFacing(self, self->facing ^ 1);
                 counter(self) -= 1;
                 counterLimit(self) = 6;
-                quakeFrames() = 4;
+                cg().shakeTimer = 4;
             }
             if (counterLimit(self) > 0) {
                 setVx(self, 0);

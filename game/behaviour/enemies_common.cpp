@@ -217,7 +217,7 @@ void setup(cActor* a) {
         break;
     case 73: {
         counter(a) = java::iadd(counter(a), 1);
-        IntArray* limits = launchLimits();
+        IntArray* limits = ca().launchLimits;
         const jint half = limits ? limits->length() / 2 : 0;
         if (counter(a) < counterLimit(a) && counter(a) < half) {
             a->setAnim(2);

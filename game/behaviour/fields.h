@@ -72,7 +72,6 @@ inline jint& worldFlags() { return ca().worldFlags; }
 inline jint& heroClimbMode() { return ca().heroClimbMode; }
 inline cActor*& heroChain() { return ca().heroChain; }
 inline cActor*& heroHoldActor() { return ca().heroHoldActor; }
-inline jint& heroSpeedTimer() { return ca().heroSpeedTimer; }
 inline jint& boostFrames() { return ca().boostFrames; }
 inline jint& carryTicks() { return ca().carryTicks; }
 inline jint& powerRunAirborne() { return ca().powerRunAirborne; }
@@ -95,7 +94,6 @@ inline jint& breakSoundDelay() { return ca().breakSoundDelay; }
 inline jint& lastRevealedItem() { return ca().lastRevealedItem; }
 inline ShortArray*& scratchBox() { return ca().scratchBox; }
 inline ShortArray*& scratchBox2() { return ca().scratchBox2; }
-inline jint& collectedMask() { return ca().collectedMask; }
 inline cActor*& type2Actor() { return ca().type2Actor; }
 inline jint& type2Countdown() { return ca().type2Countdown; }
 inline jint& type2Phase() { return ca().type2Phase; }
@@ -115,8 +113,6 @@ inline jint& spinStep() { return ca().spinStep; }
 inline jint& spinMax() { return ca().spinMax; }
 inline jint& segmentScale() { return ca().segmentScale; }
 inline jint& scaleSecondsLeft() { return ca().scaleSecondsLeft; }
-inline IntArray*& rideOffsets() { return ca().rideOffsets; }
-inline IntArray*& launchLimits() { return ca().launchLimits; }
 inline jint& eventBits() { return ca().eventBits; }
 inline jint& scriptsEnabled() { return cg().scriptsEnabled; }
 inline jbyte& savedHeroAltMode() { return cg().savedHeroAltMode; }

@@ -12,7 +12,6 @@
 namespace game::behaviour {
 
 void registerHazardTypes() {
-    hf::resetHazardStatics();
     struct Row {
         jint type;
         UpdateFn update;

@@ -23,7 +23,7 @@ constexpr jint kSparks = 5;
 }  // namespace
 
 void updateType28(cActor* self) {
-    if (!hf::ambientAnimOn()) return;
+    if (!cg().ambientAnimOn) return;
     if (!self->parts || self->parts->length() < kFieldLength) initRandomParts(self);
     for (jint s = 0; s < kSparks; ++s) {
         jint* timers = hf::sparkTimers();

@@ -1,7 +1,7 @@
 // The hazard family's view of the actor fields and shared statics: the
-// behaviour names of fields.h, plus the few statics it reads that the
-// field map leaves out (the frame clock, the quake counters, the ambient
-// switch).
+// behaviour names of fields.h and the shared spark tables. The frame clock
+// (cg().playFrames), the quake counters (cg().shakeTimer, cg().shakeOffset)
+// and the ambient switch (cg().ambientAnimOn) are named as they are.
 //
 // Invariant: every accessor answers live storage; the spark tables are
 // handed out as element pointers, valid until the next allocation (callers
@@ -30,22 +30,10 @@ using behaviour::spanRight;
 using behaviour::timer;
 using behaviour::worldFlags;
 
-// cGame.frameTick: frames of the in-game pass since the level started.
-inline jint frameTick() { return cg().playFrames; }
-// cGame.quakeFrames and cGame.quakeOffset.
-inline jint& quakeFrames() { return cg().shakeTimer; }
-inline jint quakeOffset() { return cg().shakeOffset; }
-// cGame.ambientAnimOn: set when the game initialises (the family's own
-// flag, on at every installation).
-bool ambientAnimOn();
-void setAmbientAnimOn(bool on);
 
 // The five shared sparks.
 inline jint* sparkTimers() { return behaviour::sparkTimers()->data(); }
 inline jint* sparkParts() { return behaviour::sparkParts()->data(); }
 inline jint* sparkAngles() { return behaviour::sparkAngles()->data(); }
-
-// Back to the starting values (a new installation).
-void resetHazardStatics();
 
 }  // namespace game::behaviour::hf

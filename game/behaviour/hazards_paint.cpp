@@ -24,7 +24,7 @@ constexpr jint kMaxDrawnPieces = 256;
 jint viewLeft() { return game::world::getLayerX(3) - 400; }
 
 jint viewTop() {
-    jint top = game::world::getLayerY(3) - 240 - hf::quakeOffset();
+    jint top = game::world::getLayerY(3) - 240 - cg().shakeOffset;
     const jint maxTop = cg().mapPixelHeight - 480;
     if (top > maxTop) top = maxTop;
     if (top < 0) top = 0;
@@ -51,7 +51,7 @@ void declineOnce(cActor* a, const char* why) {
 // --- drifting field (28) ------------------------------------------------------------------
 
 void paintType28(cActor* self, jint, jint) {
-    if (!hf::ambientAnimOn() || !self->parts || self->parts->length() < 61) return;
+    if (!cg().ambientAnimOn || !self->parts || self->parts->length() < 61) return;
     const jint ox = cg().mapPixelWidth - game::world::getLayerX(self->layer) - 400;
     const jint oy = cg().mapPixelHeight - game::world::getLayerY(self->layer) - 240;
     jint offX[5] = {}, offY[5] = {};

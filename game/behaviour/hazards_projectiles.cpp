@@ -84,7 +84,7 @@ void updateType31(cActor* self) {
     if (n < 1 || n > kMaxPieces) return refuseHazard(self, "ball count outside 1-64");
     if (java::iadd(n, empty) == 0) return refuseHazard(self, "ball and empty slot count add up to 0");
     if (self->aiState == 0) self->aiState = 2;
-    self->angle = java::irem(java::imul(hf::frameTick(), param(self, 1)), 360);
+    self->angle = java::irem(java::imul(cg().playFrames, param(self, 1)), 360);
     if (!self->parts || self->parts->length() < 2 * n) {
         IntArray* p = newIntArray(2 * n);
         self->parts = p;
@@ -116,7 +116,7 @@ void updateType32(cActor* self) {
         self->aiState = 2;
     }
     const jint b = storedBaseAnim(self);
-    const jint phase = java::irem(java::iadd(hf::frameTick(), param(self, 2)), java::iadd(off, on));
+    const jint phase = java::irem(java::iadd(cg().playFrames, param(self, 2)), java::iadd(off, on));
     self->setAnim(phase < off ? b : b + 1);
     hz::boxFromFrameRect(self);
     if (self->anim == 21 && hf::animTicks(self) < 8) return;
@@ -136,7 +136,7 @@ void updateType40(cActor* self) {
     const jint b = storedBaseAnim(self);
     const jint d1 = hz::animDuration(self, b + 1), d3 = hz::animDuration(self, b + 3);
     const jint idle = active - d1 - d3;
-    const jint phase = java::irem(java::iadd(hf::frameTick(), param(self, 2)), java::iadd(active, safe));
+    const jint phase = java::irem(java::iadd(cg().playFrames, param(self, 2)), java::iadd(active, safe));
     bool harmless = false;
     if (phase < safe) {
         setAnimAndSkip(self, b + 2, phase);
@@ -320,7 +320,7 @@ void updateType46(cActor* self) {
         const jint damage = self->subtype == 272 ? param(self, 3) : ended ? 1 : param(self, 3);
         hz::knockbackHero(hero(), self, damage, damage >= hz::gameVariable(9) ? 1 : 0);
     }
-    if (self->subtype == 147 && self->anim == 1 && self->frame == 0) hf::quakeFrames() = 1;
+    if (self->subtype == 147 && self->anim == 1 && self->frame == 0) cg().shakeTimer = 1;
     if (self->subtype == 149) {
         cActor::updateBoxFromFrameBounds(self);
         self->facing = self->motion && self->motion->data()[2] >= 1 ? 1 : 0;

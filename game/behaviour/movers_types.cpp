@@ -49,7 +49,7 @@ void updateType9(cActor* self) {
         bool taken = false;
         if (h && h->posY <= self->posY && h->anim != 7 && boxesMeet(h->box, self->box) &&
             (!h->motion || h->motion->data()[3] >= 0)) {
-            IntArray* offsets = rideOffsets();
+            IntArray* offsets = ca().effectOffsets;
             if (self->subtype == 185 && offsets && offsets->length() > 0) {
                 placeAt(h, h->posX, java::iadd(self->posY, offsets->data()[0]));
                 carryRider(self, h, offsets->length());
@@ -106,7 +106,7 @@ void updateType65(cActor* self) {
     case 2:
         if (hero() && boxesMeet(self->box, hero()->box)) {
             runSpeedFactor() = 153;
-            heroSpeedTimer() = 128;
+            ca().speedBoostParam = 128;
             self->aiState = 6;
         }
         break;

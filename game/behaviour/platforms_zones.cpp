@@ -48,8 +48,8 @@ bool conditionInside(cActor* a, cActor* hero) {
         return hit;
     }
     case 9: {
-        jint& x = pickupOriginX();
-        jint& y = pickupOriginY();
+        jint& x = cg().pickupOriginX;
+        jint& y = cg().pickupOriginY;
         const bool hit = pointInBox(a, x, y);
         x = y = -1;
         return hit;

@@ -40,13 +40,17 @@ void breakWith(cActor* a, jint anim) {
     a->physicsFlags = 0;
 }
 
-// cGame.restartCurrentScript: with a current script, both channels stop
-// and that script starts again.
+// cGame.restartCurrentScript: with a current script, both channels stop,
+// the music and restart marks are forgotten, and that script's counters
+// go back to its start before it runs again.
 void restartCurrentScript() {
     const jint script = cg().currentScriptId;
     if (script < 0 || script >= world::scriptCount()) return;
     queueStop(0);
     queueStop(1);
+    cg().currentMusic = -1;
+    cg().scriptRestartMark = -1;
+    world::resetScriptCounters(script);
     world::startScript(script);
 }
 

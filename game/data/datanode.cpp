@@ -13,7 +13,7 @@ namespace {
 ByteArray* take(java_io_InputStream* s, jint n) {
     ByteArray* b = newByteArray(n);
     const jint got = readAvailable(s, b, 0, n);
-    cg().streamBytesRead += got;
+    cg().streamBytesRead = java::iadd(cg().streamBytesRead, got);
     return got == n ? b : nullptr;
 }
 
@@ -142,7 +142,7 @@ Object* loadDataNode(jint r) {
     g.streamLimit = size;
     Object* node = readDataNode(g.packStream);
     g.streamLimit = -1;
-    g.packPosition += g.streamBytesRead;
+    g.packPosition = java::iadd(g.packPosition, g.streamBytesRead);
     return node;
 }
 

@@ -15,6 +15,7 @@
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/checkpoint.h"
+#include "game/world/panel.h"
 #include "game/world/regions.h"
 #include "runtime/runtime.h"
 
@@ -258,10 +259,9 @@ void resetPlayState() {
     g.displayIdC = 0;
     g.panelPosition = 240;
     g.panelOffset = 0;
-    g.variableChangedMask = -1;
-    loadLevelVariables();
-    resetLevelStats();
-    g.levelTimer = -1;
+    // The changed mask, the level's variables and tallies, the level timer
+    // and the boss's wait counter.
+    game::world::resetLevelCounters();
     g.bossMaskCount = mordle().maskTable ? mordle().maskTable->length() : 0;
     g.offscreenFlag = 1;
     refreshActors();

@@ -259,7 +259,7 @@ namespace {
 jint allowed(jint n) {
     const jint limit = cg().streamLimit;
     if (limit < 0) return n;
-    const jint left = limit - cg().streamBytesRead;
+    const jint left = java::isub(limit, cg().streamBytesRead);
     return left <= 0 ? 0 : (n < left ? n : left);
 }
 }  // namespace
@@ -280,7 +280,7 @@ jint readStreamByte(java_io_InputStream* s) {
     if (!s || allowed(1) < 1) return -1;
     jint v = s->read();
     if (failed()) return -1;
-    if (v >= 0) cg().streamBytesRead++;
+    if (v >= 0) cg().streamBytesRead = java::iadd(cg().streamBytesRead, 1);
     return v;
 }
 
@@ -298,7 +298,7 @@ jint readStreamInt32(java_io_InputStream* s) {
 
 jint readStreamFully(java_io_InputStream* s, ByteArray* buf, jint off, jint len) {
     readAvailable(s, buf, off, len);
-    cg().streamBytesRead += len;
+    cg().streamBytesRead = java::iadd(cg().streamBytesRead, len);
     return len;
 }
 
@@ -470,7 +470,7 @@ bool lzmaDecode(java_io_InputStream* s, jint size) {
     cg().streamLimit = -1;
     const jint before = cg().streamBytesRead;
     const jint got = readAvailable(s, in, 0, size);
-    cg().streamBytesRead = before + size;
+    cg().streamBytesRead = java::iadd(before, size);
     cg().streamLimit = saved;
     const auto* p = reinterpret_cast<const uint8_t*>(in->data());
     const uint32_t props = p[0];

@@ -320,6 +320,7 @@ void menus(cGameStatics& g) {
 
 void scalars(cGameStatics& g) {
     g.scriptsEnabled = 1;
+    g.ambientAnimOn = 1;
     g.canvasWidth = 800;
     g.canvasHeight = 480;
     g.angleSteps = 2048;

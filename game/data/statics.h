@@ -204,6 +204,7 @@ using Int13 = std::array<jint, 13>;
     X(ObjectArray*, levelSprites)                                                     \
     X(ByteArray*, tileAttributes)                                                     \
     X(IntArray*, checkpointHeroStats)                                                      \
+    /* the level tallies as at the last checkpoint (also named checkpointLevelStats) */ \
     X(IntArray*, pickupCounts)                                                        \
     X(IntArray*, heroStatus)                                                          \
     X(IntArray*, regionCoverage)                                                        \
@@ -325,7 +326,6 @@ using Int13 = std::array<jint, 13>;
     X(javax_microedition_lcdui_Image*, tileCacheImage)                                \
     X(javax_microedition_lcdui_Graphics*, tileCacheGraphics)                          \
     X(jint, tileCacheDirty)                                                           \
-    X(IntArray*, checkpointLevelStats)                                                \
     X(jint, checkpointCameraX)                                                        \
     X(jint, checkpointCameraY)
 

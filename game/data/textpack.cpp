@@ -29,7 +29,7 @@ void skipStream(java_io_InputStream* s, int64_t n) {
     while (n > 0) {
         const jint chunk = n > 256 ? 256 : static_cast<jint>(n);
         const jint got = readAvailable(s, buf, 0, chunk);
-        cg().streamBytesRead += got;
+        cg().streamBytesRead = java::iadd(cg().streamBytesRead, got);
         if (got < chunk) return;
         n -= got;
     }
@@ -52,7 +52,7 @@ ByteArray* readExactly(java_io_InputStream* s, jint len) {
     if (len > bytesLeft(s)) return nullptr;
     ByteArray* buf = newByteArray(len);
     const jint got = readAvailable(s, buf, 0, len);
-    cg().streamBytesRead += got;
+    cg().streamBytesRead = java::iadd(cg().streamBytesRead, got);
     return got == len ? buf : nullptr;
 }
 

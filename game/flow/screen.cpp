@@ -381,7 +381,7 @@ void drawLoadingImage() {
 }
 
 void startLevelTimer(jint hold, jint seconds) {
-    (void)hold;
+    cg().levelTimerHold = hold;
     cg().levelTimer = java::imul(seconds, 16);
 }
 

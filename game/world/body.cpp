@@ -549,47 +549,6 @@ void syncAttachedChain(cActor* owner, jint rating) {
     }
 }
 
-namespace {
-
-jint bossConstant2() {
-    IntArray* t = mordle().valueTriple;
-    return t && t->length() > 2 ? t->data()[2] : 0;
-}
-
-void arenaCommon(cActor* boss) {
-    boss->facing = 0;
-    cActor::stopMotion(boss);
-    boss->timer = 0;
-}
-
-void arenaBoxAndScript(cActor* boss) {
-    boss->setAttackBox(boss->getParamOr(3), boss->getParamOr(4), boss->getParamOr(1), boss->getParamOr(2));
-    cg().currentScriptId = findScriptById(boss->getParamOr(5));
-    cg().targetActor = boss;
-}
-
-}  // namespace
-
-void dropToGroundType102(cActor* boss) {
-    if (!boss) return;
-    arenaCommon(boss);
-    cg().bossCounter = bossConstant2();
-    ca().bossFloorY = scanTileColumn(boss, boss->posX, boss->posY, 8);
-    arenaBoxAndScript(boss);
-}
-
-void dropToGroundType92(cActor* boss) {
-    if (!boss) return;
-    arenaCommon(boss);
-    ca().bossGuarded = 0;
-    cg().bossSlotL = nullptr;
-    cg().bossSlotR = nullptr;
-    ca().arenaFloorY = scanTileColumn(boss, boss->posX, boss->posY, 8) - 5;
-    arenaBoxAndScript(boss);
-    cg().bossActor = boss;
-    boss->aiState = 2;
-}
-
 void runPhysicsOnly(cActor* a) {
     ca().carriedMove = 0;
     if (!a || !(a->physicsFlags & 0x1000000)) return;

@@ -48,7 +48,7 @@ void commitRecordFlags() {
 void saveCheckpointStats() {
     cGameStatics& g = cg();
     copyInto(g.heroStatus, g.checkpointHeroStats, g.heroStatus ? g.heroStatus->length() : 0);
-    copyInto(g.levelStats, g.checkpointLevelStats, g.levelStats ? g.levelStats->length() : 0);
+    copyInto(g.levelStats, g.pickupCounts, g.levelStats ? g.levelStats->length() : 0);
     copyLowNibbleToHigh(cg().tileAttributes);
     copyLowNibbleToHigh(cg().tileAttributesAlt);
 }

@@ -70,8 +70,10 @@ void resetLevelCounters() {
     cg().variableChangedMask = -1;
     loadLevelVariables();
     resetLevelStats();
-    cg().heroTimer = -1;
-    IntArray* t = mordle().valueTriple;
+    cg().levelTimer = -1;
+    // The boss's wait counter starts where the arena set-up starts it:
+    // element 2 of the boss's step table.
+    IntArray* t = mordle().stepTable;
     cg().bossCounter = t && t->length() > 2 ? t->data()[2] : 0;
 }
 

@@ -321,7 +321,8 @@ void heroSwitch(jint id, jint carryOver) {
     const jint state = ca().heroState;
     const jint x = old ? old->posX : 0, y = old ? old->posY : 0;
     const jint anim = old ? old->anim : -1, follow = old ? old->nextAnim : -1;
-    const jint hitKind = old ? old->contactFlags : 0;
+    // The hit kind the hero carries is its state timer (cActor.stateTimer).
+    const jint hitKind = old ? old->timer : 0;
     IntArray* oldMotion = old ? old->motion : nullptr;
     cg().hero = next;
     if (carryOver == 0) {
@@ -334,7 +335,7 @@ void heroSwitch(jint id, jint carryOver) {
         hero::setHeroState(next, state);
         next->setAnimThen(anim, follow, 0);
     }
-    next->contactFlags = hitKind;
+    next->timer = hitKind;
 }
 
 void rectCorners(jint id, jint out[4]) {

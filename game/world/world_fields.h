@@ -37,8 +37,7 @@ class cActor;
     X(IntArray*, tileCacheRange)           \
     X(IntArray*, layerList)                \
     X(jint, panelActorTimer)               \
-    X(jint, bossCounter)                   \
-    X(jint, heroTimer)
+    X(jint, bossCounter)
 
 #define WORLD_ACTOR_FIELDS(X)              \
     /* tile map */                         \

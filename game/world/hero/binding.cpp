@@ -215,9 +215,9 @@ void clearCameraLock() { cg().cameraLocked = 0; }
 void setCameraTarget(cActor* a) { cg().cameraTarget = a; }
 cActor* tileOwner() { return ca().tileOwner; }
 jint frameTick() { return cg().playFrames; }
-jint& heroSpeedTimer() { return ca().heroSpeedTimer; }
+jint& heroSpeedTimer() { return ca().speedBoostParam; }
 jint& boostFrames() { return ca().boostFrames; }
-jint& heroBumped() { return ca().heroBumped; }
+jint& heroBumped() { return ca().liftZoneHit; }
 bool heroSkipScroll() { return ca().heroSkipScroll != 0; }
 jint& autoRunHalt() { return ca().autoRunHalt; }
 cActor* heldItem() { return magician().attachedEffect; }

@@ -96,7 +96,7 @@ jint heroState20(cActor* h, jint phase) {
     if (ca().powerRunAirborne) {
         handleHeroControls(h);
         if (heroState() != HeroState::POWER_RUN) return 0;
-        bool flying = jumpCurveIndex() <= jumpCurveLength() && (vy(h) < 0 || !landed());
+        bool flying = jumpCurveIndex() <= jumpCurveLength() && (vy(h) < 1 || !landed());
         if (!flying) {
             if (!landed()) {
                 setVy(h, 4800);

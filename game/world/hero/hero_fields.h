@@ -63,9 +63,7 @@ class cActor;
     X(jint, worldFlags)           \
     /* speed and flight fields of the auto-scrolling and flying levels */ \
     X(jint, jumpCurveLength)      \
-    X(jint, heroSpeedTimer)       \
     X(jint, boostFrames)          \
-    X(jint, heroBumped)           \
     X(jint, autoRunHalt)          \
     /* 256 = 1.0; the camera reads it too (also named scaleParam) */ \
     X(jint, runSpeedFactor)

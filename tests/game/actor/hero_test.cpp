@@ -174,7 +174,7 @@ TEST_F(HeroTest, TumbleComesBackThroughRespawn) {
 TEST_F(HeroTest, LauncherCarriesThenLaunches) {
     cActor* launcher = actortest::spawn(6, 1, 200, 200, 0xA0, {0, 0, 0});
     launcher->sprite = actortest::tickSprite(4, 5);
-    launcher->launchAnimBase = 1;
+    launcher->baseAnim = 1;
     cActor* rider = actortest::spawn(6, 2, 200, 180);
     rider->allocMotionState();
     // End frame 0: launched at once.

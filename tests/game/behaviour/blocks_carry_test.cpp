@@ -82,7 +82,7 @@ TEST_F(Carrying, CarryablesGoOnTheHerosPath) {
     a->subtype = 33;
     b::physicsFlags(a) = 3;
     b::interactHeroType45(a, hero);
-    EXPECT_EQ(b::pickupOriginX(), 300);
+    EXPECT_EQ(game::cg().pickupOriginX, 300);
     EXPECT_EQ(a->aiState, 6);
     EXPECT_EQ(b::physicsFlags(a), 2);
     EXPECT_TRUE(game::cg().progressBits & 2);
@@ -104,9 +104,9 @@ TEST_F(Carrying, CollectingWithoutAHeldItemStillMarksProgress) {
     cActor* held = carrier(2, 0, 0);
     b::contactFlags(held) = 0x40;
     b::heldItem() = held;
-    b::collectedMask() = 0;
+    game::ca().pendingBits = 0;
     b::collectHeldItem(a);
-    EXPECT_EQ(b::collectedMask() & 0x40, 0x40);
+    EXPECT_EQ(game::ca().pendingBits & 0x40, 0x40);
     EXPECT_EQ(b::heldItem(), nullptr);
     EXPECT_EQ(held->flags, 0x1040);
 }
@@ -159,10 +159,10 @@ TEST_F(Pushers, OneShovesTheHeroTwoClosingStopTheOneThatFoundTheOther) {
     b::carried(left) = hero;
     b::carried(right) = hero;
     step(left);  // frame 0: overlapping the hero from its left, then the stroke starts
-    EXPECT_EQ(b::blks().pusherLeftOfHero, left);
+    EXPECT_EQ(game::ca().pusherLeftOfHero, left);
     EXPECT_EQ(left->motion->data()[2], 1024);
     step(right);
-    EXPECT_EQ(b::blks().pusherRightOfHero, right);
+    EXPECT_EQ(game::ca().pusherRightOfHero, right);
     // Frame 1: each finds the other beside the hero and stops.
     step(left);
     EXPECT_EQ(left->motion->data()[2], 0);
@@ -172,7 +172,7 @@ TEST_F(Pushers, OneShovesTheHeroTwoClosingStopTheOneThatFoundTheOther) {
     right->posX = 900;
     cActor::setBox(right->box, 864, 360, 936, 432);
     b::updateType88(right);
-    EXPECT_EQ(b::blks().pusherRightOfHero, nullptr);
+    EXPECT_EQ(game::ca().pusherRightOfHero, nullptr);
 }
 
 TEST_F(Pushers, ASingleShoveNeverHurtsTwoClosingDo) {

@@ -35,12 +35,12 @@ TEST_F(Pickups, PiecesSetTheirBitOnceAndTheTenthStartsTheFireworks) {
     it->anim = 9;
     b::applyPickup(it, 1, 1);
     EXPECT_EQ(game::getVariable(1), 1023);
-    EXPECT_EQ(b::fireworksTicks(), 96);
-    EXPECT_EQ(b::fireworksPhase(), 0);
-    b::fireworksTicks() = 40;
+    EXPECT_EQ(game::cg().bannerTimer, 96);
+    EXPECT_EQ(game::cg().fireworkPhase, 0);
+    game::cg().bannerTimer = 40;
     b::applyPickup(it, 1, 1);  // the same piece again: nothing restarts
     EXPECT_EQ(game::getVariable(1), 1023);
-    EXPECT_EQ(b::fireworksTicks(), 40);
+    EXPECT_EQ(game::cg().bannerTimer, 40);
     it->anim = 10;  // not a piece number
     game::setVariable(1, 0, false);
     b::applyPickup(it, 1, 1);
@@ -69,7 +69,7 @@ TEST_F(Pickups, EffectsByKind) {
         EXPECT_EQ(game::getVariable(c.variable), c.after);
     }
     b::applyPickup(it, 7, 1);
-    EXPECT_EQ(b::pickupEvent(), 11);
+    EXPECT_EQ(game::cg().pickupEvent, 11);
 }
 
 TEST_F(Pickups, AKindBeyondTheVariableTableIsLoggedAndIgnored) {

@@ -155,9 +155,12 @@ TEST_F(CommonEnemy, VanishSignalTurnsAnyStateIntoAnEffect) {
     }
 }
 
+// The game's own launch table (twelve entries, six set-up frames) caps the
+// repeats beside the actor's counter limit.
 TEST_F(CommonEnemy, Type73RepeatsItsSetUpUntilItsLimit) {
-    launchLimits() = newIntArray(6);  // half its length: 3
-    for (jint limit : {2, 9}) {
+    ASSERT_NE(game::ca().launchLimits, nullptr);
+    ASSERT_EQ(game::ca().launchLimits->length(), 12);
+    for (jint limit : {2, 6, 9}) {
         cActor* a = enemy(73, 3000, false);
         counter(a) = 0;
         counterLimit(a) = limit;
@@ -167,7 +170,7 @@ TEST_F(CommonEnemy, Type73RepeatsItsSetUpUntilItsLimit) {
             ++frames;
             if (a->aiState == kEnemySetup) { EXPECT_EQ(a->anim, 2); }
         }
-        EXPECT_EQ(frames, std::min(limit, 3)) << "limit " << limit;
+        EXPECT_EQ(frames, std::min(limit, 6)) << "limit " << limit;
         EXPECT_EQ(a->anim, 3);
         EXPECT_EQ(a->motion->data()[2], 5888);
         EXPECT_EQ(a->timer, 56);

@@ -395,7 +395,7 @@ TEST_F(HazardEdges, PartFieldLaysItsGridAndReseedsSparks) {
         }
         game::removeActor(f, true);
     }
-    b::hf::setAmbientAnimOn(true);
+    game::cg().ambientAnimOn = true;
     cActor* f = make(106, 28, 0, 0, 0, {});
     b::initRandomParts(f);
     b::hf::sparkTimers()[0] = 1;
@@ -410,11 +410,11 @@ TEST_F(HazardEdges, PartFieldLaysItsGridAndReseedsSparks) {
         for (int s = 0; s < 5; ++s) EXPECT_GE(b::hf::sparkTimers()[s], 1);
     }
     // Switched off, nothing moves.
-    b::hf::setAmbientAnimOn(false);
+    game::cg().ambientAnimOn = false;
     const jint scroll = f->parts->data()[0];
     step(f, 3);
     EXPECT_EQ(f->parts->data()[0], scroll);
-    b::hf::setAmbientAnimOn(true);
+    game::cg().ambientAnimOn = true;
 }
 
 TEST_F(HazardEdges, HatchWithNoOpeningTimeOpensOnTheNextStep) {

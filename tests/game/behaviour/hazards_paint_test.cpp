@@ -137,10 +137,10 @@ cActor* layField(HazardPaint* t, cActor* f) {
 TEST_F(HazardPaint, FieldSwitchedOffDrawsNothing) {
     cActor* f = withSprite(make(143, 28, 0, 0, 0, {}));
     layField(this, f);
-    b::hf::setAmbientAnimOn(false);
+    game::cg().ambientAnimOn = false;
     b::paintType28(f, 0, 0);
     EXPECT_EQ(painted(), 0);
-    b::hf::setAmbientAnimOn(true);
+    game::cg().ambientAnimOn = true;
 }
 
 TEST_F(HazardPaint, FieldWrapsAcrossTheView) {

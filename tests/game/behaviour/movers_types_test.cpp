@@ -91,7 +91,7 @@ TEST_F(SmallTypes, SlowDownPickupNeedsAFrameInStateTwo) {
     updateType65(a);
     EXPECT_EQ(a->aiState, 6);
     EXPECT_EQ(runSpeedFactor(), 153);
-    EXPECT_EQ(heroSpeedTimer(), 128);
+    EXPECT_EQ(game::ca().speedBoostParam, 128);
     updateType65(a);
     EXPECT_FALSE(live(a));
 }
@@ -308,6 +308,46 @@ TEST_F(SmallTypes, PlatformRestsAndReturnsToItsBaseAnimation) {
     EXPECT_EQ(a->aiState, 2);
     EXPECT_EQ(a->posY, y - 1);
     game::ca().collisionResult = 0;
+}
+
+// A subtype-185 launcher holds the hero on its launch animation, at the
+// rider offsets of the game's table (platform y - 10, - 2, - 2), and
+// launches it with its own parameters on the animation's frame 3; any
+// other platform launches at once.
+TEST_F(SmallTypes, Subtype185HoldsTheHeroThreeFramesThenLaunches) {
+    auto launchParam = [] { return game::ca().heroStateVars->data()[6]; };
+    for (jint subtype : {185, 182}) {
+        cActor* p = actor(9, 100, 230, {2, 5, 74});  // kind 2, param 5, 74 frames
+        p->subtype = subtype;
+        p->anim = 4;
+        updateType9(p);  // set up: base animation 4
+        ASSERT_EQ(p->aiState, 2);
+        auto touch = [&] {
+            cActor::setBox(p->box, 60, 195, 140, 240);
+            cActor::setBox(hero->box, 83, 115, 117, 200);
+            hero->motion->data()[3] = 0;
+            hero->posY = 200;
+            updateType9(p);
+        };
+        game::ca().heroStateVars->data()[6] = -1;
+        touch();
+        EXPECT_EQ(p->anim, 5) << "the launch animation is the base + 1";
+        if (subtype != 185) {
+            EXPECT_EQ(launchParam(), 5) << "launched at once";
+            continue;
+        }
+        EXPECT_EQ(hero->posY, 230 - 10) << "held at the first rider offset";
+        EXPECT_EQ(launchParam(), 1) << "held, not launched";
+        for (jint frame = 1; frame < 3; ++frame) {
+            p->frame = frame;
+            touch();
+            EXPECT_EQ(hero->posY, 230 - 2) << "frame " << frame;
+            EXPECT_EQ(launchParam(), 1) << "frame " << frame;
+        }
+        p->frame = 3;
+        touch();
+        EXPECT_EQ(launchParam(), 5) << "launched on frame 3";
+    }
 }
 
 }  // namespace

@@ -353,8 +353,8 @@ TEST_F(TriggerTest, ATapIsConsumedByTheTriggerTheHeroStandsInAndATriggerWithoutS
         SCOPED_TRACE(testing::Message() << "condition " << c.condition << " inside " << c.inside << " x " << c.x);
         cActor* t = make(10, 600, 400, {0, 0, static_cast<int16_t>(c.condition), 0, 0, 0});
         cActor::setBox(t->box, 550, 300, 650, 420);
-        jint& px = c.condition == 8 ? game::cg().tapX : pickupOriginX();
-        jint& py = c.condition == 8 ? game::cg().tapY : pickupOriginY();
+        jint& px = c.condition == 8 ? game::cg().tapX : game::cg().pickupOriginX;
+        jint& py = c.condition == 8 ? game::cg().tapY : game::cg().pickupOriginY;
         px = c.x;
         py = c.y;
         EXPECT_EQ(step(t, c.inside), c.fires);

@@ -1022,11 +1022,17 @@ TEST_F(ScriptTest, HeroSwitch) {
     ObjectArray* slots = game::characterSlots();
     ObjectArray::set(slots, 1, reinterpret_cast<Object*>(other));
     game::ca().heroState = 6;
+    ASSERT_NE(game::cg().hero, nullptr);
+    game::cg().hero->timer = 40;  // the hit kind the hero carries
+    game::cg().hero->contactFlags = 0x30;
+    other->contactFlags = 0;
     w::startScript(0);
     w::runLevelScripts();
     EXPECT_EQ(game::cg().hero, other);
     EXPECT_EQ(other->posX, 900);  // carry-over 0 keeps its own place
     EXPECT_EQ(game::ca().heroState, 6) << "the new hero takes the state over";
+    EXPECT_EQ(other->timer, 40) << "and the hit kind";
+    EXPECT_EQ(other->contactFlags, 0) << "not the old hero's contact bits";
     LogCapture log;
     w::startScript(1);
     w::runLevelScripts();

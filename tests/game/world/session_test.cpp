@@ -10,6 +10,7 @@
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
 #include "game/actor/pool.h"
+#include "game/behaviour/bosses.h"
 #include "game/behaviour/states.h"
 #include "tools/kit/describe.h"
 #include "game/world/body.h"
@@ -133,16 +134,17 @@ TEST_F(SessionTest, BossArenasOnTheGroundLine) {
     ASSERT_NE(boss, nullptr);
     boss->facing = 1;
     boss->timer = 9;
-    game::mordle().valueTriple = newIntArray(3);
-    game::mordle().valueTriple->data()[2] = 200;
-    w::dropToGroundType102(boss);
+    // The boss's wait counter starts at element 2 of the boss's step table.
+    game::mordle().stepTable = newIntArray(3);
+    game::mordle().stepTable->data()[2] = 200;
+    game::behaviour::dropToGroundType102(boss);
     EXPECT_EQ(boss->facing, 0);
     EXPECT_EQ(boss->timer, 0);
     EXPECT_EQ(cg().bossCounter, 200);
     EXPECT_EQ(ca().bossFloorY, 360);
     EXPECT_EQ(cg().currentScriptId, -1) << "no script of id 77";
     EXPECT_EQ(cg().targetActor, boss);
-    w::dropToGroundType92(boss);
+    game::behaviour::dropToGroundType92(boss);
     EXPECT_EQ(ca().arenaFloorY, 355);
     EXPECT_EQ(cg().bossActor, boss);
     EXPECT_EQ(boss->aiState, 2);
@@ -210,11 +212,12 @@ TEST_F(SessionTest, SetupLevelRestoresTheCheckpoint) {
 }
 
 TEST_F(SessionTest, LevelCountersAndPanelEvents) {
-    game::mordle().valueTriple = newIntArray(3);
-    game::mordle().valueTriple->data()[2] = 200;
+    // The boss's wait counter starts at element 2 of the boss's step table.
+    game::mordle().stepTable = newIntArray(3);
+    game::mordle().stepTable->data()[2] = 200;
     w::resetLevelCounters();
     EXPECT_EQ(cg().variableChangedMask, -1);
-    EXPECT_EQ(cg().heroTimer, -1);
+    EXPECT_EQ(cg().levelTimer, -1);
     EXPECT_EQ(cg().bossCounter, 200);
     // Right after a reset the panel does not restart the item timer.
     cg().panelActorTimer = 0;
