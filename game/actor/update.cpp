@@ -1,7 +1,8 @@
 // The per-frame update of an actor (common head, motion with the carried,
-// type dispatch, facing; the hero's routine runs for the hero alone), level-script events, the framework's own small
-// per-type routines (61, 62, 64, 74, 75, 80), the hero bounce, and the
-// completion of a new actor (sprite and box).
+// type dispatch, facing; the hero's routine runs for the hero alone),
+// level-script events, the framework's own small per-type routines (61, 62,
+// 64, 74, 75, 80), the hero bounce, and the completion of a new actor
+// (sprite and box).
 #include "game/actor/hero.h"
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"

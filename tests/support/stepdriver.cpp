@@ -1,6 +1,7 @@
 // The headless step driver (stepdriver.h): its own application with the
 // game's, the actor framework's, the world's and the hero's statics, the
-// in-game state run through the state machine, and the per-step trace.
+// game's canvas, the run loop's pass on a manual clock, and the per-step
+// trace.
 #include "tests/support/stepdriver.h"
 
 #include <algorithm>

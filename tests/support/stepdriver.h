@@ -1,8 +1,9 @@
 // The headless step driver: runs the game's in-game state one logic step at
-// a time on a level the content kit builds, with scripted input, fixed
-// seeds and a fixed clock, and writes one trace record per step. It owns
-// its application (one driver at a time per process) and never reads the
-// wall clock or sleeps: the game clock advances 62 ms a step.
+// a time (the run loop's own pass) on a level the content kit builds, with
+// scripted input, fixed seeds and a fixed clock, and writes one trace
+// record per step. It owns its application (one driver at a time per
+// process) and never reads the wall clock or sleeps: the clock advances one
+// step length a step (62 ms in play, 41 ms in the other states).
 //
 // Use:
 //   stepdriver::Options o;

@@ -52,6 +52,7 @@ const std::set<int>& hazardTypes() {
 }
 
 constexpr int kCompanionType = 111;
+constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
 // it attacks (the player keeps its distance then), and that distance.
@@ -163,7 +164,8 @@ public:
         // action key at once, facing it (its window is short); a common foe
         // once the move under way is over.
         cActor* p = game::ca().partnerActor;
-        const bool bossOffer = p && (bossTypes().count(p->type) || p->type == kCompanionType);
+        const bool bossOffer =
+            p && (bossTypes().count(p->type) || (p->type == kCompanionType && p->aiState != kCompanionCaught));
         const bool foeOffer = p && foeTypes().count(p->type);
         if (bossOffer || (foeOffer && !thumb_.busy())) {
             const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
@@ -213,6 +215,7 @@ public:
     // After a step: progress and the stuck count.
     void after() {
         thumb_.tick();
+        ++sinceStrike_;
         cActor* h = game::cg().hero;
         if (!h || game::cg().gameState != kPlay) return;
         const int goal = goalX(h);
@@ -266,7 +269,8 @@ public:
             const int hp = boss_->parts && boss_->parts->length() > 2 ? boss_->parts->data()[2] : -1;
             std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
         }
-        if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d", p->type);
+        if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
+        std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
         for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
@@ -397,7 +401,13 @@ private:
         thumb_.hold(towards > 0 ? kJumpRight : kJumpLeft, holdSteps);
     }
     void longJump() { jump(dir_, 16); }
-    void strike() { thumb_.tap(kFire); }
+    // The action key, tapped; a thumb lifts it for a moment before the
+    // next tap.
+    void strike() {
+        if (sinceStrike_ < 3) return;
+        thumb_.tap(kFire);
+        sinceStrike_ = 0;
+    }
 
     void unstick(cActor* h) {
         stuckFor_ = 40;  // another try in 20 steps
@@ -462,7 +472,7 @@ private:
     cActor* companion_ = nullptr;
     Seen foeSeen_{};
     // Progress.
-    int best_ = 1 << 30, lastGoal_ = -1, stuckFor_ = 0, tries_ = 0, backOff_ = 0;
+    int best_ = 1 << 30, lastGoal_ = -1, stuckFor_ = 0, tries_ = 0, backOff_ = 0, sinceStrike_ = 100;
     cActor* fetch_ = nullptr;
     int fetchSteps_ = 0;
 };
@@ -509,8 +519,11 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
         previousState = state;
         if (cActor* h = game::cg().hero; h && state == kPlay) r.updatedTypes.insert(h->type);
+        // (Only the hero runs the hero's routine: another actor of type 0 is
+        // left alone.)
         for (jint k = 0; k < game::cg().activeActorCount; ++k)
-            if (cActor* a = game::activeActor(k); a && (a->flags & 0x20)) r.updatedTypes.insert(a->type);
+            if (cActor* a = game::activeActor(k); a && (a->flags & 0x20) && (a->type != 0 || a == game::cg().hero))
+                r.updatedTypes.insert(a->type);
         if (game::cg().bannerTimer > 0) r.banner = true;
         if (game::cg().fireworksOn && state == kPlay) r.show = true;
         if (game::ca().type2Countdown > 0) r.rewardOverlay = true;
