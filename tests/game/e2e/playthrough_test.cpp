@@ -28,7 +28,6 @@ int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
 // stops them. The content kit's fixes take rows off; a row whose stage
 // finishes fails the test until it is taken off.
 const std::map<int, const char*> kNotYetFinishable = {
-    {5, "the player loses its lives to the rule-driven walker's shots and the thrower's throws before the bestiary's end"},
     {6, "the player does not strike the pattern boss's minion (type 6), which the boss waits for in its throw"},
     {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
     {9, "the player beats the waypoint boss (type 21) but loses a life further on; the stage then restarts in the "
@@ -80,14 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
 // is met fails the test until it is taken off.
 const std::map<int, const char*> kNotYetMet = {
     {11, "nothing breaks in the stages the player finishes: the arena boss's slots (stage 8) are not reached"},
-    {35, "placed in stage 5's bestiary, which the player does not reach"},
-    {86, "placed in stage 5's bestiary, which the player does not reach"},
-    {90, "placed in stage 5's bestiary, which the player does not reach"},
-    {100, "placed in stage 5's bestiary and dropped by stage 8's arena boss, neither reached"},
-    {104, "placed in stage 5's bestiary, which the player does not reach"},
-    {106, "placed in stage 5's bestiary, which the player does not reach"},
-    {107, "placed in stage 5's bestiary, which the player does not reach"},
-    {108, "placed in stage 5's bestiary, which the player does not reach"},
     {47, "placed in stage 2 (x 1600), but never brought into play there"},
     {24, "its arena (stage 6's second) is not reached"},
     {33, "its arena (stage 8's second) is not reached"},
