@@ -282,6 +282,8 @@ namespace game {
     X(ShortArray*, stepTable) X(jint, heroActionMask) X(jint, heroInputLock) X(jint, inputOptions) \
     /* pendingBits: hit bits of released children (also named collectedMask) */       \
     X(jint, gameBits) X(jint, pendingBits) X(jint, effectCount)                       \
+    /* the two part lists' record counts and the contact search's place */           \
+    X(jint, partCountA) X(jint, partCountB) X(jint, contactCursor)                     \
     X(jint, physicsDx) X(jint, physicsDy) X(jint, collisionResult) X(cActor*, mountActor) \
     /* liftZoneHit: a type-80 zone threw the hero this frame (also named heroBumped) */ \
     X(jint, heroFrameBits) X(jbyte, hasRotatedContact) X(jint, liftZoneHit) X(jint, heroStateTicks) \
@@ -290,11 +292,13 @@ namespace game {
     X(cActor*, rotatedContactActor) X(ShortArray*, trackedIds) X(IntArray*, trackedCellMasks) X(jint, trackedCount) X(cActor*, partnerActor) X(jint, partnerMode) X(cActor*, grabbedActor) \
     /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer) */ \
     X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam) X(jbyte, runFlagA) \
+    /* jumpUseAlt: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, runFlagB) X(IntArray*, jumpCurve) X(jint, jumpCurveIndex) X(jbyte, jumpUseAlt)                                                             \
     /* cruise after landing (also named cruiseAfterLanding) */                   \
     X(jbyte, landingMode)                                                            \
     /* the two ring scripts of state 37 (also named choiceScriptA, choiceScriptB) */ \
     X(jint, ringRadius) X(jint, ringScriptLow) X(jint, ringScriptHigh)             \
+    /* startInState38: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, bossEventCount) X(IntArray*, segmentScratch) X(jint, stripValue) X(ShortArray*, screenBoxScratch) X(jbyte, heroAltMode) X(jint, actionAnim) X(jint, actionNextState) X(jbyte, startInState38) \
     X(jint, type2Countdown) X(jint, type2QueueCount) X(jint, type2Phase) X(cActor*, type2Actor) X(IntArray*, type2Queue)
 

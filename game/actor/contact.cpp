@@ -20,8 +20,6 @@ using namespace game;
 
 namespace {
 
-jint g_partCountA = 0, g_partCountB = 0, g_contactCursor = 0;
-
 void dropRider(cActor* carrier) { carrier->clearRider(); }
 
 bool movesUpFaster(cActor* mover, cActor* other) {
@@ -89,9 +87,9 @@ bool game::partsIntersect(cActor* a, cActor* b, bool useAParts, bool useBParts) 
     cActorStatics& s = ca();
     // Module rectangles narrower or lower than 2 px take no part.
     BitmapFont::setMeasureBounds(2, java::kIntMax, 2, java::kIntMax);
-    g_partCountA = collectFrameRects(a, s.partRectsA);
+    ca().partCountA = collectFrameRects(a, s.partRectsA);
     BitmapFont::setMeasureBounds(2, java::kIntMax, 2, java::kIntMax);
-    g_partCountB = collectFrameRects(b, s.partRectsB);
+    ca().partCountB = collectFrameRects(b, s.partRectsB);
     // The bounding boxes of the two lists (records are int[4] each here).
     auto bounds = [](IntArray* list, jint n, ShortArray* out) {
         jint l = java::kIntMax, t = java::kIntMax, r = java::kIntMin, bt = java::kIntMin;
@@ -105,16 +103,16 @@ bool game::partsIntersect(cActor* a, cActor* b, bool useAParts, bool useBParts) 
         }
         cActor::setBox(out, l, t, r, bt);
     };
-    bounds(s.partRectsA, g_partCountA, s.partBoxA);
-    bounds(s.partRectsB, g_partCountB, s.partBoxB);
-    if (g_partCountA == 0 || g_partCountB == 0) return false;
+    bounds(s.partRectsA, ca().partCountA, s.partBoxA);
+    bounds(s.partRectsB, ca().partCountB, s.partBoxB);
+    if (ca().partCountA == 0 || ca().partCountB == 0) return false;
     if (!cActor::rectsIntersect(s.partBoxA, s.partBoxB)) return false;
     auto one = [](IntArray* list, ShortArray* box) {
         for (jint i = 0; i < 4; ++i) list->data()[i] = box->data()[i];
         return 1;
     };
-    jint na = useAParts ? g_partCountA : one(s.partRectsA, s.partBoxA);
-    jint nb = useBParts ? g_partCountB : one(s.partRectsB, s.partBoxB);
+    jint na = useAParts ? ca().partCountA : one(s.partRectsA, s.partBoxA);
+    jint nb = useBParts ? ca().partCountB : one(s.partRectsB, s.partBoxB);
     ShortArray* ra = ca().boxA;
     ShortArray* rb = ca().boxB;
     for (jint i = 0; i < na; ++i) {
@@ -130,12 +128,12 @@ bool game::partsIntersect(cActor* a, cActor* b, bool useAParts, bool useBParts) 
 }
 
 cActor* game::nextContactActor(cActor* a, bool restart, ShortArray* box) {
-    if (restart) g_contactCursor = 0;
+    if (restart) ca().contactCursor = 0;
     cActor* hero = cg().hero;
     if ((a->physicsFlags & 256) && hero && hero->prevBoxIntersects(box)) return hero;
     if (!(a->physicsFlags & 512)) return nullptr;
-    while (g_contactCursor < cg().activeActorCount) {
-        cActor* e = activeActor(g_contactCursor++);
+    while (ca().contactCursor < cg().activeActorCount) {
+        cActor* e = activeActor(ca().contactCursor++);
         if (!e || e == a) continue;
         if (e->type == 41) return e;
         if ((e->physicsFlags & 4) && e->prevBoxIntersects(box)) return e;

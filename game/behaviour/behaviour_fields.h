@@ -38,10 +38,11 @@ class cActor;
     /* bossActor: the running boss, or none (also named boss) */                     \
     X(cActor*, arenaActor) X(cActor*, bossActor) X(cActor*, bossMinion) X(cActor*, bossMinionB) \
     X(cActor*, bossSpawnA) X(cActor*, bossSlotL) X(cActor*, bossSlotR) X(cActor*, bossCompanion) \
+    /* levelDropChance: read only; the game never sets it (it keeps its start value) */ \
     X(jint, bossIntroTicks) X(jint, levelDropChance)                                 \
     X(jint, scriptsEnabled)  X(jbyte, savedHeroAltMode)                               \
     /* where the hero's last pick-up started; the screen wave a held item */         \
-    /* starts (nothing paints or clears it: see startScreenWave); the pickup */      \
+    /* starts (nothing paints or clears it: see checkPickup); the pickup */           \
     /* event for the flow code; the ambient field's switch (1 from start-up) */      \
     X(jint, pickupOriginX)  X(jint, pickupOriginY)  X(jbyte, screenWaveOn)            \
     X(jint, screenWaveStart)  X(jint, pickupEvent)  X(jboolean, ambientAnimOn)       \

@@ -138,6 +138,9 @@ void checkPickup(cActor* item, jint fromRoutine) {
         item->setAnim(1);
         item->aiState = 19;
         game::hero::setHeroState(h, HeroState::PICKUP);
+        // The screen wave starts (startScreenWave). Its look, its length and
+        // the routine that ends it are not known, so nothing draws it and the
+        // byte stays set; the start frame is kept for a painter to use.
         if (!cg().screenWaveOn) {
             cg().screenWaveOn = 1;
             cg().screenWaveStart = cg().playFrames;

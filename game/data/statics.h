@@ -98,15 +98,20 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, shakeOffsets)                                                        \
     X(IntArray*, variableBounds)                                                      \
     X(ObjectArray*, digitRows)                                                        \
+    /* dropFlags: also named levelDropPath */ \
     X(ByteArray*, dropFlags)                                                          \
     X(ByteArray*, type33Values)                                                       \
     X(ByteArray*, levelTriples1)                                                      \
     X(ByteArray*, levelTriples2)                                                      \
     X(ObjectArray*, triangleFlags)                                                    \
+    /* pathTables: also named pathTable */ \
     X(ObjectArray*, pathTables)                                                       \
     X(ObjectArray*, stepTables)                                                       \
+    /* carryOffsetsA: also named carryPathA */ \
     X(ShortArray*, carryOffsetsA)                                                     \
+    /* carryOffsetsB: also named carryPathB */ \
     X(ShortArray*, carryOffsetsB)                                                     \
+    /* carryOffsetsC: also named carryPathC */ \
     X(ShortArray*, carryOffsetsC)                                                     \
     X(IntArray*, levelAddTable)                                                       \
     X(IntArray*, levelMulTable)                                                       \
@@ -139,6 +144,7 @@ using Int13 = std::array<jint, 13>;
     X(ObjectArray*, textBoxMenu)                                                      \
     X(ObjectArray*, recordsMenu)                                                      \
     /* scalar starting values */                                                      \
+    /* levelTimer: also named heroTimer */ \
     X(jint, levelTimer)                                                               \
     /* the script an arena restarts (also named restartScriptIndex) */             \
     X(jint, currentScriptId)                                                          \
@@ -154,9 +160,13 @@ using Int13 = std::array<jint, 13>;
     X(jint, orbitRadiusY)                                                             \
     X(jint, orbitPhase)                                                               \
     X(jint, orbitRise)                                                                \
+    /* scrollDelay: also named cameraScrollCountdown */ \
     X(jint, scrollDelay)                                                    \
+    /* lookAheadForcedX: also named viewTargetX */ \
     X(jint, lookAheadForcedX)                                                              \
+    /* lookAheadForcedY: also named viewTargetY */ \
     X(jint, lookAheadForcedY)                                                              \
+    /* lookMode: also named viewMode */ \
     X(jint, lookMode)                                                                 \
     X(jint, previousState)                                                            \
     X(jint, markerId)                                                                 \
@@ -187,6 +197,7 @@ using Int13 = std::array<jint, 13>;
     X(Int13, hudLayout)                                                               \
     X(jint, bossMaskCount)                                                            \
     X(jint, scriptWaitMode)                                                           \
+    /* queuedScript: also named blockedScript */ \
     X(jint, queuedScript)                                                            \
     X(jint, sequenceIndex)                                                            \
     X(jint, lastKeyCode)                                                              \
@@ -203,9 +214,11 @@ using Int13 = std::array<jint, 13>;
     /* work arrays (contents start at zero) */                                        \
     X(ObjectArray*, levelSprites)                                                     \
     X(ByteArray*, tileAttributes)                                                     \
+    /* checkpointHeroStats: also named heroStatsSaved */ \
     X(IntArray*, checkpointHeroStats)                                                      \
     /* the level tallies as at the last checkpoint (also named checkpointLevelStats) */ \
     X(IntArray*, pickupCounts)                                                        \
+    /* heroStatus: also named heroStats */ \
     X(IntArray*, heroStatus)                                                          \
     X(IntArray*, regionCoverage)                                                        \
     X(ObjectArray*, spareObjects)                                                     \
@@ -217,6 +230,7 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, stateStackParams)                                                    \
     X(ObjectArray*, stateTable)                                                       \
     X(IntArray*, spareInts)                                                           \
+    /* checkpointCameraLimits: also named checkpointCentre */ \
     X(IntArray*, checkpointCameraLimits)                                                    \
     X(IntArray*, savedCameraLimits)                                                   \
     X(IntArray*, listA)                                                               \
@@ -232,11 +246,13 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, tweenSlots)                                                          \
     X(IntArray*, tweenBoxW)                                                           \
     X(IntArray*, tweenBoxH)                                                           \
+    /* layerPositions: also named layerPos */ \
     X(ObjectArray*, layerPositions)                                                         \
     X(IntArray*, displayValues)                                                       \
     X(IntArray*, frameCache)                                                          \
     X(ShortArray*, mapCellSizes)                                                      \
     X(BoolArray*, resourceNeeded)                                                     \
+    /* layerMaps: also named mapLayers */ \
     X(ObjectArray*, layerMaps)                                                        \
     X(ObjectArray*, layerSizes)                                                       \
     X(IntArray*, frameRect)                                                           \
@@ -264,13 +280,18 @@ using Int13 = std::array<jint, 13>;
     X(jint, cameraStepX)                                                              \
     X(jint, cameraStepY)                                                              \
     X(cActor*, cameraTarget)                                                          \
+    /* cameraFlags: also named cameraMode */ \
     X(jint, cameraFlags)                                                              \
+    /* scrollStepX: also named cameraScrollStepX */ \
     X(jint, scrollStepX)                                                        \
+    /* scrollStepY: also named cameraScrollStepY */ \
     X(jint, scrollStepY)                                                        \
     X(jint, riseScroll)                                                         \
+    /* riseScrollStep: also named cameraRiseStep */ \
     X(jint, riseScrollStep)                                                           \
     /* also named quakeFrames */                                        \
     X(jint, shakeTimer)                                                               \
+    /* shakeOffset: also named quakeOffset */ \
     X(jint, shakeOffset)                                                              \
     /* also named frameTick */                                          \
     X(jint, playFrames)                                                               \
@@ -292,11 +313,15 @@ using Int13 = std::array<jint, 13>;
     X(jboolean, offscreenFlag)                                                        \
     /* the game variables' changed mask (also named panelEvents) */                \
     X(jint, variableChangedMask)                                                      \
+    /* eventMask: also named gameEventBits */ \
     X(jint, eventMask)                                                                \
+    /* scriptStates: also named scriptState */ \
     X(ShortArray*, scriptStates)                                                       \
     X(ShortArray*, recordStarts)                                                      \
     X(ShortArray*, recordValues)                                                      \
+    /* mapPixelWidth: also named mapWidthPx */ \
     X(jint, mapPixelWidth)                                                            \
+    /* mapPixelHeight: also named mapHeightPx */ \
     X(jint, mapPixelHeight)                                                           \
     X(jint, collisionWidth)                                                           \
     X(jint, collisionHeight)                                                          \
@@ -307,6 +332,7 @@ using Int13 = std::array<jint, 13>;
     /* level records, scripts, regions and actor passes (world and flow) */          \
     X(ByteArray*, levelObjectData)                                                    \
     X(ShortArray*, recordIds)                                                         \
+    /* recordPendingFlags: also named recordFlagNibbles */ \
     X(ByteArray*, recordPendingFlags)                                                 \
     X(ByteArray*, tileAttributesAlt)                                                  \
     X(ObjectArray*, scriptCommands)                                                   \
@@ -371,6 +397,7 @@ using Int13 = std::array<jint, 13>;
     X(jint, activeActorCount)                                                         \
     /* one mark per level record (also named recordRegionMasks) */                  \
     X(Long64Array*, levelObjectMarks)                                                 \
+    /* animationsFrozen: read only; the game never sets it (it keeps its start value) */ \
     X(jint, animationsFrozen)                                                         \
     /* frames the checkpoint caption shows (also named checkpointNoticeTicks) */     \
     X(jint, checkpointTimer)                                                          \

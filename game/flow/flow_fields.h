@@ -151,7 +151,9 @@ using AtomicLong = std::atomic<jlong>;
     X(jlong, intersectDenominator)                           \
     X(jlong, intersectNumeratorA)                            \
     X(jlong, intersectNumeratorB)                            \
+    /* orbitCentreX: read only; the game never sets it (it keeps its start value) */ \
     X(jint, orbitCentreX)                                    \
+    /* orbitCentreY: read only; the game never sets it (it keeps its start value) */ \
     X(jint, orbitCentreY)                                    \
     X(IntArray*, orbitScratch)                               \
     X(ObjectArray*, soundTraceLines)                         \
@@ -161,6 +163,7 @@ using AtomicLong = std::atomic<jlong>;
     X(jboolean, frameLatched)                                \
     X(jint, latchedPlayFrames)                               \
     X(jint, levelScore)                                      \
+    /* healthOffset: read only; the game never sets it (it keeps its start value) */ \
     X(jint, healthOffset)
 
 #define FLOW_FIELDS(X) \

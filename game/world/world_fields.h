@@ -31,7 +31,9 @@ class cActor;
     X(jint, levelVariant)                  \
     X(jint, markedActorId)                 \
     X(jint, scriptMusic)                   \
+    /* firstLevelMode: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, firstLevelMode)               \
+    /* heroFallKillOff: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, heroFallKillOff)              \
     /* painting */                         \
     X(IntArray*, tileCacheRange)           \
@@ -49,6 +51,7 @@ class cActor;
     X(jint, standOnId)                     \
     X(jint, blockerSubtype)                \
     X(ShortArray*, worldBounds)            \
+    /* worldBoundsOn: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, worldBoundsOn)                \
     X(jbyte, carriedMove)                  \
     X(jbyte, heroMireMode)                 \

@@ -15,6 +15,7 @@ class javax_microedition_lcdui_Image;
 
 #define SCREENS_FIREWORK_FIELDS(X)      \
     X(jboolean, fireworksOn)            \
+    /* fireworkPhase: also named fireworksPhase */ \
     X(jint, fireworkPhase)              \
     X(ObjectArray*, fireworks)          \
     X(jint, fireworkCount)              \
@@ -70,6 +71,7 @@ class javax_microedition_lcdui_Image;
     X(jint, backHeldTicks)              \
     X(jboolean, backFired)              \
     X(jboolean, restoreMenuPosition)    \
+    /* promptFont: read only; the game never sets it (it keeps its start value) */ \
     X(jint, promptFont)                 \
     X(jint, introAnimFrame)             \
     X(jint, introAnimTicks)             \
@@ -82,6 +84,7 @@ class javax_microedition_lcdui_Image;
     X(jint, scrollTextLines)
 
 #define SCREENS_HUD_FIELDS(X)           \
+    /* bannerTimer: also named fireworksTicks */ \
     X(jint, bannerTimer)                \
     X(jint, panelShownCounter)          \
     X(jboolean, resultsRedraw)          \

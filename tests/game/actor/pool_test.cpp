@@ -145,6 +145,18 @@ TEST_F(PoolTest, RemoveActorMarksTheRecordAndClearsTheTarget) {
     EXPECT_EQ(cg().actorCount, 0);
 }
 
+// Removing every actor forgets every level record's mark, so the level's
+// objects are placed again from scratch.
+TEST_F(PoolTest, RemovingAllActorsForgetsTheRecordMarks) {
+    actortest::spawn(6, 1, 100, 100);
+    actortest::spawn(6, 2, 100, 100);
+    cg().levelObjectMarks = newLong64Array(3);
+    for (jint i = 0; i < 3; ++i) cg().levelObjectMarks->data()[i] = 5;
+    removeAllActors(false);
+    EXPECT_EQ(cg().actorCount, 0);
+    for (jint i = 0; i < 3; ++i) EXPECT_EQ(cg().levelObjectMarks->data()[i], -1) << i;
+}
+
 TEST_F(PoolTest, LookupFindsCharactersBeforePooledActors) {
     cActor* pooled = actortest::spawn(6, 42, 0, 0);
     EXPECT_EQ(getActorById(42), pooled);

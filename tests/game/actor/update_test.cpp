@@ -110,8 +110,11 @@ TEST_F(UpdateTest, ScriptEvents) {
         h->scriptHold = 1;
         cg().cameraX = 1000;
         cg().cameraY = 500;
+        cg().checkpointTimer = 40;  // the checkpoint caption showing
         h->handleEvent(c.kind, c.a, c.b, c.count);
         std::string w = c.want;
+        // A teleport or a shift ends the caption; nothing else touches it.
+        EXPECT_EQ(cg().checkpointTimer, w == "teleport" || w == "shift" ? 0 : 40) << w;
         if (w == "nothing") {
             EXPECT_TRUE(h->scriptHold);
         }

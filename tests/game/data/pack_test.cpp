@@ -136,6 +136,17 @@ TEST_F(PackTest, LzmaRoundTrips) {
     for (size_t i = 0; i < payloads.size(); ++i) EXPECT_EQ(load(static_cast<jint>(i)), payloads[i]) << "entry " << i;
 }
 
+// The stream's byte count is a Java int: a session's compressed entries
+// past 2 GiB wrap it round to negative values, as the original's does.
+TEST_F(PackTest, StreamByteCountWrapsAsAJavaInt) {
+    const Bytes payload = text("wrapping round");
+    addPack("pack7", kit::buildPack({{.payload = payload, .compress = true}}));
+    open("pack7");
+    cg().streamBytesRead = 2147483647 - 3;
+    EXPECT_EQ(load(0), payload);
+    EXPECT_LT(cg().streamBytesRead, 0) << "wrapped past the largest int";
+}
+
 // Each damaged pack: the header read or the entry load fails with a log
 // line, and nothing is left half-open.
 TEST_F(PackTest, DamagedHeadersAndEntriesGiveNull) {

@@ -3,9 +3,13 @@
 // the headers under game/ and fails when a field name is declared in two
 // blocks or two lists, when a list belongs to no block, when a block is not
 // one of the classes' own, or when a field is declared under both of its
-// names. The sprite engine and the showcase keep statics of their own
-// classes and are not read. The parse is checked against the compiled
-// field tables of cGame and cActor.
+// names. The names table (field_names.txt beside this file) gives every
+// name of each cGame and cActor field and the one the code declares; each
+// second name must stay undeclared and be written beside the field. Game
+// state kept at file scope under game/ fails unless it is one of the
+// run-time seams listed here. The sprite engine and the showcase keep
+// statics of their own classes and are not read. The parse is checked
+// against the compiled field tables of cGame and cActor.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,18 +38,35 @@ const std::map<std::string, std::set<std::string>> kTwoOwners = {
     {"frameRect", {"cGameStatics", "cActorStatics"}},
     {"stepTable", {"cActorStatics", "BossMordleStatics", "BossMagicianStatics"}},
 };
-// One field, two names: never both declared.
-const std::vector<std::pair<std::string, std::string>> kAliases = {
-    {"checkpointTimer", "checkpointNoticeTicks"}, {"levelTimerHold", "heroTimerMode"},
-    {"secretsTotal", "type19Total"},              {"itemsTotal", "collectibleTotal"},
-    {"specialsTotal", "type6Total"},              {"currentScriptId", "restartScriptIndex"},
-    {"inputBlock", "scriptFlags"},                {"scriptBlocked", "scriptsWaiting"},
-    {"cutsceneSkippable", "sceneSkippable"},      {"skipCutscene", "scriptSkipping"},
-    {"ringScriptLow", "choiceScriptA"},           {"ringScriptHigh", "choiceScriptB"},
-    {"runSpeedFactor", "scaleParam"},             {"landingMode", "cruiseAfterLanding"},
-    {"levelObjectMarks", "recordRegionMasks"},    {"variableChangedMask", "panelEvents"},
-    {"clearPending", "screenFlash"},
+// File-scope variables under game/ that are not game state: the run loop's
+// clock and counters, the wiring of states, types and the hero routine,
+// the statics registrations, hooks tests replace, the input queue between
+// the window and the game, and a constant table's ids.
+const std::set<std::string> kRunTimeSeams = {
+    "g_runCounts",     "g_rejected",       "g_conditionErrors", "g_builtinSteps",   "g_steps",
+    "g_queue",         "g_queueHead",      "g_handlers",        "g_maker",          "g_systemClock",
+    "g_clock",         "g_startsThread",   "g_repaints",        "g_stepCameIn",     "g_rows",
+    "g_heroUpdate",    "g_behaviourSetUp", "g_cGameStatics",    "g_UtilStatics",    "g_BossMordleStatics",
+    "g_BossMagicianStatics", "g_KTLibPlayerStatics", "kTemplateIds",
 };
+
+// One row of the names table: a field's name as the class knows it and
+// the name the code declares.
+struct FieldName {
+    std::string cls, name, declared;
+};
+
+std::vector<FieldName> readNamesTable(const fs::path& file) {
+    std::vector<FieldName> rows;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        FieldName r;
+        if (fields >> r.cls >> r.name >> r.declared) rows.push_back(r);
+    }
+    return rows;
+}
 
 struct FieldList {
     std::string file;
@@ -129,7 +150,8 @@ void expand(const Headers& h, const std::string& list, std::vector<std::string>&
 }
 
 // Every rule of the one-state layout, as messages (empty: all hold).
-std::vector<std::string> check(const Headers& h, std::map<std::string, std::set<std::string>>* fieldsOf = nullptr) {
+std::vector<std::string> check(const Headers& h, const std::vector<FieldName>& names,
+                               std::map<std::string, std::set<std::string>>* fieldsOf = nullptr) {
     std::vector<std::string> problems;
     std::set<std::string> used;
     std::map<std::string, std::set<std::string>> blocksOf;  // field -> blocks
@@ -169,11 +191,67 @@ std::vector<std::string> check(const Headers& h, std::map<std::string, std::set<
     for (const auto& [list, l] : h.lists)
         if (!used.count(list) && !l.fields.empty())
             problems.push_back("field list " + list + " (" + l.file + ") belongs to no statics block");
-    // Both names of one field.
-    for (const auto& [a, b] : kAliases)
-        if (blocksOf.count(a) && blocksOf.count(b))
-            problems.push_back("one field under two names: " + a + " and " + b);
+    // Both names of one field; a table row whose declared name is no field.
+    for (const FieldName& r : names) {
+        if (!blocksOf.count(r.declared))
+            problems.push_back(r.cls + "." + r.name + ": " + r.declared + " is declared in no block");
+        else if (r.name != r.declared && blocksOf.count(r.name))
+            problems.push_back("one field under two names: " + r.declared + " and " + r.name);
+    }
     return problems;
+}
+
+// A second name is written beside its field: on the declaration's line or
+// one of the two above it.
+std::vector<std::string> secondNamesUnwritten(const fs::path& root, const std::vector<FieldName>& names) {
+    std::map<std::string, std::vector<std::string>> lines;  // header -> lines
+    for (const auto& e : fs::recursive_directory_iterator(root / "game")) {
+        if (!e.is_regular_file() || e.path().extension() != ".h") continue;
+        std::ifstream in(e.path());
+        auto& l = lines[e.path().generic_string()];
+        for (std::string line; std::getline(in, line);) l.push_back(line);
+    }
+    std::vector<std::string> problems;
+    for (const FieldName& r : names) {
+        if (r.name == r.declared) continue;
+        const std::regex decl("\\bX\\(\\s*[^,()]+?\\s*,\\s*" + r.declared + "\\s*\\)");
+        const std::regex other("\\b" + r.name + "\\b");
+        bool written = false, found = false;
+        for (const auto& [file, l] : lines)
+            for (size_t i = 0; i < l.size(); ++i) {
+                if (!std::regex_search(l[i], decl)) continue;
+                found = true;
+                for (size_t j = i >= 2 ? i - 2 : 0; j <= i; ++j) {
+                    const size_t c = std::min(l[j].find("/*"), l[j].find("//"));
+                    written = written || (c != std::string::npos && std::regex_search(l[j].substr(c), other));
+                }
+            }
+        if (found && !written)
+            problems.push_back(r.cls + "." + r.declared + " does not say it is also named " + r.name);
+    }
+    return problems;
+}
+
+// Variables at file scope in the game's sources (outside the sprite engine
+// and the showcase) that are not run-time seams: game state belongs in the
+// class blocks.
+std::vector<std::string> fileScopeState(const std::string& file, const std::string& text) {
+    static const std::regex var(
+        R"(^(?:static\s+|thread_local\s+|inline\s+)*(?!(?:return|using|namespace|typedef|const|constexpr|extern|)"
+        R"(template|struct|class|enum|case|default|public|private|protected|if|else|for|while|switch|do|goto|)"
+        R"(friend|static_assert|void|explicit|operator)\b)[A-Za-z_][\w:<>,\*& ]*?[\*&\s>]\s*([A-Za-z_]\w*)\s*)"
+        R"((?:=(?!=)|;|\{|\[))");
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++n;
+        std::smatch m;
+        if (!std::regex_search(line, m, var)) continue;
+        if (line.substr(0, static_cast<size_t>(m.position(1))).find('(') != std::string::npos) continue;
+        if (!kRunTimeSeams.count(m[1])) found.push_back(file + ":" + std::to_string(n) + " " + m[1].str());
+    }
+    return found;
 }
 
 Headers readGameHeaders(const fs::path& root) {
@@ -210,17 +288,51 @@ TEST(StaticsStructure, EveryFieldIsDeclaredOnceInItsClasssBlock) {
     ASSERT_NE(root, nullptr) << "BRAMBLE_SOURCE_DIR is not set";
     const Headers h = readGameHeaders(root);
     ASSERT_TRUE(h.blocks.count("cGameStatics") && h.blocks.count("cActorStatics")) << "the two class blocks not found";
+    const std::vector<FieldName> names = readNamesTable(fs::path(root) / "tests/game/data/field_names.txt");
+    ASSERT_GT(names.size(), 0u) << "the names table is missing";
     std::map<std::string, std::set<std::string>> fieldsOf;
-    const std::vector<std::string> problems = check(h, &fieldsOf);
+    const std::vector<std::string> problems = check(h, names, &fieldsOf);
     EXPECT_TRUE(problems.empty()) << joinProblems(problems);
     // The headers as read are the blocks as compiled.
     EXPECT_EQ(fieldsOf["cGameStatics"], compiledNames<game::cGameStatics>());
     EXPECT_EQ(fieldsOf["cActorStatics"], compiledNames<game::cActorStatics>());
     EXPECT_EQ(fieldsOf["KTLibPlayerStatics"], compiledNames<game::KTLibPlayerStatics>());
+    // Each row's class: its declared name is in that class's block (the
+    // boss constants hold one cActor field, the held item).
+    for (const FieldName& r : names) {
+        const std::string block = r.cls + "Statics";
+        if (r.declared == "attachedEffect") continue;
+        EXPECT_TRUE(fieldsOf[block].count(r.declared)) << r.cls << "." << r.name << " -> " << r.declared;
+    }
+}
+
+TEST(StaticsStructure, EverySecondNameIsWrittenBesideItsField) {
+    const char* root = std::getenv("BRAMBLE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "BRAMBLE_SOURCE_DIR is not set";
+    const std::vector<FieldName> names = readNamesTable(fs::path(root) / "tests/game/data/field_names.txt");
+    const std::vector<std::string> problems = secondNamesUnwritten(root, names);
+    EXPECT_TRUE(problems.empty()) << joinProblems(problems);
+}
+
+TEST(StaticsStructure, NoGameStateAtFileScope) {
+    const char* root = std::getenv("BRAMBLE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "BRAMBLE_SOURCE_DIR is not set";
+    std::vector<std::string> problems;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(root) / "game")) {
+        if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
+        const std::string rel = fs::relative(e.path(), root).generic_string();
+        if (rel.rfind("game/sprite/", 0) == 0 || rel.rfind("game/showcase/", 0) == 0) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        for (const std::string& p : fileScopeState(rel, ss.str())) problems.push_back(p);
+    }
+    EXPECT_TRUE(problems.empty()) << "game state outside the class blocks:\n" << joinProblems(problems);
 }
 
 // The checker itself, on small headers that break each rule.
 TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
+    const std::vector<FieldName> kFixtureNames = {{"cGame", "checkpointNoticeTicks", "checkpointTimer"}};
     struct Case {
         const char* what;
         std::string header;
@@ -241,6 +353,9 @@ TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
          "#define A(X) X(jint, checkpointTimer) W(X)\nBRAMBLE_STATICS(cGameStatics, A)\n"
          "#define W(X) X(jint, checkpointNoticeTicks)\n",
          "one field under two names: checkpointTimer and checkpointNoticeTicks"},
+        {"a table row naming no field",
+         "#define A(X) X(jint, stage)\nBRAMBLE_STATICS(cGameStatics, A)\n",
+         "checkpointTimer is declared in no block"},
         {"a two-owner name in a third block",
          "#define A(X) X(IntArray*, frameRect)\nBRAMBLE_STATICS(cGameStatics, A)\n"
          "#define U(X) X(IntArray*, frameRect)\nBRAMBLE_STATICS(UtilStatics, U)\n",
@@ -249,7 +364,7 @@ TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
     for (const Case& c : cases) {
         Headers h;
         readHeader("fixture.h", c.header, h);
-        const std::vector<std::string> problems = check(h);
+        const std::vector<std::string> problems = check(h, kFixtureNames);
         bool found = false;
         for (const std::string& p : problems) found = found || p.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << c.what << ":\n" << joinProblems(problems);
@@ -264,8 +379,14 @@ TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
                "BRAMBLE_STATICS(cActorStatics, C)\n",
                good);
     std::map<std::string, std::set<std::string>> fieldsOf;
-    EXPECT_TRUE(check(good, &fieldsOf).empty()) << joinProblems(check(good));
+    EXPECT_TRUE(check(good, {}, &fieldsOf).empty()) << joinProblems(check(good, {}));
     EXPECT_EQ(fieldsOf["cGameStatics"], (std::set<std::string>{"stage", "frameRect", "lookAheadX"}));
+    // State at file scope: a game value, a private statics struct's
+    // instance; not a seam, a function, a constant or a local.
+    const std::string source =
+        "namespace {\nbool g_ambientOn = true;\ncActor* g_bossMinion = nullptr;\nGameClock* g_clock = nullptr;\n"
+        "constexpr jint kLimit = 3;\nvoid f(jint a = 0);\n    jint local = 0;\njint count() { return 0; }\n}\n";
+    EXPECT_EQ(fileScopeState("x.cpp", source), (std::vector<std::string>{"x.cpp:2 g_ambientOn", "x.cpp:3 g_bossMinion"}));
 }
 
 }  // namespace

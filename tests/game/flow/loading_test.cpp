@@ -12,9 +12,11 @@
 #include "game/data/statics.h"
 #include "game/flow/canvas.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/input.h"
 #include "game/flow/program.h"
 #include "game/flow/sound.h"
 #include "game/flow/states.h"
+#include "game/flow/screens/states_start.h"
 #include "game/sprite/sprite.h"
 #include "javalib/inputstreams.h"
 #include "runtime/application.h"
@@ -416,41 +418,49 @@ TEST_F(GameDataReadTest, HugeConditionFilesAreReadOnceOrRefused) {
 }
 
 // The demo content from the kit, read through the game's own routines:
-// the program's start chain reaches the title with music 0 on channel 0.
+// the program's start chain loads what the title needs and reaches the
+// sound question.
 class DemoStartTest : public FlowTest {};
 
 TEST_F(DemoStartTest, StartChainReachesTheTitle) {
     for (const kit::DemoEntry& e : kit::demoEntries()) datatest::files()[e.name] = e.make();
     flowtest::useFakePlayers();
     installCoreStateHandlers();
+    installScreenStates();
     RavitBHSG* midlet = newObject<RavitBHSG>();
     midlet->startApp();
     cGame::runStart();
     const jint rejectedBefore = loadRecordsRejected();
     std::vector<jint> runsBefore(kLoadRecords);
     for (jint i = 0; i < kLoadRecords; ++i) runsBefore[size_t(i)] = loadStepRunCount(i);
-    for (int i = 0; i < 400 && cg().gameState != 3; ++i) {
+    // Logo, loading, second logo, loading, the first notice, then the sound
+    // question: the screens' own start chain.
+    std::vector<jint> states;
+    for (int i = 0; i < 800 && cg().gameState != 24; ++i) {
+        if (cg().gameState >= 0 && (states.empty() || states.back() != cg().gameState)) states.push_back(cg().gameState);
         clock.advance(45);
         ASSERT_TRUE(cGame::runPass());
         ASSERT_EQ(Application::pendingException(), nullptr);
     }
-    ASSERT_EQ(cg().gameState, 3);
+    ASSERT_EQ(cg().gameState, 24);
+    EXPECT_EQ(states, (std::vector<jint>{1, 11, 2, 11, 4}));
     EXPECT_EQ(loadRecordsRejected(), rejectedBefore);
     const kit::LoadTable demo = kit::demoLoadingTable();
+    // The start's records ran (the first step once), the title's groups 1
+    // and 2 at least once; nothing of the groups a level or a menu loads.
     for (jint i = 0; i < kLoadRecords; ++i) {
         const kit::LoadRecord& r = demo[size_t(i)];
-        const int expected = i == 413 ? 1 : (r.group == 1 || r.group == 2) && r.opcode != 3 ? 1 : 0;
-        EXPECT_EQ(loadStepRunCount(i) - runsBefore[size_t(i)], expected) << "record " << i;
+        const int ran = loadStepRunCount(i) - runsBefore[size_t(i)];
+        if (i == 413) {
+            EXPECT_EQ(ran, 1) << "record " << i;
+        } else if ((r.group == 1 || r.group == 2) && r.opcode != 3) {
+            EXPECT_GE(ran, 1) << "record " << i;
+        } else if (r.group != 0 && r.group != 4) {
+            EXPECT_EQ(ran, 0) << "record " << i << " group " << r.group;
+        }
     }
     EXPECT_NE(cg().fonts->data()[0], nullptr);
     EXPECT_NE(cg().sprites->data()[107], nullptr);
-    // The title turned sound on and asked for music 0; the next pass plays it.
-    clock.advance(45);
-    cGame::runPass();
-    EXPECT_EQ(cg().currentMusic, 0);
-    EXPECT_EQ(KTLibPlayer::getChannelSound(0), 0);
-    EXPECT_TRUE(KTLibPlayer::isChannelActive(0));
-    EXPECT_EQ(lastSoundTrace(), "sound channel 0 0,-1,100,0");
 }
 
 }  // namespace
