@@ -220,7 +220,9 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // and lets the camera follow the hero on.
     text += "script " + std::to_string(kFirstBossDefeatScript) +
             "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n";
-    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n";
+    // The way on is a checkpoint: a hero lost in the second arena starts
+    // again there, past the first arena's beaten boss and its gate.
+    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n      op 125\n";
     text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n";
     text += "script 9\n  target none\n    key 0\n      op 37 0\n";
     return text;

@@ -30,10 +30,8 @@ int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
 const std::map<int, const char*> kNotYetFinishable = {
     {6, "the player does not strike the pattern boss's minion (type 6), which the boss waits for in its throw"},
     {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
-    {9, "the player beats the waypoint boss (type 21) but loses a life further on; the stage then restarts in the "
-        "first arena with its boss beaten, the gate shut and its defeat script not started again"},
-    {10, "the player beats the third anchor boss (type 56) but loses a life further on; the stage then restarts in "
-         "the first arena with its boss beaten, the gate shut and its defeat script not started again"},
+    {10, "the player beats the third anchor boss (type 56) but loses its lives to the melee boss (type 97) and its "
+         "throws bouncing between the walls"},
 };
 
 std::vector<int> stages() {
