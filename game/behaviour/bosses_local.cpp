@@ -40,8 +40,14 @@ bool startDefeatScript(jint scriptId) {
         logPrintf("Boss defeat: script id %d names no script", scriptId);
         return false;
     }
-    world::startScript(index);
+    startDefeatScriptAt(index);
     return true;
+}
+
+void startDefeatScriptAt(jint index) {
+    // A script that ran once keeps its counters at its end until reloaded.
+    world::resetScriptCounters(index);
+    world::startScript(index);
 }
 
 bool isLive(cActor* a) {

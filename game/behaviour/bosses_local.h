@@ -92,8 +92,11 @@ inline bool heroAttackMeets(cActor* a) { return hero() && boxesMeet(hero()->atta
 inline jint stateOrDone(cActor* a) { return a ? a->aiState : 1; }
 
 // Starts the level script named by an id, unless one is already running or
-// the id names none. Answers whether a script was started.
+// the id names none, from its first keyframes (a boss beaten again after
+// a lost life runs it whole again). Answers whether a script was started.
 bool startDefeatScript(jint scriptId);
+// Starts level script number `index` from its first keyframes.
+void startDefeatScriptAt(jint index);
 
 // The level actor pool still holds this actor (it may have been removed and
 // its slot reused); watched statics forget actors that left.

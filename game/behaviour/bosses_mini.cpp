@@ -350,7 +350,7 @@ void updateType21(cActor* self) {
             freezeForScript(self);
             self->aiState = 30;  // as the freeze leaves it: the defeat runs once
             jint index = param(self, 5);
-            if (index >= 0 && !world::isAnyScriptActive()) world::startScript(index);
+            if (index >= 0 && !world::isAnyScriptActive()) startDefeatScriptAt(index);
         }
         break;
     case 2:

@@ -52,6 +52,7 @@ const std::set<int>& hazardTypes() {
 }
 
 constexpr int kCompanionType = 111;
+constexpr int kMeleeBoss = 97;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
@@ -166,13 +167,30 @@ public:
         cActor* p = game::ca().partnerActor;
         const bool bossOffer =
             p && (bossTypes().count(p->type) || (p->type == kCompanionType && p->aiState != kCompanionCaught));
-        const bool foeOffer = p && foeTypes().count(p->type);
+        // A common foe that still offers itself after a few taps (a clinch
+        // the taps do not end, while it pushes and hurts) is broken off:
+        // the player jumps away from it and leaves it be for a while.
+        if (p != offered_) {
+            offered_ = p;
+            offerTaps_ = 0;
+        }
+        bool foeOffer = p && !bossOffer && foeTypes().count(p->type) && !bossTypes().count(p->type) &&
+                        ignoreOffer_ == 0;
+        if (ignoreOffer_ > 0) --ignoreOffer_;
+        if (foeOffer && offerTaps_ >= 4 && !thumb_.busy()) {
+            offerTaps_ = 0;
+            ignoreOffer_ = 60;
+            jump(p->posX < h->posX ? 1 : -1, 14);
+            return;
+        }
         if (bossOffer || (foeOffer && !thumb_.busy())) {
             const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
-            if (!facingIt && std::abs(p->posX - h->posX) > 4)
+            if (!facingIt && std::abs(p->posX - h->posX) > 4) {
                 thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
-            else
+            } else {
+                if (foeOffer && sinceStrike_ >= 3) ++offerTaps_;
                 strike();
+            }
             return;
         }
         if (thumb_.busy()) return;
@@ -192,6 +210,7 @@ public:
             jump(incomingFrom_, 12);
             return;
         }
+        if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
@@ -201,8 +220,11 @@ public:
                 strike();
             return;
         }
-        if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_)) {
-            jump(dir_, wallAhead_ ? 12 : 14);
+        // (A body that jumps do not clear, say under something hanging
+        // above it, is left to the tries of the stuck.)
+        const bool bodyInTheWay = bodyAhead_ && stuckFor_ <= 60;
+        if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_ || bodyInTheWay)) {
+            jump(dir_, wallAhead_ ? 12 : bodyAhead_ ? 16 : 14);
             return;
         }
         if (stuckFor_ > 60) {
@@ -271,6 +293,10 @@ public:
         }
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
         std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
+        // The restart script and the running scripts' ids.
+        std::printf(" restart %d running", game::cg().currentScriptId);
+        for (jint i = 0; i < game::world::scriptCount(); ++i)
+            if (game::cg().scriptStates->data()[i] >= 0) std::printf(" %d", game::cg().scriptIds->data()[i]);
         for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
@@ -294,6 +320,7 @@ private:
         foe_ = nullptr;
         companion_ = nullptr;
         hazardAhead_ = false;
+        bodyAhead_ = false;
         incoming_ = false;
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
@@ -310,9 +337,13 @@ private:
             if (!a || a == h) continue;
             const int dx = a->posX - h->posX, dy = a->posY - h->posY;
             if (a->type == kCompanionType) companion_ = a;
-            // A beaten boss is no foe either.
-            const bool beatenBoss = bossTypes().count(a->type) && (a->aiState == 30 || a->aiState == 1);
-            if (foeTypes().count(a->type) && !beatenBoss && std::abs(dx) + std::abs(dy) < foeD && std::abs(dy) < 120) {
+            // A beaten boss stands where it fell until its script is over:
+            // no foe, but a body in the way, jumped as a wall is.
+            if (bossTypes().count(a->type) && (a->aiState == 30 || a->aiState == 1)) {
+                if (dx * dir_ > 0 && dx * dir_ < 90 && std::abs(dy) < 60) bodyAhead_ = true;
+                continue;
+            }
+            if (foeTypes().count(a->type) && std::abs(dx) + std::abs(dy) < foeD && std::abs(dy) < 120) {
                 foeD = std::abs(dx) + std::abs(dy);
                 foe_ = a;
                 foeSeen_ = {a, dx, dy};
@@ -397,6 +428,48 @@ private:
         return true;
     }
 
+    // The melee boss: between its attacks it stands and throws, two
+    // boomerangs a round along the floor, open to hits for a moment after
+    // each throw. The player waits out of its reach in front of it, and as
+    // a round starts jumps over it, so the boomerangs fly away from it and
+    // it lands behind the boss in time for the second throw's opening;
+    // after a hit it backs off out of the reach of the close attacks. A
+    // charge is jumped as it comes.
+    bool fightMeleeBoss(cActor* h) {
+        const int s = boss_->aiState;
+        const int dx = boss_->posX - h->posX, adx = std::abs(dx);
+        const int towards = dx >= 0 ? 1 : -1;
+        const bool facesHero = (boss_->facing == 1) == (dx < 0);
+        const bool open = s == 52 || s == 53 || s == 55;
+        if (s == 48) {
+            const jint vx = boss_->motion ? boss_->motion->data()[2] : 0;
+            if (grounded_ && adx < 170 && (vx > 0) == (dx < 0) && vx != 0) jump(towards, 14);
+            else if (grounded_) thumb_.hold(towards > 0 ? kLeft : kRight);
+            return true;
+        }
+        if (open) {
+            if (adx < 80) {
+                if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+                else strike();
+            } else if (grounded_ && adx < 200) {
+                thumb_.hold(towards > 0 ? kRight : kLeft);
+            } else {
+                thumb_.release();
+            }
+            return true;
+        }
+        if (!grounded_) return true;
+        if ((s == 47 || s == 51) && facesHero && adx < 150) {
+            jump(towards, 16);
+            return true;
+        }
+        if (adx < 100) thumb_.hold(towards > 0 ? kLeft : kRight);
+        else if (adx > 130) thumb_.hold(towards > 0 ? kRight : kLeft);
+        else if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+        else thumb_.release();
+        return true;
+    }
+
     void jump(int towards, int holdSteps) {
         thumb_.hold(towards > 0 ? kJumpRight : kJumpLeft, holdSteps);
     }
@@ -464,6 +537,7 @@ private:
     int skipPressed_ = 0;
     // What the last look saw.
     bool grounded_ = false, wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false;
+    bool bodyAhead_ = false;
     bool incoming_ = false;
     int incomingFrom_ = 1;
     int dir_ = 1;
@@ -475,6 +549,10 @@ private:
     int best_ = 1 << 30, lastGoal_ = -1, stuckFor_ = 0, tries_ = 0, backOff_ = 0, sinceStrike_ = 100;
     cActor* fetch_ = nullptr;
     int fetchSteps_ = 0;
+    // The foe offering itself, the taps given it, and how long offers are
+    // left alone after one was broken off.
+    cActor* offered_ = nullptr;
+    int offerTaps_ = 0, ignoreOffer_ = 0;
 };
 
 }  // namespace

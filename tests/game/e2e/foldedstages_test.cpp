@@ -129,6 +129,69 @@ std::vector<Pair> pairs() {
 INSTANTIATE_TEST_SUITE_P(Demo, TwoArenas, testing::ValuesIn(pairs()),
                          [](const testing::TestParamInfo<Pair>& info) { return "stage" + std::to_string(info.param.stage); });
 
+// The waypoint boss's last hit, as the hit leaves it: no hit points, the
+// death animation, the dying state.
+void lastHit(cActor* boss) {
+    boss->parts->data()[2] = 0;
+    boss->setAnim(8);
+    boss->aiState = 1;
+}
+
+// Steps until the camera may follow the hero past the first arena (the
+// first boss's defeat script ran); false when it does not within the bound.
+bool wayOpens(stepdriver::StepDriver& drv) {
+    for (int i = 0; i < 100; ++i) {
+        drv.step();
+        if (limits() == std::vector<jint>{36, 0, kArenaWidth - 36, 432}) return true;
+    }
+    return false;
+}
+
+// A life lost after the first arena's boss was beaten: the stage resumes at
+// its checkpoint (its start, in the first arena), where the boss is in play
+// again; beaten again, its defeat script runs again from its start and
+// opens the way on.
+TEST(TwoArenaStage, AfterALostLifeTheFirstBossBeatenAgainOpensTheWayAgain) {
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 9;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 5; ++i) drv.step();
+    cActor* boss = activeOfType(21);
+    ASSERT_NE(boss, nullptr);
+    lastHit(boss);
+    ASSERT_TRUE(wayOpens(drv)) << "the first defeat did not open the way";
+    EXPECT_EQ(boss->aiState, 30);
+
+    // The hero loses a life; the stage resumes at its start.
+    const jint lives = game::getVariable(5);
+    game::applyHeroDamage(1000, 53);
+    bool died = false;
+    for (int i = 0; i < 600 && !(died && game::cg().gameState == 14 && game::cg().hero); ++i) {
+        drv.step();
+        died = died || game::cg().gameState == 22;
+    }
+    ASSERT_TRUE(died) << "the hero did not die";
+    ASSERT_EQ(game::cg().gameState, 14) << "play did not resume";
+    EXPECT_EQ(game::getVariable(5), lives - 1);
+    EXPECT_EQ(limits(), (std::vector<jint>{36, 0, 836, 432})) << "the stage resumed outside the first arena";
+    for (int i = 0; i < 10 && !activeOfType(21); ++i) drv.step();
+    boss = activeOfType(21);
+    ASSERT_NE(boss, nullptr) << "the first arena's boss is not in play again";
+    EXPECT_NE(boss->aiState, 30);
+    EXPECT_GT(boss->parts->data()[2], 0);
+
+    // Beaten again, its defeat opens the way again.
+    lastHit(boss);
+    EXPECT_TRUE(wayOpens(drv)) << "the second defeat left the camera at x " << game::world::cameraLimit(2);
+    EXPECT_EQ(boss->aiState, 30);
+    EXPECT_LT(game::world::collisionCell(kGateColumn, 5), 0) << "the gate is closed";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
 // The trigger stages that play a second family after their own, by keys
 // alone: the hero walks right, jumps where the way asks for it, and meets
 // the second family's actors on the way to the end.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,7 +20,14 @@
 
 namespace {
 
-constexpr uint32_t kSeed = 31;
+constexpr uint32_t kDefaultSeed = 31;
+
+// BRAMBLE_BOT_SEED=N plays with another seed (the lists below are for the
+// default one).
+uint32_t seed() {
+    const char* s = std::getenv("BRAMBLE_BOT_SEED");
+    return s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : kDefaultSeed;
+}
 
 // Steps a stage may take: the boss stages' fights take longer.
 int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
@@ -30,8 +38,8 @@ int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
 const std::map<int, const char*> kNotYetFinishable = {
     {6, "the player does not strike the pattern boss's minion (type 6), which the boss waits for in its throw"},
     {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
-    {10, "the player beats the third anchor boss (type 56) but loses its lives to the melee boss (type 97) and its "
-         "throws bouncing between the walls"},
+    {10, "the player beats the third anchor boss (type 56), then jumps the melee boss's boomerangs but lands no hit "
+         "in its short recoveries after a throw"},
 };
 
 std::vector<int> stages() {
@@ -46,7 +54,7 @@ const e2e::PlayResult& played(int stage) {
     static std::map<int, e2e::PlayResult> plays;
     auto it = plays.find(stage);
     if (it == plays.end()) {
-        it = plays.emplace(stage, e2e::playStage(stage, kSeed, stepBound(stage))).first;
+        it = plays.emplace(stage, e2e::playStage(stage, seed(), stepBound(stage))).first;
         const e2e::PlayResult& r = it->second;
         std::printf("stage %d: %s in %d steps, %d lives lost%s%s\n", stage,
                     r.finished ? "finished" : "not finished", r.steps, r.livesLost, r.finished ? "" : "; ",
