@@ -301,7 +301,10 @@ void type92Contact(cActor* self) {
         partnerMode() = 1;
         partnerActor() = self;
     }
-    if (code != 9 || self->aiState == 21) {
+    // Open to hits during its code-9 move, which code 18 plays in the second
+    // half of its pattern (that half, reached after six hits, has no code 9:
+    // guarded there, the fight could never be won).
+    if ((code != 9 && code != 18) || self->aiState == 21) {
         bossGuarded() = 1;
         if (contactFlags(self) & 0x200000) knockbackWeak(h, getDirectionToHero(self));
         contactFlags(self) = 0;

@@ -45,8 +45,10 @@ PartsRow partsRowFor(jint subtype) {
     case 119: case 124: case 148: case 150: case 155: case 172: case 173: case 202: case 218: case 225:
     case 229: case 269: return {9, 3, 0};
     case 94: case 96: case 103: case 123: case 126: case 131: case 3013: return {9, 0, 0};
-    case 104: return {14, -1, 1};
-    case 122: return {27, -1, 1};
+    // 104 and 122 are the anchor bosses of types 56 and 33, whose routine
+    // keeps its attack count and kind in parts[26] and [27]: 28 entries.
+    case 104: return {28, -1, 1};
+    case 122: return {28, -1, 1};
     case 3003: return {34, -1, 0};
     case 238: case 255: return {9, -1, 0};
     case 239: case 256: return {25, 0, 0};

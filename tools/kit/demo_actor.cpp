@@ -52,7 +52,11 @@
 //   201, 208 platforms 52, 8, the mode chain, the timed drop and   named subtypes
 //   112               2      the item that breaks by animation 5
 //
-// Rows 13, 38, 197 and 3013 (templates) keep the plain row here.
+//   6, 8, 19 here     2      special, dropped and secret items     templates
+//   199      here     73     the flying hero's shot                template
+//   13, 38,  bosses   2, 34, the bosses' slots, throws and drops   templates
+//   197,3013          16, 15
+//   21-47    movers   ...    the bestiary's common-AI types        free
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo.h"
@@ -129,6 +133,13 @@ ActorTables demoActorTables() {
     // sprite (28,18)).
     t.rows[10].values = {400, 240, 4, 18, 0, 6, 40, 48, 160, 10, -1, 10};
     t.rows[11].values = {400, 240, 28, 18, 0, 74, 64, 24, 160, 10, -1, 10};
+    // The shot of the flying hero (template 199) is a common-AI shot (73);
+    // the item an enemy or a burst drops (template 8) is an item (2).
+    t.rows[199].values = {400, 240, 8, 18, 0, 73, 16, 16, 0x20, 10, -1, 10};
+    t.rows[8].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
+    // The special and secret items a crate hides (templates 6 and 19) are items too.
+    t.rows[6].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
+    t.rows[19].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
     addDemoHazardRows(t);
 
     t.programs.resize(22);

@@ -183,16 +183,22 @@ layer 4 40 14
 6666666666666666666666666666666666666666
 6666666666666666666666666666666666666666
 object 0 1 200 432 7 0 160 2 -1 -1 -1 -1
-# The crate: 3 x 2 cells, solid, damage frames from animation 12, one hidden item.
+# The crate: 3 x 2 cells, solid, damage frames from animation 12, hiding an
+# item, a secret and a special item (kinds 2, 19 and 6, chained).
 object 60 10 100 396 7 0 160 1 12 0 3 2 500 -1 0 0 -1
-item 500 118 380 0 2 0 1 0 0 0
-# The wall: one column of four cells, hit bits 1, 2, 4 and 16, two hits a cell.
-object 61 11 400 324 7 0 160 23 14 0 1 4 0 -1 0 0 -1
+item 500 118 380 501 2 0 1 0 0 0
+item 501 118 380 502 19 0 1 0 0 0
+item 502 118 380 0 6 0 1 0 0 0
+# The wall: one column of two cells, hit bits 1, 2, 4 and 16, two hits a cell;
+# on the cell grid (column 11), so its box and its collision cells agree, and
+# low enough to jump onto and stomp.
+object 61 11 414 396 7 0 32 23 14 0 1 2 0 -1 0 0 -1
 # Strips: the wave (82) and the gapped row (151), six cells each.
 object 82 12 600 300 7 0 160 1 12 0 6 1 0 -1 0 0 -1
 object 151 13 900 300 7 0 160 1 12 0 6 1 0 -1 0 0 -1
-# The ram: launched into the wall, it breaks a cell and starts the chain.
-object 33 14 300 432 7 0 160 0 0 0 0 0 0 0
+# The ram behind the wall: taken on touch (its attack box 40 x 40 over its
+# body) and carried for three seconds.
+object 33 14 560 432 7 0 32 3000 0 0 40 40 -20 -40
 )";
 
 const char* const kDemoItemsLevel = R"(# Items of kinds 0/1/3/5 with flags 1 and 8, two pushers and a carrier
@@ -244,6 +250,7 @@ void addDemoBlockRows(ActorTables& t) {
     for (int i = 0; i < 4; ++i)
         row(kDemoItemSubtypes[i], {400, 240, -1, 18, 0, 2, 24, 24, 160, 10, -1, 10, kinds[i], i == 0 ? -1 : 5});
     row(kDemoPusherSubtype, {400, 240, -1, 18, 0, 88, 72, 72, 160, 10, -1, 10, 0, -1});
+    row(kDemoCollectibleSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 0, 3});
     // Damaged content: a block whose cells are 0 pixels wide (row of 12).
     row(kDemoBadCellSubtype, {400, 240, -1, 18, 0, 4, 0, 36, 160, 10, -1, 10});
     row(kDemoCarrierSubtype, {400, 240, -1, 18, 0, 17, 64, 48, 160, 10, -1, 10, 0, -1});

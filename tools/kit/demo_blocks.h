@@ -23,6 +23,10 @@ inline constexpr int kDemoRamSubtype = 33;      // breaks a cell and starts the 
 inline constexpr int kDemoItemSubtypes[4] = {89, 90, 91, 92};  // kinds 0, 1, 3, 5
 inline constexpr int kDemoPusherSubtype = 95;   // type 88
 inline constexpr int kDemoCarrierSubtype = 96;  // type 17
+// A counted collectible: type 2, kind 0, its effect animation 3; taken
+// with params[1] bit 4 (the collectible flag) it is queued for the reward
+// counter.
+inline constexpr int kDemoCollectibleSubtype = 245;
 
 // Writes the demo rows of the block family into the tables.
 void addDemoBlockRows(ActorTables& tables);

@@ -44,10 +44,12 @@ int32_t rule(int32_t mask, int message, int next) {
 
 // The summoned minions' rules, written over the first pairs of states 2
 // (idle) and 3 (on the link path) of their programs, which keep the shape
-// the demo tables give them: hit (0x2000) -> dying (1); a touch hurts the
-// hero (message 4, one point of damage); otherwise the state stays.
+// the demo tables give them: a hit (a thrown item 0x2000, the hero's
+// strike 0x800 or its landing from above 0x8) -> dying (1); a touch from the
+// side or below hurts the hero (message 4, one point of damage); otherwise
+// the state stays.
 void writeMinionRules(std::vector<std::vector<int32_t>>& program) {
-    const int32_t hit = 0x2000, touch = 0x4 | 0x8 | 0x10, always = 0x1;
+    const int32_t hit = 0x2000 | 0x800 | 0x8, touch = 0x4 | 0x10, always = 0x1;
     for (int s : {2, 3}) {
         if (static_cast<int>(program.size()) <= s) program.resize(static_cast<size_t>(s) + 1);
         std::vector<int32_t> rules = {rule(hit, 0, 1), 0, rule(touch, 4, s), 0x100, rule(always, 0, s), 0};
@@ -108,6 +110,7 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
         return "object 255 " + boss + " " + x(436) + " 300 7 0 160 0 500 300 -250 -150 " + d + " " + d + "\n";
     case 24: return "object 20 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
     case 33: return "object 122 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 56: return "object 104 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
     case 21: return "object 3003 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 " + d + "\n" + anchors();
     default: return {};
     }
@@ -123,13 +126,15 @@ void addDemoBossRows(ActorTables& t) {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 90},    {kSubtypeAnchorBoss, 24, 60, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
-        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 720, 20},
-        // Minions, shots, pairs and the companion of type 92: passive type
-        // 110 moved by their own motion; the two summoned minions are type 6.
-        // (Templates 13, 38, 123, 131, 197 and 3013 keep the rows their own
-        // families give them.)
+        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 432, 20},
+        // Minions, shots and the companion of type 92: passive type 110 moved
+        // by their own motion; the two summoned minions are type 6. The
+        // type-92 boss's pair (252) falls from the top of the view as a
+        // common-AI dropper (type 100): it lands, plays its end and leaves,
+        // which is what the boss waits for before its next pair.
+        // (Templates 123 and 131 keep the rows their own families give them.)
         {218, 6, 40, 48},  {202, 6, 40, 48},  {257, 110, 24, 24}, {258, 110, 24, 24}, {261, 110, 24, 24},
-        {262, 110, 24, 24}, {263, 110, 24, 24}, {252, 110, 32, 32}, {253, 110, 32, 32},
+        {262, 110, 24, 24}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
     for (const Row& r : kRows) {
         int row = rowOfSubtype(r.subtype);
@@ -138,6 +143,24 @@ void addDemoBossRows(ActorTables& t) {
         // The arena platform (type 8) is boxed by its record height and
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
+    }
+    // What the bosses throw and drop, by the template the game spawns (and
+    // the arena boss's two helpers, 95 and 96): the
+    // anchor boss's shot (38) flies on as a common-AI shot (34); the
+    // waypoint boss's drops (3013) fall with a landing mark (15) and its
+    // throws (197) fall and burst (16); the arena boss's slots (13) are
+    // items that break where they land (2). Drawn with the numbered
+    // animations of sprite (8, 18).
+    static const Row kThrown[] = {{38, 34, 24, 24},  {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24},
+                                  {kDemoBossHelperSubtypes[0], 95, 24, 24}, {kDemoBossHelperSubtypes[1], 96, 24, 24}};
+    for (const Row& r : kThrown) {
+        int row = rowOfSubtype(r.subtype);
+        if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;
+        std::vector<int32_t>& values = t.rows[static_cast<size_t>(row)].values;
+        values = rowFor(values.size(), r.type, r.w, r.h);
+        values[2] = 8;
+        values[3] = 18;
+        values[8] = 0x20;
     }
     if (t.programs.size() >= 21) {
         writeMinionRules(t.programs[19]);  // subtype 202
@@ -197,7 +220,9 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // and lets the camera follow the hero on.
     text += "script " + std::to_string(kFirstBossDefeatScript) +
             "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n";
-    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n";
+    // The way on is a checkpoint: a hero lost in the second arena starts
+    // again there, past the first arena's beaten boss and its gate.
+    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n      op 125\n";
     text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n";
     text += "script 9\n  target none\n    key 0\n      op 37 0\n";
     return text;

@@ -28,6 +28,8 @@ inline constexpr int kSubtypeWaypointBoss = 3003;  // type 21, 12 hit points
 inline constexpr int kSubtypeArenaPlatform = 140;  // type 8
 inline constexpr int kBossDefeatScript = 9;
 inline constexpr int kFirstBossDefeatScript = 8;  // the first of two arenas
+// The arena boss's helpers of types 95 and 96 (stage 8).
+inline constexpr int kDemoBossHelperSubtypes[2] = {74, 75};
 inline constexpr int kBossArenaRect = 50;
 
 // Writes the boss rows and the two minion programs into demo tables.

@@ -127,10 +127,44 @@ DemoStage foldedStage(int stage, const char* family, const std::string& level, c
     return d;
 }
 
+// Stage 3's last stretch, from x: five counted collectibles (the reward
+// counter, its fifth a life), then the ten pieces (kind-1 items showing
+// pieces 0-9; the tenth brings the all-pieces banner). Both start dropped
+// (params[2] -1), so they settle where they stand and wait to be taken.
+// The stage opens with a short scene the skip key (right soft key) skips,
+// and its end plays the fireworks show before the level ends.
+std::string piecesAndCollectibles(int x, int floorY, int idBase) {
+    std::string s = "# The pieces and the counted collectibles.\n";
+    for (int i = 0; i < 10; ++i)
+        s += "object " + std::to_string(kDemoItemSubtypes[1]) + " " + std::to_string(idBase + i) + " " +
+             std::to_string(x + 440 + 60 * i) + " " + std::to_string(floorY) + " 7 " + std::to_string(i) + " 32 1 0 -1\n";
+    for (int i = 0; i < 5; ++i)
+        s += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(idBase + 10 + i) + " " +
+             std::to_string(x + 80 * i) + " " + std::to_string(floorY) + " 7 0 32 1 4 -1\n";
+    return s;
+}
+
+// The opening scene of a stage: skippable (event 4), the hero held for
+// `length` steps (events 6 and 7), then no longer skippable (event 5).
+std::string skippableOpening(int length) {
+    return "script 2\n  target none\n    key 0\n      op 37 4\n      op 37 6\n    key " + std::to_string(length) +
+           "\n      op 37 7\n      op 37 5\n";
+}
+
+// The level end with the fireworks show first.
+std::string withShowAtTheEnd(std::string level) {
+    const std::string end = "script " + std::to_string(kEndScriptId) + "\n  target none\n    key 0\n      op 37 0\n";
+    const size_t at = level.find(end);
+    if (at == std::string::npos) throw KitError("demo stages: no level-end script to give the show");
+    level.replace(at, end.size(),
+                  "script " + std::to_string(kEndScriptId) + "\n  target none\n    key 0\n      op 129\n    key 48\n      op 37 0\n");
+    return level;
+}
+
 const char* arenaName(int bossType) {
     static const std::map<int, const char*> kNames = {{97, "arena97"}, {94, "arena94"}, {24, "arena24"},
                                                       {33, "arena33"}, {102, "arena102"}, {92, "arena92"},
-                                                      {21, "arena21"}};
+                                                      {21, "arena21"}, {56, "arena56"}};
     return kNames.at(bossType);
 }
 
@@ -159,13 +193,20 @@ std::vector<DemoStage> makeStages() {
         triggerStage(1, "level_blocks.txt", kDemoBlocksLevel, 1320, 432),
         // The hazards' open floor, walked.
         triggerStage(2, "pack_hazards", demoHazardsLevel(), 4200, 648),
-        // The items, then the platform items on the same floor.
+        // The items, then the platform items on the same floor, the pieces
+        // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
-                    demoPlatformItemsObjects(600, 432, kFoldedIdBase, true), 96, 432),
-        // The movers, then the carriers.
-        foldedStage(4, "level_movers", kDemoMovers, "pack_carriers", demoCarriersObjects(1500, 432, kFoldedIdBase, true), 136,
-                    432),
-        triggerStage(5, "level_enemies", kDemoEnemies, 2040, 432),
+                    demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
+                        piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40),
+                    130, 432),
+        // The movers, then the carriers, then the small movers and framework actors.
+        foldedStage(4, "level_movers", kDemoMovers, "pack_carriers",
+                    demoCarriersObjects(1500, 432, kFoldedIdBase, true) + demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
+                    170, 432),
+        // The enemies (moved on, clear of the hero's start), then the
+        // bestiary: one of each further common-AI type.
+        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 300), "bestiary",
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase), 120, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone
@@ -174,9 +215,19 @@ std::vector<DemoStage> makeStages() {
         triggerStage(7, "pack_run", demoRunLevel(), 4248, 648),
         twoArenaStage(8, 92, 33),
         twoArenaStage(9, 21, 94),
-        bossStage(10, 97),
+        // The third anchor boss (type 56), then the melee boss, whose defeat ends the game.
+        twoArenaStage(10, 56, 97),
     };
+    auto stage = [&](int n) -> DemoStage& {
+        return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
+    };
+    stage(3).level = withShowAtTheEnd(stage(3).level);
+    // The arena boss's helpers (types 95 and 96), who fly to their posts
+    // once the boss is set up and strike while it rushes.
+    stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 300 200 7 0 32 24 24 -12 -24 0\n" +
+                      "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 600 200 7 0 32 24 24 -12 -24 0\n";
     for (DemoStage& d : v) {
+        d.level = levelbuild::heroClearOfPad(d.level);
         d.pack = kFirstStagePack + d.stage;
         d.group = kDemoAnyLevelGroup + d.stage;
         d.firstRecord = kFirstStageRecord + kRecordsPerStage * (d.stage - 1);

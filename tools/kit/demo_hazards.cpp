@@ -132,7 +132,8 @@ std::string demoRunLevel() {
          std::to_string(kRunBoostX) + " 560 7 0 32\n";
     s += "rect 10 0 0 4320 720\n";
     s += "script " + std::to_string(kRunStartScript) + "\n  target none\n    key 0\n      op 131\n    key 2\n";
-    s += "script 5\n  target none\n    key 0\n";
+    // The chaser's catch: the caught hero loses the run (a life).
+    s += "script 5\n  target none\n    key 0\n      op 124 99\n";
     return s;
 }
 

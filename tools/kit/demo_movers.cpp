@@ -29,14 +29,15 @@ int32_t rule(int32_t mask, int32_t message, int32_t next) { return (mask << 12) 
 // above, from below, from the side.
 constexpr int32_t kHitBits = 0x2000 | 0x8 | 0x10 | 0x4;
 
-void setRow(ActorTables& t, int subtype, int kind, int w, int h) {
+// Drawn and active (0x20) and, unless said otherwise, solid (0x80).
+void setRow(ActorTables& t, int subtype, int kind, int w, int h, int flags = 160) {
     auto& v = t.rows[static_cast<size_t>(subtype)].values;
     v[2] = 8;   // sprite (8, 18): numbered animations
     v[3] = 18;
     v[5] = kind;
     v[6] = w;
     v[7] = h;
-    v[8] = 160;
+    v[8] = flags;
     v[9] = 10;
 }
 
@@ -56,6 +57,15 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoTimedSubtype, 72, 24, 24);
     setRow(t, kDemoZoneSubtype, 76, 100, 4);
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
+    // The bestiary, the small movers and the framework actors: none of them
+    // solid, the hero walks through (or into) them.
+    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0x20);
+    setRow(t, kDemoMarkerSubtype, 50, 50, 50, 0x20);
+    setRow(t, kDemoDelayTrapSubtype, 79, 36, 36, 0x20);
+    setRow(t, kDemoContactSubtype, 87, 36, 36, 0x20);
+    setRow(t, kDemoTimedHazardSubtype, 89, 36, 36, 0x20);
+    setRow(t, kDemoSwitchSubtype, 62, 36, 18, 0x20);
+    setRow(t, kDemoBumpSubtype, 80, 60, 60, 0x20);
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -133,7 +143,8 @@ object 86 21 1000 432 7 0 160 -1 24 24 -12 -24
 )";
 
 const char* const kDemoMovers = R"(
-# Movers: platform, holder, slow-down pickup, timed animation, rising zone, spinner.
+# Movers: platform (it throws the hero up and on to the right), holder,
+# slow-down pickup, timed animation, rising zone, spinner.
 layer 4 60 14
 6..........................................................6
 6..........................................................6
@@ -151,13 +162,44 @@ layer 4 60 14
 666666666666666666666666666666666666666666666666666666666666
 object 0 1 120 432 7 0 160 2 -1 -1 -1 -1
 rect 10 0 0 2160 504
-object 181 30 600 432 7 0 160 0 0 0
+object 181 30 600 432 7 0 160 3 0 200
 object 182 31 800 300 7 0 160 0
 object 183 32 130 432 7 0 160 0
 object 184 33 900 432 7 0 160 500
 object 186 34 1500 432 7 0 160 100 0 -50 -100 2
 object 187 35 1100 380 7 0 160 0 0 0 0 40
 )";
+
+std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
+    auto at = [&](int subtype, int k, int x, int y, const std::string& params) {
+        return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
+               std::to_string(y - 432 + floorY) + " 7 0 32" + params + "\n";
+    };
+    std::string s = "# The small movers: a marker in the air, a trap striking 30 steps after it\n"
+                    "# wakes (above the way: its strikes throw back a hero walking into it), a\n"
+                    "# bump that stops a flying hero's climb (a walking hero it leaves as it\n"
+                    "# is: its push is 0; a push would lift a walking hero for good), a timed hazard on the way (hurting 4 steps in 56), a\n"
+                    "# switch to stomp that plays the marker's animation, a bouncer over the\n"
+                    "# way (to land on) and a contact hazard over it.\n";
+    s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
+    s += at(kDemoDelayTrapSubtype, 1, 150, 250, " 30");
+    s += at(kDemoContactSubtype, 2, 900, 300, "");
+    s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
+    s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");
+    s += at(11, 5, 750, 330, " 64 24 -32 -24");
+    s += at(kDemoBumpSubtype, 6, 300, 432, " 0 60 60 -30 -60");
+    return s;
+}
+
+std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
+    std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"
+                    "# attack box 24 x 24 over the body, drawn (32), never solid.\n";
+    int id = idBase;
+    for (const DemoBeast& b : kDemoBestiary)
+        s += "object " + std::to_string(b.subtype) + " " + std::to_string(id++) + " " + std::to_string(dx + b.dx) + " " +
+             std::to_string(b.y - 432 + floorY) + " 7 0 32 24 24 -12 -24 0\n";
+    return s;
+}
 
 void addDemoMovers(std::vector<DemoEntry>& out) {
     for (const auto& [name, text] : {std::pair{"level_enemies", kDemoEnemies}, std::pair{"level_movers", kDemoMovers}}) {

@@ -138,7 +138,7 @@ script 2
 )";
 
 void addDemoWorld(std::vector<DemoEntry>& out) {
-    out.push_back({"pack4", [] { return levelbuild::levelPack(kDemoStage); }});
+    out.push_back({"pack4", [] { return levelbuild::levelPack(levelbuild::heroClearOfPad(kDemoStage)); }});
 }
 
 namespace {

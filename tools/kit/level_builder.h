@@ -27,6 +27,16 @@ std::string object(int subtype, int id, int x, int y, int anim, const std::vecto
 // "link ID X Y NEXT CODE ARG".
 std::string link(int id, int x, int y, int next, int code = 0, int arg = 0);
 
+// The view's on-screen pad covers its bottom-left corner (x up to 261 on a
+// view at the map's left edge): the hero record (subtype 0, id 1) of a
+// level whose hero starts left of kPadClearX starts at kPadClearX instead,
+// so the hero's whole box (half-width 34) is clear of the pad.
+inline constexpr int kPadClearX = 300;
+std::string heroClearOfPad(const std::string& description);
+// The description with every object but the hero and every link point
+// moved dx pixels right (the room stays as it is).
+std::string actorsMovedRight(const std::string& description, int dx);
+
 // The level pack ("pack" file header with its payloads inline) of a
 // level description; throws KitError when the description is refused.
 Bytes levelPack(const std::string& description);

@@ -174,12 +174,13 @@ TEST_F(DemoReplay, BlocksLevel) {
     const std::vector<std::string> trace = run(kit::kDemoBlocksLevel, 90, [&](int n) {
         switch (n) {
         case 5:
-            // The ram is launched into the wall: physics with dynamic cells on.
+            // The ram, behind the wall, is launched back into it: physics
+            // with dynamic cells on.
             if (cActor* ram = byId(14)) {
                 if (!ram->motion) ram->allocMotionState();
                 b::physicsFlags(ram) = 0x1008000;
                 ram->setVelocityLimitsX(-4096, 4096);
-                ram->motion->data()[2] = 2048;
+                ram->motion->data()[2] = -2048;
             }
             break;
         case 20:
@@ -208,7 +209,7 @@ TEST_F(DemoReplay, BlocksLevel) {
     cActor* wall = byId(11);
     ASSERT_NE(wall, nullptr);
     jint struck = 0;
-    for (jint r = 0; r < 4; ++r) struck += b::tileBlockCell(wall, 0, r) == b::kCellStruck;
+    for (jint r = 0; r < 2; ++r) struck += b::tileBlockCell(wall, 0, r) == b::kCellStruck;
     EXPECT_GE(struck, 1);
     EXPECT_EQ(wall->aiState, 2);
 }

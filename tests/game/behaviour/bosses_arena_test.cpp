@@ -40,12 +40,13 @@ TEST_F(ArenaBossTest, SetUpFindsTheFloorAndCatchesTheHero) {
     EXPECT_EQ(b::counterLimit(boss), -1);
 }
 
-TEST_F(ArenaBossTest, GuardedOutsideCodeNine) {
-    // Index 2 is code 5: a pending hit is wiped, the hero pushed away.
+TEST_F(ArenaBossTest, GuardedOutsideItsCodeNineMove) {
+    // Index 2 is code 5: a pending hit is wiped, the hero pushed away. Index
+    // 12 is code 18, the code-9 move of the pattern's second half: open.
     struct Case {
         jint index;
         bool guarded;
-    } cases[] = {{2, true}, {4, true}, {12, true}, {5, false}};
+    } cases[] = {{2, true}, {4, true}, {11, true}, {12, false}, {5, false}};
     for (const Case& c : cases) {
         b::bossEventCount() = static_cast<jbyte>(c.index);
         boss->aiState = 6;
@@ -123,9 +124,12 @@ TEST_F(ArenaBossTest, DropPairWaitsForItsActorAndTakesAMissingOneAsDone) {
     EXPECT_EQ(b::stepB(boss), 2);
     EXPECT_EQ(game::cg().bossSpawnA->posX, 36 + 326);
 
-    // A full pool: the pair is never made and the drop goes on.
+    // A full pool: the pair is never made and the drop goes on. (The
+    // watched actor is held in state 1 as a passive actor: its own routine
+    // would take it out of the pool and so make room for the next pair.)
     while (game::cg().actorCount < game::kActorPoolSize)
         game::spawnActorAt(253, 2000, 2000, 0, 0, false);
+    game::cg().bossSpawnA->type = 110;
     game::cg().bossSpawnA->aiState = 1;
     EXPECT_EQ(stepUntil([&] { return boss->aiState == 6; }, 10), 3);
     EXPECT_EQ(game::cg().bossSpawnA, nullptr);

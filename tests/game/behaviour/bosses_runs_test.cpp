@@ -68,15 +68,6 @@ TEST_P(ArenaRunsTest, StateAndPatternSequence) {
                 }
             }
         }
-        // A dropped pair (passive in these tables) counts as landed 16 steps
-        // after it appears, as its own routine would report.
-        if (run.type == 92) {
-            for (jint i = 0; i < game::cg().actorCount; ++i) {
-                cActor* a = game::poolActor(i);
-                if (a->subtype != 252) continue;
-                if (a->aiState == 0 && ++a->timer >= 16) a->aiState = 1;
-            }
-        }
         hero->timer = 0;  // never invulnerable: every touch counts
         step();
         const bool active = game::world::isAnyScriptActive();

@@ -147,14 +147,14 @@ public:
     void decide() {
         const jint state = game::cg().gameState;
         if (game::cg().cutsceneSkippable && !game::cg().skipCutscene) {
-            // A scene that may be skipped: the skip key, once.
-            if (!skipPressed_) {
-                thumb_.tap(kSkip);
-                skipPressed_ = true;
-            }
+            // A scene that may be skipped: the skip key, again every few
+            // steps while the scene goes on (a press while the side panel
+            // slides in is not seen).
+            if (skipPressed_ == 0) thumb_.tap(kSkip);
+            skipPressed_ = (skipPressed_ + 1) % 4;
             return;
         }
-        skipPressed_ = false;
+        skipPressed_ = 0;
         if (state != kPlay) {
             if (thumb_.held() && !thumb_.busy()) thumb_.release();
             return;
@@ -534,7 +534,7 @@ private:
     std::mt19937 random_;
     int endX_ = -1;
     bool bossStage_ = false;
-    bool skipPressed_ = false;
+    int skipPressed_ = 0;
     // What the last look saw.
     bool grounded_ = false, wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false;
     bool bodyAhead_ = false;
@@ -589,7 +589,11 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         r.steps = i + 1;
         if (trace) bot.traceLine(i);
         const jint state = game::cg().gameState;
-        if (skippable && game::cg().skipCutscene) r.sceneSkipped = true;
+        // The skip ends the scene within the step (its flag is cleared again
+        // by then): its sound tells it.
+        if (skippable)
+            for (const std::string& l : d.lastLines())
+                if (l.size() > 12 && l.compare(l.size() - 12, 12, " sound id=34") == 0) r.sceneSkipped = true;
         if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
         previousState = state;
         if (cActor* h = game::cg().hero; h && state == kPlay) r.updatedTypes.insert(h->type);

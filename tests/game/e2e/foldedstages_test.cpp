@@ -1,4 +1,4 @@
-// The boss stages of two arenas (stages 6, 8 and 9), loaded as the game
+// The boss stages of two arenas (stages 6, 8, 9 and 10), loaded as the game
 // loads them: the first arena's boss with its camera limits, a gate the
 // hero cannot pass; the first boss's defeat script opens the gate (its
 // collision and painted cells) and lets the camera follow on; entering the second
@@ -119,7 +119,8 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
 std::vector<Pair> pairs() {
     std::vector<Pair> v;
     const std::map<std::string, int> types = {{"arena102", 102}, {"arena92", 92}, {"arena21", 21},   {"arena24", 24},
-                                              {"arena33", 33},   {"arena94", 94}, {"arena97", 97}};
+                                              {"arena33", 33},   {"arena94", 94}, {"arena97", 97},
+                                              {"arena56", 56}};
     for (const kit::DemoStage& d : kit::demoStages())
         if (d.bossEnd && d.folded) v.push_back({d.stage, types.at(d.folded), types.at(d.family)});
     return v;
@@ -267,7 +268,7 @@ std::vector<KeyRun> keyRuns() {
 INSTANTIATE_TEST_SUITE_P(Demo, FoldedStage, testing::ValuesIn(keyRuns()),
                          [](const testing::TestParamInfo<KeyRun>& info) { return "stage" + std::to_string(info.param.stage); });
 
-// The mini-bosses (types 21, 24 and 33) of the two-arena stages mark their
+// The mini-bosses (types 21, 24, 33 and 56) of the two-arena stages mark their
 // anchors and drops with the screen marks sprite (10, 18): a loaded stage
 // has it, and a mark made over the second arena stands inside the view,
 // 5 px below its frame's height under the view's top + 50.
@@ -291,10 +292,10 @@ TEST_P(TwoArenas, MiniBossStagesHoldTheScreenMarks) {
     EXPECT_EQ(mark->timer, 32);
 }
 
-TEST(TwoArenaStages, AreTheBossStagesSixEightAndNine) {
+TEST(TwoArenaStages, AreTheBossStagesSixEightNineAndTen) {
     std::vector<int> stages;
     for (const Pair& p : pairs()) stages.push_back(p.stage);
-    EXPECT_EQ(stages, (std::vector<int>{6, 8, 9}));
+    EXPECT_EQ(stages, (std::vector<int>{6, 8, 9, 10}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 // Templates the demo's actor tables still give the hero's type; the content
 // kit gives each its own type, and its row leaves this list then.
-const std::set<jint> kTemplatesStillOfTheHerosType = {199, 3013};
+const std::set<jint> kTemplatesStillOfTheHerosType = {};
 
 constexpr jint kDropTemplate = 3013;  // the waypoint boss's drop
 constexpr jint kShotTemplate = 199;   // the flying hero's shot
@@ -54,7 +54,7 @@ public:
 
 // Stage 9 for `steps` steps with no keys; with `strays`, three of the
 // boss's drops stand on the floor behind the hero from the first step on,
-// each of type 0. Answers the hero's lines; `activeSteps` counts the steps
+// each made of type 0 (the tables give them their own type now). Answers the hero's lines; `activeSteps` counts the steps
 // after which a stray was in the active list (its update ran).
 std::vector<std::string> stageNine(bool strays, int steps, int* activeSteps = nullptr) {
     stepdriver::StepDriver d;
@@ -70,7 +70,10 @@ std::vector<std::string> stageNine(bool strays, int steps, int* activeSteps = nu
             cActor* a = game::spawnFromTemplate(kDropTemplate, h->posX - 60 * k, h->posY);
             EXPECT_NE(a, nullptr);
             if (!a) continue;
+            // Of the hero's type, as the drops once were, and out of the
+            // way of what the boss throws (not solid).
             a->type = 0;
+            a->flags &= ~0x80;
             dropped.push_back(a);
         }
     }

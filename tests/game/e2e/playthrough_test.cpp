@@ -36,10 +36,10 @@ int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
 // stops them. The content kit's fixes take rows off; a row whose stage
 // finishes fails the test until it is taken off.
 const std::map<int, const char*> kNotYetFinishable = {
-    {1, "the breakable wall's solid box keeps the hero off its cells; the ram has an empty attack box"},
-    {6, "the pattern boss waits for a minion standing where the hero cannot reach it"},
-    {8, "the arena boss waits for a pair of passive actors that never land"},
-    {10, "the player jumps the melee boss's boomerangs but lands no hit in its short recoveries after a throw"},
+    {6, "the player does not strike the pattern boss's minion (type 6), which the boss waits for in its throw"},
+    {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
+    {10, "the player beats the third anchor boss (type 56), then jumps the melee boss's boomerangs but lands no hit "
+         "in its short recoveries after a throw"},
 };
 
 std::vector<int> stages() {
@@ -84,22 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
 // reason. The content kit's new placements take rows off; a row whose type
 // is met fails the test until it is taken off.
 const std::map<int, const char*> kNotYetMet = {
-    {11, "no stage breaks a piece off a block"},
-    {15, "no stage places this common enemy"},  {18, "no stage places this common enemy"},
-    {26, "no stage places this common enemy"},  {34, "no stage places this common enemy"},
-    {35, "no stage places this common enemy"},  {51, "no stage places this common enemy"},
-    {54, "no stage places this common enemy"},  {60, "no stage places this common enemy"},
-    {69, "no stage places this common enemy"},  {82, "no stage places this common enemy"},
-    {86, "no stage places this common enemy"},  {90, "no stage places this common enemy"},
-    {95, "no stage places this common enemy"},  {96, "no stage places this common enemy"},
-    {100, "no stage places this common enemy"}, {104, "no stage places this common enemy"},
-    {105, "no stage places this common enemy"}, {106, "no stage places this common enemy"},
-    {107, "no stage places this common enemy"}, {108, "no stage places this common enemy"},
-    {50, "no stage places this mover"},         {79, "no stage places this mover"},
-    {87, "no stage places this mover"},         {89, "no stage places this mover"},
-    {56, "no stage holds this boss"},           {47, "no stage places this hazard"},
-    {62, "no stage places this actor"},         {74, "no stage places this actor"},
-    {80, "no stage places this actor"},
+    {11, "nothing breaks in the stages the player finishes: the arena boss's slots (stage 8) are not reached"},
+    {47, "placed in stage 2 (x 1600), but never brought into play there"},
     {24, "its arena (stage 6's second) is not reached"},
     {33, "its arena (stage 8's second) is not reached"},
     {103, "stage 6's first fight stalls before the pattern boss brings it in"},
@@ -117,16 +103,11 @@ const Moment kMoments[] = {
     {"a skipped scene", [](const e2e::PlayResult& r) { return r.sceneSkipped; }},
     {"a secrets total above 0", [](const e2e::PlayResult& r) { return r.secretsTotal > 0; }},
 };
-const std::set<std::string> kMomentsNotYetMet = {
-    "the all-pieces banner", "a scripted fireworks show", "the reward counter's overlay", "a skipped scene",
-    "a secrets total above 0",
-};
+const std::set<std::string> kMomentsNotYetMet = {};
 
 // Log lines of missing content today's demo still gives (the content kit's
 // to mend); each is expected while listed.
-const std::set<std::string> kContentLinesNotYetMended = {
-    "Actor subtype 122 (type 33): parts padded from 27 to 28 entries",
-};
+const std::set<std::string> kContentLinesNotYetMended = {};
 
 TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMissing) {
     std::set<int> met;

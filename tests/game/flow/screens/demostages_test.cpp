@@ -22,6 +22,7 @@
 #include "game/world/scripts.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo.h"
+#include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_flow.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/gamedata.h"
@@ -163,7 +164,8 @@ TEST(DemoStages, ScriptedRunsFinishTheRunCourseAndTheItems) {
         o.input = walkScript();
         std::string error;
         ASSERT_TRUE(drv.load(o, error)) << error;
-        for (int i = 0; i < 600 && !game::cg().levelFinished; ++i) drv.step();
+        // (The items stage opens with a short scene and ends with the show.)
+        for (int i = 0; i < 800 && !game::cg().levelFinished; ++i) drv.step();
         EXPECT_NE(game::cg().levelFinished, 0) << "hero at x " << (game::cg().hero ? game::cg().hero->posX : -1)
                                                << " after " << drv.stepIndex() << " steps";
         EXPECT_EQ(game::cg().gameState, 21);
@@ -193,7 +195,8 @@ TEST(DemoStages, BossStagesEndByTheDefeatScript) {
 
 // The melee boss's stage (the last) ends when the boss falls: its last hit
 // point taken in its open phase, the defeat starts script 9, which ends
-// the level.
+// the level. The melee boss has the stage's second arena: the first
+// boss's defeat script opens the way and the hero is put past the gate.
 TEST(DemoStages, TheMeleeBossStageEndsWhenTheBossIsDefeated) {
     const kit::DemoStage& d = kit::demoStages().back();
     ASSERT_STREQ(d.family, "arena97");
@@ -202,8 +205,19 @@ TEST(DemoStages, TheMeleeBossStageEndsWhenTheBossIsDefeated) {
     o.level = "stage:" + std::to_string(d.stage);
     std::string error;
     ASSERT_TRUE(drv.load(o, error)) << error;
+    if (d.folded) {
+        drv.step();
+        const jint openWay = game::world::findScriptById(kit::kFirstBossDefeatScript);
+        ASSERT_GE(openWay, 0);
+        game::world::startScript(openWay);
+        drv.step();
+        game::world::endAllLevelScripts();
+        cActor* hero = game::cg().hero;
+        ASSERT_NE(hero, nullptr);
+        cActor::moveTo(hero, (30 * 36 + 120) << 8, hero->posY << 8);
+    }
     cActor* boss = nullptr;
-    for (int i = 0; i < 40 && !boss; ++i) {
+    for (int i = 0; i < 200 && !boss; ++i) {
         drv.step();
         for (jint k = 0; k < game::cg().activeActorCount && !boss; ++k)
             if (cActor* a = game::activeActor(k); a && a->type == 97) boss = a;
@@ -211,6 +225,7 @@ TEST(DemoStages, TheMeleeBossStageEndsWhenTheBossIsDefeated) {
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(boss->parts, nullptr);
     EXPECT_EQ(game::cg().levelFinished, 0);
+    for (int i = 0; i < 100 && game::world::isAnyScriptActive(); ++i) drv.step();
     boss->parts->data()[2] = 1;
     game::behaviour::enterPhase52(boss, 60, 45);
     boss->contactFlags |= 0x200000;  // the hero's attack lands
