@@ -420,7 +420,34 @@ SpriteModel demoActorSprite(ActorLook look) {
         }
         p.done();
     }
-    for (SpriteFrame& f : m.frames) {
+    // The beetle's moves: 2 a step with its legs apart, 3 a lunge with its
+    // jaws open, 4 knocked flat. They keep the box of its frame 0.
+    const size_t bobFrames = m.frames.size();
+    if (look == ActorLook::Enemy) {
+        p.disc(0xFFC03028, -16, -28, 32, 24);
+        p.box(0xFF401010, -18, -6, 4, 6);
+        p.box(0xFF401010, 14, -6, 4, 6);
+        p.disc(0xFFFFFFFF, -10, -24, 8, 8);
+        p.disc(0xFFFFFFFF, 2, -24, 8, 8);
+        p.done();
+        p.disc(0xFFC03028, -12, -30, 32, 24);
+        p.triangle(0xFFF0E0A0, 18, -20, 8, -6, 8, 6);
+        p.box(0xFF401010, -10, -6, 4, 6);
+        p.box(0xFF401010, 12, -6, 4, 6);
+        p.disc(0xFFFFFFFF, 4, -27, 8, 8);
+        p.disc(0xFF000000, 8, -25, 4, 4);
+        p.done();
+        p.disc(0xFF802018, -18, -12, 36, 12);
+        p.box(0xFFFFFFFF, -8, -9, 6, 2);
+        p.box(0xFFFFFFFF, 3, -9, 6, 2);
+        p.done();
+    }
+    for (size_t k = 0; k < m.frames.size(); ++k) {
+        SpriteFrame& f = m.frames[k];
+        if (k >= bobFrames) {
+            f.rects = m.frames[0].rects;
+            continue;
+        }
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         for (const FrameModule& fm : f.modules) {
             const SpriteModule& mod = m.modules[size_t(fm.index)];
@@ -432,6 +459,14 @@ SpriteModel demoActorSprite(ActorLook look) {
     for (int a = 0; a < kDemoActorAnims; ++a) {
         SpriteAnim anim;
         anim.frames = {AnimFrame{0, 4, 0, 0, 0}, AnimFrame{1, 4, 0, 0, 0}};
+        if (look == ActorLook::Enemy) {
+            // Every animation keeps its two frames of 4 steps. The enemies'
+            // state rows name 1-3 for moving, 5 and 6 for attacking, 4 and
+            // 7 for being hit and defeated.
+            if (a >= 1 && a <= 3) anim.frames[1].frame = 2;
+            if (a == 5 || a == 6) anim.frames = {AnimFrame{2, 4, 0, 0, 0}, AnimFrame{3, 4, 0, 0, 0}};
+            if (a == 4 || a == 7) anim.frames = {AnimFrame{1, 4, 0, 0, 0}, AnimFrame{4, 4, 0, 0, 0}};
+        }
         m.anims.push_back(anim);
     }
     return m;
