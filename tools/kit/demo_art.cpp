@@ -157,8 +157,10 @@ SpriteModel demoGameLogoSprite() {
     p.box(0xFF2C5020, -180, -60, 360, 8);
     p.disc(0xFFD03050, -196, -76, 24, 24);
     p.disc(0xFFD03050, 172, -76, 24, 24);
-    p.lettering("BRAMBLE", 0, -36, 8, 0xFFF0C050);
-    p.lettering("HOLLOW", 0, 14, 8, 0xFFF0C050);
+    // Orange letters: no yellow before the first menu, whose cursor row is
+    // the first yellow the player sees.
+    p.lettering("BRAMBLE", 0, -36, 8, 0xFFF0A060);
+    p.lettering("HOLLOW", 0, 14, 8, 0xFFF0A060);
     p.done();
     SpriteAnim a;
     a.frames.push_back(AnimFrame{0, 4, 0, 0, 0});

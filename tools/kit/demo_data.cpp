@@ -113,6 +113,7 @@ std::array<std::optional<LayerGrid>, 5> demoLevelLayers() {
 
 void addDemoDataPool(StringPool& pool) {
     for (const PoolText& t : kPoolTexts) {
+        checkDemoText(t.text, "string pool entry " + std::to_string(t.index));
         std::u16string want = utf8ToUtf16(t.text);
         if (t.index < pool.size() && !pool[t.index].empty() && pool[t.index] != want)
             throw KitError("string pool entry " + std::to_string(t.index) + " already holds another text");

@@ -123,10 +123,11 @@ LoadTable demoLoadingTable() {
     // the picture; a step a load does not need is undone, the picture
     // dropped).
     // The first step puts the first logo (sprite 113) in place, which state
-    // 1 shows before any load has run; the logo load keeps it, and reads
-    // the sound content types.
+    // 1 shows before any load has run; the logo load keeps it. The sound
+    // content types are read by the first load that runs (the step does
+    // nothing once they are read).
     t[413] = rec(1, 113, kGroupLogo, 1, 18, 14);
-    t[14] = rec(21, 0, kGroupLogo, 0, 255, 0);
+    t[14] = rec(21, 0, kGroupAny, 0, 255, 0);
     t[414] = rec(22, 0, kGroupLevel, 0, 255, 0);
     return t;
 }
