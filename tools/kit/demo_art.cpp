@@ -4,6 +4,7 @@
 #include "tools/kit/demo_art.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "tools/kit/demo.h"
 #include "tools/kit/describe.h"
@@ -127,20 +128,14 @@ SpriteModel demoBackdropSprite() {
     return m;
 }
 
-SpriteModel demoLogoSprite() {
+namespace {
+
+// A sprite of one frame painted by paint, and one animation showing it.
+SpriteModel oneFrameSprite(const std::function<void(Painter&)>& paint) {
     SpriteModel m;
     m.images = noImages();
     Painter p{m, {}};
-    // The maker's mark on the white logo screen: a green seal with a leaf
-    // and a berry, the maker's name under it.
-    p.disc(0xFF2C5020, -70, -150, 140, 140);
-    p.disc(0xFF60A040, -62, -142, 124, 124);
-    p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 0, 180), -40, -100);
-    p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 180, 180), -40, -100);
-    p.box(0xFF2C5020, -40, -76, 80, 3);
-    p.disc(0xFFD03050, 18, -60, 22, 22);
-    p.lettering("TINDRELL", 0, 20, 9, 0xFF2C5020);
-    p.lettering("GAMES", 0, 80, 5, 0xFF608060);
+    paint(p);
     p.done();
     SpriteAnim a;
     a.frames.push_back(AnimFrame{0, 4, 0, 0, 0});
@@ -148,24 +143,35 @@ SpriteModel demoLogoSprite() {
     return m;
 }
 
+}  // namespace
+
+SpriteModel demoLogoSprite() {
+    // The maker's mark on the white logo screen: a green seal with a leaf
+    // and a berry, the maker's name under it.
+    return oneFrameSprite([](Painter& p) {
+        p.disc(0xFF2C5020, -70, -150, 140, 140);
+        p.disc(0xFF60A040, -62, -142, 124, 124);
+        p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 0, 180), -40, -100);
+        p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 180, 180), -40, -100);
+        p.box(0xFF2C5020, -40, -76, 80, 3);
+        p.disc(0xFFD03050, 18, -60, 22, 22);
+        p.lettering("TINDRELL", 0, 20, 9, 0xFF2C5020);
+        p.lettering("GAMES", 0, 80, 5, 0xFF608060);
+    });
+}
+
 SpriteModel demoGameLogoSprite() {
-    SpriteModel m;
-    m.images = noImages();
-    Painter p{m, {}};
-    // The game's mark on black: a thorn arch over the name.
-    for (int t = 0; t < 9; ++t) p.triangle(0xFF60A040, -180 + t * 40, -60, 20, -30 - (t % 2) * 14, 40, 0);
-    p.box(0xFF2C5020, -180, -60, 360, 8);
-    p.disc(0xFFD03050, -196, -76, 24, 24);
-    p.disc(0xFFD03050, 172, -76, 24, 24);
-    // Orange letters: no yellow before the first menu, whose cursor row is
-    // the first yellow the player sees.
-    p.lettering("BRAMBLE", 0, -36, 8, 0xFFF0A060);
-    p.lettering("HOLLOW", 0, 14, 8, 0xFFF0A060);
-    p.done();
-    SpriteAnim a;
-    a.frames.push_back(AnimFrame{0, 4, 0, 0, 0});
-    m.anims.push_back(a);
-    return m;
+    // The game's mark on black: a thorn arch over the name, in orange
+    // letters: no yellow before the first menu, whose cursor row is the
+    // first yellow the player sees.
+    return oneFrameSprite([](Painter& p) {
+        for (int t = 0; t < 9; ++t) p.triangle(0xFF60A040, -180 + t * 40, -60, 20, -30 - (t % 2) * 14, 40, 0);
+        p.box(0xFF2C5020, -180, -60, 360, 8);
+        p.disc(0xFFD03050, -196, -76, 24, 24);
+        p.disc(0xFFD03050, 172, -76, 24, 24);
+        p.lettering("BRAMBLE", 0, -36, 8, 0xFFF0A060);
+        p.lettering("HOLLOW", 0, 14, 8, 0xFFF0A060);
+    });
 }
 
 SpriteModel demoTileSprite() {
