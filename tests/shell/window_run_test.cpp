@@ -74,6 +74,13 @@ struct Frame {
         return seen.size();
     }
     // Pixels of the menus' yellow cursor text.
+    // The menus' yellow row text, smoothed fonts included: bright yellow,
+    // brighter in green than the coins' and the title's gold.
+    size_t menuYellow() const {
+        size_t n = 0;
+        for (uint32_t p : pixels) n += (p >> 16 & 255) > 200 && (p >> 8 & 255) > 200 && (p & 255) < 110;
+        return n;
+    }
     size_t yellow() const {
         size_t n = 0;
         for (uint32_t p : pixels) n += (p >> 16 & 255) > 180 && (p >> 8 & 255) > 180 && (p & 255) < 120;
@@ -381,8 +388,8 @@ protected:
 };
 
 // Colours of the demo: the frame of the title's banner, and the menus'
-// yellow and green row texts.
-constexpr uint32_t kBannerFrame = 0xC69242, kMenuYellow = 0xFFEF42, kMenuGreen = 0x8CFF8C;
+// green row texts (their yellow ones: Frame::menuYellow).
+constexpr uint32_t kBannerFrame = 0xC69242, kMenuGreen = 0x8CFF8C;
 
 // The play view fills the screen with tiles and sprites; the screens before
 // it are text on black, or the title's banner or a menu's rows over the
@@ -390,7 +397,7 @@ constexpr uint32_t kBannerFrame = 0xC69242, kMenuYellow = 0xFFEF42, kMenuGreen =
 bool looksLikePlay(const Frame& f) {
     if (f.empty() || f.lit() <= 0.05 || f.colours() < 8) return false;
     int left, top, right, bottom;
-    const size_t menuText = f.box(kMenuYellow, left, top, right, bottom) + f.box(kMenuGreen, left, top, right, bottom);
+    const size_t menuText = f.menuYellow() + f.box(kMenuGreen, left, top, right, bottom);
     return menuText < 40 && f.box(kBannerFrame, left, top, right, bottom) < 1000;
 }
 
@@ -532,8 +539,7 @@ TEST_F(WindowRun, LogosToTheFirstLevelWithSoundThenCloseLeavesTheSave) {
     // The rows' own yellow (play may hold other yellows) over a view dimmed
     // well below play's (how far depends on the view: a half or more).
     auto isPaused = [&](const Frame& g) {
-        int l, t, r, b;
-        return g.box(kMenuYellow, l, t, r, b) >= 100 && g.level() < playLevel * 0.8;
+        return g.menuYellow() >= 100 && g.level() < playLevel * 0.8;
     };
     int clicks = 0;
     bool paused = false, playWentOn = true;
@@ -557,9 +563,8 @@ TEST_F(WindowRun, LogosToTheFirstLevelWithSoundThenCloseLeavesTheSave) {
     }
     f.save(work_ / "paused.ppm");
     ASSERT_TRUE(gameRunning());
-    int l, t, r, b;
     EXPECT_TRUE(paused) << "a click on the pause corner did not pause (see paused.ppm; level " << f.level()
-                        << " against " << playLevel << " in play, " << f.box(kMenuYellow, l, t, r, b)
+                        << " against " << playLevel << " in play, " << f.menuYellow()
                         << " pixels of the rows' yellow, " << clicks << " clicks)";
 
     // The store as play left it: the seeded record, read by the game (a

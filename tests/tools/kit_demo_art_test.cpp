@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tools/kit/demo_art.h"
+#include "tools/kit/demo_data.h"
+#include "tools/kit/font.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/demo_screens.h"
 #include "tools/kit/demo_world.h"
@@ -102,22 +104,56 @@ TEST(DemoTexts, NoScreenTextIsAStandIn) {
         }
 }
 
-TEST(DemoTexts, ScreenTextsUseOnlyLettersTheDemoFontHas) {
-    // Capitals, digits, the font's punctuation, line breaks, the parameter
-    // marker "\\d" and the version marker "%VER%", which the game replaces.
-    const std::string glyphs = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,!?:-'_\n";
+TEST(DemoTexts, EveryCharacterOfEveryScreenTextHasAGlyph) {
+    // screenTexts refuses a text its font lacks a glyph for; here every
+    // character drawn, English and German, maps to a glyph frame, never to
+    // the missing glyph (frame 1).
+    const kit::FontBuild& font = kit::demoGameFont();
+    int letters = 0;
     for (int slot : {0, 1})
-        for (bool german : {false, true}) {
-            const std::vector<std::string> texts = kit::screenTexts(slot, german);
-            for (size_t i = 0; i < texts.size(); ++i) {
-                std::string s = texts[i].substr(0, texts[i].size() - 1);  // the terminator
-                for (size_t p; (p = s.find("\\d")) != std::string::npos;) s.erase(p, 2);
-                for (size_t p; (p = s.find("%VER%")) != std::string::npos;) s.erase(p, 5);
-                for (char c : s)
-                    EXPECT_NE(glyphs.find(c), std::string::npos)
-                        << "slot " << slot << (german ? " de" : " en") << " entry " << i << " '" << c << "'";
-            }
-        }
+        for (bool german : {false, true})
+            for (const std::string& t : kit::screenTexts(slot, german))
+                for (char16_t c : kit::drawnCharacters(kit::utf8ToUtf16(t))) {
+                    EXPECT_GT(kit::lookupCharMap(font.charMap, c), 1) << "U+" << std::hex << int(c);
+                    ++letters;
+                }
+    EXPECT_GT(letters, 2000);
+    // The German texts use their own letters, and lowercase is kept.
+    const std::vector<std::string> de = kit::screenTexts(1, true);
+    EXPECT_NE(de[7].find("\xC3\x84"), std::string::npos) << de[7];  // STUFE WAeHLEN
+    EXPECT_NE(kit::screenTexts(0, false)[4].find("Quit the game?"), std::string::npos);
+}
+
+TEST(DemoTexts, TheFontIsAPhoneGamesSizeAndHasEveryLetterTheTextsNeed) {
+    const kit::FontBuild& font = kit::demoGameFont();
+    // Frame 0 carries the metrics: the line is 18-26 pixels high on the
+    // 800 x 480 view (the old font's was 6).
+    const kit::SpriteFrame& metrics = font.sprite.frames[0];
+    const int ascent = -metrics.modules[0].y, descent = metrics.modules[1].y;
+    EXPECT_GE(ascent + descent, 18);
+    EXPECT_LE(ascent + descent, 26);
+    for (char16_t c : std::u16string(u"az AZ 09 / . , ! ? : ; - ' ( ) % + \u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df"))
+        EXPECT_GT(kit::lookupCharMap(font.charMap, c), 1) << "U+" << std::hex << int(c);
+    // "/" is a real glyph: a picture that is not the missing glyph's box.
+    const int slash = kit::lookupCharMap(font.charMap, u'/');
+    ASSERT_GE(font.sprite.frames[size_t(slash)].modules.size(), 2u);
+    const kit::SpriteModule& pic = font.sprite.modules[size_t(font.sprite.frames[size_t(slash)].modules[1].index)];
+    EXPECT_EQ(std::count(pic.pixels.begin(), pic.pixels.end(), kit::kMissingGlyphIndex), 0);
+    EXPECT_GT(std::count_if(pic.pixels.begin(), pic.pixels.end(), [](uint8_t v) { return v > 0; }), 8);
+}
+
+TEST(DemoTexts, TheKitRefusesATextItsFontCannotDraw) {
+    EXPECT_NO_THROW(kit::checkDemoText("Stra\xC3\x9F" "e 1/2, \\d ok\n", "a street"));
+    try {
+        kit::checkDemoText("snow \xE2\x98\x83 man", "the snowman text");  // U+2603
+        ADD_FAILURE() << "a character without a glyph was accepted";
+    } catch (const kit::KitError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("the snowman text"), std::string::npos) << what;
+        EXPECT_NE(what.find("U+2603"), std::string::npos) << what;
+    }
+    // The inline codes draw no glyph of their own.
+    EXPECT_EQ(kit::drawnCharacters(u"a\\^b\nc\u0001\u0005d\u0003"), u"abcd");
 }
 
 }  // namespace
@@ -162,6 +198,49 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
     EXPECT_EQ(arena.frames, hero.frames);
     EXPECT_EQ(arena.anims, hero.anims);
     EXPECT_NE(arena.images->palettes, hero.images->palettes);
+}
+
+}  // namespace
+
+namespace {
+
+// The hero's moves can be seen: the strikes, the roll, the carrying, the
+// walk and the fall each show a drawing of their own, unlike standing,
+// while every animation keeps the box of its posture.
+TEST(DemoArt, TheHeroShowsItsMovesInTheBoxesOfItsPostures) {
+    const kit::SpriteModel hero = kit::heroSprite();
+    ASSERT_EQ(int(hero.anims.size()), kit::kHeroAnimCount);
+    auto picture = [&](int anim, size_t k = 0) {
+        const kit::SpriteFrame& f = hero.frames[size_t(hero.anims[size_t(anim)].frames[k].frame)];
+        return hero.modules[size_t(f.modules[0].index)];
+    };
+    auto box = [&](int anim) { return hero.frames[size_t(hero.anims[size_t(anim)].frames[0].frame)].rects.at(0); };
+    const kit::SpriteModule stand = picture(0);
+    for (int move : {2, 10, 25, 26, 27, 31, 32, 36, 62})
+        EXPECT_NE(picture(move), stand) << "animation " << move;
+    EXPECT_NE(picture(25), picture(26));
+    EXPECT_NE(picture(2, 0), picture(2, 1)) << "the walk steps";
+    // A strike's sword reaches past the standing box ahead of the hero.
+    const kit::FrameModule& sword = hero.frames[size_t(hero.anims[25].frames[0].frame)].modules[0];
+    EXPECT_GT(sword.x + picture(25).width, 16 + 20);
+    const kit::FrameRect standBox{-16, -85, 33, 85}, lowBox{-16, -50, 33, 50}, proneBox{-25, -42, 50, 42};
+    for (int a = 0; a < kit::kHeroAnimCount; ++a) {
+        const bool low = a == 3 || a == 4 || a == 11 || a == 14 || a == 16 || a == 36;
+        const bool prone = a == 33 || a == 35 || a == 50;
+        if (a == 7 || a == 20) continue;  // death and the stomp landing change posture frame by frame
+        EXPECT_EQ(box(a), low ? lowBox : prone ? proneBox : standBox) << "animation " << a;
+    }
+}
+
+// The first logo shows a mark on its white screen: coloured, not white.
+TEST(DemoArt, TheLogosShowAMark) {
+    for (const kit::SpriteModel& logo : {kit::demoLogoSprite(), kit::demoGameLogoSprite()}) {
+        ASSERT_EQ(logo.anims.size(), 1u);
+        int coloured = 0;
+        for (const kit::FrameModule& fm : logo.frames[0].modules)
+            coloured += (logo.modules[size_t(fm.index)].color & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(coloured, 20);
+    }
 }
 
 }  // namespace

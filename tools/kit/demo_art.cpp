@@ -4,7 +4,11 @@
 #include "tools/kit/demo_art.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "tools/kit/demo.h"
+#include "tools/kit/describe.h"
+#include "tools/kit/font.h"
 #include "tools/kit/hero_sprite.h"
 
 namespace kit {
@@ -34,6 +38,42 @@ struct Painter {
     }
     void disc(uint32_t argb, int x, int y, int w, int h) { put(SpriteModule::fillArc(argb, w, h, 0, 360), x, y); }
     void done() { model.frames.push_back(std::move(frame)); frame = {}; }
+    // Blocky capitals: the small demo font's 3 x 5 glyphs, each pixel a
+    // cell x cell square, centred on x with its top at y. Answers the width.
+    int lettering(const std::string& text, int x, int y, int cell, uint32_t argb, bool measureOnly = false) {
+        static const FontDescription small = parseFontDescription(kDemoFont);
+        auto glyphOf = [&](char c) -> const FontGlyph* {
+            for (const FontGlyph& g : small.glyphs)
+                if (g.ch == static_cast<char16_t>(c)) return &g;
+            return nullptr;
+        };
+        int width = 0;
+        for (char c : text) width += (c == ' ' ? small.spaceAdvance : glyphOf(c) ? glyphOf(c)->advance : 0) * cell;
+        width -= cell;  // no gap after the last letter
+        if (measureOnly) return width;
+        int pen = x - width / 2;
+        for (char c : text) {
+            const FontGlyph* g = c == ' ' ? nullptr : glyphOf(c);
+            if (!g) {
+                pen += small.spaceAdvance * cell;
+                continue;
+            }
+            // One box per run of set pixels in a glyph row.
+            for (int gy = 0; gy < g->height; ++gy)
+                for (int gx = 0; gx < g->width;) {
+                    if (!g->pixels[size_t(gy * g->width + gx)]) {
+                        ++gx;
+                        continue;
+                    }
+                    int run = 1;
+                    while (gx + run < g->width && g->pixels[size_t(gy * g->width + gx + run)]) ++run;
+                    box(argb, pen + (g->xOffset + gx) * cell, y + (g->yOffset + gy) * cell, run * cell, cell);
+                    gx += run;
+                }
+            pen += g->advance * cell;
+        }
+        return width;
+    }
 };
 
 SpriteImages noImages() {
@@ -70,14 +110,68 @@ SpriteModel demoBackdropSprite() {
         p.disc(0xFF60A040, cx, cy, 40, 40);
         p.disc(0xFFD03050, cx + 14, cy + 14, 12, 12);
     }
-    // The game's name as blocky letters is left to the font; the plate
-    // carries two thorn bands.
+    // Thorn bands along the plate's top and bottom, the game's name between.
     for (int t = 0; t < 13; ++t) {
-        p.triangle(0xFF60A040, left + 160 + t * 40, top + 170, 20, -24, 40, 0);
-        p.triangle(0xFF60A040, left + 160 + t * 40, top + 230, 20, 24, 40, 0);
+        p.triangle(0xFF60A040, left + 160 + t * 40, top + 148, 20, -16, 40, 0);
+        p.triangle(0xFF60A040, left + 160 + t * 40, top + 252, 20, 16, 40, 0);
     }
+    // The name's letters are frames 2 (shadow) and 3, nested in frame 1.
+    p.frame.modules.push_back(FrameModule{2, 0, 0, 0, kFModuleNestedFrame});
+    p.frame.modules.push_back(FrameModule{3, 0, 0, 0, kFModuleNestedFrame});
+    p.done();
+    p.lettering("BRAMBLE HOLLOW", 4, -76, 8, 0xFF402010);
+    p.lettering("SAGA", 2, -28, 5, 0xFF402010);
+    p.done();
+    p.lettering("BRAMBLE HOLLOW", 0, -80, 8, 0xFFF0C050);
+    p.lettering("SAGA", 0, -30, 5, 0xFFD03050);
     p.done();
     return m;
+}
+
+namespace {
+
+// A sprite of one frame painted by paint, and one animation showing it.
+SpriteModel oneFrameSprite(const std::function<void(Painter&)>& paint) {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    paint(p);
+    p.done();
+    SpriteAnim a;
+    a.frames.push_back(AnimFrame{0, 4, 0, 0, 0});
+    m.anims.push_back(a);
+    return m;
+}
+
+}  // namespace
+
+SpriteModel demoLogoSprite() {
+    // The maker's mark on the white logo screen: a green seal with a leaf
+    // and a berry, the maker's name under it.
+    return oneFrameSprite([](Painter& p) {
+        p.disc(0xFF2C5020, -70, -150, 140, 140);
+        p.disc(0xFF60A040, -62, -142, 124, 124);
+        p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 0, 180), -40, -100);
+        p.put(SpriteModule::fillArc(0xFFF0F0E0, 80, 50, 180, 180), -40, -100);
+        p.box(0xFF2C5020, -40, -76, 80, 3);
+        p.disc(0xFFD03050, 18, -60, 22, 22);
+        p.lettering("TINDRELL", 0, 20, 9, 0xFF2C5020);
+        p.lettering("GAMES", 0, 80, 5, 0xFF608060);
+    });
+}
+
+SpriteModel demoGameLogoSprite() {
+    // The game's mark on black: a thorn arch over the name, in orange
+    // letters: no yellow before the first menu, whose cursor row is the
+    // first yellow the player sees.
+    return oneFrameSprite([](Painter& p) {
+        for (int t = 0; t < 9; ++t) p.triangle(0xFF60A040, -180 + t * 40, -60, 20, -30 - (t % 2) * 14, 40, 0);
+        p.box(0xFF2C5020, -180, -60, 360, 8);
+        p.disc(0xFFD03050, -196, -76, 24, 24);
+        p.disc(0xFFD03050, 172, -76, 24, 24);
+        p.lettering("BRAMBLE", 0, -36, 8, 0xFFF0A060);
+        p.lettering("HOLLOW", 0, 14, 8, 0xFFF0A060);
+    });
 }
 
 SpriteModel demoTileSprite() {
@@ -171,13 +265,15 @@ SpriteModel demoHudSprite() {
         take(29 + k);
     }
     // 18: the collect counter's coin, still, right of the counter's text
-    // (painted at (666, 60)); 32-35 the coin turning, painted at (677, 90).
+    // (painted at (666, 60)); 32-35 the coin turning around its anchor,
+    // a little above it: the level intro paints it at (391, 387) beside the
+    // count it stands for (drawn from (414, 381)), the panel at (677, 90).
     p.disc(0xFFF0C030, -1, -50, 24, 24);
     p.disc(0xFFFFF0A0, 5, -45, 6, 6);
     take(18);
     for (int k = 0; k < 4; ++k) {
         const int w = k == 0 ? 24 : k == 1 ? 16 : k == 2 ? 6 : 16;
-        p.disc(0xFFF0C030, -w / 2, -80, w, 24);
+        p.disc(0xFFF0C030, -w / 2, -18, w, 24);
         take(32 + k);
     }
     // 36-41: the hero's face, a variant per hero kind, two frames (a blink).
@@ -332,7 +428,34 @@ SpriteModel demoActorSprite(ActorLook look) {
         }
         p.done();
     }
-    for (SpriteFrame& f : m.frames) {
+    // The beetle's moves: 2 a step with its legs apart, 3 a lunge with its
+    // jaws open, 4 knocked flat. They keep the box of its frame 0.
+    const size_t bobFrames = m.frames.size();
+    if (look == ActorLook::Enemy) {
+        p.disc(0xFFC03028, -16, -28, 32, 24);
+        p.box(0xFF401010, -18, -6, 4, 6);
+        p.box(0xFF401010, 14, -6, 4, 6);
+        p.disc(0xFFFFFFFF, -10, -24, 8, 8);
+        p.disc(0xFFFFFFFF, 2, -24, 8, 8);
+        p.done();
+        p.disc(0xFFC03028, -12, -30, 32, 24);
+        p.triangle(0xFFF0E0A0, 18, -20, 8, -6, 8, 6);
+        p.box(0xFF401010, -10, -6, 4, 6);
+        p.box(0xFF401010, 12, -6, 4, 6);
+        p.disc(0xFFFFFFFF, 4, -27, 8, 8);
+        p.disc(0xFF000000, 8, -25, 4, 4);
+        p.done();
+        p.disc(0xFF802018, -18, -12, 36, 12);
+        p.box(0xFFFFFFFF, -8, -9, 6, 2);
+        p.box(0xFFFFFFFF, 3, -9, 6, 2);
+        p.done();
+    }
+    for (size_t k = 0; k < m.frames.size(); ++k) {
+        SpriteFrame& f = m.frames[k];
+        if (k >= bobFrames) {
+            f.rects = m.frames[0].rects;
+            continue;
+        }
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         for (const FrameModule& fm : f.modules) {
             const SpriteModule& mod = m.modules[size_t(fm.index)];
@@ -344,6 +467,14 @@ SpriteModel demoActorSprite(ActorLook look) {
     for (int a = 0; a < kDemoActorAnims; ++a) {
         SpriteAnim anim;
         anim.frames = {AnimFrame{0, 4, 0, 0, 0}, AnimFrame{1, 4, 0, 0, 0}};
+        if (look == ActorLook::Enemy) {
+            // Every animation keeps its two frames of 4 steps. The enemies'
+            // state rows name 1-3 for moving, 5 and 6 for attacking, 4 and
+            // 7 for being hit and defeated.
+            if (a >= 1 && a <= 3) anim.frames[1].frame = 2;
+            if (a == 5 || a == 6) anim.frames = {AnimFrame{2, 4, 0, 0, 0}, AnimFrame{3, 4, 0, 0, 0}};
+            if (a == 4 || a == 7) anim.frames = {AnimFrame{1, 4, 0, 0, 0}, AnimFrame{4, 4, 0, 0, 0}};
+        }
         m.anims.push_back(anim);
     }
     return m;
@@ -441,7 +572,9 @@ SpriteModel demoBossPortraitSprite() {
 
 SpriteModel demoArenaSprite() {
     SpriteModel m = heroSprite();
-    m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858}};
+    // The hero's parts in a boss's colours: purple tunic, red skin, dark rim.
+    m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
+                           0xFF301030, 0xFFF0E040, 0xFFFFFF80}};
     return m;
 }
 

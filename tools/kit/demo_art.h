@@ -37,6 +37,11 @@ inline constexpr int kViewWidth = 800, kViewHeight = 480;
 // The screens' backdrop (sprite 117): frame 0 the full-view backdrop,
 // frame 1 the title's banner over it; both anchored at the view's centre.
 SpriteModel demoBackdropSprite();
+// The logos of the first screens, one frame and one animation each around
+// the view's centre: the maker's mark for the white first logo (sprite 113)
+// and the game's mark for the black second logo (sprite 114).
+SpriteModel demoLogoSprite();
+SpriteModel demoGameLogoSprite();
 // The map tiles, frames as above.
 SpriteModel demoTileSprite();
 

@@ -21,8 +21,8 @@ constexpr PoolText kPoolTexts[] = {
     {133, "."},     {137, "Text pack not read: "}, {138, "00"},
 };
 
-Bytes fontSprite() { return encodeSprite(buildFont(parseFontDescription(kDemoFont)).sprite); }
-Bytes charMapNode() { return encodeShortNode(buildFont(parseFontDescription(kDemoFont)).charMap); }
+Bytes fontSprite() { return encodeSprite(demoGameFont().sprite); }
+Bytes charMapNode() { return encodeShortNode(demoGameFont().charMap); }
 Bytes heroSprite() { return encodeSprite(parseSpriteDescription(kDemoHeroSprite)); }
 // The map tiles every layer of every stage draws with.
 Bytes tilesSprite() { return encodeSprite(demoTileSprite()); }
@@ -46,6 +46,33 @@ void addPack(std::vector<DemoEntry>& out, const std::string& name, std::function
 }
 
 }  // namespace
+
+const FontBuild& demoGameFont() {
+    static const FontBuild font = [] {
+        RasterFontSpec spec;
+        spec.file = kDemoFontFile;
+        spec.pixelSize = kDemoFontPixels;
+        spec.lineSpacing = 3;
+        for (char16_t c = 0x20; c < 0x7F; ++c) spec.chars += c;
+        for (char16_t c = 0xA1; c <= 0xFF; ++c)
+            if (c != 0xAD) spec.chars += c;  // no soft hyphen: it is never drawn
+        spec.chars += u"\u2013\u2014\u2018\u2019\u201C\u201D\u2022\u2026\u20AC";
+        // The palettes the screens pick by number: white, yellow, green,
+        // white, orange, sky blue, white, gold, white, pale blue.
+        spec.colours = {0xFFFFFFFF, 0xFFFFE040, 0xFF80FF80, 0xFFFFFFFF, 0xFFFF8040,
+                        0xFF40C0FF, 0xFFFFFFFF, 0xFFFFD070, 0xFFFFFFFF, 0xFFA0E0FF};
+        try {
+            return buildFont(rasterFont(spec));
+        } catch (const KitError& e) {
+            throw KitError(std::string("the demo font (fonts-dejavu-core): ") + e.what());
+        }
+    }();
+    return font;
+}
+
+void checkDemoText(const std::string& utf8, const std::string& where) {
+    checkFontCovers(demoGameFont(), utf8ToUtf16(utf8), where);
+}
 
 std::vector<std::string> demoTexts(bool german) {
     std::vector<std::string> t;
@@ -86,6 +113,7 @@ std::array<std::optional<LayerGrid>, 5> demoLevelLayers() {
 
 void addDemoDataPool(StringPool& pool) {
     for (const PoolText& t : kPoolTexts) {
+        checkDemoText(t.text, "string pool entry " + std::to_string(t.index));
         std::u16string want = utf8ToUtf16(t.text);
         if (t.index < pool.size() && !pool[t.index].empty() && pool[t.index] != want)
             throw KitError("string pool entry " + std::to_string(t.index) + " already holds another text");
@@ -97,6 +125,8 @@ void addDemoData(std::vector<DemoEntry>& out) {
     addPack(
         out, "pack0",
         [] {
+            for (bool german : {false, true})
+                for (const std::string& t : demoTexts(german)) checkDemoText(t, "pack0 text");
             return std::vector<PackEntry>{
                 {.payload = fontSprite()},
                 {.payload = fontSprite(), .compress = true},
@@ -125,6 +155,9 @@ void addDemoData(std::vector<DemoEntry>& out) {
         e[3].payload = encodeSprite(demoBackdropSprite());
         e[1].payload = encodeSprite(demoHudSprite());
         e.push_back({.payload = encodeSprite(demoButtonSprite())});
+        // Entries 14 and 15: the logos of the first screens.
+        e.push_back({.payload = encodeSprite(demoLogoSprite())});
+        e.push_back({.payload = encodeSprite(demoGameLogoSprite())});
         return e;
     });
     addPack(out, "pack19", [] { return std::vector<PackEntry>{{.payload = heroSprite()}}; });

@@ -71,8 +71,8 @@ LoadTable demoLoadingTable() {
     // Sprite parameter 1: module images built for every palette (mode 1).
     t[11] = rec(2, 0, kGroupLogo, 1, 0, 0);
     // The logos (sprites 113 and 114) drawn by the first screens.
-    t[12] = rec(1, 113, kGroupLogo, 1, 18, 1);
-    t[13] = rec(1, 114, kGroupLogo, 1, 18, 2);
+    t[12] = rec(1, 113, kGroupLogo, 1, 18, 14);
+    t[13] = rec(1, 114, kGroupLogo, 1, 18, 15);
     // Menu data: buffers and actor pool, character map, font, texts, math
     // tables, the title music (id 0) and an effect (id 10), the loading
     // indicator sprite.
@@ -122,7 +122,12 @@ LoadTable demoLoadingTable() {
     // step is also needed by a level load (the intro and the results draw
     // the picture; a step a load does not need is undone, the picture
     // dropped).
-    t[413] = rec(21, 0, 35, 0, 255, 0);
+    // The first step puts the first logo (sprite 113) in place, which state
+    // 1 shows before any load has run; the logo load keeps it. The sound
+    // content types are read by the first load that runs (the step does
+    // nothing once they are read).
+    t[413] = rec(1, 113, kGroupLogo, 1, 18, 14);
+    t[14] = rec(21, 0, kGroupAny, 0, 255, 0);
     t[414] = rec(22, 0, kGroupLevel, 0, 255, 0);
     return t;
 }

@@ -25,7 +25,8 @@ inline constexpr int kDemoSoundFirstRecord = 60;
 // The music sound id of a stage (neighbouring stages never share one).
 constexpr int demoStageMusic(int stage) { return kDemoFirstMusic + stage % (kDemoLastMusic - kDemoFirstMusic + 1); }
 
-// Record 413 runs at the first start-up step, 414 at the second logo.
+// Record 413 runs at the first start-up step (it loads the first logo,
+// which state 1 shows), 414 at the second logo.
 LoadTable demoLoadingTable();
 std::vector<Bytes> demoConditionPrograms();
 

@@ -4,6 +4,7 @@
 #include "tools/kit/describe.h"
 #include "tools/kit/gamedata.h"
 #include "tools/kit/bytes.h"
+#include "tools/kit/demo_data.h"
 
 namespace kit {
 
@@ -30,6 +31,7 @@ constexpr PoolText kPoolTexts[] = {
 
 void addDemoScreensPool(StringPool& pool) {
     for (const PoolText& t : kPoolTexts) {
+        checkDemoText(t.text, "string pool entry " + std::to_string(t.index));
         const std::string text = std::string(t.text) + kTerm;
         if (t.index < pool.size() && !pool[t.index].empty() && pool[t.index] != utf8ToUtf16(text))
             throw KitError("string pool entry " + std::to_string(t.index) + " already holds another text");
@@ -100,6 +102,22 @@ constexpr Named kSlot1[] = {
     {20, "EASY", "LEICHT"},
     {21, "NORMAL", "NORMAL"},
     {22, "HARD", "SCHWER"},
+    // The help pages of the text screen (options and pause menu), one page
+    // each, a heading and a few short lines.
+    {74, "MOVING\n\nPress left or right on the pad to run.\nHold a direction to keep running.",
+     "LAUFEN\n\nDr\u00fccke links oder rechts auf dem Steuerkreuz.\nHalte die Richtung, um weiterzulaufen."},
+    {75, "JUMPING\n\nTap the big round button to jump.\nPress up on the pad for a running jump.",
+     "SPRINGEN\n\nTippe die gro\u00dfe runde Taste zum Springen.\nOben auf dem Steuerkreuz springst du im Lauf."},
+    {76, "ATTACKING\n\nTap the small round button to strike.\nJump on an enemy to stomp it.",
+     "ANGREIFEN\n\nTippe die kleine runde Taste zum Schlagen.\nSpring auf einen Gegner, um ihn zu zertreten."},
+    {77, "ITEMS\n\nCollect coins on your way.\nEvery stage hides five special items: find them all!",
+     "GEGENST\u00c4NDE\n\nSammle unterwegs M\u00fcnzen.\nJede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!"},
+    {78, "CARRYING\n\nWalk into a crate and press action to lift it.\nPress action again to throw it.",
+     "TRAGEN\n\nLauf an eine Kiste und dr\u00fccke Aktion zum Heben.\nDr\u00fccke Aktion noch einmal zum Werfen."},
+    {79, "HEALTH\n\nThorns, flames and enemies cost health.\nCheckpoints keep your place when a life is lost.",
+     "GESUNDHEIT\n\nDornen, Flammen und Gegner kosten Gesundheit.\nKontrollpunkte merken sich deinen Platz."},
+    {80, "PAUSE\n\nTap the bottom right corner to pause.\nFrom the pause menu you can restart or leave.",
+     "PAUSE\n\nTippe unten rechts, um anzuhalten.\nIm Pausenmen\u00fc kannst du neu starten oder gehen."},
     {82, "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMade with care.",
      "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMit Sorgfalt gemacht."},
     // The loading screen's hints (83-89 one line each, 90-92 one picture).
@@ -113,7 +131,10 @@ constexpr Named kSlot1[] = {
     {90, "HOW TO PLAY", "SO WIRD GESPIELT"},
     {91, "Tap left or right to run.", "Tippe links oder rechts zum Laufen."},
     {92, "Tap the jump button to jump.", "Tippe die Sprungtaste zum Springen."},
-    {94, "Tap the screen to start.", "Tippe zum Starten."},
+    // The first notice: shown for a few seconds before the sound question,
+    // which takes no input of its own.
+    {94, "Welcome to Bramble Hollow!\nThis demo game, its pictures and its music were made by the content kit.",
+     "Willkommen in der Dornensenke!\nDieses Demospiel, seine Bilder und seine Musik stammen aus dem Inhaltsbaukasten."},
     {96, "GAME OVER", "SPIEL VORBEI"},
     {98, "ERASE PROGRESS", "SPIELSTAND L\u00d6SCHEN"},
     {100, "A demo notice.", "Ein Demo-Hinweis."},
@@ -127,6 +148,35 @@ constexpr Named kSlot1[] = {
     {134, "TAP TO START", "TIPPEN ZUM STARTEN"},
     {135, "Progress erased.", "Spielstand gel\u00f6scht."},
     {136, "Tap to go on", "Tippen zum Weitermachen"},
+};
+
+// Per stage: the place (the intro's top line), the title (the stage list's
+// row and the intro's subtitle) and the goal.
+struct StageText {
+    const char *place, *placeDe, *title, *titleDe, *goal, *goalDe;
+};
+constexpr int kStages = 11;
+constexpr StageText kStageTexts[kStages] = {
+    {"Hollow Edge", "Senkenrand", "The Way In", "Der Weg hinein", "Reach the far side.", "Erreiche die andere Seite."},
+    {"Stone Thicket", "Steindickicht", "Walls of Thorn", "Dornenmauern", "Break through to the far side.",
+     "Brich dich zur anderen Seite durch."},
+    {"Ember Gully", "Glutschlucht", "Flames and Traps", "Flammen und Fallen", "Get past the flames and traps.",
+     "Komm an Flammen und Fallen vorbei."},
+    {"Seed Cellar", "Samenkeller", "Things to Carry", "Dinge zum Tragen", "Carry, throw and reach the far side.",
+     "Trage, wirf und erreiche die andere Seite."},
+    {"Root Mill", "Wurzelm\u00fchle", "Moving Ground", "Bewegter Boden", "Ride the lifts and belts across.",
+     "Fahre mit Aufz\u00fcgen und B\u00e4ndern hin\u00fcber."},
+    {"Beetle Glade", "K\u00e4ferlichtung", "Crawlers", "Krabbler", "Get past the beetles.",
+     "Komm an den K\u00e4fern vorbei."},
+    {"Warden's Den", "W\u00e4chterbau", "Two Wardens", "Zwei W\u00e4chter", "Defeat both wardens.",
+     "Besiege beide W\u00e4chter."},
+    {"Long Hedge", "Lange Hecke", "The Chase", "Die Jagd", "Run! Stay ahead of the chaser.",
+     "Lauf! Bleib vor deinem Verfolger."},
+    {"Twin Ring", "Zwillingsring", "The Arena", "Die Arena", "Win both arena fights.", "Gewinne beide Arenak\u00e4mpfe."},
+    {"Crow's Nest", "Kr\u00e4hennest", "From Above", "Von oben", "Defeat the flyer and its friend.",
+     "Besiege den Flieger und seinen Freund."},
+    {"Bramble Heart", "Dornenherz", "The Last Guard", "Die letzte Wache", "Defeat the last guard.",
+     "Besiege die letzte Wache."},
 };
 
 // Turns the \uXXXX escapes of the tables into UTF-8 (the tables stay ASCII).
@@ -143,36 +193,6 @@ std::string unescape(const char* text) {
     return out;
 }
 
-// The demo font has capitals, digits and a little punctuation only: texts
-// are shown in capitals, German letters spelt out (AE, OE, UE, SS). The
-// parameter marker "\\d" keeps its small letter.
-std::string forDemoFont(const std::string& text) {
-    static const std::pair<const char*, const char*> kSpelt[] = {
-        {"\xC3\xA4", "AE"}, {"\xC3\xB6", "OE"}, {"\xC3\xBC", "UE"}, {"\xC3\x84", "AE"},
-        {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x9F", "SS"},
-    };
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool spelt = false;
-        for (const auto& [from, to] : kSpelt)
-            if (text.compare(i, 2, from) == 0) {
-                out += to;
-                ++i;
-                spelt = true;
-                break;
-            }
-        if (spelt) continue;
-        const char c = text[i];
-        if (c == '\\' && i + 1 < text.size()) {
-            out += c;
-            out += text[++i];
-        } else {
-            out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> screenTexts(int slot, bool german) {
@@ -184,12 +204,13 @@ std::vector<std::string> screenTexts(int slot, bool german) {
         for (const Named& n : kSlot0) set(n.index, unescape(german ? n.german : n.english));
     } else {
         for (const Named& n : kSlot1) set(n.index, unescape(german ? n.german : n.english));
-        for (int s = 0; s < 11; ++s) {
+        for (int s = 0; s < kStages; ++s) {
+            const StageText& st = kStageTexts[s];
             const std::string k = std::to_string(s + 1);
-            set(0x17 + s, (german ? "STUFE " : "STAGE ") + k);                       // record rows
-            set(0x22 + s, (german ? "Stufe " : "Stage ") + k);                       // stage rows, intro lines
-            set(0x67 + s, (german ? "Senke " : "Hollow ") + k);                      // stage names
-            set(0x73 + s, german ? "Erreiche die andere Seite." : "Reach the far side.");  // goals
+            set(0x17 + s, (german ? "STUFE " : "STAGE ") + k);                       // record rows, intro number
+            set(0x22 + s, k + ". " + unescape(german ? st.titleDe : st.title));       // stage rows, intro title
+            set(0x67 + s, unescape(german ? st.placeDe : st.place));                  // the stage's place
+            set(0x73 + s, unescape(german ? st.goalDe : st.goal));                    // goals
         }
         set(0x66, german ? "STUFE" : "STAGE");
         set(0x7F, german ? "ZIEL" : "GOAL");
@@ -199,8 +220,13 @@ std::vector<std::string> screenTexts(int slot, bool german) {
         set(0x84, german ? "BONUS" : "BONUS");
         set(0x86, german ? "Demo-Version" : "Demo version");
     }
-    // Every game text ends in the terminator, which is never shown.
-    for (std::string& s : t) s = forDemoFont(s) + kTerm;
+    // Every game text ends in the terminator, which is never shown; every
+    // character drawn has a glyph in the game's fonts.
+    for (size_t i = 0; i < t.size(); ++i) {
+        checkDemoText(t[i], std::string(german ? "German" : "English") + " screen text " + std::to_string(slot) + "/" +
+                                std::to_string(i));
+        t[i] += kTerm;
+    }
     return t;
 }
 

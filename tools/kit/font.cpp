@@ -2,7 +2,12 @@
 #include "tools/kit/font.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <set>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace kit {
 
@@ -145,6 +150,109 @@ SpriteFrame glyphFrame(SpriteModel& sprite, const FontGlyph& g, int ascent, cons
 }
 
 }  // namespace
+
+namespace {
+
+std::string characterName(char16_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    std::string name = buf;
+    if (c >= 0x20 && c < 0x7F) name += std::string(" '") + static_cast<char>(c) + "'";
+    return name;
+}
+
+// Rounds 26.6 fixed point to whole pixels.
+int pixels(long v) { return static_cast<int>((v + 32) >> 6); }
+
+}  // namespace
+
+FontDescription rasterFont(const RasterFontSpec& spec) {
+    if (spec.pixelSize < 4 || spec.pixelSize > 200)
+        throw KitError("font pixel size must be 4-200, not " + std::to_string(spec.pixelSize));
+    if (spec.colours.empty()) throw KitError("a raster font needs at least one colour");
+    const Bytes file = readFile(spec.file);
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) throw KitError("FreeType could not start");
+    std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libGuard(lib, &FT_Done_FreeType);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(lib, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
+        throw KitError(spec.file + " is not a font file FreeType reads");
+    std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, &FT_Done_Face);
+    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize)) != 0)
+        throw KitError(spec.file + " cannot be drawn at " + std::to_string(spec.pixelSize) + " pixels");
+
+    FontDescription font;
+    font.ascent = pixels(face->size->metrics.ascender);
+    font.descent = pixels(-face->size->metrics.descender);
+    font.lineSpacing = spec.lineSpacing;
+    font.images = SpriteImages{};
+    font.images.paletteFormat = kPalette8888;
+    font.images.pixelFormat = kPixels4;
+    for (uint32_t colour : spec.colours) {
+        std::vector<uint32_t> palette(16, 0);
+        const uint32_t alpha = colour >> 24, rgb = colour & 0xFFFFFF;
+        for (int k = 1; k <= kRasterShades; ++k)
+            palette[static_cast<size_t>(k)] = (alpha * static_cast<uint32_t>(k) / kRasterShades) << 24 | rgb;
+        palette[kMissingGlyphIndex] = kMissingGlyphColour;
+        font.images.palettes.push_back(std::move(palette));
+    }
+
+    // The missing glyph: a hollow box as tall as the capitals.
+    const int boxW = std::max(3, spec.pixelSize / 2), boxH = std::max(4, font.ascent * 3 / 4);
+    FontGlyph& miss = font.missing;
+    miss.advance = boxW + 2;
+    miss.width = boxW;
+    miss.height = boxH;
+    miss.yOffset = font.ascent - boxH;
+    for (int y = 0; y < boxH; ++y)
+        for (int x = 0; x < boxW; ++x)
+            miss.pixels.push_back(x == 0 || y == 0 || x == boxW - 1 || y == boxH - 1 ? kMissingGlyphIndex : 0);
+
+    std::set<char16_t> seen;
+    for (char16_t c : spec.chars) {
+        if (!seen.insert(c).second) continue;
+        const FT_UInt index = FT_Get_Char_Index(face, c);
+        if (index == 0 && c != u' ') throw KitError(spec.file + " has no glyph for " + characterName(c));
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+            throw KitError(spec.file + " could not draw " + characterName(c));
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.width > 255 || bm.rows > 255) throw KitError(characterName(c) + " is drawn larger than 255 pixels");
+        FontGlyph g;
+        g.ch = c;
+        g.advance = pixels(slot->advance.x);
+        g.width = static_cast<int>(bm.width);
+        g.height = static_cast<int>(bm.rows);
+        g.xOffset = slot->bitmap_left;
+        g.yOffset = font.ascent - slot->bitmap_top;
+        for (unsigned y = 0; y < bm.rows; ++y)
+            for (unsigned x = 0; x < bm.width; ++x) {
+                const unsigned v = bm.buffer[static_cast<ptrdiff_t>(y) * bm.pitch + x];
+                g.pixels.push_back(static_cast<uint8_t>((v * kRasterShades + 127) / 255));
+            }
+        if (c == u' ') font.spaceAdvance = g.advance;
+        font.glyphs.push_back(std::move(g));
+    }
+    return font;
+}
+
+std::u16string drawnCharacters(std::u16string_view text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\\' || c == 1 || c == 2) ++i;  // the code and its argument
+        else if (c != u'\n' && c != 3) out += c;
+    }
+    return out;
+}
+
+void checkFontCovers(const FontBuild& font, std::u16string_view text, const std::string& where) {
+    const std::u16string drawn = drawnCharacters(text);
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (!font.frameOf.count(drawn[i]))
+            throw KitError(where + ": the font has no glyph for " + characterName(drawn[i]) + " in \"" +
+                           utf16ToUtf8(std::u16string(text)) + "\"");
+}
 
 FontBuild buildFont(const FontDescription& font) {
     FontBuild out;

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -57,6 +58,35 @@ struct FontBuild {
 // The default images of a font: 8888 palette {transparent, white}, 4-bit pixels.
 SpriteImages defaultFontImages();
 FontBuild buildFont(const FontDescription& font);
+
+// A font rasterised from a TrueType or OpenType file at a pixel size (the
+// line's height from ascent to descent is about 1.2 times the size), one
+// glyph for each character of `chars`, smoothed in kRasterShades steps: each
+// colour of `colours` gives one palette of 16 entries, 0 transparent, 1 to
+// kRasterShades its colour from faint to full, and the last
+// (kMissingGlyphIndex) the missing glyph's colour, a box of the cell's size
+// in kMissingGlyphColour. Throws KitError when the file cannot be read or
+// lacks a character.
+inline constexpr int kRasterShades = 14;
+inline constexpr int kMissingGlyphIndex = 15;
+inline constexpr uint32_t kMissingGlyphColour = 0xFFFF00FFu;
+struct RasterFontSpec {
+    std::string file;            // font file path
+    int pixelSize = 16;
+    int lineSpacing = 2;         // pixels between lines
+    std::u16string chars;        // the characters to draw
+    std::vector<uint32_t> colours = {0xFFFFFFFFu};
+};
+FontDescription rasterFont(const RasterFontSpec& spec);
+
+// The characters of a game text that a font must have a glyph for: the
+// text engine's inline codes (new line, palette code 1 and frame code 2 with
+// their argument, the escape '\' with its code) and the text terminator 3
+// draw no glyph of their own.
+std::u16string drawnCharacters(std::u16string_view text);
+// Throws KitError naming `where`, the character and its position when the
+// font has no glyph for a character the text draws.
+void checkFontCovers(const FontBuild& font, std::u16string_view text, const std::string& where);
 
 // Lays out a character map; throws for a size below 1, a character above
 // 0x7FFF (the map holds signed shorts) or a character given twice.

@@ -225,7 +225,11 @@ void paintMenu(jint x, jint y, jint step, jint visible) {
             if (pass == 1 && s.menuEntryIsCursor) paintMenuList(cursorLayout, ex, ey, false);
             // An entry without draw elements of its own shows its label
             // through the default text layout.
-            if (pass == 2) paintMenuList(layoutOr(entry, cg().screenLayoutC), ex, ey, true);
+            // The text box's pages are painted whole by its state as the
+            // menu list, not as a label.
+            const bool ownElements = entry && entry->length() >= 2;
+            if (pass == 2 && (ownElements || s.textBox != cg().textBoxMenu))
+                paintMenuList(layoutOr(entry, cg().screenLayoutC), ex, ey, true);
         }
     }
     s.menuEntryIsCursor = false;

@@ -423,11 +423,25 @@ void state26(jint message) {
         pollMenu(g.textBoxMenu);
         if (backPressed()) requestPopState();
         break;
-    case 1:
+    case 1: {
         paintScreen(cg().textBoxMenu);
         // One page a listed entry: "page / pages".
         paintPageIndicator(400, 440, cg().menuCursor + 1, cg().menuMetricA);
+        // The menu list: the page itself, element 3 of the menu (which the
+        // list box does not read), with the cursor entry's text as its
+        // label, placed where the list places the entry.
+        cGameStatics& s = cg();
+        IntArray* page = listedEntryInts(s.menuCursor);
+        if (page && page->length() > 0) {
+            const ListGeometry l = currentListGeometry();
+            s.menuEntryTextId = page->data()[0];
+            s.menuEntryIsCursor = true;
+            s.menuEntrySelectable = true;
+            paintMenuList(static_cast<ObjectArray*>(s.menuExtra), l.x + l.step / 2, l.y, false);
+            s.menuEntryIsCursor = false;
+        }
         break;
+    }
     default: break;
     }
 }

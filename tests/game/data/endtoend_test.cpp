@@ -51,12 +51,18 @@ TEST_F(DemoDataTest, FontZeroDrawsATextPackString) {
     EXPECT_EQ(utf8(german), "NEUES SPIEL\x03");
 
     spritetest::Screen screen;
+    // The second line one line height below the first.
+    const jint line = font->getFontHeight() + 2;
     font->drawString(screen.g, english, nullptr, 4, 4, kLeftTop, false);
-    font->drawString(screen.g, german, nullptr, 4, 14, kLeftTop, false);
+    font->drawString(screen.g, german, nullptr, 4, 4 + line, kLeftTop, false);
     jint x1, y1, x2, y2;
     ASSERT_TRUE(screen.boxNot(0, &x1, &y1, &x2, &y2));
+    // The canvas is the portrait screen: the lines run down its right edge.
+    // Two lines of letters a phone game's size, over 100 pixels long.
+    EXPECT_GE(x2 - x1, 2 * 12);
+    EXPECT_GE(y2 - y1, 100);
     // The goldens live beside this test.
-    spritetest::expectGolden("../../data/golden/demo_font_texts", screen, 480 - 30, 0, 30, 60);
+    spritetest::expectGolden("../../data/golden/demo_font_texts", screen, 480 - 50, 0, 50, 140);
     EXPECT_EQ(Application::pendingException(), nullptr);
 }
 

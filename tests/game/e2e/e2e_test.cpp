@@ -91,6 +91,12 @@ protected:
     // A frame hash after n more steps.
     void frameAfter(gamedriver::GameDriver& d, int n, const std::string& what) {
         for (int i = 0; i < n; ++i) d.step();
+        // Every frame kept shows something, and no text on it draws the
+        // fonts' missing glyph (a box in pure magenta, 0xF81F).
+        int missing = 0, black = 0;
+        for (uint16_t p : d.screen()) missing += p == 0xF81F, black += p == 0;
+        EXPECT_EQ(missing, 0) << what << ": a text drew a character its font lacks";
+        EXPECT_LT(black, 480 * 800) << what << ": nothing painted";
         char line[96];
         std::snprintf(line, sizeof line, "%s state=%d hash=0x%08X", what.c_str(), d.gameState(), d.frameHash());
         frames.push_back(line);
@@ -122,6 +128,12 @@ TEST_F(WholeGame, FromTheFirstLogoThroughStageZeroAndBackToTheMenu) {
         EXPECT_EQ(game::cg().stage, 0);
         const int playStart = d.stepIndex();
         frameAfter(d, 120, "stage 0 play");
+        {
+            // The hero is on the play view: its tunic's blue.
+            int tunic = 0;
+            for (uint16_t p : d.screen()) tunic += p == 0x339A;  // 0x3070D0
+            EXPECT_GT(tunic, 17 * 20) << "no hero in play";
+        }
         // The level ends by its exit trigger, reached by the walk alone (the
         // level-complete screen clears the finished flag once it has
         // captured the play view).

@@ -106,6 +106,9 @@ protected:
         press(kFire);
     }
     void frame(const std::string& what) {
+        // No text on the screen draws the fonts' missing glyph, a box in
+        // pure magenta (0xF81F), a colour nothing else of the demo has.
+        EXPECT_EQ(countIn(ViewBox{0, 0, 800, 480}, 0xF81F), 0) << what << ": a text drew a character its font lacks";
         char line[96];
         std::snprintf(line, sizeof line, "%s state=%d hash=0x%08X", what.c_str(), d.gameState(), d.frameHash());
         frames.push_back(line);
@@ -296,8 +299,10 @@ TEST_F(ScreensPaint, GameOverShowsTheHero) {
     ASSERT_TRUE(d.stepUntil(kGameOver, 600)) << states();
     steps(10);
     frame("game over");
-    // The demo hero: a 33 x 85 body of 0x3070D0 standing on (400, 360).
-    EXPECT_GT(countIn(ViewBox{380, 270, 40, 92}, rgb565(0x3070D0)), 33 * 85 / 2) << "no hero on the game-over screen";
+    // The demo hero standing on (400, 360): its blue tunic (17 x 30) and
+    // its face and hands.
+    EXPECT_GT(countIn(ViewBox{380, 270, 40, 92}, rgb565(0x3070D0)), 17 * 20) << "no hero on the game-over screen";
+    EXPECT_GT(countIn(ViewBox{380, 270, 40, 92}, rgb565(0xE0B080)), 100) << "no hero on the game-over screen";
     EXPECT_GT(countIn(ViewBox{300, 110, 200, 40}, 0) , 0);
     EXPECT_LT(countIn(ViewBox{300, 110, 200, 40}, 0), 200 * 40) << "no text over the hero";
     // After 80 steps the question "try again?" comes over the menus'

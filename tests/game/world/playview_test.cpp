@@ -158,7 +158,7 @@ TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
     hero->sprite = drawing;
     // The corner touch buttons lie translucent over the play view's corners.
     game::cg().touchButtons = 0;
-    constexpr uint16_t kHeroBlue = 0x339A;  // 0xFF3070D0, the standing module's colour
+    constexpr uint16_t kHeroBlue = 0x339A;  // 0xFF3070D0, the tunic's colour
     // The intro script shows the stage first; the camera then comes back to
     // the hero.
     auto viewX = [&] { return hero->posX - game::world::getLayerX(hero->layer) + 400; };
@@ -173,8 +173,9 @@ TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
         const jint vx = viewX(), vy = viewY();
         ASSERT_TRUE(inView()) << "hero outside the view at " << vx << ", " << vy;
         const std::vector<uint16_t> px = screen.pixels();
-        EXPECT_EQ(Screen::view(px, vx, vy - 40), kHeroBlue) << "step " << i;
-        EXPECT_EQ(Screen::view(px, vx - 10, vy - 80), kHeroBlue) << "step " << i;
+        // The tunic, below the shoulders and above the belt, beside the arm.
+        EXPECT_EQ(Screen::view(px, vx - 6, vy - 40), kHeroBlue) << "step " << i;
+        EXPECT_EQ(Screen::view(px, vx - 6, vy - 55), kHeroBlue) << "step " << i;
     }
 }
 

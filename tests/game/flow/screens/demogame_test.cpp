@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,26 @@ protected:
         // Each paint gets the screen's Graphics afresh (full clip, origin).
         screen->resetGraphics();
         if (auto* canvas = static_cast<cGame*>(cg().instance)) canvas->paint(screen->g);
+        // The fonts draw a character they lack as a box in pure magenta,
+        // a colour nothing else on the demo's screens has.
+        for (uint16_t px : screen->pixels()) missingGlyphPixels += px == kMissingGlyph565;
+    }
+    // Text lines on the view between rows y0 and y1: runs of view rows
+    // holding light pixels (text in any of the fonts' colours).
+    int textLines(jint y0, jint y1) const {
+        int lines = 0;
+        bool inLine = false;
+        for (jint vy = y0; vy < y1; ++vy) {
+            int lit = 0;
+            for (jint vx = 100; vx < 700; ++vx) {
+                const uint16_t v = screen->at(480 - 1 - vy, vx);
+                lit += ((v >> 11) & 31) + ((v >> 5) & 63) / 2 + (v & 31) > 60;
+            }
+            const bool row = lit >= 2;
+            if (row && !inLine) ++lines;
+            inLine = row;
+        }
+        return lines;
     }
     // Presses and releases a key over two passes.
     void press(jint code) {
@@ -143,6 +164,8 @@ protected:
         return t + "; question menu " + std::to_string(cg().questionMenuParam);
     }
 
+    static constexpr uint16_t kMissingGlyph565 = 0xF81F;
+    long missingGlyphPixels = 0;
     spritetest::Screen* screen = nullptr;
     std::vector<std::unique_ptr<rt::GlobalRef>> pins;
     std::vector<jint> trace;
@@ -157,9 +180,15 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     ASSERT_TRUE(confirmUntil(3)) << where();  // sound on
     for (int i = 0; i < 6; ++i) pass();
     expectScreen("demo_title");
+    // The title's plate carries the game's name in gold capitals.
+    int gold = 0;
+    for (jint vy = 140; vy < 220; ++vy)
+        for (jint vx = 150; vx < 650; ++vx) gold += screen->at(480 - 1 - vy, vx) == 0xF60A;  // 0xF0C050
+    EXPECT_GT(gold, 2000) << "the title box shows no name";
     ASSERT_TRUE(confirmUntil(6)) << where();
     for (int i = 0; i < 16; ++i) pass();
     expectScreen("demo_main_menu");
+    EXPECT_GE(textLines(20, 440), 4) << "the main menu's rows";
     chooseRow(game::hasProgress() ? 0x10008 : 0x10001);
     ASSERT_TRUE(runUntil(7)) << where();
     for (int i = 0; i < 16; ++i) pass();
@@ -171,11 +200,16 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     for (int i = 0; i < 8; ++i) pass();
     expectScreen("demo_stage0_intro");
     // The special item (the level's item sprite: the demo's coin, 0xF0C030)
-    // turns above its count at (391, 387).
-    int coin = 0;
-    for (jint cx = 140; cx < 180; ++cx)
-        for (jint cy = 370; cy < 410; ++cy) coin += screen->at(cx, cy) == 0xF606;
-    EXPECT_GT(coin, 20) << "no special item on the intro";
+    // turns beside its count at (391, 387): on the view rows 369-393 of the
+    // count "5" drawn from (414, 381), not above them.
+    int coin = 0, coinAbove = 0;
+    for (jint vy = 300; vy < 400; ++vy)
+        for (jint vx = 370; vx < 410; ++vx) (vy >= 365 ? coin : coinAbove) += screen->at(480 - 1 - vy, vx) == 0xF606;
+    EXPECT_GT(coin, 20) << "no special item beside its count on the intro";
+    EXPECT_EQ(coinAbove, 0) << "the special item stands apart from its count";
+    // The intro names the stage once: its number, its place and its title
+    // are three different lines (the golden holds their pictures).
+    EXPECT_GE(textLines(0, 130), 4);
     const jint frameBefore = game::cg().introAnimFrame;
     for (int i = 0; i < 4; ++i) pass();
     EXPECT_NE(game::cg().introAnimFrame, frameBefore) << "the special item does not turn";
@@ -187,10 +221,14 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     for (int i = 0; i < 400 && !game::cg().tallyDone; ++i) pass();
     for (int i = 0; i < 4; ++i) pass();
     expectScreen("demo_results");
+    // Title, three tally rows ("count / total" with a real "/"), the lives
+    // and penalty, TOTAL and BEST.
+    EXPECT_GE(textLines(0, 480), 7);
     for (int i = 0; i < 4 && cg().gameState == 30; ++i) press(kFire);
     ASSERT_TRUE(runUntil(11)) << where();
     const std::vector<jint> expected = {1, 11, 2, 11, 4, 24, 3, 6, 7, 29, 11, 33, 14, 21, 30, 11};
     EXPECT_EQ(trace, expected);
+    EXPECT_EQ(missingGlyphPixels, 0) << "a text drew a character its font lacks";
     ByteArray* p = cg().progress;
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->data()[198 + 1] & 4, 4) << "stage 1 open on difficulty 2";
@@ -250,7 +288,35 @@ TEST_F(DemoGame, MenuLoadBarAtAFixedStep) {
     ASSERT_EQ(cg().gameState, 11);
     EXPECT_GT(cg().loadStepsTotal, 0);
     expectScreen("demo_menu_load_bar");
+    // The bar's red fill, a quarter turned on the canvas's left columns.
+    int red = 0;
+    for (jint cx = 29; cx < 43; ++cx)
+        for (jint cy = 40; cy < 760; ++cy) red += screen->at(cx, cy) == 0xF800;
+    EXPECT_GT(red, 0) << "the load bar shows no progress";
     ASSERT_TRUE(runUntil(6)) << where();
+}
+
+// HELP from the options: every page of the text screen shows its heading
+// and text lines, and no character is drawn as the missing glyph.
+TEST_F(DemoGame, EveryHelpPageShowsText) {
+    ASSERT_TRUE(runUntil(24)) << where();
+    ASSERT_TRUE(confirmUntil(3)) << where();
+    ASSERT_TRUE(confirmUntil(6)) << where();
+    for (int i = 0; i < 16; ++i) pass();
+    chooseRow(0x10002);
+    ASSERT_TRUE(runUntil(31)) << where();
+    for (int i = 0; i < 16; ++i) pass();
+    chooseRow(0x1000A);
+    ASSERT_TRUE(runUntil(26)) << where();
+    std::vector<jint> pages;
+    for (int page = 0; page < 7; ++page) {
+        for (int i = 0; i < 24; ++i) pass();
+        pages.push_back(cg().menuCursor);
+        EXPECT_GE(textLines(40, 420), 3) << "help page " << page << " (cursor " << cg().menuCursor << ")";
+        press(-4);  // the next page
+    }
+    EXPECT_GT(std::set<jint>(pages.begin(), pages.end()).size(), 1u) << "the pages do not turn";
+    EXPECT_EQ(missingGlyphPixels, 0) << "a text drew a character its font lacks";
 }
 
 }  // namespace
