@@ -618,6 +618,11 @@ void setPageArrowZones(jint x1, jint y1, jint x2, jint y2) {
     setZone(1, 480 - (w >> 2) - y2, x2 - (h >> 1), w >> 1, h);
 }
 
+void setListArrowZone(jint i, jint x, jint y, jint w, jint h) {
+    ensureArrowZones();
+    setZone(i, x, y, w, h);
+}
+
 void resetListZones() {
     cg().listTouchedRow = 0;
     cg().listFirstShown = 0;

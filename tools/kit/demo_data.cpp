@@ -124,6 +124,10 @@ void addDemoData(std::vector<DemoEntry>& out) {
         // (sprite 112).
         e[3].payload = encodeSprite(demoBackdropSprite());
         e[1].payload = encodeSprite(demoHudSprite());
+        // Entry 0 is the screens' indicator sprite (107: scroll arrows, soft
+        // keys), entry 5 the menus' row pieces (105: the highlight).
+        e[0].payload = encodeSprite(demoIndicatorSprite(parseSpriteDescription(kDemoHeroSprite)));
+        e[5].payload = encodeSprite(demoMenuRowSprite());
         e.push_back({.payload = encodeSprite(demoButtonSprite())});
         return e;
     });
