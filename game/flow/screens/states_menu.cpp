@@ -429,6 +429,9 @@ void state26(jint message) {
         build(g.textBoxMenu);
         cg().textBox = nullptr;
         openTextBox(g.textBoxMenu);
+        // The pages take input from the first step: opening the box set the
+        // in-transition flag, which this screen clears.
+        clearInTransitionFlag();
         break;
     case 0:
         pollMenu(g.textBoxMenu);

@@ -370,6 +370,21 @@ TEST_F(MenuRows, PauseMenuAndItsQuestions) {
     EXPECT_EQ(d.gameState(), 16) << "yes to the quit question quits; " << trail();
 }
 
+// The help pages take input from the step they come up on: no in-transition
+// holds them, and a back key pressed on that step leaves them.
+TEST_F(MenuRows, HelpPagesTakeInputAtOnce) {
+    pushFromMainMenu(kOptions);
+    game::requestPushState(kHelp);
+    d.step();
+    ASSERT_EQ(d.gameState(), kHelp) << trail();
+    EXPECT_FALSE(game::cg().inTransition) << "the help pages play an in-transition";
+    d.keyDown(-7);
+    d.step();
+    d.keyUp(-7);
+    steps(2);
+    EXPECT_EQ(d.gameState(), kOptions) << "the back key on the first step; " << trail();
+}
+
 // The back key of every screen that shows it, pressed by a finger: held a
 // few steps on the key, then lifted on it. The screen is left for the one
 // below it.
