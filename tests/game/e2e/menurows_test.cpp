@@ -389,44 +389,33 @@ TEST_F(MenuRows, HelpPagesTakeInputAtOnce) {
 // few steps on the key, then lifted on it. The screen is left for the one
 // below it.
 TEST_F(MenuRows, BackByTouchLeavesEveryScreenThatShowsIt) {
+    // Each screen, the one it is pushed over (kMainMenu: straight from the
+    // main menu), and where its back key leads.
     struct Case {
         const char* name;
-        int32_t state;
+        int32_t state, over;
+    };
+    const Case cases[] = {
+        {"game menu", kGameMenu, kMainMenu}, {"options", kOptions, kMainMenu}, {"records", kRecords, kOptions},
+        {"help", kHelp, kOptions},           {"credits", kCredits, kOptions},  {"difficulty", kDifficulty, kGameMenu},
+        {"stage list", kStages, kGameMenu},
     };
     // The corner the back key stands in (the right soft key, the view's
     // bottom right corner), on the canvas.
     const Point back{45, 740};
-    for (const Case& c : {Case{"game menu", kGameMenu}, Case{"options", kOptions}}) {
-        pushFromMainMenu(c.state);
+    for (const Case& c : cases) {
         for (int hold : kHolds) {
-            pushFromMainMenu(c.state);
+            if (c.over == kMainMenu) {
+                pushFromMainMenu(c.state);
+            } else {
+                pushFromMainMenu(c.over);
+                game::requestPushState(c.state);
+                ASSERT_TRUE(d.stepUntil(c.state, 100)) << trail();
+                steps(30);
+            }
             d.addInput({{0, Kind::Touch, 0, back.x, back.y}, {hold, Kind::Lift, 0, back.x, back.y}}, d.stepIndex());
             for (int i = 0; i < hold + 30 && d.gameState() == c.state; ++i) d.step();
-            EXPECT_EQ(d.gameState(), kMainMenu) << c.name << ", held " << hold << "; " << trail();
-        }
-    }
-    // The options' screens: records, help, credits; and the difficulty and
-    // stage lists over the game menu.
-    for (const Case& c : {Case{"records", kRecords}, Case{"help", kHelp}, Case{"credits", kCredits}}) {
-        for (int hold : kHolds) {
-            pushFromMainMenu(kOptions);
-            game::requestPushState(c.state);
-            ASSERT_TRUE(d.stepUntil(c.state, 100)) << trail();
-            steps(30);
-            d.addInput({{0, Kind::Touch, 0, back.x, back.y}, {hold, Kind::Lift, 0, back.x, back.y}}, d.stepIndex());
-            for (int i = 0; i < hold + 30 && d.gameState() == c.state; ++i) d.step();
-            EXPECT_EQ(d.gameState(), kOptions) << c.name << ", held " << hold << "; " << trail();
-        }
-    }
-    for (const Case& c : {Case{"difficulty", kDifficulty}, Case{"stage list", kStages}}) {
-        for (int hold : kHolds) {
-            pushFromMainMenu(kGameMenu);
-            game::requestPushState(c.state);
-            ASSERT_TRUE(d.stepUntil(c.state, 100)) << trail();
-            steps(20);
-            d.addInput({{0, Kind::Touch, 0, back.x, back.y}, {hold, Kind::Lift, 0, back.x, back.y}}, d.stepIndex());
-            for (int i = 0; i < hold + 30 && d.gameState() == c.state; ++i) d.step();
-            EXPECT_EQ(d.gameState(), kGameMenu) << c.name << ", held " << hold << "; " << trail();
+            EXPECT_EQ(d.gameState(), c.over) << c.name << ", held " << hold << "; " << trail();
         }
     }
     EXPECT_TRUE(d.violations().empty());
