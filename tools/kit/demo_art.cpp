@@ -479,9 +479,11 @@ SpriteModel demoShowGlowSprite() {
     Painter p{m, {}};
     SpriteAnim anim;
     for (int f = 0; f < 4; ++f) {
+        // A soft disc, not a ring's line: the level end's texts stand over
+        // the glow and stay legible on it.
         const int r = 40 + 30 * f;
-        p.put(SpriteModule::arc(0xFFFFE080, r, r, 0, 360), -r / 2, -r / 2);
-        p.put(SpriteModule::arc(0xFFFFFFFF, r + 4, r + 4, 0, 360), -r / 2 - 2, -r / 2 - 2);
+        p.put(SpriteModule::fillArc(0x30FFE080, r + 4, r + 4, 0, 360), -r / 2 - 2, -r / 2 - 2);
+        p.put(SpriteModule::fillArc(0x30FFFFFF, r, r, 0, 360), -r / 2, -r / 2);
         p.done();
         anim.frames.push_back(AnimFrame{f, 4, 0, 0, 0});
     }

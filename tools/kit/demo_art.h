@@ -103,7 +103,8 @@ SpriteModel demoChainLinkSprite();
 inline constexpr int kDemoFireworkAnims = 5;
 SpriteModel demoFireworkSprite();
 // The show's glow over the view (sprite 12 of pack 1): one animation of a
-// ring of light widening around the anchor.
+// faint disc of light widening around the anchor (the level end's texts
+// stand over it).
 SpriteModel demoShowGlowSprite();
 // The auto-run's speed-up (sprite 50 of pack 20, shown at the view's centre
 // by level-script command 130): one animation of streaks sweeping left
