@@ -28,6 +28,7 @@
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/states.h"
+#include "tests/runtime/fixture.h"
 #include "tests/support/gamedriver.h"
 
 namespace {
@@ -383,6 +384,21 @@ TEST_F(MenuRows, HelpPagesTakeInputAtOnce) {
     d.keyUp(-7);
     steps(2);
     EXPECT_EQ(d.gameState(), kOptions) << "the back key on the first step; " << trail();
+}
+
+// The records before any game was played (no difficulty chosen yet) open
+// on the first page (difficulty 2) with that page's total, and showing them
+// logs nothing.
+TEST_F(MenuRows, RecordsOpenOnTheirFirstPageQuietly) {
+    ASSERT_EQ(game::cg().difficulty, 0);
+    pushFromMainMenu(kOptions);
+    LogCapture log;
+    game::requestPushState(kRecords);
+    ASSERT_TRUE(d.stepUntil(kRecords, 100)) << trail();
+    steps(30);
+    EXPECT_EQ(game::cg().difficulty, 2) << "the page shown is difficulty - 1";
+    EXPECT_EQ(game::cg().levelScore, 0) << "the total of a fresh record's first page";
+    for (const std::string& line : log.lines()) ADD_FAILURE() << "logged: " << line;
 }
 
 // The back key of every screen that shows it, pressed by a finger: held a
