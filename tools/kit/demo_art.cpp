@@ -362,13 +362,17 @@ SpriteModel demoIndicatorSprite(SpriteModel m) {
         p.box(face, -9, -56, 132, 52);
         take(lit ? 23 : 12);
     }
-    // The scroll arrows: up, down, and both lit.
+    // The scroll arrows: up, down, and both lit. Each frame carries its
+    // box as a module of its size (a triangle has no size the engine can
+    // measure), so the arrows' touch zones can be laid over them.
     const int arrows = static_cast<int>(m.frames.size());
     for (int lit = 0; lit < 2; ++lit) {
         const uint32_t c = lit ? 0xFFFFE070 : 0xFFE0E0E0;
+        p.put(SpriteModule::sizeOnly(40, 24), -20, -12);
         p.triangle(c, 0, -12, -20, 24, 20, 24);
         m.frames.push_back(std::move(p.frame));
         p.frame = {};
+        p.put(SpriteModule::sizeOnly(40, 24), -20, -12);
         p.triangle(c, 0, 12, -20, -24, 20, -24);
         m.frames.push_back(std::move(p.frame));
         p.frame = {};

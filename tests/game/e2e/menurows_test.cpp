@@ -386,6 +386,36 @@ TEST_F(MenuRows, HelpPagesTakeInputAtOnce) {
     EXPECT_EQ(d.gameState(), kOptions) << "the back key on the first step; " << trail();
 }
 
+// The scroll arrows' zones lie over the arrows as painted: every pixel of
+// the lower arrow (the demo paints it 0xE0E0E0) is inside the next-row
+// zone, and a tap at the middle of those pixels moves the cursor one row.
+TEST_F(MenuRows, ScrollArrowZonesLieOverTheArrows) {
+    toMainMenu();
+    for (int i = 0; i < 60 && game::cg().inTransition; ++i) d.step();
+    ASSERT_GT(static_cast<int>(rows().size()), shownRows()) << "the main menu needs more rows than it shows";
+    const uint16_t arrow = (0xE0 >> 3) << 11 | (0xE0 >> 2) << 5 | (0xE0 >> 3);
+    IntArray* zone = static_cast<IntArray*>(game::cg().listArrowZones->data()[0]);
+    const int zx = zone->data()[0], zy = zone->data()[1], zw = zone->data()[2], zh = zone->data()[3];
+    int n = 0, outside = 0;
+    long sx = 0, sy = 0;
+    for (int cy = 0; cy < 800; ++cy)
+        for (int cx = 0; cx < 480; ++cx) {
+            if (d.screen()[size_t(cy) * 480 + size_t(cx)] != arrow) continue;
+            ++n;
+            sx += cx;
+            sy += cy;
+            outside += !(zx <= cx && cx <= zx + zw && zy <= cy && cy <= zy + zh);
+        }
+    ASSERT_GT(n, 50) << "no arrow painted";
+    EXPECT_EQ(outside, 0) << "arrow pixels outside the next-row zone";
+    const jint before = game::cg().menuCursor;
+    const Point middle{static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n)};
+    d.addInput({{0, Kind::Touch, 0, middle.x, middle.y}, {1, Kind::Lift, 0, middle.x, middle.y}}, d.stepIndex());
+    steps(4);
+    EXPECT_EQ(game::cg().menuCursor, before + 1);
+    EXPECT_EQ(d.gameState(), kMainMenu);
+}
+
 // The records before any game was played (no difficulty chosen yet) open
 // on the first page (difficulty 2) with that page's total, and showing them
 // logs nothing.
