@@ -5,7 +5,9 @@
 // window, scrolled to its end. The state that follows must be the one that
 // row leads to (a row that leads nowhere keeps the menu, with the cursor on
 // it). The back key of every screen that shows one is pressed by a finger
-// too and must leave the screen.
+// too and must leave the screen. Beside them: the scroll arrows' zones, the
+// help pages' first step, the records' first page, and the lives each game
+// starts with.
 //
 // Where a row is painted is worked out as a player sees the screen: rows of
 // the header's step stacked around its y in the landscape view, the view
@@ -22,20 +24,23 @@
 #include <string>
 #include <vector>
 
+#include "game/behaviour/death.h"
+#include "game/data/progress.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/states.h"
+#include "game/flow/variables.h"
 #include "tests/runtime/fixture.h"
 #include "tests/support/gamedriver.h"
 
 namespace {
 
 constexpr int32_t kQuestion = 24, kTitle = 3, kMainMenu = 6, kGameMenu = 7, kRecords = 8, kLoading = 11,
-                  kPlay = 14, kPause = 20, kHelp = 26, kStages = 28, kDifficulty = 29, kOptions = 31, kCredits = 35,
-                  kIntro = 33;
+                  kPlay = 14, kGameOver = 19, kPause = 20, kHelp = 26, kStages = 28, kDifficulty = 29, kOptions = 31,
+                  kCredits = 35, kIntro = 33;
 constexpr int kStays = -1, kSkip = -2;
 constexpr int32_t kKeyUp = -1, kKeyDown = -2, kKeyFire = -5;
 const int kHolds[] = {0, 1, 3, 6};
@@ -199,6 +204,55 @@ protected:
         game::requestPushState(state);
         ASSERT_TRUE(d.stepUntil(state, 100)) << trail();
         steps(20);
+    }
+
+    // Into play from wherever the game is loading or showing the intro.
+    bool reachPlay() {
+        for (int i = 0; i < 3000 && d.gameState() != kPlay && !d.ended(); ++i) {
+            if (d.gameState() == kIntro) d.pressUntil(kKeyFire, kPlay, 200);
+            d.step();
+        }
+        steps(60);
+        return d.gameState() == kPlay;
+    }
+    // Loses lives until the game is over; the number of lives lost. With
+    // `saveAfter` the record is saved once that many lives are lost (as a
+    // stage's result saves the lives left).
+    int triesUntilGameOver(int saveAfter = -1) {
+        int tries = 0;
+        for (int guard = 0; guard < 10 && d.gameState() != kGameOver && !d.ended(); ++guard) {
+            if (!reachPlay()) break;
+            if (tries == saveAfter) game::saveProgress();
+            game::behaviour::loseLife(game::cg().hero);
+            tries += 1;
+            for (int i = 0; i < 600 && (d.gameState() == kPlay || d.gameState() == 22); ++i) d.step();
+        }
+        return d.gameState() == kGameOver ? tries : -1;
+    }
+    // The game-over question ("try again?") once it shows, answered.
+    void answerTryAgain(bool yes) {
+        ASSERT_TRUE(d.stepUntil(kQuestion, 300)) << trail();
+        ASSERT_EQ(game::questionMenuId(), 21);
+        steps(14);
+        game::setMenuCursor(yes ? 0 : 1);
+        steps(2);
+        d.keyDown(kKeyFire);
+        d.step();
+        d.keyUp(kKeyFire);
+        for (int i = 0; i < 40 && d.gameState() == kQuestion; ++i) d.step();
+    }
+    // A new game from the game menu: its row that starts the first stage,
+    // the first difficulty.
+    void newGameFromTheMenu() {
+        game::requestPushState(kGameMenu);
+        ASSERT_TRUE(d.stepUntil(kGameMenu, 100)) << trail();
+        steps(20);
+        game::setMenuCursor(2);
+        steps(2);
+        ASSERT_EQ(game::getMenuSelectedId(game::cg().gameMenu), 0x10007);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, kDifficulty, 100)) << trail();
+        steps(20);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, 11, 100)) << trail();
     }
 
     gamedriver::GameDriver d;
@@ -465,6 +519,33 @@ TEST_F(MenuRows, BackByTouchLeavesEveryScreenThatShowsIt) {
         }
     }
     EXPECT_TRUE(d.violations().empty());
+}
+
+// The lives a game starts with: two lives are stored on a fresh record and
+// a life lost with none left ends the game, so a game holds three tries. A
+// game over gives the two lives back, and both roads back into play ("try
+// again?" answered yes, and "no" then a new game from the game menu) start
+// with them, also when the record last saved held fewer.
+TEST_F(MenuRows, EveryGameStartsWithItsTries) {
+    toMainMenu();
+    newGameFromTheMenu();
+    EXPECT_EQ(triesUntilGameOver(), 3) << "a fresh record; " << trail();
+
+    // "Try again?" yes: the stage again, with the tries a game over gives,
+    // even though the record was saved with no life left.
+    answerTryAgain(true);
+    EXPECT_EQ(triesUntilGameOver(2), 3) << "after try again; " << trail();
+    answerTryAgain(true);
+    EXPECT_EQ(triesUntilGameOver(), 3) << "after try again over a record saved with no life left; " << trail();
+
+    // "No": the main menu; a new game from there.
+    answerTryAgain(false);
+    for (int i = 0; i < 3000 && !(d.gameState() == kMainMenu && !game::cg().statePending); ++i) d.step();
+    ASSERT_EQ(d.gameState(), kMainMenu) << trail();
+    steps(20);
+    newGameFromTheMenu();
+    EXPECT_EQ(triesUntilGameOver(), 3) << "a new game after a game over; " << trail();
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 }  // namespace
