@@ -93,12 +93,16 @@ jboolean javax_microedition_midlet_MIDlet::platformRequest(String* url) {
         std::lock_guard<std::mutex> lock(g_hookLock);
         handler = g_platformRequest;
     }
+    bool asked = false;
     if (!handler) {
         logPrintf("javax_microedition_midlet_MIDlet::platformRequest: no browser hand-off available for %s", text.c_str());
-        return 0;
+    } else {
+        BlockingRegion blocking;  // message box and browser start wait for the user and other processes
+        asked = handler(text);
     }
-    BlockingRegion blocking;  // message box and browser start wait for the user and other processes
-    handler(text);
+    // A link nobody could be asked about is not opened: the request fails,
+    // and the caller goes on without it.
+    if (!asked) rt::throwNewDefault(cid::javax_microedition_io_ConnectionNotFoundException);
     return 0;
 }
 

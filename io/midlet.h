@@ -61,9 +61,12 @@ String* loadJadProperties();
 
 // Shell handlers. platformRequest gets the URL (UTF-8); it shows the
 // confirmation, minimises or restores the game and starts the browser. It
-// runs inside a BlockingRegion (it waits for the user), so it must not
-// touch Java objects.
-using PlatformRequestHandler = std::function<void(const std::string& url)>;
+// answers true once the player was asked (whatever the answer), false when
+// the question could not be put (no way to show it): the request then
+// fails with a ConnectionNotFoundException, as it does without a handler,
+// and no browser is started. It runs inside a BlockingRegion (it waits for
+// the user), so it must not touch Java objects.
+using PlatformRequestHandler = std::function<bool(const std::string& url)>;
 void setPlatformRequestHandler(PlatformRequestHandler handler);
 using NotifyDestroyedHandler = std::function<void()>;
 void setNotifyDestroyedHandler(NotifyDestroyedHandler handler);

@@ -135,7 +135,7 @@ int ApplicationImpl::init() {
     registerLibraryStatics();
     javax_microedition_lcdui_Canvas::setRepaintHandler(&repaintHook);
     bramble::io::setNotifyDestroyedHandler([] { ApplicationImpl::instance().running = false; });
-    bramble::io::setPlatformRequestHandler([](const std::string& url) { instance().platformRequest(url); });
+    bramble::io::setPlatformRequestHandler([](const std::string& url) { return instance().platformRequest(url); });
     bramble::io::installResourceReader();
 
     Application::Config c = config;
@@ -370,20 +370,26 @@ void ApplicationImpl::run() {
 
 // ---- the browser ----
 
-void ApplicationImpl::platformRequest(const std::string& url) {
+bool ApplicationImpl::platformRequest(const std::string& url) {
     platform::Window* window = shellState().mainWindow.get();
     if (window) window->minimize();
     const int answer = platform::showMessageBox(window, "Bramble Hollow Saga",
                                                 launcherMessageUtf8(kLauncherConnectQuestion),
                                                 platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Question);
-    if (answer == platform::answer::No) {
+    // Only a "yes" connects. Any other answer to a yes/no box means the box
+    // could not be shown: the player was never asked, so nothing is opened
+    // and the request fails (the game goes on).
+    if (answer != platform::answer::Yes) {
         if (window) window->raise();
         hideInputPanel();
-        return;
+        if (answer == platform::answer::No) return true;
+        logPrintf("platformRequest: the connect question could not be shown; the link is not opened");
+        return false;
     }
     if (!startBrowser(url)) {
         logPrintf("\njavax_microedition_midlet_MIDlet::platformRequest: g_CallBrowser() Error: %d", errno);
     }
+    return true;
 }
 
 // ---- tear-down ----

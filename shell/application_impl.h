@@ -107,7 +107,7 @@ private:
     void paintWaitScreen();
     void sleepServing(int milliseconds);
     void destroyMidlet();
-    void platformRequest(const std::string& url);
+    bool platformRequest(const std::string& url);
 
     Application* m_application = nullptr;
     std::unique_ptr<ScreenDriver> m_driver;

@@ -537,15 +537,19 @@ void updateListArrows() {
     scrollListTo(f.menuCursor);
     f.listFirstShown = f.listFirstRow;
     if (f.listArrowZones && f.menuEntryCount >= 5) {
+        // A tap an arrow takes moves the cursor and is used up: the rows
+        // under the arrow's edge do not take it as well.
         if (isPrevArrowTapped() && f.menuCursor > 0) {
             f.menuCursor -= 1;
             scrollListTo(f.menuCursor);
             f.listFirstShown = f.listFirstRow;
+            takeScreenTap();
         }
         if (isNextArrowTapped() && f.menuCursor < f.menuEntryCount - 1) {
             f.menuCursor += 1;
             scrollListTo(f.menuCursor);
             f.listFirstShown = f.listFirstRow;
+            takeScreenTap();
         }
     }
     if (isNextArrowTouched()) f.listArrowHeld = 0;
@@ -560,6 +564,12 @@ void updateListTouch() {
     updateListArrows();
     // The rows shown are the painter's window around the cursor.
     f.listFirstShown = paintedFirstEntry();
+    // A long list's arrows stand over the edges of its first and last rows:
+    // a finger on an arrow that is shown works the arrow, not the row.
+    const bool arrows = f.listArrowZones && f.menuEntryCount >= 5;
+    if (arrows && ((f.listArrowHeld == 0 && f.menuCursor < f.menuEntryCount - 1) ||
+                   (f.listArrowHeld == 1 && f.menuCursor > 0)))
+        return;
     const jint n = f.listRowZones ? f.listRowZones->length() : 0;
     for (jint i = 0; i < n; ++i) {
         if (isTouchInRect(zoneAt(cg().listRowZones, i))) {
@@ -616,6 +626,11 @@ void setPageArrowZones(jint x1, jint y1, jint x2, jint y2) {
     ensureArrowZones();
     setZone(0, 480 - (w >> 2) - y1, x1 - h, w >> 1, h);
     setZone(1, 480 - (w >> 2) - y2, x2 - (h >> 1), w >> 1, h);
+}
+
+void setListArrowZone(jint i, jint x, jint y, jint w, jint h) {
+    ensureArrowZones();
+    setZone(i, x, y, w, h);
 }
 
 void resetListZones() {

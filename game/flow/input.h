@@ -102,6 +102,8 @@ void updateListArrows();
 void updateListTouch();
 void setListArrowZones(jint x1, jint y1, jint x2, jint y2);
 void setPageArrowZones(jint x1, jint y1, jint x2, jint y2);
+// Arrow zone i (0 next, 1 previous) set to the canvas rectangle given.
+void setListArrowZone(jint i, jint x, jint y, jint w, jint h);
 void resetListZones();
 void buildPadZones();
 void enableSound();

@@ -334,8 +334,14 @@ void onMenuAction(jint menuId, jint action) {
         break;
     case 21:
         if (confirm) {
+            // After a game over the stored record comes back (what the lost
+            // game changed is dropped), but the lives the game over gave
+            // back stay: the reload would otherwise bring back the count
+            // last saved, down to none.
+            const bool afterGameOver = getStateBelow(cg().gameState) == 19;
             restartLevel();
             loadProgress();
+            if (afterGameOver) resetCurrentLevelState();
         }
         if (back) {
             if (getStateBelow(cg().gameState) == 19) {

@@ -109,12 +109,23 @@ TEST_F(MidletTest, PlatformPropertyAndMissingDescriptor) {
 TEST_F(MidletTest, PlatformRequestAndNotifyDestroyedGoToTheShell) {
     putJad("");
     auto* m = newObject<javax_microedition_midlet_MIDlet>();
+    // Nobody to ask: the request fails and the caller goes on.
     EXPECT_EQ(m->platformRequest(str("http://example.com/")), 0);
     EXPECT_TRUE(m_log.contains("no browser hand-off"));
+    EXPECT_EQ(takeException(), cid::javax_microedition_io_ConnectionNotFoundException);
     std::string seen;
-    bramble::io::setPlatformRequestHandler([&](const std::string& url) { seen = url; });
+    bool asked = true;
+    bramble::io::setPlatformRequestHandler([&](const std::string& url) {
+        seen = url;
+        return asked;
+    });
     EXPECT_EQ(m->platformRequest(String::fromUtf8("http://x/" + std::string(400, 'a'))), 0);
     EXPECT_EQ(seen.size(), 255u) << "at most 255 characters";
+    EXPECT_EQ(takeException(), 0) << "the player was asked: the request went through";
+    // The shell could not put the question: the request fails too.
+    asked = false;
+    EXPECT_EQ(m->platformRequest(str("http://example.com/")), 0);
+    EXPECT_EQ(takeException(), cid::javax_microedition_io_ConnectionNotFoundException);
     int destroyed = 0;
     bramble::io::setNotifyDestroyedHandler([&] { ++destroyed; });
     javax_microedition_midlet_MIDlet::notifyDestroyed();

@@ -230,7 +230,7 @@ void installSprites() {
     game::cg().sprites = sprites;
     jint slot = 1;
     for (const Entry& e : entries) {
-        auto file = demoFiles().find("pack" + std::to_string(e.group));
+        auto file = demoFiles().find(kit::demoPackName(e.group));
         if (file == demoFiles().end()) continue;
         const kit::ParsedPack pack = kit::parsePackFile(file->second);
         if (e.id >= static_cast<jint>(pack.entries.size()) || pack.entries[size_t(e.id)].type < 0) continue;
@@ -420,7 +420,11 @@ StepDriver::~StepDriver() {
 bool StepDriver::loadStage(jint stage, std::string& error) {
     game::setResourceOpener([](String* name) -> java_io_InputStream* {
         auto& files = demoFiles();
-        auto it = files.find(name ? name->toUtf8() : std::string());
+        // As the archive serves them: an absolute name ("/18") names the
+        // entry without its slash.
+        std::string n = name ? name->toUtf8() : std::string();
+        if (!n.empty() && n[0] == '/') n.erase(0, 1);
+        auto it = files.find(n);
         if (it == files.end()) return nullptr;
         ByteArray* bytes = javaBytes(it->second);
         return newObject<java_io_ByteArrayInputStream>(bytes);

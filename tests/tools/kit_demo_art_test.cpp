@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/kit/demo.h"
 #include "tools/kit/demo_art.h"
 #include "tools/kit/demo_data.h"
 #include "tools/kit/font.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/demo_screens.h"
+#include "tools/kit/describe.h"
 #include "tools/kit/demo_world.h"
 #include "tools/kit/hero_sprite.h"
 #include "tools/kit/level.h"
@@ -48,6 +50,61 @@ TEST(DemoArt, TheBackdropCoversTheWholeView) {
                 covered[size_t(y * 800 + x)] = 1;
     }
     EXPECT_EQ(std::count(covered.begin(), covered.end(), 0), 0);
+}
+
+// The box a frame's modules can touch around its anchor.
+Box frameReach(const kit::SpriteModel& m, size_t frame) {
+    Box all{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const kit::FrameModule& fm : m.frames[frame].modules) {
+        const Box b = reach(m.modules[size_t(fm.index)], fm.x, fm.y);
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    }
+    return all;
+}
+
+// The menus' row pieces stay within half a row (rows stand 85 apart) above
+// and below their anchor, so a highlight never reaches a neighbouring row.
+TEST(DemoArt, MenuRowPiecesStayWithinTheirRow) {
+    const kit::SpriteModel m = kit::demoMenuRowSprite();
+    for (int anim : {1, 2, 3, 4}) {
+        ASSERT_LT(size_t(anim), m.anims.size());
+        for (const kit::AnimFrame& af : m.anims[size_t(anim)].frames) {
+            const Box b = frameReach(m, size_t(af.frame));
+            EXPECT_GE(b.y0, -42) << "animation " << anim;
+            EXPECT_LE(b.y1, 42) << "animation " << anim;
+        }
+    }
+    for (size_t frame : {4u, 5u}) {
+        const Box b = frameReach(m, frame);
+        EXPECT_GE(b.y0, -42) << "frame " << frame;
+        EXPECT_LE(b.y1, 42) << "frame " << frame;
+    }
+}
+
+// The soft keys' plates end at the view's edges from their anchors (the
+// right one at (787, 480), the left one at (13, 480)), so their labels,
+// centred on the plates, stand clear of the window's edge; the scroll
+// arrows are the replaced animations 0-3, the base's other animations keep
+// their frames.
+TEST(DemoArt, IndicatorSpriteSoftKeysAndArrows) {
+    const kit::SpriteModel base = kit::parseSpriteDescription(kit::kDemoHeroSprite);
+    const kit::SpriteModel m = kit::demoIndicatorSprite(base);
+    const Box right = frameReach(m, 13), left = frameReach(m, 12);
+    EXPECT_EQ(787 + right.x1, 800);
+    EXPECT_GE(right.x1 - right.x0, 100) << "a plate wide enough for its label";
+    EXPECT_EQ(13 + left.x0, 0);
+    EXPECT_EQ(right.y1, 0);
+    for (size_t lit : {22u, 23u}) EXPECT_EQ(frameReach(m, lit).y1, 0);
+    for (size_t a = 0; a < 4; ++a) {
+        const Box b = frameReach(m, size_t(m.anims[a].frames.at(0).frame));
+        EXPECT_LE(b.x1 - b.x0, 48) << "arrow " << a;
+        EXPECT_LE(b.y1 - b.y0, 48) << "arrow " << a;
+    }
+    for (size_t a = 4; a < base.anims.size() && a < m.anims.size(); ++a)
+        for (size_t k = 0; k < base.anims[a].frames.size(); ++k) {
+            const int was = base.anims[a].frames[k].frame, now = m.anims[a].frames[k].frame;
+            EXPECT_EQ(m.frames[size_t(now)], base.frames[size_t(was)]) << "animation " << a << " frame " << k;
+        }
 }
 
 TEST(DemoArt, EveryTileFrameStaysInsideItsCell) {

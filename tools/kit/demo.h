@@ -22,6 +22,13 @@ struct DemoEntry {
     std::function<Bytes()> make;  // builds its bytes
 };
 
+// The archive entry of resource pack n. The game names a pack by string-pool
+// entry 76 and the number, and the demo's entry 76 is "/": an absolute
+// resource name, "/18", which the archive serves from entry "18". The same
+// entry is the separator of the screens' "3/5" and "1/2".
+inline constexpr const char* kDemoPackPrefix = "/";
+inline std::string demoPackName(int n) { return std::to_string(n); }
+
 // The string pool the runtime loads: the texts the runtime library takes
 // from the pool (exception messages, record-store file naming, the sprite
 // remap marker, day and month names ...) at their entry numbers, empty

@@ -390,6 +390,96 @@ SpriteModel demoButtonSprite() {
     return m;
 }
 
+SpriteModel demoMenuRowSprite() {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    m.modules.push_back(SpriteModule::sizeOnly(1, 1));
+    std::vector<SpriteFrame> f(8);
+    for (SpriteFrame& e : f) e.modules.push_back(FrameModule{0, 0, 0, 0, 0});
+    auto take = [&](int n) {
+        f[size_t(n)] = std::move(p.frame);
+        p.frame = {};
+    };
+    // 1: the highlight, a lit rim around the row.
+    p.box(0xFFF0C040, -170, -32, 340, 3);
+    p.box(0xFFF0C040, -170, 29, 340, 3);
+    p.box(0xFFF0C040, -170, -29, 3, 58);
+    p.box(0xFFF0C040, 167, -29, 3, 58);
+    take(1);
+    // 2: the plate behind every row.
+    p.box(0x70000000, -160, -28, 320, 56);
+    take(2);
+    // 4 and 5: the side marks, arrows at the bar's ends pointing inwards.
+    for (int n : {4, 5}) {
+        p.triangle(0xFFFFE070, -164, -12, 0, 24, 16, 12);
+        p.triangle(0xFFFFE070, 164, -12, 0, 24, -16, 12);
+        take(n);
+    }
+    m.frames = std::move(f);
+    auto anim = [](int frame) {
+        SpriteAnim a;
+        a.frames.push_back(AnimFrame{frame, 8, 0, 0, 0});
+        return a;
+    };
+    m.anims.assign(8, anim(0));
+    m.anims[1] = m.anims[2] = anim(1);
+    m.anims[3] = m.anims[4] = anim(2);
+    return m;
+}
+
+SpriteModel demoIndicatorSprite(SpriteModel m) {
+    if (!m.images) m.images = noImages();
+    const int kept = static_cast<int>(m.frames.size());
+    // The frames replaced below keep a copy for the animations that show
+    // them.
+    const int replaced[] = {12, 13, 22, 23};
+    for (int r : replaced) {
+        if (r >= kept) continue;
+        const int copy = static_cast<int>(m.frames.size());
+        m.frames.push_back(m.frames[size_t(r)]);
+        for (SpriteAnim& a : m.anims)
+            for (AnimFrame& af : a.frames)
+                if (af.frame == r) af.frame = copy;
+    }
+    if (m.frames.size() < 24) m.frames.resize(24);
+    Painter p{m, {}};
+    auto take = [&](int n) {
+        m.frames[size_t(n)] = std::move(p.frame);
+        p.frame = {};
+    };
+    // The soft keys' plates, anchored at the view's bottom corners.
+    for (int lit = 0; lit < 2; ++lit) {
+        const uint32_t rim = lit ? 0xFFFFE070 : 0xFFC09040, face = lit ? 0xE0806020 : 0xC0302018;
+        p.box(rim, -127, -60, 140, 60);
+        p.box(face, -123, -56, 132, 52);
+        take(lit ? 22 : 13);
+        p.box(rim, -13, -60, 140, 60);
+        p.box(face, -9, -56, 132, 52);
+        take(lit ? 23 : 12);
+    }
+    // The scroll arrows: up, down, and both lit. Each frame carries its
+    // box as a module of its size (a triangle has no size the engine can
+    // measure), so the arrows' touch zones can be laid over them.
+    const int arrows = static_cast<int>(m.frames.size());
+    for (int lit = 0; lit < 2; ++lit) {
+        const uint32_t c = lit ? 0xFFFFE070 : 0xFFE0E0E0;
+        p.put(SpriteModule::sizeOnly(40, 24), -20, -12);
+        p.triangle(c, 0, -12, -20, 24, 20, 24);
+        m.frames.push_back(std::move(p.frame));
+        p.frame = {};
+        p.put(SpriteModule::sizeOnly(40, 24), -20, -12);
+        p.triangle(c, 0, 12, -20, -24, 20, -24);
+        m.frames.push_back(std::move(p.frame));
+        p.frame = {};
+    }
+    if (m.anims.size() < 4) m.anims.resize(4);
+    for (int a = 0; a < 4; ++a) {
+        m.anims[size_t(a)].frames = {AnimFrame{arrows + a % 2 + (a / 2) * 2, 8, 0, 0, 0}};
+    }
+    return m;
+}
+
 SpriteModel demoActorSprite(ActorLook look) {
     SpriteModel m;
     m.images = noImages();
@@ -524,9 +614,11 @@ SpriteModel demoShowGlowSprite() {
     Painter p{m, {}};
     SpriteAnim anim;
     for (int f = 0; f < 4; ++f) {
+        // A soft disc, not a ring's line: the level end's texts stand over
+        // the glow and stay legible on it.
         const int r = 40 + 30 * f;
-        p.put(SpriteModule::arc(0xFFFFE080, r, r, 0, 360), -r / 2, -r / 2);
-        p.put(SpriteModule::arc(0xFFFFFFFF, r + 4, r + 4, 0, 360), -r / 2 - 2, -r / 2 - 2);
+        p.put(SpriteModule::fillArc(0x30FFE080, r + 4, r + 4, 0, 360), -r / 2 - 2, -r / 2 - 2);
+        p.put(SpriteModule::fillArc(0x30FFFFFF, r, r, 0, 360), -r / 2, -r / 2);
         p.done();
         anim.frames.push_back(AnimFrame{f, 4, 0, 0, 0});
     }

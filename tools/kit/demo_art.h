@@ -65,6 +65,25 @@ SpriteModel demoHudSprite();
 // button of the hero that carries (all from its top-left corner).
 SpriteModel demoButtonSprite();
 
+// The menus' row pieces (sprite 105): animations 1 and 2 the highlight
+// around the cursor row (a lit rim 340 x 64 around the row's anchor, on odd
+// and even rows), frames 4 and 5 the highlight's side marks painted over
+// it (arrows pointing at the label from either end of the bar), animations
+// 3 and 4 a faint plate behind every row (320 x 56); everything else shows
+// nothing. No piece reaches past half a row (42 pixels) above or below its
+// anchor, so rows 85 apart never overlap.
+SpriteModel demoMenuRowSprite();
+// The screens' indicator sprite (sprite 107) made from `base` (the hero's
+// sprite, whose other frames and animations the loading screen, the intro
+// and the results keep drawing): animations 0 and 1 the list's scroll
+// arrows (up and down, 40 x 24 around the anchor), 2 and 3 the same lit
+// while a finger is on them; frames 12 and 13 the soft keys' plates
+// (140 x 60, the right one from x -127 to 13 of its anchor at (787, 480),
+// ending at the view's right edge; the left one from -13 to 127), 22 and
+// 23 the same lit. The base's animations that showed the replaced frames
+// show copies of them.
+SpriteModel demoIndicatorSprite(SpriteModel base);
+
 // Looks of the actors that have no sprite of their own: each a simple
 // shape of its own colour, standing on its anchor (feet at 0, 0), two
 // frames that bob, and kDemoActorAnims animations of those two frames.
@@ -89,7 +108,8 @@ SpriteModel demoChainLinkSprite();
 inline constexpr int kDemoFireworkAnims = 5;
 SpriteModel demoFireworkSprite();
 // The show's glow over the view (sprite 12 of pack 1): one animation of a
-// ring of light widening around the anchor.
+// faint disc of light widening around the anchor (the level end's texts
+// stand over it).
 SpriteModel demoShowGlowSprite();
 // The auto-run's speed-up (sprite 50 of pack 20, shown at the view's centre
 // by level-script command 130): one animation of streaks sweeping left

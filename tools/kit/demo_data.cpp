@@ -17,7 +17,7 @@ struct PoolText {
     const char* text;
 };
 constexpr PoolText kPoolTexts[] = {
-    {13, "0"},      {48, "UTF-8"}, {52, "Camp"}, {76, "pack"}, {108, "BrambleProgress"},
+    {13, "0"},      {48, "UTF-8"}, {52, "Camp"}, {76, kDemoPackPrefix}, {108, "BrambleProgress"},
     {133, "."},     {137, "Text pack not read: "}, {138, "00"},
 };
 
@@ -123,7 +123,7 @@ void addDemoDataPool(StringPool& pool) {
 
 void addDemoData(std::vector<DemoEntry>& out) {
     addPack(
-        out, "pack0",
+        out, demoPackName(0),
         [] {
             for (bool german : {false, true})
                 for (const std::string& t : demoTexts(german)) checkDemoText(t, "pack0 text");
@@ -139,14 +139,14 @@ void addDemoData(std::vector<DemoEntry>& out) {
             };
         },
         {0, 6});
-    addPack(out, "pack1", [] {
+    addPack(out, demoPackName(1), [] {
         return std::vector<PackEntry>{{.payload = encodeNode(demoSineNode()), .compress = true},
                                       {.payload = encodeNode(DataNode::ints({0, 1, 2, 4, 8, 16}, 1))}};
     });
-    addPack(out, "pack2", [] {
+    addPack(out, demoPackName(2), [] {
         return levelPackEntries(demoLevelLayers(), {Bytes{}, Bytes{0, 0}, Bytes{0}}, true);
     });
-    addPack(out, "pack18", [] {
+    addPack(out, demoPackName(18), [] {
         std::vector<PackEntry> e;
         for (int i = 0; i < 13; ++i) e.push_back({.payload = heroSprite(), .compress = i % 2 == 1});
         // Entry 3 is the screens' backdrop (sprite 117), which covers the view;
@@ -154,13 +154,17 @@ void addDemoData(std::vector<DemoEntry>& out) {
         // (sprite 112).
         e[3].payload = encodeSprite(demoBackdropSprite());
         e[1].payload = encodeSprite(demoHudSprite());
+        // Entry 0 is the screens' indicator sprite (107: scroll arrows, soft
+        // keys), entry 5 the menus' row pieces (105: the highlight).
+        e[0].payload = encodeSprite(demoIndicatorSprite(parseSpriteDescription(kDemoHeroSprite)));
+        e[5].payload = encodeSprite(demoMenuRowSprite());
         e.push_back({.payload = encodeSprite(demoButtonSprite())});
         // Entries 14 and 15: the logos of the first screens.
         e.push_back({.payload = encodeSprite(demoLogoSprite())});
         e.push_back({.payload = encodeSprite(demoGameLogoSprite())});
         return e;
     });
-    addPack(out, "pack19", [] { return std::vector<PackEntry>{{.payload = heroSprite()}}; });
+    addPack(out, demoPackName(19), [] { return std::vector<PackEntry>{{.payload = heroSprite()}}; });
     out.push_back({"types.bin", [] { return buildContentTypes({"audio/midi", "audio/x-wav", "audio/ogg"}); }});
 }
 

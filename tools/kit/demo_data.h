@@ -3,14 +3,15 @@
 // slots, a screen picture), the math tables, a small level pack, the sound
 // content types, and the string-pool texts the data code reads.
 //
-//   pack0   0-2 fonts, 3 character map, 4 sprite + 5 its picture (screen
-//           sprite); sub-pack pack0.1: 6 English texts (slot 1, LZMA),
+// (each pack an archive entry named by its number, demoPackName)
+//   0       0-2 fonts, 3 character map, 4 sprite + 5 its picture (screen
+//           sprite); sub-pack 0.1: 6 English texts (slot 1, LZMA),
 //           7 German texts (slot 1)
-//   pack1   0 quarter-wave sine table (513 ints, 16384 = 1), 1 extra table
-//   pack2   a level: layers 0, 1 and 4 (three entries each), 15-17 raw
-//   pack18  sprites 0-12 (the fixed sprite references of group 18), 13 the
+//   1       0 quarter-wave sine table (513 ints, 16384 = 1), 1 extra table
+//   2       a level: layers 0, 1 and 4 (three entries each), 15-17 raw
+//   18      sprites 0-12 (the fixed sprite references of group 18), 13 the
 //           corner buttons, 14 and 15 the two logos
-//   pack19  sprite 0
+//   19      sprite 0
 //   types.bin  sound content types
 #pragma once
 

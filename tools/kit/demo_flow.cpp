@@ -144,7 +144,7 @@ std::vector<Bytes> demoConditionPrograms() {
 void addDemoFlow(std::vector<DemoEntry>& out) {
     out.push_back({"loading.bin", [] { return encodeLoadingTable(demoLoadingTable()); }});
     out.push_back({"groups.bin", [] { return encodeConditionFile(demoConditionPrograms()); }});
-    out.push_back({"pack3", [] { return buildPack(soundPack()).header; }});
+    out.push_back({demoPackName(3), [] { return buildPack(soundPack()).header; }});
 }
 
 void addDemoFlowPool(StringPool& pool) {

@@ -543,10 +543,10 @@ void addDemoGameConditions(std::vector<Bytes>& programs) {
 void addDemoGame(std::vector<DemoEntry>& entries) {
     for (const DemoStage& d : demoStages()) {
         const std::string text = d.level;
-        entries.push_back({"pack" + std::to_string(d.pack), [text] { return levelPack(text); }});
+        entries.push_back({demoPackName(d.pack), [text] { return levelPack(text); }});
     }
     if (DemoEntry* e = findEntry(entries, kActorTablesEntry)) e->make = demoGameActorTables;
-    if (DemoEntry* e = findEntry(entries, "pack" + std::to_string(kActorSpritePack))) {
+    if (DemoEntry* e = findEntry(entries, demoPackName(kActorSpritePack))) {
         auto base = e->make;
         e->make = [base] {
             std::vector<PackEntry> pack = decodePackEntries(base());
@@ -556,7 +556,7 @@ void addDemoGame(std::vector<DemoEntry>& entries) {
             return buildPack(pack).header;
         };
     }
-    if (DemoEntry* e = findEntry(entries, "pack" + std::to_string(kFallingHeroPack))) {
+    if (DemoEntry* e = findEntry(entries, demoPackName(kFallingHeroPack))) {
         auto base = e->make;
         e->make = [base] {
             std::vector<PackEntry> pack = decodePackEntries(base());
@@ -571,10 +571,10 @@ void addDemoGame(std::vector<DemoEntry>& entries) {
     for (const NamedSprite& n : kLevelSprites) packs.insert(n.pack);
     for (const auto& request : objectRequests()) packs.insert(request.first);
     for (int pack : packs) {
-        DemoEntry* e = findEntry(entries, "pack" + std::to_string(pack));
+        DemoEntry* e = findEntry(entries, demoPackName(pack));
         if (!e) {
             // A sprite pack of its own (pack 22: the arena boss's burst).
-            entries.push_back({"pack" + std::to_string(pack), [] { return buildPack({PackEntry{.empty = true}}).header; }});
+            entries.push_back({demoPackName(pack), [] { return buildPack({PackEntry{.empty = true}}).header; }});
             e = &entries.back();
         }
         auto base = e->make;

@@ -36,7 +36,7 @@ namespace kit {
 
 struct DemoStage {
     int stage;            // the load request's stage (1-10)
-    int pack;             // level pack number ("packN")
+    int pack;             // level pack number (archive entry demoPackName(pack))
     const char* family;   // the family's level it plays ("hazards", "arena97" ...)
     const char* folded;   // a second family played after the first (its actors
                           // in the same room, or the first of two arenas), or null

@@ -91,7 +91,7 @@ constexpr Named kSlot1[] = {
     {4, "QUICK PLAY", "SCHNELLSTART"},
     {5, "CONTINUE", "FORTSETZEN"},
     {6, "NEW GAME", "NEUES SPIEL"},
-    {7, "CHOOSE STAGE", "STUFE W\u00c4HLEN"},
+    {7, "FROM STAGE 1", "AB STUFE 1"},
     {8, "PLAY", "SPIELEN"},
     {9, "RECORDS", "REKORDE"},
     {10, "HELP", "HILFE"},

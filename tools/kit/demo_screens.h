@@ -14,10 +14,10 @@ namespace kit {
 
 // The screens' text pack: entries 0 and 1 are slots 0 and 1 in English,
 // 2 and 3 the same slots in German (the loading table loads the first two).
-// Its German form, "de/pack5", holds the German slots first: the resource
-// layer serves it for "pack5" when the launcher's language is German.
-inline constexpr const char* kScreenTextPack = "pack5";
-inline constexpr const char* kScreenTextPackGerman = "de/pack5";
+// Its German form, "de/5", holds the German slots first: the resource
+// layer serves it for "/5" when the launcher's language is German.
+inline constexpr const char* kScreenTextPack = "5";
+inline constexpr const char* kScreenTextPackGerman = "de/5";
 inline constexpr int kScreenTextPackNumber = 5;
 
 void addDemoScreensPool(StringPool& pool);

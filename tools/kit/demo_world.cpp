@@ -5,7 +5,7 @@
 // intro script that pans the camera and takes the checkpoint at its end,
 // and the level-end script (id 1) that the exit trigger near the right end
 // starts. Walking right and jumping reaches the trigger. Its entries form
-// the level pack "pack4".
+// the level pack demoPackName(4).
 #include "tools/kit/demo_world.h"
 #include "tools/kit/level_builder.h"
 
@@ -138,7 +138,7 @@ script 2
 )";
 
 void addDemoWorld(std::vector<DemoEntry>& out) {
-    out.push_back({"pack4", [] { return levelbuild::levelPack(levelbuild::heroClearOfPad(kDemoStage)); }});
+    out.push_back({demoPackName(4), [] { return levelbuild::levelPack(levelbuild::heroClearOfPad(kDemoStage)); }});
 }
 
 namespace {
@@ -202,17 +202,17 @@ void amendDemoForWorld(std::vector<DemoEntry>& entries) {
     }
     // The hero's sprite with every animation its states play, and the
     // effect sprites 8, 10, 11 and 28 of pack 18 (entries 0-7, 9 and 12 stay).
-    if (DemoEntry* e = findEntry(entries, "pack19"))
+    if (DemoEntry* e = findEntry(entries, demoPackName(19)))
         e->make = [] { return buildPack({{.payload = encodeSprite(heroSprite())}}).header; };
     // Pack 20: sprite (3, 20), which the actor painter looks for.
-    if (!findEntry(entries, "pack20"))
-        entries.push_back({"pack20", [] {
+    if (!findEntry(entries, demoPackName(20)))
+        entries.push_back({demoPackName(20), [] {
                                std::vector<PackEntry> pack(4);
                                for (int i = 0; i < 3; ++i) pack[size_t(i)].empty = true;
                                pack[3].payload = encodeSprite(heroEffectSprite(8));
                                return buildPack(pack).header;
                            }});
-    if (DemoEntry* e = findEntry(entries, "pack18")) {
+    if (DemoEntry* e = findEntry(entries, demoPackName(18))) {
         auto base = e->make;
         e->make = [base] {
             std::vector<PackEntry> pack = decodePackEntries(base());

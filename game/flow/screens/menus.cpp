@@ -201,7 +201,13 @@ void updateMenu(ObjectArray* menu) {
     cGameStatics& s = cg();
     if (menu != s.textBox) openTextBox(menu);
     s.backFired = false;
-    if (!menu || (s.menuFlags & kMenuPassive)) return;
+    if (!menu) return;
+    // A passive menu takes no keys, but a screen that shows the back key
+    // (a passive list such as the records) leaves by its touch as well.
+    if (s.menuFlags & kMenuPassive) {
+        s.backFired = intAt(s.menuAttrs, kHeaderBack, -1) != -1 && isBackTouched();
+        return;
+    }
     s.menuCommittedCursor = cg().menuCursor;
     if (s.menuState && s.menuState->length() >= 2) {
         s.menuState->data()[0] = cg().menuCursor;
@@ -293,9 +299,16 @@ void setTouchMenuFromHeader() {
     setTouchMenu(count, l.step, l.x, java::iadd(l.y, java::imul(n, l.step) / 2));
 }
 
-jint paintedFirstEntry() {
-    return menuWindow(cg().menuCursor, cg().listWindowRows, listedCount(), cg().menuCyclic).first;
+MenuWindow shownWindow() {
+    cGameStatics& g = cg();
+    const jint count = listedCount(), rows = g.listWindowRows;
+    if (g.menuCyclic || rows <= 0) return menuWindow(g.menuCursor, rows, count, g.menuCyclic);
+    const MenuWindow w = followWindow(g.listFirstRow, g.menuCursor, rows, count);
+    if (count > 0) g.listFirstRow = w.first;
+    return w;
 }
+
+jint paintedFirstEntry() { return shownWindow().first; }
 
 jint listEntryAt(jint index) {
     const jint count = listedCount();
@@ -320,6 +333,18 @@ MenuWindow menuWindow(jint cursor, jint visible, jint count, bool cyclic) {
         w.first = w.last - visible + 1 > 0 ? w.last - visible + 1 : 0;
     }
     return w;
+}
+
+MenuWindow followWindow(jint first, jint cursor, jint visible, jint count) {
+    if (count <= 0) return {0, -1};
+    if (visible <= 0) visible = 1;
+    if (cursor < first) first = cursor;
+    if (cursor > first + visible - 1) first = cursor - visible + 1;
+    const jint lastFirst = count > visible ? count - visible : 0;
+    if (first > lastFirst) first = lastFirst;
+    if (first < 0) first = 0;
+    const jint last = first + visible - 1 < count - 1 ? first + visible - 1 : count - 1;
+    return {first, last};
 }
 
 String* replaceText(String* text, String* pattern, String* replacement) {
@@ -353,8 +378,11 @@ String* getMenuItemText(jint id) {
     auto withoutTerminator = [&](String* s) {
         if (s && s->length() > 1) StringBuffer::append(b, String::substring(s, 0, s->length() - 1));
     };
+    // The label without its terminator, the pool's separator whole (pool
+    // texts carry none), then the state text, whose terminator ends the
+    // whole.
     withoutTerminator(label);
-    withoutTerminator(StaticClass::getStringConstant(kPoolSeparator));
+    if (String* separator = StaticClass::getStringConstant(kPoolSeparator)) StringBuffer::append(b, separator);
     if (state) StringBuffer::append(b, state);
     return b->toString();
 }

@@ -71,6 +71,12 @@ struct MenuWindow {
     jint last;
 };
 MenuWindow menuWindow(jint cursor, jint visible, jint count, bool cyclic);
+// The window of a list that is not cyclic after the cursor moved: it keeps
+// its first entry while the cursor stays inside it and moves just far
+// enough to show the cursor, never past either end of the list. The
+// painter and the touch list share it, so the row under a finger keeps its
+// entry for as long as the finger stays down.
+MenuWindow followWindow(jint first, jint cursor, jint visible, jint count);
 
 // The current menu's list as the screen painter lays it out: the aligned
 // x and y it is painted from, the row step and the window rows.
@@ -84,8 +90,11 @@ ListGeometry currentListGeometry();
 // Hands the current list's geometry to the touch list (setTouchMenu): its
 // entry count, row height, and the centre of the rows painted.
 void setTouchMenuFromHeader();
-// The entry shown in the painter's first row for the current cursor, and
-// an entry index taken into the list (modulo the count when cyclic).
+// The entries the painter shows for the current cursor (the window kept
+// in listFirstRow, moved to follow the cursor; a cyclic list centred on the
+// cursor), and an entry index taken into the list (modulo the count when
+// cyclic).
+MenuWindow shownWindow();
 jint paintedFirstEntry();
 jint listEntryAt(jint index);
 

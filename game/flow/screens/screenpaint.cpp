@@ -122,6 +122,30 @@ void stepIntroAnimation() {
     }
 }
 
+namespace {
+// A row's icon, fitted into a 40 x 40 box centred left of the row's count
+// (the count stands from x 210, its text at y + 30).
+constexpr jint kIconBox = 40, kIconX = 185;
+void paintRowIcon(BSprite* icon, jint frame, jint rowY) {
+    if (!icon || frame < 0 || frame >= icon->getFrameCount()) return;
+    const sprite::Box b = icon->measureFrame(frame, 0, 0, 0);
+    const jint w = b.maxX - b.minX, h = b.maxY - b.minY;
+    if (w <= 0 || h <= 0) return;
+    const jint big = w > h ? w : h;
+    const jint scale = big > kIconBox ? kIconBox * 100 / big : 100;
+    const jint font = fontAt(0) ? fontAt(0)->getFontHeight() : 0;
+    const jint cy = rowY + 30 + font / 2;
+    drawSpriteFrame(icon, -1, frame, kIconX - (b.minX + b.maxX) * scale / 200, cy - (b.minY + b.maxY) * scale / 200, 0,
+                    scale, 0);
+    icon->setScale(100);
+}
+}  // namespace
+
+jint resultsLineStep() {
+    const jint font = fontAt(0) ? fontAt(0)->getFontHeight() : 0;
+    return font + 6 > 20 ? font + 6 : 20;
+}
+
 void paintResults() {
     IntArray* stats = cg().levelStats;
     if (!stats || stats->length() < 12) return;
@@ -136,28 +160,37 @@ void paintResults() {
     drawBlinkingText(0, 0, 3, 400, 460, 3, 8);
     setFontPalette(0, 3);
     jint y = 45;
+    paintRowIcon(getSpriteById(4, 18), 10, y);
     paintTallyRow(0, 160, y, s[7], cg().itemsTotal, 100, s[0], false);
     y += 60;
+    paintRowIcon(getSpriteById(9, 18), 0, y);
     paintTallyRow(0, 160, y, s[8], cg().secretsTotal, 300, s[1], false);
     const jint stage = cg().stage;
     const jint pending = pendingState();
     const bool skipSpecial = pending == kStateLoading ? stage == 8 : (stage == 7 || stage == 10);
     if (!skipSpecial) {
         y += 60;
+        paintRowIcon(specialItemSprite(), 0, y);
         paintTallyRow(0, 160, y, specialItemCount(), 5, 50, s[2], false);
     }
     y += 60;
+    paintRowIcon(getSpriteById(1, 18), 51, y);
     paintTallyRow(0, 160, y, s[10] / 16, 300, 100, s[3], true);
+    // The lives lost and the penalty stand on lines of their own under the
+    // last row's texts (which stand at y + 30), a font's height and a gap
+    // apart, so the penalty never lands on the time bonus.
+    const jint line = resultsLineStep();
+    const jint livesY = y + 30 + line, penaltyY = livesY + line;
     addIntParam(s[11]);
     addIntParam(500);
-    text(0, 2, 39, 135, y + 10, 20);
-    text(0, 2, 40, 135, y + 30, 20);
+    text(0, 2, 39, 135, livesY, 20);
+    text(0, 2, 40, 135, penaltyY, 20);
     if (s[4] != 0) {
         addNumberParam(s[4]);
-        text(0, 3, 41, 660, y + 30, 24);
+        text(0, 3, 41, 660, penaltyY, 24);
     } else {
         addIntParam(0);
-        text(0, 3, 24, 660, y + 30, 24);
+        text(0, 3, 24, 660, penaltyY, 24);
     }
     // The separator above the total.
     if (Graphics* g = cg().graphics) {

@@ -25,6 +25,9 @@ void paintNotice(jint textId, jint y);
 void paintLogoNotice();
 void paintMessage();
 void paintResults();
+// The results' line step under the tally rows: the font's height and a gap
+// (at least 20).
+jint resultsLineStep();
 // State 19: the text and, for a hero of type 0, its animation 51 (52 for
 // subtype 3010) over the effects of layer 11.
 void paintGameOver();

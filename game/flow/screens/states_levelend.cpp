@@ -23,6 +23,7 @@
 #include "game/world/paint.h"
 #include "game/world/panel.h"
 #include "game/world/scripts.h"
+#include "game/sprite/sprite.h"
 #include "runtime/jint.h"
 
 namespace game {
@@ -70,19 +71,31 @@ void leaveCompletedLevel() {
 namespace {
 
 // Where the closing iris centres: on the hero while it stands in the view
-// (the screen point of its foot, moved 50 pixels across and 70 along the
-// canvas), else on the screen's centre. Canvas pixels.
+// (the middle of its painted frame, or a body's height above its feet when
+// its frame shows nothing), else on the screen's centre. Canvas pixels: view
+// (x, y) is canvas (480 - y, x).
+constexpr jint kBodyCentreAboveFeet = 40;
 void irisCentre(jint* cx, jint* cy) {
     *cx = 240;
     *cy = 400;
-    const cActor* hero = cg().hero;
+    cActor* hero = cg().hero;
     if (!hero) return;
     const jint hx = hero->posX, hy = hero->posY;
     const jint dx = java::isub(hx, cg().cameraX), dy = java::isub(hy, cg().cameraY);
     if (dx < -400 || dx > 400 || dy < -1 || dy > 240) return;
-    // View (400 + dx, 240 + dy) is canvas (240 - dy, 400 + dx).
-    *cx = 240 - dy - 50;
-    *cy = 400 + dx + 70;
+    jint vx = 400 + dx, vy = 240 + dy - kBodyCentreAboveFeet;
+    if (BSprite* look = hero->sprite) {
+        const jint palette = look->currentPalette;
+        const sprite::Box b = hero->anim < 0 ? look->measureFrame(hero->frame, 0, 0, hero->paintFlags)
+                                             : look->measureAFrame(hero->anim, hero->frame, 0, 0, hero->paintFlags);
+        look->currentPalette = palette;
+        if (b.maxX > b.minX && b.maxY > b.minY) {
+            vx = 400 + dx + (b.minX + b.maxX) / 2;
+            vy = 240 + dy + (b.minY + b.maxY) / 2;
+        }
+    }
+    *cx = 480 - vy;
+    *cy = vx;
 }
 
 }  // namespace

@@ -276,11 +276,22 @@ void state7(jint message) {
 void state8(jint message) {
     cGameStatics& g = cg();
     switch (message) {
-    case 2:
+    case 2: {
         build(g.recordsMenu);
+        // The records have a page for each of difficulties 2 and 3. Before
+        // any was played (difficulty 0) they open on the last one stored,
+        // else the first page; the total row sums that page's bests.
+        if (g.difficulty != 2 && g.difficulty != 3) {
+            const jint last = progressByte(kByteLastDifficulty);
+            g.difficulty = last == 3 ? 3 : 2;
+        }
+        jint total = 0;
+        for (jint s = 0; s < kStages; ++s) total = java::iadd(total, getSaveSlotField(s, g.difficulty));
+        cg().levelScore = total;
         cg().textBox = nullptr;
         openTextBox(g.recordsMenu);
         break;
+    }
     case 0:
     case 7: {
         if (message == 0) pollMenu(g.recordsMenu);
@@ -418,6 +429,9 @@ void state26(jint message) {
         build(g.textBoxMenu);
         cg().textBox = nullptr;
         openTextBox(g.textBoxMenu);
+        // The pages take input from the first step: opening the box set the
+        // in-transition flag, which this screen clears.
+        clearInTransitionFlag();
         break;
     case 0:
         pollMenu(g.textBoxMenu);
@@ -581,7 +595,10 @@ void state33(jint message) {
 }
 
 void state34(jint message) {
-    if (message == 0 && (isKeyPressed(kLeftSoft) || cg().backFired)) requestPopState();
+    if (message == 0) {
+        cg().backFired = isBackTouched();
+        if (isKeyPressed(kLeftSoft) || cg().backFired) requestPopState();
+    }
     if (message == 1) {
         if (javax_microedition_lcdui_Graphics* g = cg().graphics) {
             g->setClip(0, 0, 480, 800);
@@ -620,6 +637,9 @@ void state35(jint message) {
     case 0:
         if (isKeyHeld(16388)) s.textScroll += 4;
         if (isKeyHeld(33024)) s.textScroll -= 4;
+        // No menu polls here: the back key drawn in the corner is watched
+        // directly.
+        s.backFired = isBackTouched();
         if (backPressed(backKeyOver(35))) {
             playSound(36);
             requestPopState();

@@ -97,8 +97,10 @@ bool stepSkipAndPause() {
             game::world::setCameraLockMode(9);
             closeDialog();
         }
-        setDisplayValue(true, 15);
-        setDisplayValue(false, -1);
+        // The skip is the right soft key (and its corner): its label stands
+        // there (entry 1), the left one (entry 0) is empty.
+        setDisplayValue(false, 15);
+        setDisplayValue(true, -1);
         return false;
     }
     setDisplayValue(true, -1);

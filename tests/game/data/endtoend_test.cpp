@@ -31,7 +31,9 @@ protected:
 
 TEST_F(DemoDataTest, FontZeroDrawsATextPackString) {
     ASSERT_TRUE(game::readPackHeader(game::packNameOf(0)));
-    EXPECT_EQ(utf8(cg().packName), "pack0");
+    // The demo names its packs as absolute resources ("/0"), which the
+    // archive serves from entry "0".
+    EXPECT_EQ(utf8(cg().packName), "/0");
     ObjectArray* fonts = newObjectArray(cid::Object, 3);
     for (jint f = 0; f < 3; ++f) game::loadSprite(fonts, f, f, game::kSpriteKeepData);
     cg().charMap = game::loadCharMap(3);

@@ -52,7 +52,11 @@ std::map<std::string, Bytes>& files() {
 
 void serveFromMemory() {
     game::setResourceOpener([](String* name) -> java_io_InputStream* {
-        auto it = files().find(utf8(name));
+        // As the archive serves them: an absolute name ("/18") names the
+        // entry without its slash.
+        std::string n = utf8(name);
+        if (!n.empty() && n[0] == '/') n.erase(0, 1);
+        auto it = files().find(n);
         if (it == files().end()) return nullptr;
         return streamOf(it->second);
     });

@@ -47,9 +47,9 @@ cActor* activePickup() {
 std::set<int> loadableSounds() {
     std::map<std::string, kit::Bytes> files;
     for (const kit::DemoEntry& e : kit::demoEntries())
-        if (e.name == "pack3" || e.name == "loading.bin") files[e.name] = e.make();
+        if (e.name == kit::demoPackName(3) || e.name == "loading.bin") files[e.name] = e.make();
     std::set<int> inPack;
-    const kit::ParsedPack pack = kit::parsePackFile(files["pack3"]);
+    const kit::ParsedPack pack = kit::parsePackFile(files[kit::demoPackName(3)]);
     for (size_t i = 0; i < pack.entries.size(); ++i)
         if (pack.entries[i].type >= 0 && pack.entries[i].length > 0) inPack.insert(static_cast<int>(i));
     std::set<int> out;

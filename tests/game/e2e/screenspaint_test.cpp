@@ -283,6 +283,34 @@ TEST_F(ScreensPaint, LevelEndIrisAndResults) {
         EXPECT_EQ(at(134, y), rgb565(0x00DA00)) << "separator line at row " << y;
     }
     EXPECT_EQ(at(134, 134), rgb565(0xFDFFA2)) << "the line starts a row below the fill";
+
+    // No two values overlap: with a time bonus and a penalty, the column of
+    // points (right-aligned at view x 660) shows one line of text per tally
+    // row and one for the penalty, each apart from the next and no taller
+    // than a line of the font.
+    IntArray* stats = game::cg().levelStats;
+    stats->data()[3] = 18400;
+    stats->data()[4] = 1000;
+    stats->data()[11] = 2;
+    d.repaint();
+    const int fontHeight = game::fontAt(0)->getFontHeight();
+    std::vector<std::pair<int, int>> bands;  // view rows [first, last]
+    for (int vy = 40; vy < 344; ++vy) {
+        bool lit = false;
+        for (int vx = 560; vx <= 662 && !lit; ++vx) {
+            const uint16_t c = atView(vx, vy);
+            lit = (c >> 11) >= 16 || ((c >> 5) & 63) >= 32 || (c & 31) >= 16;
+        }
+        if (!lit) continue;
+        if (!bands.empty() && bands.back().second == vy - 1)
+            bands.back().second = vy;
+        else
+            bands.push_back({vy, vy});
+    }
+    EXPECT_EQ(bands.size(), 5u) << "four tally rows and the penalty, each a line of its own";
+    for (const auto& [first, last] : bands)
+        EXPECT_LE(last - first + 1, fontHeight + 1) << "texts drawn over one another at view rows " << first << "-" << last;
+    frame("results with a penalty");
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
     expectGoldenFrames("screens_paint_levelend.frames");
 }
@@ -527,10 +555,11 @@ TEST_F(ScreensPaint, DialogPageShowsItsLinesAndTurnsOnARelease) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
-// The in-game right soft key's label (display value 1): right-aligned at
-// the view's right edge (centred in the key's frame, which the demo's
-// sprite does not draw), its bottom at 455, not where the key's frame is
-// anchored (787, 480).
+// The in-game right soft key (display value 1): its plate (frame 13 of
+// sprite 107, anchored at (787, 480)) ends at the view's right edge, and
+// its label stands centred on the plate, its bottom at 455: clear of the
+// edge, with the plate's face showing between the label and the plate's
+// right rim.
 TEST_F(ScreensPaint, InGameRightSoftKeyLabel) {
     boot("screens-softkey");
     toPlay();
@@ -544,9 +573,13 @@ TEST_F(ScreensPaint, InGameRightSoftKeyLabel) {
     const std::vector<uint16_t> label = d.screen();
     values->data()[1] = -1;
     const int all = differIn(none, label, ViewBox{0, 0, 800, 480});
-    EXPECT_GT(all, 20) << "no label drawn";
-    EXPECT_EQ(differIn(none, label, ViewBox{700, 425, 100, 31}), all) << "label pixels outside the box ending at (800, 455)";
-    EXPECT_GT(differIn(none, label, ViewBox{780, 425, 20, 31}), 0) << "the label does not reach the right edge";
+    EXPECT_GT(all, 100 * 40) << "no key drawn";
+    EXPECT_EQ(differIn(none, label, ViewBox{660, 420, 140, 60}), all) << "key pixels outside its plate ending at (800, 480)";
+    // The face beside the right rim is one colour on every row of the label.
+    const uint16_t face = atView(792, 440);
+    EXPECT_EQ(countIn(ViewBox{782, 426, 12, 30}, face), 12 * 30) << "the label runs to the view's right edge";
+    // The label's own pixels: on the plate's face, left of that strip.
+    EXPECT_LT(countIn(ViewBox{680, 426, 100, 30}, face), 100 * 30) << "no label on the plate";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 

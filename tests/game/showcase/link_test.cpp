@@ -22,7 +22,10 @@ void startWith(const kit::JadProperties& props) {
     start(world);
     setupScreen();
     g_rec = Recorder{};
-    bramble::io::setPlatformRequestHandler([](const std::string& url) { g_rec.urls.push_back(url); });
+    bramble::io::setPlatformRequestHandler([](const std::string& url) {
+        g_rec.urls.push_back(url);
+        return true;
+    });
     bramble::io::setNotifyDestroyedHandler([] { ++g_rec.destroyed; });
 }
 
@@ -97,6 +100,25 @@ TEST_F(LinkTest, PromotionLinkFromTheMenu) {
     EXPECT_TRUE(Showcase::doAction(0));
 }
 
+// Where the connect question cannot be shown the player is never asked: no
+// browser is started, the request fails, and the program goes on.
+TEST_F(LinkTest, PromotionLinkNobodyWasAskedAboutKeepsTheGame) {
+    startWith(demoProperties());
+    bramble::io::setPlatformRequestHandler([](const std::string& url) {
+        g_rec.urls.push_back(url);
+        return false;
+    });
+    Screen screen;
+    game::ShowcaseStatics* s = showcaseStatics();
+    Showcase::requestLink();
+    EXPECT_FALSE(Showcase::doAction(0));
+    Showcase::paint(screen.g);
+    EXPECT_EQ(g_rec.urls, std::vector<std::string>{"http://promo.example.com/"}) << "the question was attempted";
+    EXPECT_EQ(g_rec.destroyed, 0) << "the program goes on";
+    EXPECT_EQ(s->pendingUrl, nullptr) << "the link is dropped";
+    EXPECT_EQ(Application::pendingException(), nullptr);
+}
+
 TEST_F(LinkTest, RequestWithoutALinkClosesAtOnce) {
     startWith({});
     Showcase::requestLink();
@@ -151,7 +173,10 @@ TEST_F(LinkTest, BrowserCommandGetsTheLink) {
         (std::filesystem::temp_directory_path() / ("showcase-browser-" + std::to_string(getpid()) + ".txt")).string();
     std::filesystem::remove(record);
     setenv("BRAMBLE_BROWSER", ("/bin/sh -c 'printf \"%s\\n\" \"$0\" >> " + record + "'").c_str(), 1);
-    bramble::io::setPlatformRequestHandler([](const std::string& url) { platform::openUrl(url); });
+    bramble::io::setPlatformRequestHandler([](const std::string& url) {
+        platform::openUrl(url);
+        return true;
+    });
     enterAndLoad();
     Screen screen;
     game::ShowcaseStatics* s = showcaseStatics();

@@ -64,7 +64,7 @@ const kit::Bytes& archiveEntry(const std::string& name) {
 // slot = sound id, from pack 3).
 std::set<int> loadableSounds() {
     std::set<int> inPack;
-    const kit::ParsedPack pack = kit::parsePackFile(archiveEntry("pack3"));
+    const kit::ParsedPack pack = kit::parsePackFile(archiveEntry(kit::demoPackName(3)));
     for (size_t i = 0; i < pack.entries.size(); ++i)
         if (pack.entries[i].type >= 0 && pack.entries[i].length > 0) inPack.insert(static_cast<int>(i));
     std::set<int> out;
@@ -278,7 +278,7 @@ TEST(DemoStages, TheStageMenuOffersOpenStages) {
 }
 
 // The game loads the screens' texts from entries 0 and 1 of pack 5; the
-// archive's German form of the pack ("de/pack5", served for "pack5" when
+// archive's German form of the pack ("de/5", served for "/5" when
 // the launcher's language is German) holds the German slots there.
 TEST(DemoLanguages, TheLocalizedPackHoldsItsLanguageWhereTheLoadingTableLooks) {
     const kit::LoadTable table = kit::parseLoadingTable(archiveEntry("loading.bin"));
@@ -291,7 +291,7 @@ TEST(DemoLanguages, TheLocalizedPackHoldsItsLanguageWhereTheLoadingTableLooks) {
         const char* newGame;  // slot 1, text 6
         const char* sound;    // slot 0, text 9
     };
-    for (const Case& c : {Case{"pack5", "NEW GAME", "SOUND"}, Case{"de/pack5", "NEUES SPIEL", "TON"}}) {
+    for (const Case& c : {Case{"5", "NEW GAME", "SOUND"}, Case{"de/5", "NEUES SPIEL", "TON"}}) {
         SCOPED_TRACE(c.pack);
         const kit::Bytes& file = archiveEntry(c.pack);
         ASSERT_FALSE(file.empty());

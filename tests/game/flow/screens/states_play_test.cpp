@@ -161,7 +161,10 @@ TEST_F(Cutscene, RightSoftKeySkipsAndTheScriptsFastForward) {
     EXPECT_TRUE(cg().skipCutscene);
     EXPECT_EQ(cg().scriptWaitMode, 9) << "the skip ends the wait";
     EXPECT_EQ(cg().scriptBlocked, 0);
-    EXPECT_EQ(IntArray::at(cg().displayValues, 0), 15);
+    // The skip's label stands over the right soft key (entry 1), the left
+    // one is empty.
+    EXPECT_EQ(IntArray::at(cg().displayValues, 1), 15);
+    EXPECT_EQ(IntArray::at(cg().displayValues, 0), -1);
     // The scene runs on to its end in the one step: the minute's wait is
     // cut short and the last keyframe reached.
     game::fastForwardScripts();

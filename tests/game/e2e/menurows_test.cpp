@@ -1,0 +1,551 @@
+// Every row of every menu pressed by a finger, on the whole program stepped
+// headless through the run loop's own pass: the finger goes down on the row
+// where it is painted and is lifted after 0 (down and up before one step),
+// 1, 3 or 6 steps, with the list at its top and, for a list longer than its
+// window, scrolled to its end. The state that follows must be the one that
+// row leads to (a row that leads nowhere keeps the menu, with the cursor on
+// it). The back key of every screen that shows one is pressed by a finger
+// too and must leave the screen. Beside them: the scroll arrows' zones, the
+// help pages' first step, the records' first page, and the lives each game
+// starts with.
+//
+// Where a row is painted is worked out as a player sees the screen: rows of
+// the header's step stacked around its y in the landscape view, the view
+// turned a quarter onto the 480 x 800 canvas (view (x, y) at canvas
+// (480 - y, x)); the window of a long list follows the cursor at its edges
+// (opened at the top; moved by keys as far as the cursor goes past either
+// end).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/behaviour/death.h"
+#include "game/data/progress.h"
+#include "game/data/statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/screens/levelstart.h"
+#include "game/flow/screens/menus.h"
+#include "game/flow/screens/screens.h"
+#include "game/flow/states.h"
+#include "game/flow/variables.h"
+#include "tests/runtime/fixture.h"
+#include "tests/support/gamedriver.h"
+
+namespace {
+
+constexpr int32_t kQuestion = 24, kTitle = 3, kMainMenu = 6, kGameMenu = 7, kRecords = 8, kLoading = 11,
+                  kPlay = 14, kGameOver = 19, kPause = 20, kHelp = 26, kStages = 28, kDifficulty = 29, kOptions = 31,
+                  kCredits = 35, kIntro = 33;
+constexpr int kStays = -1, kSkip = -2;
+constexpr int32_t kKeyUp = -1, kKeyDown = -2, kKeyFire = -5;
+const int kHolds[] = {0, 1, 3, 6};
+
+using Kind = stepdriver::InputEvent::Kind;
+
+struct Point {
+    int32_t x, y;
+};
+
+// What a row leads to: the state that follows (kStays: the menu stays),
+// and a further fact checked once it is reached.
+struct RowOutcome {
+    int32_t state = kStays;
+    std::function<bool()> also;
+    std::string what;
+};
+
+class MenuRows : public testing::Test {
+protected:
+    void SetUp() override {
+        gamedriver::Options o;
+        o.folder = std::filesystem::current_path().string() + "/menu-rows-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        o.seed = 5;
+        std::string error;
+        ASSERT_TRUE(d.boot(o, error)) << error;
+        ASSERT_TRUE(d.stepUntil(kQuestion, 2000)) << trail();
+        steps(12);
+    }
+    std::string trail() const {
+        std::string t = "states:";
+        for (int32_t s : d.states()) t += " " + std::to_string(s);
+        return t;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n && !d.ended(); ++i) d.step();
+    }
+    void key(int32_t code) {
+        d.keyDown(code);
+        d.step();
+        d.keyUp(code);
+        steps(2);
+    }
+    static std::vector<jint> rows() {
+        std::vector<jint> ids;
+        for (jint i = 0; i < game::cg().menuMetricA; ++i) ids.push_back(game::listedEntryInts(i)->data()[0]);
+        return ids;
+    }
+    static int shownRows() {
+        IntArray* h = game::cg().menuAttrs;
+        return std::min<int>(static_cast<int>(rows().size()), h->data()[6]);
+    }
+    // The canvas point of window row `pos` (0 the top row shown).
+    static Point rowPoint(int pos) {
+        IntArray* h = game::cg().menuAttrs;
+        const int x = h->data()[3], step = h->data()[5];
+        int y = h->data()[4];
+        if (h->data()[7] & 2) y -= shownRows() * step / 2;
+        const int viewY = y + step / 2 + pos * step;
+        return {480 - viewY, x};
+    }
+
+    // Brings the game to the menu (settled, list at its top).
+    using Enter = std::function<void()>;
+
+    // Presses every row of the menu `enter` brings up, each hold, with the
+    // list at its top and scrolled to its end; `outcome` names what the row
+    // leads to and `leave` takes the game back from there.
+    void pressEveryRow(const char* menu, int32_t menuState, const Enter& enter,
+                       const std::function<RowOutcome(jint id)>& outcome) {
+        enter();
+        ASSERT_EQ(d.gameState(), menuState) << menu << "; " << trail();
+        const std::vector<jint> ids = rows();
+        const int n = static_cast<int>(ids.size()), shown = shownRows();
+        ASSERT_GT(n, 0) << menu;
+        for (int k = 0; k < n; ++k) {
+            const RowOutcome want = outcome(ids[size_t(k)]);
+            if (want.state == kSkip) continue;
+            // The rows of the first window with the list at its top; those
+            // of the last (of a list longer than its window) with the list
+            // scrolled to its end; a row between them at the bottom of the
+            // window, with the cursor at the window's top.
+            enum class Setup { Top, End, Middle };
+            std::vector<Setup> setups;
+            if (k < shown) setups.push_back(Setup::Top);
+            if (n > shown && k >= n - shown) setups.push_back(Setup::End);
+            if (setups.empty()) setups.push_back(Setup::Middle);
+            for (Setup setup : setups) {
+                for (int hold : kHolds) {
+                    if (d.ended()) return;
+                    enter();
+                    ASSERT_EQ(d.gameState(), menuState) << menu << "; " << trail();
+                    ASSERT_EQ(rows(), ids) << menu << ": the rows changed between visits";
+                    int first = 0;
+                    if (setup == Setup::End) {
+                        for (int i = 0; i < n - 1; ++i) key(kKeyDown);
+                        first = n - shown;
+                    } else if (setup == Setup::Middle) {
+                        for (int i = 0; i < k; ++i) key(kKeyDown);
+                        for (int i = 0; i < shown - 1; ++i) key(kKeyUp);
+                        first = k - shown + 1;
+                    }
+                    steps(4);
+                    const char* how = setup == Setup::End      ? ", list scrolled to its end"
+                                      : setup == Setup::Middle ? ", row at the window's bottom"
+                                                               : "";
+                    pressAndCheck(menu, menuState, ids, k, k - first, hold, want, how);
+                }
+            }
+        }
+    }
+
+    void pressAndCheck(const char* menu, int32_t menuState, const std::vector<jint>& ids, int k, int pos, int hold,
+                       const RowOutcome& want, const char* how) {
+        const jint questionBefore = game::questionMenuId();
+        const Point p = rowPoint(pos);
+        d.addInput({{0, Kind::Touch, 0, p.x, p.y}, {hold, Kind::Lift, 0, p.x, p.y}}, d.stepIndex());
+        std::ostringstream where;
+        where << menu << " row " << k << " (id 0x" << std::hex << ids[size_t(k)] << std::dec << ") held " << hold
+              << " steps" << how << " at canvas (" << p.x << ", " << p.y
+              << ")";
+        const int limit = hold + 40;
+        bool left = false;
+        for (int i = 0; i < limit && !d.ended(); ++i) {
+            d.step();
+            if (d.gameState() != menuState || (menuState == kQuestion && game::questionMenuId() != questionBefore)) {
+                left = true;
+                break;
+            }
+        }
+        if (want.state == kStays) {
+            EXPECT_FALSE(left) << where.str() << ": the menu was left for state " << d.gameState() << "; " << trail();
+            EXPECT_EQ(game::cg().menuCursor, k) << where.str() << ": the cursor is not on the row pressed";
+        } else {
+            EXPECT_EQ(d.gameState(), want.state) << where.str() << ": " << want.what << "; " << trail();
+        }
+        if (want.also) EXPECT_TRUE(want.also()) << where.str() << ": " << want.what;
+    }
+
+    // The sound question answered by its keys (the cursor starts on "no").
+    void answerSoundQuestion() {
+        ASSERT_TRUE(d.pressUntil(kKeyFire, kTitle, 200)) << trail();
+    }
+    void toMainMenu() {
+        if (d.gameState() == kQuestion && game::questionMenuId() == 5) answerSoundQuestion();
+        if (d.gameState() == kTitle) ASSERT_TRUE(d.pressUntil(kKeyFire, kMainMenu, 800)) << trail();
+        if (d.gameState() != kMainMenu || game::cg().stateStackDepth > 0) {
+            game::returnToMainMenu();
+            for (int i = 0; i < 3000 && !(d.gameState() == kMainMenu && !game::cg().statePending); ++i) d.step();
+        } else {
+            // Entered afresh: the list at its top.
+            game::requestSetState(kMainMenu);
+            steps(2);
+        }
+        ASSERT_TRUE(d.stepUntil(kMainMenu, 100)) << trail();
+        steps(20);
+    }
+    void pushFromMainMenu(int32_t state) {
+        toMainMenu();
+        game::requestPushState(state);
+        ASSERT_TRUE(d.stepUntil(state, 100)) << trail();
+        steps(20);
+    }
+
+    // Into play from wherever the game is loading or showing the intro.
+    bool reachPlay() {
+        for (int i = 0; i < 3000 && d.gameState() != kPlay && !d.ended(); ++i) {
+            if (d.gameState() == kIntro) d.pressUntil(kKeyFire, kPlay, 200);
+            d.step();
+        }
+        steps(60);
+        return d.gameState() == kPlay;
+    }
+    // Loses lives until the game is over; the number of lives lost. With
+    // `saveAfter` the record is saved once that many lives are lost (as a
+    // stage's result saves the lives left).
+    int triesUntilGameOver(int saveAfter = -1) {
+        int tries = 0;
+        for (int guard = 0; guard < 10 && d.gameState() != kGameOver && !d.ended(); ++guard) {
+            if (!reachPlay()) break;
+            if (tries == saveAfter) game::saveProgress();
+            game::behaviour::loseLife(game::cg().hero);
+            tries += 1;
+            for (int i = 0; i < 600 && (d.gameState() == kPlay || d.gameState() == 22); ++i) d.step();
+        }
+        return d.gameState() == kGameOver ? tries : -1;
+    }
+    // The game-over question ("try again?") once it shows, answered.
+    void answerTryAgain(bool yes) {
+        ASSERT_TRUE(d.stepUntil(kQuestion, 300)) << trail();
+        ASSERT_EQ(game::questionMenuId(), 21);
+        steps(14);
+        game::setMenuCursor(yes ? 0 : 1);
+        steps(2);
+        d.keyDown(kKeyFire);
+        d.step();
+        d.keyUp(kKeyFire);
+        for (int i = 0; i < 40 && d.gameState() == kQuestion; ++i) d.step();
+    }
+    // A new game from the game menu: its row that starts the first stage,
+    // the first difficulty.
+    void newGameFromTheMenu() {
+        game::requestPushState(kGameMenu);
+        ASSERT_TRUE(d.stepUntil(kGameMenu, 100)) << trail();
+        steps(20);
+        game::setMenuCursor(2);
+        steps(2);
+        ASSERT_EQ(game::getMenuSelectedId(game::cg().gameMenu), 0x10007);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, kDifficulty, 100)) << trail();
+        steps(20);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, 11, 100)) << trail();
+    }
+
+    gamedriver::GameDriver d;
+};
+
+TEST_F(MenuRows, SoundQuestion) {
+    const Enter enter = [&] {
+        if (d.gameState() != kQuestion) {
+            game::pushQuestionMenu(5, 1);
+            steps(2);
+        }
+        ASSERT_TRUE(d.stepUntil(kQuestion, 100)) << trail();
+        steps(14);
+    };
+    pressEveryRow("sound question", kQuestion, enter, [&](jint id) {
+        const bool yes = id == 13;
+        return RowOutcome{kTitle, [yes] { return (game::cg().soundOn != 0) == yes; },
+                          yes ? "yes turns the sound on" : "no leaves it off"};
+    });
+}
+
+TEST_F(MenuRows, MainMenu) {
+    const Enter enter = [&] { toMainMenu(); };
+    pressEveryRow("main menu", kMainMenu, enter, [&](jint id) {
+        switch (id) {
+        case 0x10004: return RowOutcome{kLoading, {}, "quick play loads the first stage"};
+        case 0x10001:
+        case 0x10008: return RowOutcome{kGameMenu, {}, "the game menu"};
+        case 0x1000F: return RowOutcome{9, {}, "the promotion screen"};
+        case 0x10002: return RowOutcome{kOptions, {}, "the options"};
+        case 0x10003:
+            return RowOutcome{kQuestion, [] { return game::questionMenuId() == 4; }, "the quit question"};
+        // Without a browser to hand the link to (headless), the request
+        // fails and the game goes on in its menu.
+        case 0x1000E: return RowOutcome{kStays, [&] { return !d.ended(); }, "the game goes on"};
+        default: return RowOutcome{kStays, {}, "an unknown row"};
+        }
+    });
+}
+
+TEST_F(MenuRows, GameMenuDifficultyAndStages) {
+    pressEveryRow("game menu", kGameMenu, [&] { pushFromMainMenu(kGameMenu); }, [&](jint id) {
+        switch (id) {
+        case 0x10005: return RowOutcome{kLoading, {}, "continue loads the stored stage"};
+        case 0x10006: return RowOutcome{kDifficulty, {}, "the difficulty, then the stages"};
+        case 0x10007: return RowOutcome{kDifficulty, {}, "the difficulty, then the first stage"};
+        default: return RowOutcome{kStays, {}, "an unknown row"};
+        }
+    });
+    // The difficulty reached through the row that goes on to the stage list.
+    const Enter difficulty = [&] {
+        pushFromMainMenu(kGameMenu);
+        game::setMenuCursor(1);
+        steps(2);
+        ASSERT_EQ(game::getMenuSelectedId(game::cg().gameMenu), 0x10006);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, kDifficulty, 100)) << trail();
+        steps(20);
+    };
+    pressEveryRow("difficulty", kDifficulty, difficulty, [&](jint id) {
+        // The hard row stays greyed until the next difficulty is unlocked.
+        if (id == 0x10016) return RowOutcome{kStays, {}, "a greyed row"};
+        return RowOutcome{kStages, {}, "the stage list"};
+    });
+    const Enter stages = [&] {
+        difficulty();
+        game::setMenuCursor(0);
+        steps(2);
+        ASSERT_TRUE(d.pressUntil(kKeyFire, kStages, 100)) << trail();
+        steps(20);
+    };
+    pressEveryRow("stage list", kStages, stages, [&](jint id) {
+        // Only the first stage is open on a fresh record.
+        if (id == 0x10022) return RowOutcome{kLoading, [] { return game::cg().stage == 0; }, "the first stage"};
+        return RowOutcome{kStays, {}, "a locked stage"};
+    });
+}
+
+TEST_F(MenuRows, OptionsAndTheirScreens) {
+    bool soundBefore = false;
+    const Enter enter = [&] {
+        pushFromMainMenu(kOptions);
+        soundBefore = game::cg().soundOn != 0;
+    };
+    pressEveryRow("options", kOptions, enter, [&](jint id) {
+        switch (id) {
+        case 9:
+            return RowOutcome{kStays, [&] { return (game::cg().soundOn != 0) != soundBefore; }, "the sound toggles"};
+        case 0x10009: return RowOutcome{kRecords, {}, "the records"};
+        case 0x1000A: return RowOutcome{kHelp, {}, "the help pages"};
+        case 0x1000B: return RowOutcome{kCredits, {}, "the credits"};
+        case 0x10062: return RowOutcome{kQuestion, {}, "the erase question"};
+        default: return RowOutcome{kStays, {}, "an unknown row"};
+        }
+    });
+}
+
+TEST_F(MenuRows, PauseMenuAndItsQuestions) {
+    const auto toPlay = [&] {
+        if (d.gameState() == kPlay) return;
+        toMainMenu();
+        game::cg().skipIntro = true;
+        game::cg().difficulty = 2;
+        game::startLevel(0);
+        for (int i = 0; i < 3000 && d.gameState() != kPlay && !d.ended(); ++i) {
+            if (d.gameState() == kIntro) d.pressUntil(kKeyFire, kPlay, 200);
+            d.step();
+        }
+        ASSERT_EQ(d.gameState(), kPlay) << trail();
+        steps(10);
+    };
+    bool soundBefore = false;
+    const Enter pause = [&] {
+        // Back to play, then paused afresh (the list at its top).
+        for (int i = 0; i < 8 && d.gameState() != kPlay && d.gameState() != kPause &&
+                        game::cg().stateStackDepth > 0 && !d.ended();
+             ++i) {
+            game::requestPopState();
+            steps(20);
+        }
+        if (d.gameState() == kPause) {
+            game::requestSetState(kPlay);
+            steps(5);
+        }
+        toPlay();
+        game::requestSetState(kPause);
+        ASSERT_TRUE(d.stepUntil(kPause, 100)) << trail();
+        steps(20);
+        soundBefore = game::cg().soundOn != 0;
+    };
+    pressEveryRow("pause menu", kPause, pause, [&](jint id) {
+        switch (id) {
+        case 2: return RowOutcome{kPlay, {}, "play resumes"};
+        case 3: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 21; }, "the restart question"};
+        case 9:
+            return RowOutcome{kStays, [&] { return (game::cg().soundOn != 0) != soundBefore; }, "the sound toggles"};
+        case 0x1000A: return RowOutcome{kHelp, {}, "the help pages"};
+        case 0x10000: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 6; }, "the leave question"};
+        case 0x10003: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 4; }, "the quit question"};
+        default: return RowOutcome{kStays, {}, "an unknown row"};
+        }
+    });
+    // The questions of the pause menu: "no" goes back to the pause menu,
+    // "yes" does what it asks.
+    for (jint question : {21, 6, 4}) {
+        const Enter ask = [&, question] {
+            pause();
+            game::pushQuestionMenu(question, 1);
+            steps(2);
+            ASSERT_TRUE(d.stepUntil(kQuestion, 100)) << trail();
+            steps(14);
+        };
+        const std::string name = "question " + std::to_string(question);
+        pressEveryRow(name.c_str(), kQuestion, ask, [&, question](jint id) {
+            if (id == 16) return RowOutcome{kPause, {}, "no goes back"};
+            if (question == 21) return RowOutcome{kLoading, {}, "yes restarts the stage"};
+            if (question == 6) return RowOutcome{kLoading, {}, "yes leaves for the main menu"};
+            // Yes to the quit question ends the program: pressed once, last.
+            return RowOutcome{kSkip, {}, ""};
+        });
+        if (d.ended()) break;
+    }
+    pause();
+    game::pushQuestionMenu(4, 1);
+    steps(2);
+    ASSERT_TRUE(d.stepUntil(kQuestion, 100)) << trail();
+    steps(14);
+    const Point yes = rowPoint(0);
+    d.addInput({{0, Kind::Touch, 0, yes.x, yes.y}, {3, Kind::Lift, 0, yes.x, yes.y}}, d.stepIndex());
+    for (int i = 0; i < 60 && !d.ended() && d.gameState() == kQuestion; ++i) d.step();
+    EXPECT_EQ(d.gameState(), 16) << "yes to the quit question quits; " << trail();
+}
+
+// The help pages take input from the step they come up on: no in-transition
+// holds them, and a back key pressed on that step leaves them.
+TEST_F(MenuRows, HelpPagesTakeInputAtOnce) {
+    pushFromMainMenu(kOptions);
+    game::requestPushState(kHelp);
+    d.step();
+    ASSERT_EQ(d.gameState(), kHelp) << trail();
+    EXPECT_FALSE(game::cg().inTransition) << "the help pages play an in-transition";
+    d.keyDown(-7);
+    d.step();
+    d.keyUp(-7);
+    steps(2);
+    EXPECT_EQ(d.gameState(), kOptions) << "the back key on the first step; " << trail();
+}
+
+// The scroll arrows' zones lie over the arrows as painted: every pixel of
+// the lower arrow (the demo paints it 0xE0E0E0) is inside the next-row
+// zone, and a tap at the middle of those pixels moves the cursor one row.
+TEST_F(MenuRows, ScrollArrowZonesLieOverTheArrows) {
+    toMainMenu();
+    for (int i = 0; i < 60 && game::cg().inTransition; ++i) d.step();
+    ASSERT_GT(static_cast<int>(rows().size()), shownRows()) << "the main menu needs more rows than it shows";
+    const uint16_t arrow = (0xE0 >> 3) << 11 | (0xE0 >> 2) << 5 | (0xE0 >> 3);
+    IntArray* zone = static_cast<IntArray*>(game::cg().listArrowZones->data()[0]);
+    const int zx = zone->data()[0], zy = zone->data()[1], zw = zone->data()[2], zh = zone->data()[3];
+    int n = 0, outside = 0;
+    long sx = 0, sy = 0;
+    for (int cy = 0; cy < 800; ++cy)
+        for (int cx = 0; cx < 480; ++cx) {
+            if (d.screen()[size_t(cy) * 480 + size_t(cx)] != arrow) continue;
+            ++n;
+            sx += cx;
+            sy += cy;
+            outside += !(zx <= cx && cx <= zx + zw && zy <= cy && cy <= zy + zh);
+        }
+    ASSERT_GT(n, 50) << "no arrow painted";
+    EXPECT_EQ(outside, 0) << "arrow pixels outside the next-row zone";
+    const jint before = game::cg().menuCursor;
+    const Point middle{static_cast<int32_t>(sx / n), static_cast<int32_t>(sy / n)};
+    d.addInput({{0, Kind::Touch, 0, middle.x, middle.y}, {1, Kind::Lift, 0, middle.x, middle.y}}, d.stepIndex());
+    steps(4);
+    EXPECT_EQ(game::cg().menuCursor, before + 1);
+    EXPECT_EQ(d.gameState(), kMainMenu);
+}
+
+// The records before any game was played (no difficulty chosen yet) open
+// on the first page (difficulty 2) with that page's total, and showing them
+// logs nothing.
+TEST_F(MenuRows, RecordsOpenOnTheirFirstPageQuietly) {
+    ASSERT_EQ(game::cg().difficulty, 0);
+    pushFromMainMenu(kOptions);
+    LogCapture log;
+    game::requestPushState(kRecords);
+    ASSERT_TRUE(d.stepUntil(kRecords, 100)) << trail();
+    steps(30);
+    EXPECT_EQ(game::cg().difficulty, 2) << "the page shown is difficulty - 1";
+    EXPECT_EQ(game::cg().levelScore, 0) << "the total of a fresh record's first page";
+    for (const std::string& line : log.lines()) ADD_FAILURE() << "logged: " << line;
+}
+
+// The back key of every screen that shows it, pressed by a finger: held a
+// few steps on the key, then lifted on it. The screen is left for the one
+// below it.
+TEST_F(MenuRows, BackByTouchLeavesEveryScreenThatShowsIt) {
+    // Each screen, the one it is pushed over (kMainMenu: straight from the
+    // main menu), and where its back key leads.
+    struct Case {
+        const char* name;
+        int32_t state, over;
+    };
+    const Case cases[] = {
+        {"game menu", kGameMenu, kMainMenu}, {"options", kOptions, kMainMenu}, {"records", kRecords, kOptions},
+        {"help", kHelp, kOptions},           {"credits", kCredits, kOptions},  {"difficulty", kDifficulty, kGameMenu},
+        {"stage list", kStages, kGameMenu},
+    };
+    // The corner the back key stands in (the right soft key, the view's
+    // bottom right corner), on the canvas.
+    const Point back{45, 740};
+    for (const Case& c : cases) {
+        for (int hold : kHolds) {
+            if (c.over == kMainMenu) {
+                pushFromMainMenu(c.state);
+            } else {
+                pushFromMainMenu(c.over);
+                game::requestPushState(c.state);
+                ASSERT_TRUE(d.stepUntil(c.state, 100)) << trail();
+                steps(30);
+            }
+            d.addInput({{0, Kind::Touch, 0, back.x, back.y}, {hold, Kind::Lift, 0, back.x, back.y}}, d.stepIndex());
+            for (int i = 0; i < hold + 30 && d.gameState() == c.state; ++i) d.step();
+            EXPECT_EQ(d.gameState(), c.over) << c.name << ", held " << hold << "; " << trail();
+        }
+    }
+    EXPECT_TRUE(d.violations().empty());
+}
+
+// The lives a game starts with: two lives are stored on a fresh record and
+// a life lost with none left ends the game, so a game holds three tries. A
+// game over gives the two lives back, and both roads back into play ("try
+// again?" answered yes, and "no" then a new game from the game menu) start
+// with them, also when the record last saved held fewer.
+TEST_F(MenuRows, EveryGameStartsWithItsTries) {
+    toMainMenu();
+    newGameFromTheMenu();
+    EXPECT_EQ(triesUntilGameOver(), 3) << "a fresh record; " << trail();
+
+    // "Try again?" yes: the stage again, with the tries a game over gives,
+    // even though the record was saved with no life left.
+    answerTryAgain(true);
+    EXPECT_EQ(triesUntilGameOver(2), 3) << "after try again; " << trail();
+    answerTryAgain(true);
+    EXPECT_EQ(triesUntilGameOver(), 3) << "after try again over a record saved with no life left; " << trail();
+
+    // "No": the main menu; a new game from there.
+    answerTryAgain(false);
+    for (int i = 0; i < 3000 && !(d.gameState() == kMainMenu && !game::cg().statePending); ++i) d.step();
+    ASSERT_EQ(d.gameState(), kMainMenu) << trail();
+    steps(20);
+    newGameFromTheMenu();
+    EXPECT_EQ(triesUntilGameOver(), 3) << "a new game after a game over; " << trail();
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+}  // namespace
