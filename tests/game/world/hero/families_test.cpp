@@ -97,13 +97,13 @@ TEST_F(HeroFly, ABumpKeepsTheThrowAndPlaysTheBumpAnimation) {
     enter(HeroState::FLY);
     cg().cameraX = hero->posX;
     m(3) = -3000;
-    ca().heroBumped = 1;
+    ca().liftZoneHit = 1;
     actionMask() = act::SWIM_DOWN;
     tick();
     EXPECT_EQ(m(3), -3000);
     EXPECT_EQ(hero->anim, 84);
     EXPECT_EQ(hero->nextAnim, 70);
-    EXPECT_EQ(ca().heroBumped, 0);
+    EXPECT_EQ(ca().liftZoneHit, 0);
     tick();
     EXPECT_EQ(m(3), 1728);
 }
