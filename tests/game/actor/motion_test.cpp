@@ -271,14 +271,19 @@ TEST_F(MotionTest, ItemGridSkipsOutsideCellsAndEndsLoops) {
     ObjectArray* grid = rt::newMultiArray("[[B", counts, 2);
     fillItemGrid(a, grid);
     auto cell = [&](int c, int r) { return static_cast<ByteArray*>(grid->data()[c])->data()[r]; };
-    // Subtype 6's cells are 32 x 32: item 1 lands in (0, 0) as row 0.
+    // Subtype 6's cells are its row's width x height: item 1 (5 right of the
+    // box) lands in (0, 0) as row 0; item 3 lies past both columns.
+    jint start = ca().subtypeParamStart->data()[6];
+    const jint cellW = ca().subtypeParams->data()[start + 6], cellH = ca().subtypeParams->data()[start + 7];
+    ASSERT_GT(cellW, 5);
+    ASSERT_GT(cellH, 5);
+    ASSERT_LT(10 + 2 * cellW, 500);
     EXPECT_EQ(cell(0, 0), 0);
     EXPECT_EQ(cell(1, 0), 0);
-    // A cell size of 0 fills nothing (subtype 11 row patched to 0).
-    jint start = ca().subtypeParamStart->data()[6];
+    // A cell size of 0 fills nothing (subtype 6's row patched to width 0).
     ca().subtypeParams->data()[start + 6] = 0;
     fillItemGrid(a, grid);
-    EXPECT_TRUE(log.contains("item grid cell 0x32"));
+    EXPECT_TRUE(log.contains("item grid cell 0x" + std::to_string(cellH)));
 }
 
 }  // namespace
@@ -290,18 +295,23 @@ using namespace game;
 class FrameListTest : public actortest::ActorTest {};
 
 TEST_F(FrameListTest, ScaleTweenTakesASlotOrScalesAtOnce) {
+    // Subtype 6's unscaled width, as the demo tables give it.
+    const kit::ActorTables content = kit::demoActorTables();
+    const jint w = content.rows[6].values[6];
+    ASSERT_GT(w, 0);
+    ASSERT_EQ(w % 2, 0) << "a width half a scale keeps whole";
     cActor* a = actortest::spawn(6, 1, 100, 100);
-    EXPECT_EQ(cActor::getWidth(a), 32);
+    EXPECT_EQ(cActor::getWidth(a), w);
     for (jint i = 0; i < 5; ++i) cg().tweenSlots->data()[i] = -1;
     cActor::startScaleTween(a, 200, 10);
     EXPECT_EQ(cg().tweenActors->data()[0], a);
     EXPECT_EQ(cg().tweenTo->data()[0], 200);
-    EXPECT_EQ(cg().tweenBoxW->data()[0], 32);
+    EXPECT_EQ(cg().tweenBoxW->data()[0], w);
     EXPECT_EQ(a->scale, 100) << "the tween changes it step by step";
     for (jint i = 0; i < 5; ++i) cg().tweenSlots->data()[i] = 3;
     cActor::startScaleTween(a, 50, 10);
     EXPECT_EQ(a->scale, 50) << "every slot busy: at once";
-    EXPECT_EQ(cActor::getWidth(a), 16);
+    EXPECT_EQ(cActor::getWidth(a), w / 2);
     cActor::startScaleTween(nullptr, 50, 10);
 }
 

@@ -107,7 +107,13 @@ TEST_F(TablesTest, HighSubtypesHaveTheLastRowsAndOthersNone) {
     EXPECT_EQ(subtypeRow(3010), 274);
     EXPECT_EQ(subtypeRow(3013), 275);
     for (jint s : {273, 2000, 3004, -1}) EXPECT_EQ(subtypeRow(s), -1) << s;
-    EXPECT_EQ(cActor::getSubtypeParam(3013, 13), 48);
+    // Subtype 3013 answers its own row's values (the last row of the demo tables).
+    const kit::ActorTables content = kit::demoActorTables();
+    ASSERT_EQ(content.rows[275].subtype, 3013);
+    ASSERT_GT(content.rows[275].values.size(), 13u);
+    const jint last = content.rows[275].values[13];
+    ASSERT_NE(last, 0) << "a value the missing-row answer cannot match";
+    EXPECT_EQ(cActor::getSubtypeParam(3013, 13), last);
     EXPECT_EQ(cActor::getSubtypeParam(2000, 0), 0);
     EXPECT_TRUE(log.contains("subtype 2000"));
     // A read past its row answers 0 rather than the next row's first int.

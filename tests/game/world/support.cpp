@@ -37,6 +37,9 @@ const kit::Bytes& tables() {
         kit::ActorTables t = kit::demoActorTables();
         // Subtype 1: kind 10, margins 200 / 240, drawn and active by default.
         t.rows[1].values = {200, 240, -1, -145, -1, 10, 32, 32, 0xA0, 10, -1, 10};
+        // Subtype 6: the tests' plain actor, type 0 with a 32 x 32 box on
+        // layer 10 and no sprite, whatever the demo makes of that template.
+        t.rows[6].values = {400, 240, -1, 18, 0, 0, 32, 32, 0, 10, -1, 10};
         return kit::encodeActorTables(t);
     }();
     return bytes;
