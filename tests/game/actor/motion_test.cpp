@@ -265,17 +265,17 @@ TEST_F(MotionTest, ItemGridSkipsOutsideCellsAndEndsLoops) {
     addLevelItem(i1, 1);
     addLevelItem(i2, 2);
     addLevelItem(i3, 3);
-    cActor* a = actortest::spawn(6, 50, 0, 0, 0xA0, {0, 0, 0, 0, 0, 1});
+    cActor* a = actortest::spawn(7, 50, 0, 0, 0xA0, {0, 0, 0, 0, 0, 1});
     cActor::setBox(a->box, 10, 10, 100, 100);
     const jint counts[] = {2, 2};
     ObjectArray* grid = rt::newMultiArray("[[B", counts, 2);
     fillItemGrid(a, grid);
     auto cell = [&](int c, int r) { return static_cast<ByteArray*>(grid->data()[c])->data()[r]; };
-    // Subtype 6's cells are 32 x 32: item 1 lands in (0, 0) as row 0.
+    // Subtype 7's cells are 32 x 32 (a plain row): item 1 lands in (0, 0) as row 0.
     EXPECT_EQ(cell(0, 0), 0);
     EXPECT_EQ(cell(1, 0), 0);
     // A cell size of 0 fills nothing (subtype 11 row patched to 0).
-    jint start = ca().subtypeParamStart->data()[6];
+    jint start = ca().subtypeParamStart->data()[7];
     ca().subtypeParams->data()[start + 6] = 0;
     fillItemGrid(a, grid);
     EXPECT_TRUE(log.contains("item grid cell 0x32"));
@@ -290,7 +290,8 @@ using namespace game;
 class FrameListTest : public actortest::ActorTest {};
 
 TEST_F(FrameListTest, ScaleTweenTakesASlotOrScalesAtOnce) {
-    cActor* a = actortest::spawn(6, 1, 100, 100);
+    // Subtype 7: a plain 32 x 32 row (subtype 6 is an item).
+    cActor* a = actortest::spawn(7, 1, 100, 100);
     EXPECT_EQ(cActor::getWidth(a), 32);
     for (jint i = 0; i < 5; ++i) cg().tweenSlots->data()[i] = -1;
     cActor::startScaleTween(a, 200, 10);

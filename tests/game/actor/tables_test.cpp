@@ -107,7 +107,8 @@ TEST_F(TablesTest, HighSubtypesHaveTheLastRowsAndOthersNone) {
     EXPECT_EQ(subtypeRow(3010), 274);
     EXPECT_EQ(subtypeRow(3013), 275);
     for (jint s : {273, 2000, 3004, -1}) EXPECT_EQ(subtypeRow(s), -1) << s;
-    EXPECT_EQ(cActor::getSubtypeParam(3013, 13), 48);
+    // The waypoint boss's drop (3013) is a 24 x 24 thrown actor.
+    EXPECT_EQ(cActor::getSubtypeParam(3013, 13), 24);
     EXPECT_EQ(cActor::getSubtypeParam(2000, 0), 0);
     EXPECT_TRUE(log.contains("subtype 2000"));
     // A read past its row answers 0 rather than the next row's first int.
