@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/support/manual_clock.h"
+#include "tools/kit/level_builder.h"
 #include "display/lcdui/graphics.h"
 #include "display/lcdui/image.h"
 #include "display/lcdui/lcdui.h"
@@ -126,6 +127,9 @@ std::vector<std::pair<std::string, std::string>> namedLevels() {
 // The level description a level name stands for; empty when unknown.
 std::string levelText(const std::string& name, std::string& error) {
     if (name == "demo") return kit::kDemoStage;
+    // The demo stage as its pack carries it: the hero starts clear of the
+    // on-screen pad.
+    if (name == "demo-packed") return kit::levelbuild::heroClearOfPad(kit::kDemoStage);
     for (const auto& [n, text] : namedLevels())
         if (name == n) return text;
     // ("stage:N" is started through the loading path, StepDriver::load.)

@@ -177,7 +177,7 @@ TEST(DemoTexts, EveryCharacterOfEveryScreenTextHasAGlyph) {
     EXPECT_GT(letters, 2000);
     // The German texts use their own letters, and lowercase is kept.
     const std::vector<std::string> de = kit::screenTexts(1, true);
-    EXPECT_NE(de[7].find("\xC3\x84"), std::string::npos) << de[7];  // STUFE WAeHLEN
+    EXPECT_NE(de[0].find("\xC3\x9C"), std::string::npos) << de[0];  // ZUM MENUe
     EXPECT_NE(kit::screenTexts(0, false)[4].find("Quit the game?"), std::string::npos);
 }
 

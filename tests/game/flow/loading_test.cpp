@@ -452,7 +452,9 @@ TEST_F(DemoStartTest, StartChainReachesTheTitle) {
         const kit::LoadRecord& r = demo[size_t(i)];
         const int ran = loadStepRunCount(i) - runsBefore[size_t(i)];
         if (i == 413) {
-            EXPECT_EQ(ran, 1) << "record " << i;
+            // Run once by the first state; a record of the logo group runs
+            // again in the logo load, which keeps the logo it put in place.
+            EXPECT_EQ(ran, r.group == 0 ? 2 : 1) << "record " << i;
         } else if ((r.group == 1 || r.group == 2) && r.opcode != 3) {
             EXPECT_GE(ran, 1) << "record " << i;
         } else if (r.group != 0 && r.group != 4) {

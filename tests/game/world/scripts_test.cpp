@@ -62,7 +62,8 @@ protected:
     void load(const std::string& scripts) {
         loadLevel(std::string(kRoom) + scripts);
         hero = makeHero(300, 19 * 36);
-        mover = spawnRecord(kit::levelActorRecord(6, 7, 100, 300, 0, 0xA0, {10, 10}));
+        // Subtype 7 is a plain drawn actor with a 32 x 32 box (subtype 6 is an item).
+        mover = spawnRecord(kit::levelActorRecord(7, 7, 100, 300, 0, 0xA0, {10, 10}));
         game::cg().cameraX = 1000;
         game::cg().cameraY = 400;
     }
@@ -690,7 +691,7 @@ TEST_F(ScriptInGameTest, ActorCommandsChangeTheActorTheyName) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.ops);
         loadOps(r.ops);
-        cActor* actor = spawnRecord(kit::levelActorRecord(6, 7, 100, 300, 0, 0xA0, {10, 10}));
+        cActor* actor = spawnRecord(kit::levelActorRecord(7, 7, 100, 300, 0, 0xA0, {10, 10}));
         if (r.marked) actor->flags |= 0x20000;
         else actor->flags &= ~0x20000;
         actor->flags |= r.startFlags;
@@ -924,7 +925,7 @@ TEST_F(ScriptInGameTest, RectangleCommandsActOnTheirRectangle) {
 // ends on the asked scale with the box sized by it.
 TEST_F(ScriptInGameTest, TheScaleCommandTweensToItsScale) {
     load("script 1\n target none\n  key 0\n   op 120 7 200 8\n  key 5\n");
-    cActor* actor = spawnRecord(kit::levelActorRecord(6, 7, 100, 300, 0, 0xA0, {10, 10}));
+    cActor* actor = spawnRecord(kit::levelActorRecord(7, 7, 100, 300, 0, 0xA0, {10, 10}));
     ASSERT_EQ(cActor::getWidth(actor), 32);
     // The tween slots are free, as the level start leaves them.
     IntArray* slots = game::cg().tweenSlots;

@@ -181,7 +181,7 @@ TEST(StepDriverRun, StageZeroThroughTheLoadingPathPlaysTheDemoStage) {
     const stepdriver::Run loaded = stepdriver::runLevel(o);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     for (const std::string& v : loaded.violations) ADD_FAILURE() << v;
-    o.level = "demo";
+    o.level = "demo-packed";
     const stepdriver::Run direct = stepdriver::runLevel(o);
     ASSERT_TRUE(direct.ok) << direct.error;
     if (auto d = stepdriver::compareTraces(direct.trace, loaded.trace)) ADD_FAILURE() << stepdriver::describe(*d);
