@@ -291,6 +291,7 @@ namespace game {
     X(jint, hitGuard) X(jint, itemId) X(jbyte, heroLaunched) \
     X(cActor*, rotatedContactActor) X(ShortArray*, trackedIds) X(IntArray*, trackedCellMasks) X(jint, trackedCount) X(cActor*, partnerActor) X(jint, partnerMode) X(cActor*, grabbedActor) \
     /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer) */ \
+    /* runFlagA: the in-air control flag of a jump (also named airControl) */      \
     X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam) X(jbyte, runFlagA) \
     /* jumpUseAlt: read only; the game never sets it (it keeps its start value) */ \
     X(jbyte, runFlagB) X(IntArray*, jumpCurve) X(jint, jumpCurveIndex) X(jbyte, jumpUseAlt)                                                             \

@@ -53,7 +53,7 @@ void initJumpState(cActor* h) {
     inputOptions() |= 1;
     ca().runUpJump = 0;
     ca().runUpBoost = 0;
-    setAirControl(0);
+    ca().runFlagA = 0;
     if (absi(vx(h)) > 3040) {
         ca().runUpJump = 1;
         ca().runUpBoost = 1;
@@ -87,7 +87,7 @@ jint heroState3(cActor* h, jint phase) {
     if (phase == HeroPhase::EXIT) {
         ca().orbitLaunched = 0;
         cameraDivY() = 0;
-        if (airControl()) inputOptions() &= ~1;
+        if (ca().runFlagA) inputOptions() &= ~1;
         ca().heroStandFlag = 0;
         applyRunSpeed(h);
         return 0;
@@ -210,7 +210,7 @@ jint heroState36(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         cancelHeroGrab();
         inputOptions() |= 1;
-        setAirControl(0);
+        ca().runFlagA = 0;
         clearPhysicsBit(h, kStickBit);
         limitsX(h, -25600, 25600);
         limitsY(h, -25600, 25600);
@@ -226,16 +226,16 @@ jint heroState36(cActor* h, jint phase) {
     }
     if (phase == HeroPhase::EXIT) {
         ca().orbitLaunched = 0;
-        if (airControl()) inputOptions() &= ~1;
+        if (ca().runFlagA) inputOptions() &= ~1;
         return 0;
     }
     bool ceiling = ceilingContact();
-    if (!airControl()) {
+    if (!ca().runFlagA) {
         if (ceiling) {
             setVy(h, 0);
-            setAirControl(1);
+            ca().runFlagA = 1;
         } else if (heroStateTicks() >= 5) {
-            setAirControl(1);
+            ca().runFlagA = 1;
         }
     }
     if (steerHeroFacing(h, 358, 1126, true)) {

@@ -27,7 +27,7 @@ jint heroState40(cActor* h, jint phase) {
         setVx(h, 2880 * f / 256);
         limitsX(h, -10000, 10000);
     }
-    if (cActor* item = heldItem()) moveBy(item, vx(h), 0);
+    if (cActor* item = magician().attachedEffect) moveBy(item, vx(h), 0);
     jint d = posX(h) - cameraX();
     if (has(act::RIGHT) && d < 332) {
         setVx(h, 4416 * f / 256);

@@ -58,7 +58,6 @@ void setContactFlags(cActor* a, jint v) { a->contactFlags = v; }
 void setAiState(cActor* a, jint s) { a->aiState = s; }
 jint aiState(cActor* a) { return a->aiState; }
 jint anim(cActor* a) { return a->anim; }
-jint animFrame(cActor* a) { return a->frame; }
 jint animFrameCount(cActor* a) { return a->sprite ? a->sprite->getAFrameCount(a->anim) : 0; }
 void setAnimFrame(cActor* a, jint frame) {
     a->frame = frame;
@@ -129,9 +128,6 @@ jint& actionNextState() { return ca().actionNextState; }
 jint& heroInputLock() { return ca().heroInputLock; }
 jint& heroInputMode() { return ca().heroInputMode; }
 jint& inputOptions() { return ca().inputOptions; }
-jint airControl() { return ca().runFlagA; }
-void setAirControl(jint v) { ca().runFlagA = static_cast<jbyte>(v); }
-void setCruiseAfterLanding(jint v) { ca().landingMode = static_cast<jbyte>(v); }
 jint heroMode(jint i) {
     switch (i) {
     case 0: return ca().heroAltMode;
@@ -204,7 +200,6 @@ jint& cameraDivY() { return cg().cameraDivY; }
 jint& scrollDelay() { return cg().scrollDelay; }
 jint& scrollStepX() { return cg().scrollStepX; }
 jint& scrollStepY() { return cg().scrollStepY; }
-jint& quakeFrames() { return cg().shakeTimer; }
 jint& worldFlags(cActor*) { return ca().worldFlags; }
 jint cameraX() { return cg().cameraX; }
 jint& runSpeedFactor() { return ca().runSpeedFactor; }
@@ -214,14 +209,9 @@ jint& lookAheadForcedY() { return cg().lookAheadForcedY; }
 void clearCameraLock() { cg().cameraLocked = 0; }
 void setCameraTarget(cActor* a) { cg().cameraTarget = a; }
 cActor* tileOwner() { return ca().tileOwner; }
-jint frameTick() { return cg().playFrames; }
-jint& heroSpeedTimer() { return ca().speedBoostParam; }
 jint& boostFrames() { return ca().boostFrames; }
-jint& heroBumped() { return ca().liftZoneHit; }
 bool heroSkipScroll() { return ca().heroSkipScroll != 0; }
 jint& autoRunHalt() { return ca().autoRunHalt; }
-cActor* heldItem() { return magician().attachedEffect; }
-void setHeldItem(cActor* a) { magician().attachedEffect = a; }
 cActor* targetActor() { return cg().targetActor; }
 bool inSegmentRange(cActor* h) {
     ObjectArray* segs = ca().segments;
@@ -233,7 +223,6 @@ bool inSegmentRange(cActor* h) {
     }
     return false;
 }
-cActor* theHero() { return cg().hero; }
 void playSound(jint id) { game::playSound(id); }
 void requestGameState(jint state) { requestSetState(state); }
 void resetKeys() { game::resetKeys(); }

@@ -64,7 +64,7 @@ jint heroState5(cActor* h, jint phase) {
         applySpeed(h, dashSpeed(h, true));
         if (isHeroOnMount()) {
             knockback(h, facing(h) == 1 ? 1 : -1, 16, 512, 2560, 0, 512);
-            quakeFrames() = 4;
+            cg().shakeTimer = 4;
         }
         return 0;
     }
@@ -119,7 +119,7 @@ jint heroState20(cActor* h, jint phase) {
     }
     if (isHeroOnMount()) {
         if (cActor* m = mountActor()) setFacing(m, facing(h));
-        quakeFrames() = 4;
+        cg().shakeTimer = 4;
     }
     applySpeed(h, dashSpeed(h, false));
     return 0;

@@ -28,9 +28,9 @@ jint heroState38(cActor* h, jint phase) {
         if (anim(h) != 70) setAnim(h, 70);
         setBoxByKind(h, 64, 26, 64, 26);
         runSpeedFactor() = 256;
-        heroSpeedTimer() = 0;
+        ca().speedBoostParam = 0;
         boostFrames() = 0;
-        heroBumped() = 0;
+        ca().liftZoneHit = 0;
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
@@ -41,10 +41,10 @@ jint heroState38(cActor* h, jint phase) {
     jint d = posX(h) - cameraX();
     if (boostFrames() > 0) boostFrames() -= 1;
     setVx(h, flySpeed(kScroll, f));
-    if (cActor* item = heldItem()) moveBy(item, vx(h), 0);
+    if (cActor* item = magician().attachedEffect) moveBy(item, vx(h), 0);
     jint up = boostFrames() > 0 ? flySpeed(kVertical, f) : flySpeed(-kVertical, f);
     jint down = boostFrames() > 0 ? flySpeed(-kVertical, f) : flySpeed(kVertical, f);
-    if (!heroBumped()) {
+    if (!ca().liftZoneHit) {
         if (has(act::SWIM_RIGHT) && d < 332) {
             setVx(h, flySpeed(kAhead, f));
             if (anim(h) == 70 || anim(h) == 0) setAnimThen(h, 72, 70, 0);
@@ -70,9 +70,9 @@ jint heroState38(cActor* h, jint phase) {
         }
     }
     if (heroSkipScroll() || isScriptTarget(uniqueId(h))) setVx(h, vx(h) - flySpeed(kScroll, f));
-    if (heroBumped()) {
+    if (ca().liftZoneHit) {
         setAnimThen(h, 84, 70, 0);
-        heroBumped() = 0;
+        ca().liftZoneHit = 0;
     }
     if (scriptHoldsHero()) {
         setVx(h, 0);

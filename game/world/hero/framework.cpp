@@ -57,14 +57,14 @@ void handleHeroControls(cActor* h) {
     jint d = heroVar(0);
     jint key = d == 0 ? 0 : (d < 0 ? act::JUMP_LEFT : act::JUMP_RIGHT);
     bool held = has(key | act::STRAIGHT_JUMP) || h->anim == 9 || h->anim == 19;
-    if (!airControl()) {
+    if (!ca().runFlagA) {
         jint r = ca().collisionResult;
         if ((r & 8) && !(r & hit::LANDED) && !(r & 192)) {
             setVy(h, 0);
             playSound(15);
-            setAirControl(1);
+            ca().runFlagA = 1;
         } else if (heroStateTicks() >= 5) {
-            setAirControl(1);
+            ca().runFlagA = 1;
         }
     }
     if (!held) {
@@ -77,7 +77,7 @@ void handleHeroControls(cActor* h) {
         setHeroVar(0, 0);
         if (has(act::ANY_JUMP)) inputOptions() |= 1;
     }
-    if (!airControl() || ca().heroLaunched) {
+    if (!ca().runFlagA || ca().heroLaunched) {
         steerHero(h, ca().heroLaunched || held);
         applyHeroJumpVelocity(h, held);
     } else {
@@ -137,7 +137,6 @@ void setShotCounters(cActor* shot) {
     shot->counterLimit = 3;
 }
 bool isLevel7() { return cg().stage == 7; }
-jint levelNumber() { return cg().difficulty; }
 // The scripted camera scroll runs: camera flag 64 and no transition.
 bool transitionFlag64Idle() { return (cg().cameraFlags & 64) && !cg().inTransition; }
 void kill(cActor* h) { game::behaviour::kill(h); }
@@ -176,7 +175,6 @@ void setSwingBoost(cActor* c, jint v) {
 jint climbExitDir() { return 0; }
 
 // --- game flow ------------------------------------------------------------------
-bool touchControls() { return cg().touchActive; }
 bool touchZone(jint i) { return isTouchInRect(padZone(i)); }
 bool touchInZones() { return touchZone(1) || touchZone(0) || touchZone(2); }
 bool dialogHoldsHero() { return game::isDialogActive() && (cg().dialogMode == 2 || cg().dialogMode == 3); }

@@ -92,7 +92,7 @@ jint heroState18(cActor* h, jint phase) {
             grabbedActor() = p;
             grabMode() = partnerMode();
         }
-        quakeFrames() = 10;
+        cg().shakeTimer = 10;
         jint st = subtype(h);
         playSound(st == 0 ? 28 : (st == 113 ? 31 : (st == 242 ? 33 : 28)));
         return 0;

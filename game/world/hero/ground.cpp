@@ -210,7 +210,7 @@ jint heroState16(cActor* h, jint phase) {
         setHeroState(h, headroom ? HeroState::STAND : HeroState::CROUCH);
         return 0;
     }
-    if ((keyPressed(16398) || touchInZones()) && headroom && touchControls()) {
+    if ((keyPressed(16398) || touchInZones()) && headroom && cg().touchActive) {
         heroActionMask() = 0;
         resetKeys();
         setVx(h, 0);

@@ -61,7 +61,7 @@ void tickHeroState(cActor* hero) {
 }
 
 void resetHeroState(cActor* hero) {
-    setCruiseAfterLanding(0);
+    ca().landingMode = 0;
     changeState(hero, HeroState::STAND);
     scrollDelay() = -1;
     scrollStepX() = 0;
@@ -73,7 +73,7 @@ void resetHeroState(cActor* hero) {
 
 void resetHero(cActor* actor, jint x, jint y) {
     moveTo(actor, x * 256, y * 256);
-    if (actor != theHero()) return;
+    if (actor != cg().hero) return;
     heroDropCarried(actor);
     changeState(actor, HeroState::STAND);
 }

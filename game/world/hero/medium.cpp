@@ -26,8 +26,8 @@ jint heroState25(cActor* h, jint phase) {
     if (phase == HeroPhase::EXIT) {
         cameraFlags() = 9;
         updateCamera(1);
-        if (cActor* item = heldItem()) deactivate(item);
-        setHeldItem(nullptr);
+        if (cActor* item = magician().attachedEffect) deactivate(item);
+        magician().attachedEffect = nullptr;
         releaseChild(h);
         return 0;
     }
@@ -46,10 +46,10 @@ jint heroState25(cActor* h, jint phase) {
         resetKeys();
     }
     updateSwimEffect(h);
-    if (cActor* item = heldItem()) {
+    if (cActor* item = magician().attachedEffect) {
         moveTo(item, (posX(h) + 15) * 256, (posY(h) - 65) * 256);
     } else {
-        setHeldItem(spawnEffectPlain(10, 25, posX(h) + 15, posY(h) - 65, 2));
+        magician().attachedEffect = spawnEffectPlain(10, 25, posX(h) + 15, posY(h) - 65, 2);
     }
     return 0;
 }

@@ -1,9 +1,9 @@
 // What the hero's state machine uses of the actor framework, the world and
 // the game: the hero actor's fields, the hero-side statics the framework
 // owns, the framework's hero operations, tile queries and camera fields.
-// The state machine reaches all of them through these calls only, so one
-// file (the binding) ties them to the real classes. Array-backed values are
-// read and written by index, never through a kept element pointer.
+// Calls that only hand over one statics field are not here: the state
+// machine uses such a field by its own name in its statics block. Array-backed
+// values are read and written by index, never through a kept element pointer.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,6 @@ void setContactFlags(cActor* a, jint v);
 void setAiState(cActor* a, jint s);
 jint aiState(cActor* a);
 jint anim(cActor* a);
-jint animFrame(cActor* a);
 jint animFrameCount(cActor* a);            // frames of the current animation
 void setAnimFrame(cActor* a, jint frame);  // holds the animation on that frame
 jint animTicks(cActor* a);                 // ticks since the current pass began
@@ -94,9 +93,6 @@ jint& heroInputLock();
 // runs out just like one a hero state sets.
 jint& heroInputMode();
 jint& inputOptions();
-jint airControl();
-void setAirControl(jint v);
-void setCruiseAfterLanding(jint v);
 // The four mode bytes: swim, mire, climb, ice.
 jint heroMode(jint i);
 void setHeroMode(jint i, jint v);
@@ -182,7 +178,6 @@ jint& cameraDivY();
 jint& scrollDelay();
 jint& scrollStepX();
 jint& scrollStepY();
-jint& quakeFrames();
 jint& worldFlags(cActor* hero);
 bool transitionFlag64Idle();
 jint cameraX();
@@ -198,24 +193,17 @@ bool levelRect(jint id, jint* left, jint* top, jint* width, jint* height);
 jint cos256(jint degrees);
 jint sin256(jint degrees);
 jint fixedSin(jint degrees);                  // 1 << 14 = 1.0
-jint frameTick();
-jint& heroSpeedTimer();
 jint& boostFrames();
-jint& heroBumped();
 bool heroSkipScroll();
 jint& autoRunHalt();
-cActor* heldItem();
-void setHeldItem(cActor* item);
 bool isRowAllClass22(cActor* hero);
 void resetKeys();
 bool keyPressed(jint gameKeyMask);         // newly pressed this step
 bool keyHeld(jint gameKeyMask);
-bool touchControls();
 bool anyKeyActive();
 bool touchZone(jint i);                    // a touch in entry i of the touch zones                       // any key pressed or held this step
 bool touchInZones();                       // a touch in zone 1, 0 or 2
 cActor* targetActor();
-cActor* theHero();
 
 // --- actor behaviours ----------------------------------------------------
 void knockback(cActor* hero, jint dir, jint anim, jint a, jint b, jint c, jint d);
@@ -249,7 +237,6 @@ void setHeroAttackBox(cActor* hero, jint w, jint h, jint centred);
 bool keyReleased(jint gameKey);
 void readHeroInput();
 void setCameraLimitsToView();
-jint levelNumber();
 bool dialogHoldsHero();                       // a dialog of mode 2 or 3 is open
 void syncAttachedChain(cActor* hero);
 

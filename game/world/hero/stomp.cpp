@@ -43,7 +43,7 @@ jint heroState7(cActor* h, jint phase) {
         playAction(h, 20, HeroState::STAND);
         spawnChild(h, 8, 28, posX(h), posY(h), 2, 8192);
         // A sprite without animation 20 gives no quake.
-        quakeFrames() = animDuration(h, 20);
+        cg().shakeTimer = animDuration(h, 20);
         return 0;
     }
     if (ca().struckBlockId != -1 && !tileOwner()) setHeroState(h, HeroState::FALL);

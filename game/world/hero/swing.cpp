@@ -63,7 +63,7 @@ jint heroState30(cActor* h, jint phase) {
     } else if (has(act::ACTION)) {
         ca().swingSpeed += 5376 * dirOf(h);
         setAnim(h, 5);
-        ca().swingKickTime = frameTick();
+        ca().swingKickTime = cg().playFrames;
     } else {
         setAnim(h, 0);
     }
@@ -73,7 +73,7 @@ jint heroState30(cActor* h, jint phase) {
         setHeroState(h, HeroState::FALL);
         return 0;
     }
-    bool kicked = frameTick() - ca().swingKickTime < 3;
+    bool kicked = cg().playFrames - ca().swingKickTime < 3;
     jint side = has(act::JUMP_LEFT) ? -1 : (has(act::JUMP_RIGHT) ? 1 : 0);
     if (side != 0) {
         setFacing(h, side < 0 ? 1 : 0);

@@ -96,12 +96,12 @@ void updateHero(cActor* h) {
         }
         bool vulnerable = timer(h) <= 0;
         if (feet == kDamage && vulnerable) {
-            hurtHero(h, 0, levelNumber() == 3 ? 2 : 1, 1);
+            hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, 1);
             knockback(h, facing(h) == 1 ? 1 : -1, 9, 512, 4352, 0, 512);
             return;
         }
         if (getSolidTile(h, 1, 1) == kDamage && vulnerable) {
-            hurtHero(h, 0, levelNumber() == 3 ? 2 : 1, 1);
+            hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, 1);
             return;
         }
         if (!heroMode(0) && !heroMode(1) && !heroMode(2) && !heroMode(3)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/actor/actor.h"
+#include "game/data/statics.h"
 #include "game/world/hero/machine.h"
 #include "game/world/hero/seam.h"
 #include "game/world/hero/state.h"
