@@ -112,13 +112,13 @@ void interactHeroType45(cActor* a, cActor* h) {
 }
 
 void collectHeldItem(cActor* a) {
-    if (cActor* held = heldItem()) {
+    if (cActor* held = magician().attachedEffect) {
         if (contactFlags(held) != 0) {
             ca().pendingBits |= contactFlags(held);
             contactFlags(held) = 0;
         }
         held->deactivate();
-        heldItem() = nullptr;
+        magician().attachedEffect = nullptr;
     }
     cg().progressBits |= 1;
     if (!a) return;

@@ -401,9 +401,9 @@ void updateType6(cActor* self) {
     if (self->timer < 1) {
         word |= 0x20;
         if (isTargetSubtype(self->subtype)) {
-            if (cActor* item = heldItem()) {
+            if (cActor* item = magician().attachedEffect) {
                 item->deactivate();
-                heldItem() = nullptr;
+                magician().attachedEffect = nullptr;
             }
         }
     } else {

@@ -79,8 +79,6 @@ inline jint& runSpeedFactor() { return ca().runSpeedFactor; }
 inline jint& slideDir() { return ca().slideDir; }
 inline jint& strikeStep() { return ca().strikeStep; }
 inline jint& struckBlockId() { return ca().struckBlockId; }
-// The item actor that the hero holds.
-inline cActor*& heldItem() { return magician().attachedEffect; }
 
 // --- behaviour statics -----------------------------------------------------------------
 inline jint& bossFloorY() { return ca().bossFloorY; }

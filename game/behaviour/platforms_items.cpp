@@ -81,9 +81,9 @@ void updateType44(cActor* a) {
                 partnerMode() = 2;
                 partnerActor() = a;
             }
-        } else if (cActor* held = heldItem()) {
+        } else if (cActor* held = magician().attachedEffect) {
             held->deactivate();
-            heldItem() = nullptr;
+            magician().attachedEffect = nullptr;
         }
         break;
     case 6: {

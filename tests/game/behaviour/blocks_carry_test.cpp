@@ -95,7 +95,7 @@ TEST_F(Carrying, CarryablesGoOnTheHerosPath) {
 
 TEST_F(Carrying, CollectingWithoutAHeldItemStillMarksProgress) {
     cActor* a = carrier(45, 0, 0);
-    b::heldItem() = nullptr;
+    game::magician().attachedEffect = nullptr;
     game::cg().progressBits = 0;
     b::collectHeldItem(a);
     EXPECT_EQ(game::cg().progressBits & 1, 1);
@@ -103,11 +103,11 @@ TEST_F(Carrying, CollectingWithoutAHeldItemStillMarksProgress) {
     EXPECT_EQ(a->aiState, 6);
     cActor* held = carrier(2, 0, 0);
     b::contactFlags(held) = 0x40;
-    b::heldItem() = held;
+    game::magician().attachedEffect = held;
     game::ca().pendingBits = 0;
     b::collectHeldItem(a);
     EXPECT_EQ(game::ca().pendingBits & 0x40, 0x40);
-    EXPECT_EQ(b::heldItem(), nullptr);
+    EXPECT_EQ(game::magician().attachedEffect, nullptr);
     EXPECT_EQ(held->flags, 0x1040);
 }
 
