@@ -49,20 +49,20 @@ void addPack(std::vector<DemoEntry>& out, const std::string& name, std::function
 
 const FontBuild& demoGameFont() {
     static const FontBuild font = [] {
-        RasterFontSpec spec;
-        spec.file = kDemoFontFile;
-        spec.pixelSize = kDemoFontPixels;
-        spec.lineSpacing = 3;
-        for (char16_t c = 0x20; c < 0x7F; ++c) spec.chars += c;
+        RasterFontRequest wanted;
+        wanted.file = kDemoFontFile;
+        wanted.pixelSize = kDemoFontPixels;
+        wanted.lineSpacing = 3;
+        for (char16_t c = 0x20; c < 0x7F; ++c) wanted.chars += c;
         for (char16_t c = 0xA1; c <= 0xFF; ++c)
-            if (c != 0xAD) spec.chars += c;  // no soft hyphen: it is never drawn
-        spec.chars += u"\u2013\u2014\u2018\u2019\u201C\u201D\u2022\u2026\u20AC";
+            if (c != 0xAD) wanted.chars += c;  // no soft hyphen: it is never drawn
+        wanted.chars += u"\u2013\u2014\u2018\u2019\u201C\u201D\u2022\u2026\u20AC";
         // The palettes the screens pick by number: white, yellow, green,
         // white, orange, sky blue, white, gold, white, pale blue.
-        spec.colours = {0xFFFFFFFF, 0xFFFFE040, 0xFF80FF80, 0xFFFFFFFF, 0xFFFF8040,
+        wanted.colours = {0xFFFFFFFF, 0xFFFFE040, 0xFF80FF80, 0xFFFFFFFF, 0xFFFF8040,
                         0xFF40C0FF, 0xFFFFFFFF, 0xFFFFD070, 0xFFFFFFFF, 0xFFA0E0FF};
         try {
-            return buildFont(rasterFont(spec));
+            return buildFont(rasterFont(wanted));
         } catch (const KitError& e) {
             throw KitError(std::string("the demo font (fonts-dejavu-core): ") + e.what());
         }

@@ -166,29 +166,29 @@ int pixels(long v) { return static_cast<int>((v + 32) >> 6); }
 
 }  // namespace
 
-FontDescription rasterFont(const RasterFontSpec& spec) {
-    if (spec.pixelSize < 4 || spec.pixelSize > 200)
-        throw KitError("font pixel size must be 4-200, not " + std::to_string(spec.pixelSize));
-    if (spec.colours.empty()) throw KitError("a raster font needs at least one colour");
-    const Bytes file = readFile(spec.file);
+FontDescription rasterFont(const RasterFontRequest& wanted) {
+    if (wanted.pixelSize < 4 || wanted.pixelSize > 200)
+        throw KitError("font pixel size must be 4-200, not " + std::to_string(wanted.pixelSize));
+    if (wanted.colours.empty()) throw KitError("a raster font needs at least one colour");
+    const Bytes file = readFile(wanted.file);
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) throw KitError("FreeType could not start");
     std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libGuard(lib, &FT_Done_FreeType);
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(lib, file.data(), static_cast<FT_Long>(file.size()), 0, &face) != 0)
-        throw KitError(spec.file + " is not a font file FreeType reads");
+        throw KitError(wanted.file + " is not a font file FreeType reads");
     std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, &FT_Done_Face);
-    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize)) != 0)
-        throw KitError(spec.file + " cannot be drawn at " + std::to_string(spec.pixelSize) + " pixels");
+    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted.pixelSize)) != 0)
+        throw KitError(wanted.file + " cannot be drawn at " + std::to_string(wanted.pixelSize) + " pixels");
 
     FontDescription font;
     font.ascent = pixels(face->size->metrics.ascender);
     font.descent = pixels(-face->size->metrics.descender);
-    font.lineSpacing = spec.lineSpacing;
+    font.lineSpacing = wanted.lineSpacing;
     font.images = SpriteImages{};
     font.images.paletteFormat = kPalette8888;
     font.images.pixelFormat = kPixels4;
-    for (uint32_t colour : spec.colours) {
+    for (uint32_t colour : wanted.colours) {
         std::vector<uint32_t> palette(16, 0);
         const uint32_t alpha = colour >> 24, rgb = colour & 0xFFFFFF;
         for (int k = 1; k <= kRasterShades; ++k)
@@ -198,7 +198,7 @@ FontDescription rasterFont(const RasterFontSpec& spec) {
     }
 
     // The missing glyph: a hollow box as tall as the capitals.
-    const int boxW = std::max(3, spec.pixelSize / 2), boxH = std::max(4, font.ascent * 3 / 4);
+    const int boxW = std::max(3, wanted.pixelSize / 2), boxH = std::max(4, font.ascent * 3 / 4);
     FontGlyph& miss = font.missing;
     miss.advance = boxW + 2;
     miss.width = boxW;
@@ -209,12 +209,12 @@ FontDescription rasterFont(const RasterFontSpec& spec) {
             miss.pixels.push_back(x == 0 || y == 0 || x == boxW - 1 || y == boxH - 1 ? kMissingGlyphIndex : 0);
 
     std::set<char16_t> seen;
-    for (char16_t c : spec.chars) {
+    for (char16_t c : wanted.chars) {
         if (!seen.insert(c).second) continue;
         const FT_UInt index = FT_Get_Char_Index(face, c);
-        if (index == 0 && c != u' ') throw KitError(spec.file + " has no glyph for " + characterName(c));
+        if (index == 0 && c != u' ') throw KitError(wanted.file + " has no glyph for " + characterName(c));
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-            throw KitError(spec.file + " could not draw " + characterName(c));
+            throw KitError(wanted.file + " could not draw " + characterName(c));
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.width > 255 || bm.rows > 255) throw KitError(characterName(c) + " is drawn larger than 255 pixels");

@@ -70,14 +70,14 @@ FontBuild buildFont(const FontDescription& font);
 inline constexpr int kRasterShades = 14;
 inline constexpr int kMissingGlyphIndex = 15;
 inline constexpr uint32_t kMissingGlyphColour = 0xFFFF00FFu;
-struct RasterFontSpec {
+struct RasterFontRequest {
     std::string file;            // font file path
     int pixelSize = 16;
     int lineSpacing = 2;         // pixels between lines
     std::u16string chars;        // the characters to draw
     std::vector<uint32_t> colours = {0xFFFFFFFFu};
 };
-FontDescription rasterFont(const RasterFontSpec& spec);
+FontDescription rasterFont(const RasterFontRequest& wanted);
 
 // The characters of a game text that a font must have a glyph for: the
 // text engine's inline codes (new line, palette code 1 and frame code 2 with
