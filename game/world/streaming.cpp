@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/actor/helpers.h"
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
@@ -345,7 +346,16 @@ void liveActorBox(cActor* a, jint out[4]) {
     case 175: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y; break;
     case 165: out[0] = x - W / 2, out[1] = y - H, out[2] = x + W / 2, out[3] = y - H + r(7) * H; break;
     case 182: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y - H + r(9) * H; break;
-    default: break;  // the body box
+    case 134: break;  // the body box
+    default: {
+        // The bounds of its parts: 10 px around its position, grown over
+        // its first params[0] parts.
+        ShortArray* b = cg().boxScratch;
+        if (!b || b->length() < 4) b = cg().boxScratch = newShortArray(4);
+        game::getPartsBounds(a, b);
+        for (int k = 0; k < 4; ++k) out[k] = b->data()[k];
+        break;
+    }
     }
 }
 

@@ -97,6 +97,67 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
     }
 }
 
+// A live actor of a plain subtype is rated by its parts: 10 px around its
+// position, grown over its first params[0] parts (x, y in 1/256 px at
+// elements 3k + 2 and 3k + 3). Its body box does not count, except for
+// subtype 134. The actor stands 2000 px right of the view centre (far off,
+// margin 200); its body box reaches back into view.
+TEST_F(StreamingTest, LiveActorsAreBoxedByTheirParts) {
+    const jint x = 3000, y = 19 * 36 - 100;
+    struct Case {
+        const char* what;
+        jint subtype, count;
+        std::vector<jint> partsX;  // part k's x; y is the actor's
+        bool kept;
+        jint rating;
+    } cases[] = {
+        {"no parts: 10 px around its position, far", 1, 0, {}, false, -1},
+        {"a part in view keeps it in view", 1, 1, {1100}, true, 0},
+        {"a part 900 px out: near", 1, 1, {1900}, true, 2},
+        {"only the first params[0] parts count", 1, 1, {x, 1100}, false, -1},
+        {"a count above the parts made stops at the last", 1, 5, {x, 1100}, true, 0},
+        {"subtype 134: its body box", 134, 0, {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        loadLevel(room() + "object 1 50 " + std::to_string(x) + " " + std::to_string(y) + " 1 0 160 2 2\n");
+        makeHero(1000, 19 * 36);
+        game::cg().cameraX = 1000;
+        game::cg().cameraY = y;
+        cActor* a = game::spawnActor(game::cg().recordValues, w::recordLength(0), 0);
+        ASSERT_NE(a, nullptr) << c.what;
+        a->recordIndex = 0x1000000;
+        const jint ax = a->posX, ay = a->posY;
+        a->subtype = c.subtype;
+        cActor::setBox(a->box, 1100, y - 32, x + 16, y);
+        ShortArray* params = newShortArray(4);
+        a->params = params;
+        a->params->data()[0] = static_cast<jshort>(c.count);
+        IntArray* parts = newIntArray(2 + 3 * static_cast<jint>(c.partsX.size()));
+        a->parts = parts;
+        for (size_t k = 0; k < c.partsX.size(); ++k) {
+            a->parts->data()[3 * k + 2] = c.partsX[k] << 8;
+            a->parts->data()[3 * k + 3] = ay << 8;
+        }
+        jint box[4];
+        w::liveActorBox(a, box);
+        if (c.subtype == 134) {
+            EXPECT_EQ(box[0], 1100) << c.what;
+        } else {
+            jint left = ax - 10;
+            for (jint k = 0; k < c.count && k < static_cast<jint>(c.partsX.size()); ++k)
+                left = std::min(left, c.partsX[static_cast<size_t>(k)]);
+            EXPECT_EQ(box[0], left) << c.what;
+            EXPECT_EQ(box[1], ay - 10) << c.what;
+            EXPECT_EQ(box[2], ax + 10) << c.what;
+            EXPECT_EQ(box[3], ay + 10) << c.what;
+        }
+        w::updateLevelObjects();
+        cActor* live = game::getActorById(50);
+        EXPECT_EQ(live == a, c.kept) << c.what;
+        if (live == a) { EXPECT_EQ(a->viewRating, c.rating) << c.what; }
+    }
+}
+
 // The streaming pass spawns a record only in the levels its mask names:
 // mask 0 names none; -1 puts it in every level.
 TEST_F(StreamingTest, ARecordSpawnsOnlyInTheLevelsItsMaskNames) {
