@@ -81,11 +81,14 @@ void initCheckpoint() {
     auto param = [&](jint i) { return h->params && h->params->inBounds(i) ? h->params->data()[i] : -1; };
     const jint id = param(cg().heroFallKillOff ? 4 : 0);
     const jint script = findScriptById(id);
+    // The level's start is its checkpoint until the opening scene (if any)
+    // ends and records its own: a hero lost during the scene restarts here,
+    // as this level's hero with the values it started with, not with
+    // another level's checkpoint or none.
+    setCheckpoint(h);
     if (script >= 0) {
         startScript(script);
         cg().checkpointAtSceneEnd = 1;
-    } else {
-        setCheckpoint(h);
     }
     if (param(1) != -1 && param(2) != -1) setCameraCentre(param(1), param(2));
 }

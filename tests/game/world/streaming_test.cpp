@@ -476,12 +476,23 @@ TEST_F(StreamingTest, InitCheckpointWithAndWithoutAStartScript) {
         game::cg().hero = h;
         game::cg().checkpointActor = nullptr;
         game::cg().cameraX = 1000;
+        game::cg().heroStatus->data()[9] = 6;
+        game::cg().checkpointHeroStats->data()[9] = 0;
         w::initCheckpoint();
-        EXPECT_EQ(game::cg().checkpointActor == h, !c.scene) << c.what;
+        // The level's start is the checkpoint at once, scene or not.
+        EXPECT_EQ(game::cg().checkpointActor, h) << c.what;
+        EXPECT_EQ(game::cg().checkpointHeroStats->data()[9], 6) << c.what;
+        ASSERT_NE(h->respawnRecord, nullptr) << c.what;
+        EXPECT_EQ(h->respawnRecord->data()[1], 500) << c.what;
         EXPECT_EQ(game::cg().checkpointAtSceneEnd, c.scene ? 1 : 0) << c.what;
         EXPECT_EQ(game::cg().cameraX, c.cameraX) << c.what;
-        for (int i = 0; i < 4 && c.scene; ++i) w::runLevelScripts();
+        if (!c.scene) continue;
+        // Where the scene leaves the hero is recorded when it ends.
+        h->setPosition(700, h->posY);
+        for (int i = 0; i < 4; ++i) w::runLevelScripts();
+        EXPECT_EQ(game::cg().checkpointAtSceneEnd, 0) << c.what;
         EXPECT_EQ(game::cg().checkpointActor, h) << c.what;
+        EXPECT_EQ(h->respawnRecord->data()[1], 700) << c.what;
     }
 }
 
