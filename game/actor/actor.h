@@ -193,18 +193,18 @@ public:
     ShortArray* savedBox;  // also named prevBox
     jint physicsFlags;  // also named stateFlags
     jint palette;
-    jint animBase;
+    jint animBase;  // also named aux164
     jint anim;
     jint frame;
     jint frameTick;
     jint animTicks;  // also named animTick
-    jint paintFlags;
+    jint paintFlags;  // also named effectFlags
     jint nextAnim;
     jint animPasses;
     jint fade;  // also named alpha
     jboolean stepsByTable;
     BSprite* sprite;
-    cActor* child;
+    cActor* child;  // also named attachedChain
     jboolean scriptHold;
     jint scriptValue;
     jint prevX, prevY;
@@ -225,7 +225,7 @@ public:
     jint bobStep;
     jint bouncePower;
     jint cycleCountB;
-    jint aux312;
+    jint aux312;  // also named pickupLanded (set on a boss helper)
     jint cycleTicks;
     jbyte work320;
     jint lifeTicks, work328, chainMode, swingBoost;
@@ -246,61 +246,128 @@ namespace game {
 // world, the hero and the behaviours (each name in one list only).
 #define CACTOR_FIELDS(X) CACTOR_FRAMEWORK_FIELDS(X) WORLD_ACTOR_FIELDS(X) HERO_FIELDS(X) BEHAVIOUR_ACTOR_FIELDS(X)
 
-// Fields also known by a second name: actionAnim (state23Anim),
-// actionNextState (state23Param), bossEventCount (heroCaught), grabbedActor
-// (carriedActor), heroAltMode (heroModeA), heroInputLock (heroLockMask),
-// heroInputMode (heroLockValue), heroStateVars (heroVars), hitGuard
-// (hitLatch), inputOptions (heroFlagWord), stateAnims (aiStateAnims),
-// trackedCellMasks (trackedValues), rulesN (aiTable1-22, in their order:
-// 27 41 55 173 86Immune 86 87 97 148 64 229 118 124 119 155 172 188 29 58
-// 202 218 225), stepTable (rootMotionPath), heroAltMode the one swim flag.
+// A field known by a second name says so beside it. "Written only": the
+// game sets it and no routine reads it (a starting value, or a record kept
+// for no reader); it stays so the block holds every field of the class.
 #define CACTOR_FRAMEWORK_FIELDS(X)                                                              \
-    X(jshort, idCounter) X(jint, heroState) X(jint, heroInputMode) X(jint, levelMark) \
+    X(jshort, idCounter) X(jint, heroState)                                           \
+    /* heroInputMode: also named heroLockValue */                                     \
+    X(jint, heroInputMode)                                                            \
+    /* levelMark, hurtMark, farX, farY: written only (starting values; the */        \
+    /* target's clear sets levelMark back to -1) */                                  \
+    X(jint, levelMark)                                                                \
     X(jint, grabMode) X(jint, markA) X(jint, markB) X(jint, hurtMark) \
-    X(jint, farX) X(jint, farY) X(jint, orbitScale) X(jint, turnStep) X(jint, turnStepQuarter) \
+    X(jint, farX) X(jint, farY) X(jint, orbitScale) X(jint, turnStep)                 \
+    /* turnStepQuarter, behaviourMark, heroParam, heroScriptMark: written only */    \
+    X(jint, turnStepQuarter)                                                          \
     X(jint, behaviourMark) X(jint, speedParam) X(jboolean, heroFlagA) X(jint, heroParam) \
     X(jint, heroScriptMark)                                                           \
-    X(ShortArray*, boxA) X(ShortArray*, boxB) X(ShortArray*, boxC) X(IntArray*, heroStateVars) \
+    /* boxC: written only (made at start-up; no routine uses the third box) */       \
+    X(ShortArray*, boxA) X(ShortArray*, boxB) X(ShortArray*, boxC)                    \
+    /* heroStateVars: also named heroVars */                                          \
+    X(IntArray*, heroStateVars)                                                       \
+    /* physicsA, physicsB, physicsBox: written only (made at start-up) */            \
     X(ShortArray*, spareBox) X(IntArray*, physicsA) X(IntArray*, physicsB) X(ShortArray*, physicsBox) \
     X(ObjectArray*, effectPool) X(IntArray*, frameRect) X(IntArray*, partRectsA) X(IntArray*, partRectsB) \
+    /* flagQuad: written only (its starting value; no reader) */                      \
     X(ShortArray*, partBoxA) X(ShortArray*, partBoxB) X(ShortArray*, flagQuad) X(ObjectArray*, heroHistory) \
-    X(IntArray*, itemCounts) X(ObjectArray*, segments) X(IntArray*, rectIds) X(ShortArray*, rects) \
+    /* itemCounts: [0] counts the special items (also named specialItems) */          \
+    X(IntArray*, itemCounts)                                                          \
+    /* segments: the three segment records (also named segmentObjects) */              \
+    X(ObjectArray*, segments) X(IntArray*, rectIds) X(ShortArray*, rects)             \
     X(ShortArray*, rectRow) X(ShortArray*, items) X(IntArray*, itemIds) X(IntArray*, linkIds) \
+    /* trackA, trackB, trackC: written only (made at start-up) */                    \
     X(IntArray*, links) X(IntArray*, linkRow) X(IntArray*, trackA) X(IntArray*, trackB) X(IntArray*, trackC) \
-    X(IntArray*, heroStateAnims) X(IntArray*, heroStateEffects) X(IntArray*, heroStateFlags) \
-    X(IntArray*, carryAnimsA) X(IntArray*, carryAnimsB) X(IntArray*, carryModes) \
+    X(IntArray*, heroStateAnims) X(IntArray*, heroStateEffects)                       \
+    /* heroStateFlags: also named heroStateEffectFlags */                             \
+    X(IntArray*, heroStateFlags)                                                      \
+    /* the grab combo's strike tables: animation, effect and hit frame per step */   \
+    /* (also named carryAnimsA, carryAnimsB and carryModes) */                      \
+    X(IntArray*, strikeAnims) X(IntArray*, strikeEffects) X(IntArray*, strikeHitFrames) \
+    /* offsetPairsA: written only (a table of seven pairs no routine reads) */       \
+    X(IntArray*, offsetPairsA)                                                        \
     /* launchLimits: only its length counts (type 73's set-up repeats, half of it; also named offsetPairsB) */ \
     /* effectOffsets: a launcher rider's y per frame (also named rideOffsets) */ \
-    X(IntArray*, offsetPairsA) X(IntArray*, launchLimits) X(IntArray*, effectOffsets) \
-    X(ObjectArray*, rules27) X(ObjectArray*, rules41) X(ObjectArray*, rules55) X(ObjectArray*, rules173) \
-    X(ObjectArray*, rules86Immune) X(ObjectArray*, rules86) X(ObjectArray*, rules87) X(ObjectArray*, rules97) \
-    X(ObjectArray*, rules148) X(ObjectArray*, rules64) X(ObjectArray*, rules229) X(ObjectArray*, rules118) \
-    X(ObjectArray*, rules124) X(ObjectArray*, rules119) X(ObjectArray*, rules155) X(ObjectArray*, rules172) \
-    X(ObjectArray*, rules188) X(ObjectArray*, rules29) X(ObjectArray*, rules58) X(ObjectArray*, rules202) \
-    X(ObjectArray*, rules218) X(ObjectArray*, rules225) X(ObjectArray*, stateAnims) \
+    X(IntArray*, launchLimits) X(IntArray*, effectOffsets)                            \
+    /* the common enemy AI's rule programs by the subtypes they serve, and */       \
+    /* the animation per state (aiTable1-22 and aiStateAnims; the numbers below) */ \
+    /* also named aiTable1 */ X(ObjectArray*, rules27)                             \
+    /* also named aiTable2 */ X(ObjectArray*, rules41)                             \
+    /* also named aiTable3 */ X(ObjectArray*, rules55)                             \
+    /* also named aiTable4 */ X(ObjectArray*, rules173)                            \
+    /* also named aiTable5 */ X(ObjectArray*, rules86Immune)                       \
+    /* also named aiTable6 */ X(ObjectArray*, rules86)                             \
+    /* also named aiTable7 */ X(ObjectArray*, rules87)                             \
+    /* also named aiTable8 */ X(ObjectArray*, rules97)                             \
+    /* also named aiTable9 */ X(ObjectArray*, rules148)                            \
+    /* also named aiTable10 */ X(ObjectArray*, rules64)                            \
+    /* also named aiTable11 */ X(ObjectArray*, rules229)                           \
+    /* also named aiTable12 */ X(ObjectArray*, rules118)                           \
+    /* also named aiTable13 */ X(ObjectArray*, rules124)                           \
+    /* also named aiTable14 */ X(ObjectArray*, rules119)                           \
+    /* also named aiTable15 */ X(ObjectArray*, rules155)                           \
+    /* also named aiTable16 */ X(ObjectArray*, rules172)                           \
+    /* also named aiTable17 */ X(ObjectArray*, rules188)                           \
+    /* also named aiTable18 */ X(ObjectArray*, rules29)                            \
+    /* also named aiTable19 */ X(ObjectArray*, rules58)                            \
+    /* also named aiTable20 */ X(ObjectArray*, rules202)                           \
+    /* also named aiTable21 */ X(ObjectArray*, rules218)                           \
+    /* also named aiTable22 */ X(ObjectArray*, rules225)                           \
+    /* also named aiStateAnims */ X(ObjectArray*, stateAnims)                      \
     X(IntArray*, subtypeParams) X(IntArray*, subtypeParamStart)                       \
-    X(ShortArray*, stepTable) X(jint, heroActionMask) X(jint, heroInputLock) X(jint, inputOptions) \
-    /* pendingBits: hit bits of released children (also named collectedMask) */       \
+    /* stepTable: the animation step offsets (also named rootMotionPath) */          \
+    X(ShortArray*, stepTable) X(jint, heroActionMask)                                 \
+    /* heroInputLock: also named heroLockMask */                                      \
+    X(jint, heroInputLock)                                                            \
+    /* inputOptions: also named heroFlagWord */                                       \
+    X(jint, inputOptions)                                                             \
+    /* gameBits: no routine tests its bits (a script freeze would set bit 32), */ \
+    /* so it is left unset; pendingBits: hit bits of released children (also */    \
+    /* named collectedMask), gathered for no reader */                               \
     X(jint, gameBits) X(jint, pendingBits) X(jint, effectCount)                       \
     /* the two part lists' record counts and the contact search's place */           \
     X(jint, partCountA) X(jint, partCountB) X(jint, contactCursor)                     \
-    X(jint, physicsDx) X(jint, physicsDy) X(jint, collisionResult) X(cActor*, mountActor) \
+    /* physicsDx, physicsDy: the hero physics' move (also named heroPushX, heroPushY) */ \
+    X(jint, physicsDx) X(jint, physicsDy)                                             \
+    /* collisionResult: also named tileContactBits */                                 \
+    X(jint, collisionResult) X(cActor*, mountActor)                                   \
+    /* heroFrameBits: written only (cleared before each hero physics step) */        \
+    /* hasRotatedContact, rotatedContactActor: set by the contact push for the */    \
+    /* hero physics, which no routine here reads them for */                          \
     /* liftZoneHit: a type-80 zone threw the hero this frame (also named heroBumped) */ \
     X(jint, heroFrameBits) X(jbyte, hasRotatedContact) X(jint, liftZoneHit) X(jint, heroStateTicks) \
+    /* rectCount, itemCount, linkCount: also named levelRectCount, */                 \
+    /* levelItemCount, levelLinkCount */                                              \
     X(jint, rectCount) X(jint, itemCount) X(jint, linkCount) X(jint, item4Id) X(jint, stateBits) \
-    X(jint, hitGuard) X(jint, itemId) X(jbyte, heroLaunched) \
-    X(cActor*, rotatedContactActor) X(ShortArray*, trackedIds) X(IntArray*, trackedCellMasks) X(jint, trackedCount) X(cActor*, partnerActor) X(jint, partnerMode) X(cActor*, grabbedActor) \
-    /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer) */ \
-    /* runFlagA: the in-air control flag of a jump (also named airControl) */      \
-    X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam) X(jbyte, runFlagA) \
+    /* hitGuard: also named hitLatch */                                               \
+    X(jint, hitGuard) X(jint, itemId)                                                 \
+    /* heroLaunched: the jump under way was a launch or a leap; a jump's start */    \
+    /* clears it (also named leapFlag) */                                             \
+    X(jbyte, heroLaunched)                                                            \
+    X(cActor*, rotatedContactActor) X(ShortArray*, trackedIds) X(IntArray*, trackedCellMasks) X(jint, trackedCount) X(cActor*, partnerActor) X(jint, partnerMode) \
+    /* grabbedActor: also named carriedActor */                                       \
+    X(cActor*, grabbedActor)                                                          \
+    /* liftEnabled: a switch no routine sets or reads; runFlagB: cleared only by */ \
+    /* a run reset that nothing calls */                                              \
+    /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer), */ \
+    /* set by the speed pickups and the flight, read by no routine */                 \
+    X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam)                   \
+    /* runFlagA: the in-air control flag of a jump (also named airControlFlag) */  \
+    X(jbyte, runFlagA)                                                                \
+    /* jumpCurve: the jump's vertical speeds (also named jumpCurveTable) */           \
+    X(jbyte, runFlagB) X(IntArray*, jumpCurve) X(jint, jumpCurveIndex)                \
     /* jumpUseAlt: read only; the game never sets it (it keeps its start value) */ \
-    X(jbyte, runFlagB) X(IntArray*, jumpCurve) X(jint, jumpCurveIndex) X(jbyte, jumpUseAlt)                                                             \
+    X(jbyte, jumpUseAlt)                                                              \
     /* cruise after landing (also named cruiseAfterLanding) */                   \
     X(jbyte, landingMode)                                                            \
     /* the two ring scripts of state 37 (also named choiceScriptA, choiceScriptB) */ \
     X(jint, ringRadius) X(jint, ringScriptLow) X(jint, ringScriptHigh)             \
-    /* startInState38: read only; the game never sets it (it keeps its start value) */ \
-    X(jbyte, bossEventCount) X(IntArray*, segmentScratch) X(jint, stripValue) X(ShortArray*, screenBoxScratch) X(jbyte, heroAltMode) X(jint, actionAnim) X(jint, actionNextState) X(jbyte, startInState38) \
+    /* bossEventCount: also named heroCaught */                                       \
+    X(jbyte, bossEventCount) X(IntArray*, segmentScratch) X(jint, stripValue) X(ShortArray*, screenBoxScratch) \
+    /* heroAltMode: the swim flag, first of the four hero mode bytes (also named heroModeA) */ \
+    X(jbyte, heroAltMode)                                                             \
+    /* actionAnim, actionNextState: also named state23Anim, state23Param */          \
+    X(jint, actionAnim) X(jint, actionNextState)                                      \
     X(jint, type2Countdown) X(jint, type2QueueCount) X(jint, type2Phase) X(cActor*, type2Actor) X(IntArray*, type2Queue)
 
 BRAMBLE_STATICS(cActorStatics, CACTOR_FIELDS)

@@ -551,7 +551,7 @@ void game::heroStartLevel(cActor* h) {
     const jint at = (slot - 1) * kSlotBytes + 6;
     if (slot >= 1 && progress && progress->inBounds(at)) progress->data()[at] = java::i2b(getVariable(5));
     ca().heroInputLock &= static_cast<jint>(0x80000000u);
-    const jint state = ca().startInState38 ? 38 : cg().stage == 7 ? 40 : 0;
+    const jint state = ca().checkpointKeepsY ? 38 : cg().stage == 7 ? 40 : 0;
     game::hero::setHeroState(h, state);
 }
 

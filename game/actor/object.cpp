@@ -115,9 +115,11 @@ void cActor_clinit() {
     ca().heroStateFlags = newIntArray(18);
     ca().heroStateFlags->data()[5] = 0x202000;
     ca().heroStateFlags->data()[8] = 0x200000;
-    ca().carryAnimsA = ints({25, 26, 27});
-    ca().carryAnimsB = ints({-1, -1, 29});
-    ca().carryModes = ints({2, 2, 1});
+    // The grab combo's three strikes: animation, effect (-1 none) and the
+    // animation tick the hit is dealt on.
+    ca().strikeAnims = ints({25, 26, 27});
+    ca().strikeEffects = ints({-1, -1, 29});
+    ca().strikeHitFrames = ints({2, 2, 1});
     ca().offsetPairsA = ints({-11, -85, -39, -74, -41, -63, -41, -63, -8, -80, 27, -75, 33, -18});
     ca().launchLimits = ints({35, -22, 35, -22, 3, -52, 3, -52, 36, -36, 36, -36});
     ca().effectOffsets = ints({-10, -2, -2});

@@ -14,7 +14,9 @@ class cActor;
 #define BEHAVIOUR_ACTOR_FIELDS(X)                                                    \
     /* bosses */                                                                     \
     X(jint, bossFloorY)  X(jboolean, bossGoesRightB)                                 \
+    /* bossStep: the boss pattern's step (also named bossPhaseIndex) */               \
     X(jboolean, bossSide)  X(jint, bossStep)  X(jint, bossGroundY)  X(jint, bossGuarded) \
+    /* bossShielded: written only (the pattern boss's hit step; no reader) */          \
     X(jint, arenaFloorY)  X(jboolean, bossShielded)                                  \
     /* tile blocks and pickups */                                                    \
     X(jint, breakSoundDelay)  X(jint, lastRevealedItem)  X(ShortArray*, scratchBox)  \
@@ -35,7 +37,7 @@ class cActor;
 // switch (1 from start-up); the hero's alternate mode when it died; the
 // block and pickup family's shared state.
 #define BEHAVIOUR_GAME_FIELDS(X)                                                     \
-    /* bossActor: the running boss, or none (also named boss) */                     \
+    /* bossActor: the running boss, or none (also named boss and anchorActor) */      \
     X(cActor*, arenaActor) X(cActor*, bossActor) X(cActor*, bossMinion) X(cActor*, bossMinionB) \
     X(cActor*, bossSpawnA) X(cActor*, bossSlotL) X(cActor*, bossSlotR) X(cActor*, bossCompanion) \
     /* levelDropChance: read only; the game never sets it (it keeps its start value) */ \
@@ -43,7 +45,8 @@ class cActor;
     X(jint, scriptsEnabled)  X(jbyte, savedHeroAltMode)                               \
     /* where the hero's last pick-up started; the screen wave a held item */         \
     /* starts (nothing paints or clears it: see checkPickup); the pickup */           \
-    /* event for the flow code; the ambient field's switch (1 from start-up) */      \
+    /* event for the flow code, which no routine reads; the ambient field's */     \
+    /* switch (1 from start-up) */                                                   \
     X(jint, pickupOriginX)  X(jint, pickupOriginY)  X(jbyte, screenWaveOn)            \
     X(jint, screenWaveStart)  X(jint, pickupEvent)  X(jboolean, ambientAnimOn)       \
     /* the break sound's once-a-frame mark and two once-only log marks */            \

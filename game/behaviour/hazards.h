@@ -19,8 +19,6 @@ namespace game::behaviour {
 
 // AI state of an actor whose record was refused: its routine does nothing.
 constexpr jint kRefusedState = 0x7F;
-// cGame.orbitFactor.
-constexpr jint kOrbitFactor = -47360;
 // Largest ball count, bar length and row / rectangle size accepted.
 constexpr jint kMaxPieces = 64;
 

@@ -85,7 +85,7 @@ void updateSegmentObjects() {
         jint* e = r->data();
         e[1] = a;
         e[2] = b;
-        const jint k = java::idiv(java::imul(kOrbitFactor, ca().orbitScale), 14);
+        const jint k = java::idiv(java::imul(cg().orbitRise, ca().orbitScale), 14);
         const jlong prod = (static_cast<jlong>(a) * k) >> 8;
         const jint d = static_cast<jint>(prod / 360) >> 8;
         e[3] = java::isub(c, d);

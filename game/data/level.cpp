@@ -243,7 +243,7 @@ void resetPlayState() {
     g.panelActor = nullptr;
     g.portraitActor = nullptr;
     g.portraitActorId = -1;
-    g.panelDisplayValue = getVariable(0);
+    g.panelShownCounter = getVariable(0);
     g.playFrames = 0;
     g.shakeTimer = 0;
     g.scrollDelay = -1;
@@ -256,7 +256,7 @@ void resetPlayState() {
     setDisplayValue(false, -1);
     g.displayIdA = -13148160;
     g.displayIdB = 0;
-    g.displayIdC = 0;
+    g.displayState = 0;
     g.panelPosition = 240;
     g.panelOffset = 0;
     // The changed mask, the level's variables and tallies, the level timer

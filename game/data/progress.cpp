@@ -117,7 +117,6 @@ jint currentSaveSlot() {
         logPrintf("progress: difficulty %d has no save slot; nothing read or written", n);
         return 0;
     }
-    cg().saveSlot = n;
     return n;
 }
 

@@ -47,7 +47,7 @@ jint getSaveSlotField(jint s, jint n);
 void setSaveSlotField(jint s, jint n, jint value);
 // Byte 191 as a slot number: 2 when it holds anything but 1-3.
 jint lastDifficulty();
-// The running game's slot (cGame.saveSlot = cGame.difficulty); 0 (logged)
+// The running game's slot: cGame.difficulty (the save slot is that field); 0 (logged)
 // when the difficulty is no slot.
 jint currentSaveSlot();
 

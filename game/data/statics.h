@@ -59,13 +59,16 @@ using Int13 = std::array<jint, 13>;
 // class initialiser), then the state shared across the core and the
 // libraries above it.
 #define CGAME_CONSTANT_FIELDS(X)                                                      \
+    /* canvasWidth, canvasHeight: written only (the last size the canvas was given) */ \
     X(jint, canvasWidth)                                                              \
     X(jint, canvasHeight)                                                             \
     X(jint, angleSteps)                                                               \
     X(jint, quarterSteps)                                                             \
+    /* halfSteps, threeQuarterSteps: written only (sin's quadrant limits are fixed); fullSteps: the modulus sin masks angles by */ \
     X(jint, halfSteps)                                                                \
     X(jint, threeQuarterSteps)                                                        \
     X(jint, fullSteps)                                                                \
+    /* identityRuns, effectParams, colorQuadA, colorQuadB: written only (initial tables no routine reads) */ \
     X(IntArray*, identityRuns)                                                        \
     X(BoolArray*, startFlags)                                                         \
     X(Int6, effectParams)                                                             \
@@ -80,17 +83,21 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, touchRect4)                                                          \
     X(IntArray*, touchRect5)                                                          \
     X(IntArray*, touchRect6)                                                          \
+    /* touchRect7 to touchRect11: written only (no screen tests these zones) */ \
     X(IntArray*, touchRect7)                                                          \
     X(IntArray*, touchRect8)                                                          \
     X(IntArray*, touchRect9)                                                          \
     X(IntArray*, touchRect10)                                                         \
     X(IntArray*, touchRect11)                                                         \
     X(IntArray*, touchRect12)                                                         \
+    /* pageIndexes, tileRowFlags: written only (initial tables no routine reads) */ \
     X(IntArray*, pageIndexes)                                                         \
     X(ShortArray*, tileRowFlags)                                                      \
+    /* also named scriptCommandLengths */ \
     X(IntArray*, scriptOperandLengths)                                                \
     X(ObjectArray*, keySequences)                                                     \
     X(ObjectArray*, stageStartPoints)                                                 \
+    /* countdownSteps, digitRows: written only (initial tables no routine reads) */ \
     X(ShortArray*, countdownSteps)                                                    \
     X(IntArray*, screenTriples)                                                       \
     X(IntArray*, bonusStages)                                                         \
@@ -100,12 +107,14 @@ using Int13 = std::array<jint, 13>;
     X(ObjectArray*, digitRows)                                                        \
     /* dropFlags: also named levelDropPath */ \
     X(ByteArray*, dropFlags)                                                          \
+    /* type33Values, levelTriples1, levelTriples2, triangleFlags: written only (initial tables) */ \
     X(ByteArray*, type33Values)                                                       \
     X(ByteArray*, levelTriples1)                                                      \
     X(ByteArray*, levelTriples2)                                                      \
     X(ObjectArray*, triangleFlags)                                                    \
     /* pathTables: also named pathTable */ \
     X(ObjectArray*, pathTables)                                                       \
+    /* stepTables: written only (an initial table no routine reads) */ \
     X(ObjectArray*, stepTables)                                                       \
     /* carryOffsetsA: also named carryPathA */ \
     X(ShortArray*, carryOffsetsA)                                                     \
@@ -115,11 +124,15 @@ using Int13 = std::array<jint, 13>;
     X(ShortArray*, carryOffsetsC)                                                     \
     X(IntArray*, levelAddTable)                                                       \
     X(IntArray*, levelMulTable)                                                       \
+    /* tenFours: written only (an initial table) */ \
     X(IntArray*, tenFours)                                                            \
     X(IntArray*, resourceRanges)                                                      \
+    /* layerSettings: the tile sprite of each level (also named levelTileSet) */ \
     X(IntArray*, layerSettings)                                                       \
     X(IntArray*, regionFlags)                                                         \
+    /* layerParams: the parallax rows (also named parallaxTable) */ \
     X(IntArray*, layerParams)                                                         \
+    /* menuTextsA to menuTextsC, sevenIndexes, state6Values, pairThirteenSixteen, textIdTriple: written only (initial tables) */ \
     X(IntArray*, menuTextsA)                                                          \
     X(IntArray*, menuTextsB)                                                          \
     X(IntArray*, menuTextsC)                                                          \
@@ -129,6 +142,7 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, textIdTriple)                                                        \
     X(ObjectArray*, loadingHintLayouts)                                               \
     X(ObjectArray*, loadingHintTexts)                                                 \
+    /* loadingHintOrder: written only (the hint is picked by index) */ \
     X(IntArray*, loadingHintOrder)                                                    \
     X(ObjectArray*, screenLayoutA)                                                    \
     X(ObjectArray*, screenLayoutB)                                                    \
@@ -154,11 +168,13 @@ using Int13 = std::array<jint, 13>;
     X(jint, loadingHint)                                                              \
     X(jint, stateStackDepth)                                                          \
     X(jint, gameState)                                                                \
+    /* stateSpareA, stateSpareB: written only (starting values) */ \
     X(jint, stateSpareA)                                                              \
     X(jint, stateSpareB)                                                              \
     X(jint, orbitRadiusX)                                                             \
     X(jint, orbitRadiusY)                                                             \
     X(jint, orbitPhase)                                                               \
+    /* orbitRise: the orbit's rise a turn (also named orbitFactor) */ \
     X(jint, orbitRise)                                                                \
     /* scrollDelay: also named cameraScrollCountdown */ \
     X(jint, scrollDelay)                                                    \
@@ -169,6 +185,7 @@ using Int13 = std::array<jint, 13>;
     /* lookMode: also named viewMode */ \
     X(jint, lookMode)                                                                 \
     X(jint, previousState)                                                            \
+    /* markerId, markerParamA, markerParamB: written only (starting values; the target pointer uses fixed values) */ \
     X(jint, markerId)                                                                 \
     X(jint, markerParamA)                                                             \
     X(jint, markerParamB)                                                             \
@@ -182,17 +199,21 @@ using Int13 = std::array<jint, 13>;
     X(jint, releaseY)                                                                 \
     X(jint, tapX)                                                                     \
     X(jint, tapY)                                                                     \
+    /* touchParamA, touchParamB: written only (starting values) */ \
     X(jint, touchParamA)                                                              \
     X(jint, touchParamB)                                                              \
     X(jint, panelItem)                                                                \
     X(jint, panelPeriod)                                                              \
+    /* listScrollDown: written only (the list's last direction) */ \
     X(jboolean, listScrollDown)                                                       \
+    /* displayIdB: written only (set with displayIdA; only displayIdA is tested) */ \
     X(jint, displayIdA)                                                               \
     X(jint, displayIdB)                                                               \
     X(jint, contextChoiceA)                                                           \
     X(jint, contextChoiceB)                                                           \
     X(jint, contextChoiceC)                                                           \
     X(jint, contextChoiceD)                                                           \
+    /* hudColors: written only (starting values) */ \
     X(Int4, hudColors)                                                                \
     X(Int13, hudLayout)                                                               \
     X(jint, bossMaskCount)                                                            \
@@ -204,14 +225,17 @@ using Int13 = std::array<jint, 13>;
     X(jint, scriptRestartMark)                                                        \
     X(jint, currentMusic)                                                             \
     X(jint, levelMusic)                                                               \
+    /* scaleHalf, scaleOne, scaleOneB: written only (starting values) */ \
     X(jfloat, scaleHalf)                                                              \
     X(jfloat, scaleOne)                                                               \
     X(jfloat, scaleOneB)                                                              \
     X(jint, menuMetricA)                                                              \
+    /* menuMetricB: written only (a starting value) */ \
     X(jint, menuMetricB)                                                              \
     X(jint, menuMetricC)                                                              \
     X(jint, menuAnimTicks)                                                            \
     /* work arrays (contents start at zero) */                                        \
+    /* levelSprites: the level's tile sprites by layer (also named extraSprites) */ \
     X(ObjectArray*, levelSprites)                                                     \
     X(ByteArray*, tileAttributes)                                                     \
     /* checkpointHeroStats: also named heroStatsSaved */ \
@@ -220,7 +244,9 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, pickupCounts)                                                        \
     /* heroStatus: also named heroStats */ \
     X(IntArray*, heroStatus)                                                          \
+    /* regionCoverage: the view cells under a map region (also named layerOffsets) */ \
     X(IntArray*, regionCoverage)                                                        \
+    /* spareObjects, spareInts, listA, listB, listObjects, scratchBytes, effectListA, effectListB: written only (made at set-up; no routine uses them) */ \
     X(ObjectArray*, spareObjects)                                                     \
     X(IntArray*, levelStats)                                                          \
     X(ShortArray*, boxScratch)                                                        \
@@ -230,7 +256,7 @@ using Int13 = std::array<jint, 13>;
     X(IntArray*, stateStackParams)                                                    \
     X(ObjectArray*, stateTable)                                                       \
     X(IntArray*, spareInts)                                                           \
-    /* checkpointCameraLimits: also named checkpointCentre */ \
+    /* checkpointCameraLimits: also named checkpointLimits */ \
     X(IntArray*, checkpointCameraLimits)                                                    \
     X(IntArray*, savedCameraLimits)                                                   \
     X(IntArray*, listA)                                                               \
@@ -250,7 +276,10 @@ using Int13 = std::array<jint, 13>;
     X(ObjectArray*, layerPositions)                                                         \
     X(IntArray*, displayValues)                                                       \
     X(IntArray*, frameCache)                                                          \
+    /* mapCellSizes: the level-object parse's scratch of 24 values (also named */ \
+    /* recordScratch); the parse keeps its values in a local array */ \
     X(ShortArray*, mapCellSizes)                                                      \
+    /* resourceNeeded, pointPair, poolNames: written only (made at set-up) */ \
     X(BoolArray*, resourceNeeded)                                                     \
     /* layerMaps: also named mapLayers */ \
     X(ObjectArray*, layerMaps)                                                        \
@@ -270,9 +299,8 @@ using Int13 = std::array<jint, 13>;
     /* also named levelIndex */                                         \
     X(jint, stage)                                                                    \
     X(jint, nextStage)                                                                \
-    /* also named levelNumber */                                        \
+    /* also named levelNumber; the 1-based save slot of the game (also named saveSlot) */ \
     X(jint, difficulty)                                                               \
-    X(jint, saveSlot)                                                                 \
     X(jint, cameraX)                                                                  \
     X(jint, cameraY)                                                                  \
     X(jint, cameraOffsetX)                                                            \
@@ -286,6 +314,7 @@ using Int13 = std::array<jint, 13>;
     X(jint, scrollStepX)                                                        \
     /* scrollStepY: also named cameraScrollStepY */ \
     X(jint, scrollStepY)                                                        \
+    /* riseScroll: also named cameraLockOnHero */ \
     X(jint, riseScroll)                                                         \
     /* riseScrollStep: also named cameraRiseStep */ \
     X(jint, riseScrollStep)                                                           \
@@ -296,6 +325,7 @@ using Int13 = std::array<jint, 13>;
     /* also named frameTick */                                          \
     X(jint, playFrames)                                                               \
     X(cActor*, hero)                                                                  \
+    /* checkpointActor: also cActor's checkpointActor */ \
     X(cActor*, checkpointActor)                                                       \
     X(cActor*, targetActor)                                                           \
     X(ObjectArray*, characterSlots)                                                   \
@@ -304,20 +334,22 @@ using Int13 = std::array<jint, 13>;
     X(jboolean, spawnFixedActors)                                                     \
     X(cActor*, panelActor)                                                            \
     X(cActor*, portraitActor)                                                         \
-    X(jint, panelDisplayValue)                                                        \
+    /* panelPosition: the side panel's offset as painted (also named panelOffsetShown) */ \
     X(jint, panelPosition)                                                            \
     X(jint, panelOffset)                                                              \
     /* the corner touch buttons are drawn (the game runs on a touch screen) */       \
     X(jboolean, touchButtons)                                                         \
-    X(jint, displayIdC)                                                               \
+    /* offscreenFlag: written only (a level reset sets it) */ \
     X(jboolean, offscreenFlag)                                                        \
     /* the game variables' changed mask (also named panelEvents) */                \
     X(jint, variableChangedMask)                                                      \
-    /* eventMask: also named gameEventBits */ \
+    /* eventMask: also named gameEventBits; written only (no routine acts on the bits) */ \
     X(jint, eventMask)                                                                \
     /* scriptStates: also named scriptState */ \
     X(ShortArray*, scriptStates)                                                       \
+    /* recordStarts: also named recordIndex */ \
     X(ShortArray*, recordStarts)                                                      \
+    /* recordValues: also named records and levelRecords */ \
     X(ShortArray*, recordValues)                                                      \
     /* mapPixelWidth: also named mapWidthPx */ \
     X(jint, mapPixelWidth)                                                            \
@@ -327,6 +359,7 @@ using Int13 = std::array<jint, 13>;
     X(jint, collisionHeight)                                                          \
     X(ShortArray*, collisionMap)                                                      \
     X(Object*, sineTable)                                                             \
+    /* extraMathTable: written only (loaded with the sine table; no routine reads it) */ \
     X(Object*, extraMathTable)                                                        \
     X(Object*, charMap)                                                               \
     /* level records, scripts, regions and actor passes (world and flow) */          \
@@ -352,6 +385,7 @@ using Int13 = std::array<jint, 13>;
     X(javax_microedition_lcdui_Image*, tileCacheImage)                                \
     X(javax_microedition_lcdui_Graphics*, tileCacheGraphics)                          \
     X(jint, tileCacheDirty)                                                           \
+    /* checkpointCameraX, checkpointCameraY: also named checkpointCentre */ \
     X(jint, checkpointCameraX)                                                        \
     X(jint, checkpointCameraY)
 
@@ -371,6 +405,7 @@ using Int13 = std::array<jint, 13>;
     X(ByteArray*, lzmaOutput)                                                         \
     X(jint, streamBytesRead)                                                          \
     X(ObjectArray*, contentTypes)                                                     \
+    /* packOpens: written only (a count for the log) */ \
     X(jint, packOpens)                                                                \
     X(jint, packFileLength)                                                           \
     X(jint, streamLimit)                                                              \
@@ -409,6 +444,7 @@ using Int13 = std::array<jint, 13>;
     X(jint, secretsTotal)                                                             \
     /* bit 1: a level script holds the hero (also named scriptFlags) */              \
     X(jint, inputBlock)                                                               \
+    /* runCounter: written only (a launch with a duration sets it) */ \
     X(jint, runCounter)                                                               \
     /* 1 while a wait mode holds all scripts (also named scriptsWaiting) */          \
     X(jint, scriptBlocked)                                                            \
@@ -426,6 +462,7 @@ BRAMBLE_STATICS(cGameStatics, CGAME_FIELDS)
 
 #define UTIL_FIELDS(X)                \
     X(java_io_InputStream*, stream)   \
+    /* bytesRead: written only (a running count of the bytes read) */ \
     X(jint, bytesRead)
 
 BRAMBLE_STATICS(UtilStatics, UTIL_FIELDS)

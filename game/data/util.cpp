@@ -53,7 +53,7 @@ void setClip(javax_microedition_lcdui_Graphics* g, jint x, jint y, jint w, jint 
 
 void setAlphaFillColor(jint argb) {
     cGameStatics& g = cg();
-    if (g.fillRow && g.fillColor == argb) return;
+    if (g.fillColor == argb && g.fillRow) return;
     g.fillColor = argb;
     if (!g.fillRow) g.fillRow = newIntArray(256);
     jint* row = cg().fillRow->data();

@@ -43,11 +43,11 @@ using AtomicLong = std::atomic<jlong>;
     X(jboolean, fullRedraw)                                  \
     X(jboolean, musicOnAtSuspend)                            \
     X(jboolean, suspendedBySystem)                           \
-    X(jint, musicAtSuspend)                                  \
     X(AtomicInt, suspendsServiced)                           \
     X(jlong, stepTime)                                       \
     X(jint, stepDelta)                                       \
     X(jlong, gameClock)                                      \
+    /* graphics: the Graphics all game painting goes to (also cActor's graphics) */ \
     X(javax_microedition_lcdui_Graphics*, graphics)          \
     X(javax_microedition_lcdui_Graphics*, screenGraphics)    \
     X(jint, altMode)                                         \
@@ -78,6 +78,8 @@ using AtomicLong = std::atomic<jlong>;
     X(jint, keysCurrent)                                     \
     X(jint, keysHeld)                                        \
     X(jint, keysReleased)                                    \
+    /* keyHoldTicks, lastPressedKeys, ticksSincePress: written only (the fold */ \
+    /* keeps them; no routine reads them) */                 \
     X(jint, keyHoldTicks)                                    \
     X(jint, foldHeld)                                        \
     X(jint, keysUnseen)                                      \
@@ -89,17 +91,21 @@ using AtomicLong = std::atomic<jlong>;
     X(jint, flags)                                           \
     X(java_util_Hashtable*, keyMapA)                         \
     X(java_util_Hashtable*, keyMapB)                         \
+    /* touchPressed: written only (a press sets it, a taken touch clears it) */ \
     X(jboolean, touchPressed)                                \
     X(jboolean, touchDragging)                               \
     /* also named touchControls */                        \
     X(jboolean, touchActive)                                 \
     X(ObjectArray*, listRowZones)                            \
     X(ObjectArray*, listArrowZones)                          \
+    /* padZones: the on-screen pad's zones (also named touchZones) */ \
     X(ObjectArray*, padZones)                                \
     X(jint, buttonBits)                                      \
     X(jint, listFirstRow)                                    \
     X(jint, listWindowRows)                                  \
     X(jint, listLastCursor)                                  \
+    /* listCursor, listTouchedRow: written only (the list's window update */ \
+    /* compares the last cursor, not this one) */            \
     X(jint, listCursor)                                      \
     X(jint, listFirstShown)                                  \
     X(jint, listTouchedRow)                                  \
@@ -130,15 +136,18 @@ using AtomicLong = std::atomic<jlong>;
     X(ObjectArray*, sprites)                                 \
     X(ObjectArray*, fonts)                                   \
     X(IntArray*, soundTable)                                 \
+    /* loadSlots: written only (made at start-up; the loading steps store */ \
+    /* into their own tables) */                             \
     X(ObjectArray*, loadSlots)                               \
     X(IntArray*, offsetCurve)                                \
     X(IntArray*, rotationWork)                               \
     X(javax_microedition_lcdui_Image*, overlayImage)         \
     X(javax_microedition_lcdui_Graphics*, overlayGraphics)   \
+    /* the loading picture is to be composed again (the text screen does it) */ \
     X(jboolean, overlayDirty)                                \
     /* the next paint fills the screen white (also named screenFlash) */ \
     X(jboolean, clearPending)                                \
-    /* the in-game hint counters, zeroed by every level load */ \
+    /* the in-game hint counters, zeroed by every level load; written only */ \
     X(jint, hintCount)                                       \
     X(jint, hintTimer)
 
@@ -148,6 +157,7 @@ using AtomicLong = std::atomic<jlong>;
     X(IntArray*, tangentTable)                               \
     X(jint, intersectX)                                      \
     X(jint, intersectY)                                      \
+    /* the last segment test's cross products: written only */ \
     X(jlong, intersectDenominator)                           \
     X(jlong, intersectNumeratorA)                            \
     X(jlong, intersectNumeratorB)                            \
@@ -157,10 +167,12 @@ using AtomicLong = std::atomic<jlong>;
     X(jint, orbitCentreY)                                    \
     X(IntArray*, orbitScratch)                               \
     X(ObjectArray*, soundTraceLines)                         \
+    /* displayChangedMask: written only (the display values' change bits) */ \
     X(jint, displayChangedMask)                              \
     X(jint, displayState)                                    \
     X(jint, contextValue)                                    \
     X(jboolean, frameLatched)                                \
+    /* latchedPlayFrames: written only (the latch's copy of playFrames) */ \
     X(jint, latchedPlayFrames)                               \
     X(jint, levelScore)                                      \
     /* healthOffset: read only; the game never sets it (it keeps its start value) */ \

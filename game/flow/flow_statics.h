@@ -28,6 +28,7 @@ namespace game {
     X(IntArray*, requestHead)                \
     X(IntArray*, requestCount)               \
     X(IntArray*, currentRequest)             \
+    /* running: tested only by the player's own loop, which is never started */ \
     X(jboolean, running)
 
 BRAMBLE_STATICS(KTLibPlayerStatics, KTLIB_FIELDS)

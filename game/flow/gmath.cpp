@@ -273,7 +273,9 @@ IntArray* activeSineTable() {
 jint sin(jint a) {
     IntArray* table = activeSineTable();
     const jint* t = table->data();
-    const jint i = absInt(a) & 2047;
+    // Angles wrap at cGame.fullSteps; the table covers 2048 steps, so the mask
+    // never reaches past it (before the class initialiser it is 2047).
+    const jint i = absInt(a) & java::isub(cg().fullSteps, 1) & 2047;
     if (i <= 512) return t[i];
     if (i < 1024) return -t[1024 - i];
     if (i <= 1536) return -t[i - 1024];

@@ -88,12 +88,10 @@ void paintText(IntArray* e, jint x, jint y, jint menuId, bool clip) {
     const jint previous = getFontPalette(font);
     setFontPalette(font, palette);
     Graphics* sg = cg().screenGraphics;
-    jint saved[4] = {0, 0, 480, 800};
     if (clip && sg) {
-        saved[0] = sg->getClipX();
-        saved[1] = sg->getClipY();
-        saved[2] = sg->getClipWidth();
-        saved[3] = sg->getClipHeight();
+        // The clip saved in cGame.menuClip and put back after the text.
+        cg().menuClip = {sg->getClipX(), sg->getClipY(), sg->getClipWidth(), sg->getClipHeight()};
+        const Int4& saved = cg().menuClip;
         // The text box intersected with the saved clip.
         const jint bx = 460 - y, by = x - kBoxLeft;
         const jint x1 = bx > saved[0] ? bx : saved[0], y1 = by > saved[1] ? by : saved[1];
@@ -112,7 +110,10 @@ void paintText(IntArray* e, jint x, jint y, jint menuId, bool clip) {
     } else {
         paintOneLine(font, text, x, y, at(e, 5), clip);
     }
-    if (clip && sg) sg->setClip(saved[0], saved[1], saved[2], saved[3]);
+    if (clip && sg) {
+        const Int4& saved = cg().menuClip;
+        sg->setClip(saved[0], saved[1], saved[2], saved[3]);
+    }
     setFontPalette(font, previous);
 }
 

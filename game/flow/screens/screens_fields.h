@@ -19,6 +19,7 @@ class javax_microedition_lcdui_Image;
     X(jint, fireworkPhase)              \
     X(ObjectArray*, fireworks)          \
     X(jint, fireworkCount)              \
+    /* fireworksAlive: particles alive (also named fireworksLeft) */ \
     X(jint, fireworksAlive)             \
     X(jboolean, fireworkFlash)          \
     X(BSprite*, fireworkSpriteNow)
@@ -45,6 +46,7 @@ class javax_microedition_lcdui_Image;
     X(jint, dialogPageLines)            \
     X(jint, dialogScroll)               \
     X(jint, dialogScrollSpeed)          \
+    /* panelPainted: written only (the offset painted last) */ \
     X(jint, panelPainted)               \
     X(jint, panelFadeMode)              \
     X(jint, panelFadeStep)              \
@@ -67,6 +69,7 @@ class javax_microedition_lcdui_Image;
     X(jboolean, menuEntryIsCursor)      \
     X(jboolean, menuEntrySelectable)    \
     X(jint, marqueeOffset)              \
+    /* backHeld: written only (the soft key reads backHeldTicks) */ \
     X(jboolean, backHeld)               \
     X(jint, backHeldTicks)              \
     X(jboolean, backFired)              \
@@ -75,18 +78,27 @@ class javax_microedition_lcdui_Image;
     X(jint, promptFont)                 \
     X(jint, introAnimFrame)             \
     X(jint, introAnimTicks)             \
+    /* bonusAnimFrame: written only (the bonus animation runs on its ticks) */ \
     X(jint, bonusAnimFrame)             \
     X(jint, bonusAnimTicks)             \
+    /* optionsReturnRow, continueChosen: written only (remembered; the */ \
+    /* options screen opens at its own row, nothing asks how a game began) */ \
     X(jint, optionsReturnRow)           \
     X(jboolean, continueChosen)         \
     X(jint, textScroll)                 \
     X(String*, scrollText)              \
-    X(jint, scrollTextLines)
+    /* scrollTextLines: written only (the scroll is not bounded by it) */ \
+    X(jint, scrollTextLines)            \
+    /* the clip the menu text painter saves and puts back (x, y, w, h) */ \
+    X(Int4, menuClip)
 
 #define SCREENS_HUD_FIELDS(X)           \
     /* bannerTimer: also named fireworksTicks */ \
     X(jint, bannerTimer)                \
+    /* panelShownCounter: the counter value the panel icon last showed; a */ \
+    /* level reset copies game variable 0 into it */ \
     X(jint, panelShownCounter)          \
+    /* resultsRedraw: written only (the results screen's repaint mark) */ \
     X(jboolean, resultsRedraw)          \
     X(jint, endingPhase)                \
     X(jboolean, keepMusic)              \
@@ -102,7 +114,6 @@ class javax_microedition_lcdui_Image;
     X(jboolean, fadeOn)                 \
     X(ObjectArray*, skyImages)          \
     X(IntArray*, hudCounters)           \
-    X(jint, displayedCounter)           \
     X(javax_microedition_lcdui_Image*, promoImage) \
     X(javax_microedition_lcdui_Graphics*, promoGraphics) \
     X(String*, captionText)

@@ -441,6 +441,12 @@ void state26(jint message) {
         paintScreen(cg().textBoxMenu);
         // One page a listed entry: "page / pages".
         paintPageIndicator(400, 440, cg().menuCursor + 1, cg().menuMetricA);
+        // The menus' background, composed again when something marked the
+        // picture (leaving the pause menu does): once, for the next paints.
+        if (cg().overlayDirty) {
+            preparePanelBackground();
+            cg().overlayDirty = false;
+        }
         // The menu list: the page itself, element 3 of the menu (which the
         // list box does not read), with the cursor entry's text as its
         // label, placed where the list places the entry.

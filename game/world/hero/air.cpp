@@ -45,7 +45,7 @@ void landHero(cActor* h) {
 }
 
 void initJumpState(cActor* h) {
-    ca().leapFlag = 0;
+    ca().heroLaunched = 0;
     ca().jumpHoldTicks = 0;
     limitsX(h, 0, 0);
     jint a = heroVar(5);

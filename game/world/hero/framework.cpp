@@ -170,9 +170,9 @@ jint swingBoost(cActor* c) { return c ? behaviour::swingBoost(c) : 0; }
 void setSwingBoost(cActor* c, jint v) {
     if (c) behaviour::swingBoost(c) = v;
 }
-// cGame.climbExitDir: no routine of the game sets it, so it reads 0 and
-// only the move keys take the hero off a ladder.
-jint climbExitDir() { return 0; }
+// No routine of the game sets cGame.climbExitDir, so it reads 0 and only
+// the move keys take the hero off a ladder.
+jint climbExitDir() { return cg().climbExitDir; }
 
 // --- game flow ------------------------------------------------------------------
 bool touchZone(jint i) { return isTouchInRect(padZone(i)); }

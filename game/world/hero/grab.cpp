@@ -8,9 +8,6 @@ namespace game::hero {
 
 namespace {
 
-constexpr jint kStrikeAnims[3] = {25, 26, 27};
-constexpr jint kStrikeEffects[3] = {-1, -1, 29};
-constexpr jint kStrikeHitFrames[3] = {2, 2, 1};
 // Steps PICKUP waits, holding and carrying nothing, for a released item to
 // fly in: far longer than any item's flight (6 px a step over at most a few
 // hundred pixels), short enough that a container that released nothing (its
@@ -18,6 +15,10 @@ constexpr jint kStrikeHitFrames[3] = {2, 2, 1};
 constexpr jint kPickupArrivalWait = 64;
 
 jint strike() { return clampi(ca().strikeStep, 0, 2); }
+// The strike tables of cActor's set-up, at the current step.
+jint strikeAnim() { return IntArray::at(ca().strikeAnims, strike()); }
+jint strikeEffect() { return IntArray::at(ca().strikeEffects, strike()); }
+jint strikeHitFrame() { return IntArray::at(ca().strikeHitFrames, strike()); }
 
 void stopAll(cActor* h) {
     stopMotion(h);
@@ -44,8 +45,8 @@ jint heroState12(cActor* h, jint phase) {
             if (!(flags(h) & 0x10000000)) moveHeroBy(h, dx * 256, (ty - posY(h)) * 256);
         }
         stopMotion(h);
-        setAnim(h, kStrikeAnims[strike()]);
-        if (kStrikeEffects[strike()] != -1) spawnChild(h, 8, kStrikeEffects[strike()], posX(h), posY(h), 2, 0x6000);
+        setAnim(h, strikeAnim());
+        if (strikeEffect() != -1) spawnChild(h, 8, strikeEffect(), posX(h), posY(h), 2, 0x6000);
         ca().comboContinue = 0;
         return 0;
     }
@@ -56,7 +57,7 @@ jint heroState12(cActor* h, jint phase) {
     cActor* t = targetActor();
     if (keyPressed(0x10020) || (t && subtype(t) == 238 && counter(t) > 0)) ca().comboContinue = 1;
     if (cActor* g = grabbedActor()) {
-        if (animTicks(h) == kStrikeHitFrames[strike()] && ca().lastStrikeStep != ca().strikeStep) {
+        if (animTicks(h) == strikeHitFrame() && ca().lastStrikeStep != ca().strikeStep) {
             setContactFlags(g, contactFlags(g) | 0x800);
             ca().lastStrikeStep = ca().strikeStep;
             if (!isKind113(h)) {

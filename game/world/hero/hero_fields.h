@@ -11,12 +11,12 @@
 class cActor;
 
 #define HERO_FIELDS(X)            \
+    /* heroStandFlag, runUpBoost, jumpHoldTicks, orbitLaunched: written only */ \
     X(jint, heroStandFlag)        \
     X(jint, edgeStepDone)         \
     X(jint, runUpJump)            \
     X(jint, runUpBoost)           \
     X(jint, jumpSpeedCarry)       \
-    X(jint, leapFlag)             \
     X(jint, heroMovingFlag)       \
     X(jint, jumpHoldTicks)        \
     X(jint, orbitLaunched)        \
@@ -54,11 +54,15 @@ class cActor;
     X(jint, swingPos)             \
     X(jint, swingSpeed)           \
     X(jint, swingKickTime)        \
+    /* swingMode: written only (SWING's entry sets it) */ \
     X(jint, swingMode)            \
     X(cActor*, heroChain)         \
     X(jint, pickupNoticed)        \
+    /* pickupNoticeTime: written only (the level timer at the notice) */ \
     X(jint, pickupNoticeTime)     \
+    /* heroClimbMode: also named heroModeC */ \
     X(jint, heroClimbMode)        \
+    /* heroIceMode: also named heroModeD */ \
     X(jint, heroIceMode)          \
     X(jint, worldFlags)           \
     /* speed and flight fields of the auto-scrolling and flying levels */ \

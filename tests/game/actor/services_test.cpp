@@ -50,7 +50,7 @@ TEST_F(ServicesTest, HeroStartLevel) {
     struct Case {
         const char* what;
         jint stage;
-        jbyte startIn38;
+        jbyte keptIn38;  // the last checkpoint was taken in hero state 38
         jint state;
     } cases[] = {{"a plain stage", 2, 0, 0}, {"stage 7 runs", 7, 0, 40}, {"a flight start", 2, 1, 38}};
     for (const Case& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(ServicesTest, HeroStartLevel) {
         cg().stage = c.stage;
         cg().difficulty = 2;
         cg().progress = newByteArray(265);
-        ca().startInState38 = c.startIn38;
+        ca().checkpointKeepsY = c.keptIn38;
         ca().heroInputLock = -1;
         setVariable(9, 6, false);
         setVariable(3, 1, false);

@@ -92,9 +92,9 @@ const char* const kCarrierKeys = R"(5 down right
 79 down 3
 89 up 3
 90 down right
-110 down 3
-118 up 3
-119 down right
+108 down 3
+116 up 3
+117 down right
 # jump up to the rider, ride it to its end, crouch off
 132 down 3
 142 up 3

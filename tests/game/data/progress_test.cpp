@@ -85,7 +85,6 @@ TEST_F(ProgressTest, LevelResultsGoToTheDifficultySlot) {
     game::setVariable(5, 5, false);
     game::saveLevelResult();
     Bytes r = record();
-    EXPECT_EQ(cg().saveSlot, 1);
     EXPECT_EQ(r[4], 7);
     EXPECT_EQ(r[5], 3);
     EXPECT_EQ(r[6], 5);

@@ -1,15 +1,18 @@
 // The game's static state is one block per class: reads every field list
 // (#define NAME(X) ... X(type, name) ...) and every BRAMBLE_STATICS block in
-// the headers under game/ and fails when a field name is declared in two
-// blocks or two lists, when a list belongs to no block, when a block is not
-// one of the classes' own, or when a field is declared under both of its
-// names. The names table (field_names.txt beside this file) gives every
-// name of each cGame and cActor field and the one the code declares; each
-// second name must stay undeclared and be written beside the field. Game
-// state kept at file scope under game/ fails unless it is one of the
-// run-time seams listed here. The sprite engine and the showcase keep
-// statics of their own classes and are not read. The parse is checked
-// against the compiled field tables of cGame and cActor.
+// the headers under game/, and cActor's instance fields (the members of
+// class cActor in game/actor/actor.h), and fails when a field name is
+// declared in two blocks or two lists, when a list belongs to no block,
+// when a block is not one of the classes' own, or when a field is declared
+// under both of its names. The names table (field_names.txt beside this
+// file) gives every name of each cGame and cActor field, static or (for
+// cActor) instance, and the one the code declares, as "Class.field" when
+// another class holds it; each second name must stay undeclared in its
+// class and be written beside the field. Game state kept at file scope
+// under game/ fails unless it is one of the run-time seams listed here.
+// The sprite engine and the showcase keep statics of their own classes and
+// are not read. The parse is checked against the compiled field tables of
+// cGame and cActor.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,10 +54,22 @@ const std::set<std::string> kRunTimeSeams = {
 };
 
 // One row of the names table: a field's name as the class knows it and
-// the name the code declares.
+// the name the code declares ("Class.field" when another class holds it).
 struct FieldName {
     std::string cls, name, declared;
+    // The class that declares the field and its name there.
+    std::string ownerClass() const {
+        const size_t dot = declared.find('.');
+        return dot == std::string::npos ? cls : declared.substr(0, dot);
+    }
+    std::string field() const {
+        const size_t dot = declared.find('.');
+        return dot == std::string::npos ? declared : declared.substr(dot + 1);
+    }
 };
+
+// The statics block of each class the names table names.
+std::string blockOf(const std::string& cls) { return cls + "Statics"; }
 
 std::vector<FieldName> readNamesTable(const fs::path& file) {
     std::vector<FieldName> rows;
@@ -78,6 +93,7 @@ struct Headers {
     std::map<std::string, FieldList> lists;             // by macro name
     std::map<std::string, std::string> blocks;          // struct -> list macro
     std::map<std::string, std::string> blockFiles;      // struct -> file
+    std::set<std::string> actorMembers;                 // class cActor's instance fields
 };
 
 std::string stripComments(const std::string& text) {
@@ -92,6 +108,46 @@ std::string stripComments(const std::string& text) {
             out += ' ';
         } else {
             out += text[i];
+        }
+    }
+    return out;
+}
+
+// The data members of a class defined in the (comment-free) text: the
+// statements at the class's own brace depth that declare no function.
+std::vector<std::string> classMembers(const std::string& text, const std::string& cls) {
+    std::vector<std::string> out;
+    static const std::regex head(R"(\bclass\s+(\w+)\s*(?::[^{;]*)?\{)");
+    for (std::sregex_iterator it(text.begin(), text.end(), head), e; it != e; ++it) {
+        if ((*it)[1] != cls) continue;
+        size_t i = static_cast<size_t>(it->position() + it->length());
+        int depth = 1;
+        std::string statement;
+        for (; i < text.size() && depth > 0; ++i) {
+            const char c = text[i];
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (--depth == 1) statement.clear();  // an inline body ends a function
+            } else if (depth == 1 && c == ';') {
+                static const std::regex label(R"(^\s*(public|private|protected)\s*:)");
+                std::string s = std::regex_replace(statement, label, "");
+                statement.clear();
+                if (s.find('(') != std::string::npos || s.find("using") != std::string::npos ||
+                    s.find("friend") != std::string::npos || s.find("static") != std::string::npos)
+                    continue;
+                // "Type a, b" : the last word of the first part, then the others.
+                std::vector<std::string> parts;
+                std::stringstream ss(s);
+                for (std::string p; std::getline(ss, p, ',');) parts.push_back(p);
+                static const std::regex lastWord(R"((\w+)\s*$)");
+                for (const std::string& p : parts) {
+                    std::smatch m;
+                    if (std::regex_search(p, m, lastWord)) out.push_back(m[1]);
+                }
+            } else if (depth == 1) {
+                statement += c;
+            }
         }
     }
     return out;
@@ -130,6 +186,7 @@ void readHeader(const std::string& name, const std::string& raw, Headers& h) {
             h.blockFiles[m[1]] = name;
         }
     }
+    for (const std::string& n : classMembers(text, "cActor")) h.actorMembers.insert(n);
 }
 
 // Field names of a list with the lists it includes; the lists reached go
@@ -191,11 +248,17 @@ std::vector<std::string> check(const Headers& h, const std::vector<FieldName>& n
     for (const auto& [list, l] : h.lists)
         if (!used.count(list) && !l.fields.empty())
             problems.push_back("field list " + list + " (" + l.file + ") belongs to no statics block");
-    // Both names of one field; a table row whose declared name is no field.
+    // Both names of one field; a table row whose declared name is no field
+    // of its class (a static of the class's block, or a cActor member).
+    auto declaredIn = [&](const std::string& cls, const std::string& n) {
+        auto b = blocksOf.find(n);
+        if (b != blocksOf.end() && b->second.count(blockOf(cls))) return true;
+        return cls == "cActor" && h.actorMembers.count(n) > 0;
+    };
     for (const FieldName& r : names) {
-        if (!blocksOf.count(r.declared))
+        if (!declaredIn(r.ownerClass(), r.field()))
             problems.push_back(r.cls + "." + r.name + ": " + r.declared + " is declared in no block");
-        else if (r.name != r.declared && blocksOf.count(r.name))
+        else if (r.name != r.declared && declaredIn(r.cls, r.name))
             problems.push_back("one field under two names: " + r.declared + " and " + r.name);
     }
     return problems;
@@ -214,12 +277,18 @@ std::vector<std::string> secondNamesUnwritten(const fs::path& root, const std::v
     std::vector<std::string> problems;
     for (const FieldName& r : names) {
         if (r.name == r.declared) continue;
-        const std::regex decl("\\bX\\(\\s*[^,()]+?\\s*,\\s*" + r.declared + "\\s*\\)");
+        // A static's X(type, name) row, or a cActor member's declaration line.
+        const std::regex decl("\\bX\\(\\s*[^,()]+?\\s*,\\s*" + r.field() + "\\s*\\)");
+        const std::regex member("^\\s*[\\w:<>\\*]+[\\s\\*]+(\\w+\\s*,\\s*)*" + r.field() + "\\s*[,;]");
+        const bool maybeMember = r.ownerClass() == "cActor";
         const std::regex other("\\b" + r.name + "\\b");
         bool written = false, found = false;
         for (const auto& [file, l] : lines)
             for (size_t i = 0; i < l.size(); ++i) {
-                if (!std::regex_search(l[i], decl)) continue;
+                const bool isMember = maybeMember && file.size() >= 18 &&
+                                      file.compare(file.size() - 18, 18, "game/actor/actor.h") == 0 &&
+                                      std::regex_search(l[i], member);
+                if (!std::regex_search(l[i], decl) && !isMember) continue;
                 found = true;
                 for (size_t j = i >= 2 ? i - 2 : 0; j <= i; ++j) {
                     const size_t c = std::min(l[j].find("/*"), l[j].find("//"));
@@ -227,7 +296,7 @@ std::vector<std::string> secondNamesUnwritten(const fs::path& root, const std::v
                 }
             }
         if (found && !written)
-            problems.push_back(r.cls + "." + r.declared + " does not say it is also named " + r.name);
+            problems.push_back(r.cls + "." + r.name + ": " + r.declared + " does not say it is also named " + r.name);
     }
     return problems;
 }
@@ -297,12 +366,15 @@ TEST(StaticsStructure, EveryFieldIsDeclaredOnceInItsClasssBlock) {
     EXPECT_EQ(fieldsOf["cGameStatics"], compiledNames<game::cGameStatics>());
     EXPECT_EQ(fieldsOf["cActorStatics"], compiledNames<game::cActorStatics>());
     EXPECT_EQ(fieldsOf["KTLibPlayerStatics"], compiledNames<game::KTLibPlayerStatics>());
-    // Each row's class: its declared name is in that class's block (the
-    // boss constants hold one cActor field, the held item).
+    // Each row's field is in its owner's block or is a member of cActor;
+    // a row names cGame, cActor or (for a field another class holds) that
+    // class with the field.
+    EXPECT_GT(h.actorMembers.size(), 50u) << "class cActor's members not found";
     for (const FieldName& r : names) {
-        const std::string block = r.cls + "Statics";
-        if (r.declared == "attachedEffect") continue;
-        EXPECT_TRUE(fieldsOf[block].count(r.declared)) << r.cls << "." << r.name << " -> " << r.declared;
+        EXPECT_TRUE(r.cls == "cGame" || r.cls == "cActor") << r.cls << "." << r.name;
+        const bool member = r.ownerClass() == "cActor" && h.actorMembers.count(r.field());
+        EXPECT_TRUE(fieldsOf[blockOf(r.ownerClass())].count(r.field()) || member)
+            << r.cls << "." << r.name << " -> " << r.declared;
     }
 }
 
@@ -332,7 +404,9 @@ TEST(StaticsStructure, NoGameStateAtFileScope) {
 
 // The checker itself, on small headers that break each rule.
 TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
-    const std::vector<FieldName> kFixtureNames = {{"cGame", "checkpointNoticeTicks", "checkpointTimer"}};
+    const std::vector<FieldName> kFixtureNames = {{"cGame", "checkpointNoticeTicks", "checkpointTimer"},
+                                                  {"cActor", "stateTimer", "timer"},
+                                                  {"cGame", "segmentObjects", "cActor.segments"}};
     struct Case {
         const char* what;
         std::string header;
@@ -356,6 +430,16 @@ TEST(StaticsStructure, TheCheckFindsEachKindOfCopy) {
         {"a table row naming no field",
          "#define A(X) X(jint, stage)\nBRAMBLE_STATICS(cGameStatics, A)\n",
          "checkpointTimer is declared in no block"},
+        {"a second name kept as a member of its own",
+         "#define A(X) X(jint, stage)\nBRAMBLE_STATICS(cGameStatics, A)\n#define C(X) X(jint, idCounter)\n"
+         "BRAMBLE_STATICS(cActorStatics, C)\n"
+         "class cActor : public Object {\npublic:\n    void update() { jint t = 0; }\n    jint timer;\n"
+         "    jint counter, stateTimer;\n};\n",
+         "one field under two names: timer and stateTimer"},
+        {"a row naming another class's field that class lacks",
+         "#define A(X) X(jint, stage) X(jint, checkpointTimer)\nBRAMBLE_STATICS(cGameStatics, A)\n"
+         "#define C(X) X(jint, idCounter)\nBRAMBLE_STATICS(cActorStatics, C)\n",
+         "cGame.segmentObjects: cActor.segments is declared in no block"},
         {"a two-owner name in a third block",
          "#define A(X) X(IntArray*, frameRect)\nBRAMBLE_STATICS(cGameStatics, A)\n"
          "#define U(X) X(IntArray*, frameRect)\nBRAMBLE_STATICS(UtilStatics, U)\n",

@@ -2,9 +2,13 @@
 // through its real routine: the type-80 zone and the flying hero, the
 // checkpoint's tallies and the restart after a lost life, the hero switch's
 // hit kind, a restarted level script, the live actors' box, the level
-// (re)start's counters and the held level timer.
+// (re)start's counters and the held level timer, a checkpoint taken in
+// hero state 38 and the restart, the level reset's display fields and the
+// in-game paint.
 #include <gtest/gtest.h>
 
+#include "display/lcdui/graphics.h"
+#include "display/lcdui/image.h"
 #include "game/actor/actor.h"
 #include "game/actor/hero.h"
 #include "game/behaviour/types.h"
@@ -12,6 +16,8 @@
 #include "game/data/level.h"
 #include "game/data/statics.h"
 #include "game/flow/screen.h"
+#include "game/flow/screens/hud.h"
+#include "game/flow/variables.h"
 #include "game/world/checkpoint.h"
 #include "game/world/hero/machine.h"
 #include "game/world/screencalls.h"
@@ -164,6 +170,48 @@ TEST_F(SharedFieldsTest, HeroSwitchedInThePassTakesItsEffectsAlong) {
     EXPECT_EQ(cg().hero, b);
     EXPECT_EQ(effect->posX, b->posX);
     EXPECT_EQ(effect->posY, b->posY);
+}
+
+// A checkpoint taken in hero state 38 keeps the hero's y and the restart
+// after a lost life takes state 38 up again; one taken on the ground puts
+// the hero on the ground and the restart stands it there.
+TEST_F(SharedFieldsTest, ACheckpointInState38RestartsInState38) {
+    struct Case {
+        jint state, kept, restart;
+    } cases[] = {{HeroState::FLY, 1, HeroState::FLY}, {HeroState::STAND, 0, HeroState::STAND}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        loadLevel(kit::heroFixtureLevel(kit::HeroFixture::Flat));
+        cActor* h = makeHero(300, 200);
+        game::hero::setHeroState(h, c.state);
+        w::setCheckpoint(h);
+        EXPECT_EQ(ca().checkpointKeepsY, c.kept);
+        game::hero::setHeroState(h, HeroState::STAND);
+        w::setupLevelAfterLostLife();
+        EXPECT_EQ(ca().heroState, c.restart);
+        if (c.kept) EXPECT_EQ(h->posY, 200) << "the y was kept";
+    }
+}
+
+// A level reset puts the soft keys' mark and the panel icon's counter
+// where the in-game paint reads them: the soft keys keep their strip clip
+// until the play update marks the display again.
+TEST_F(SharedFieldsTest, LevelResetClearsTheSoftKeyMarkAndCopiesThePanelCounter) {
+    cg().displayState = 1;
+    cg().panelShownCounter = 99;
+    game::setVariable(0, 7, false);
+    game::resetPlayState();
+    EXPECT_EQ(cg().displayState, 0);
+    EXPECT_EQ(cg().panelShownCounter, game::getVariable(0));
+    auto* image = javax_microedition_lcdui_Image::createImage(480, 800);
+    ASSERT_NE(image, nullptr);
+    cg().graphics = image->getGraphics();
+    cg().gameState = 14;
+    game::paintInGameSoftKeys();
+    EXPECT_LT(cg().graphics->getClipWidth(), 480) << "the strip's clip stays";
+    cg().displayState = 1;
+    game::paintInGameSoftKeys();
+    EXPECT_EQ(cg().graphics->getClipWidth(), 480) << "a marked display paints on the whole screen";
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Menu and screen states: back keys, main-menu rows, unlock requests,
-// difficulty and stage choice, continue on damaged progress.
+// difficulty and stage choice, continue on damaged progress, the text
+// screen's background.
 #include "game/flow/screens/states_menu.h"
 
 #include <utility>
 #include <vector>
 
+#include "display/lcdui/graphics.h"
+#include "display/lcdui/image.h"
 #include "game/data/progress.h"
+#include "game/flow/screen.h"
 #include "game/flow/screens/flowseams.h"
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/progressrules.h"
@@ -33,6 +37,36 @@ protected:
         for (int i = 0; i < 12 && screenstest::requests().empty(); ++i) screenstest::run(handler, 0);
     }
 };
+
+// Leaving the pause menu marks the loading picture; the text screen's
+// paint composes the menus' background in it once and clears the mark.
+TEST_F(MenuStates, TheTextScreenComposesTheBackgroundWhenMarked) {
+    auto* screen = javax_microedition_lcdui_Image::createImage(480, 800);
+    ASSERT_NE(screen, nullptr);
+    cg().graphics = cg().screenGraphics = screen->getGraphics();
+    game::createOffscreenBuffer();
+    ASSERT_NE(cg().overlayImage, nullptr);
+    IntArray* px = newIntArray(1);
+    auto whitePicture = [&] {
+        cg().overlayGraphics->setColor(0xFFFFFF);
+        cg().overlayGraphics->fillRect(0, 0, 540, 864);
+    };
+    auto pictureCorner = [&] {
+        cg().overlayImage->getRGB(px, 0, 1, 5, 5, 1, 1);
+        return static_cast<uint32_t>(px->data()[0]) & 0xFFFFFFu;
+    };
+    cg().overlayDirty = false;
+    screenstest::run(game::state20, 3);
+    EXPECT_TRUE(cg().overlayDirty) << "leaving the pause menu marks the picture";
+    whitePicture();
+    screenstest::run(game::state26, 2);
+    screenstest::run(game::state26, 1);
+    EXPECT_FALSE(cg().overlayDirty);
+    EXPECT_LT(pictureCorner(), 0x404040u) << "the background was composed: black under a dark veil";
+    whitePicture();
+    screenstest::run(game::state26, 1);
+    EXPECT_EQ(pictureCorner(), 0xFFFFFFu) << "composed once, not on every paint";
+}
 
 TEST_F(MenuStates, RecordsBackKeyByWhatLiesBelow) {
     struct Case {

@@ -2,6 +2,7 @@
 // its dust, FLOAT_UP and HOP.
 #include <gtest/gtest.h>
 
+#include "game/actor/hero.h"
 #include "game/actor/paint.h"
 #include "game/flow/variables.h"
 #include "tests/game/world/hero/stage.h"
@@ -53,7 +54,35 @@ TEST_F(HeroAir, RunUpAndLeapOpenTheLimits) {
     EXPECT_EQ(m(6), -25600);
     EXPECT_EQ(m(7), 25600);
     EXPECT_EQ(m(2), 4224);
-    EXPECT_EQ(ca().leapFlag, 1);
+    EXPECT_EQ(ca().heroLaunched, 1) << "a leap with its flag set steers as a launch";
+}
+
+// A launch and a leap share one flag: every jump's start clears it, a
+// launch sets it after, a leap sets it from its own flag; while it is set
+// the jump keeps steering by the curve once the air control is armed,
+// where a plain jump falls with its own acceleration.
+TEST_F(HeroAir, ALaunchOrLeapSteersByTheCurveUntilTheNextJumpStarts) {
+    start();
+    setCurve({-3000, -2800, -2600, -2400, -2200, -2000, -1800, -1600, -1400});
+    game::setHeroMove(hero, 3, 0, 0, 130);
+    EXPECT_EQ(state(), HeroState::JUMP);
+    EXPECT_EQ(ca().heroLaunched, 1);
+    jumpFromMedium(hero);
+    EXPECT_EQ(ca().heroLaunched, 0) << "a plain jump after the launch is plain";
+    struct Case {
+        bool flag;
+        jint ay;  // after the air control is armed
+    } cases[] = {{true, 0}, {false, 960}};
+    for (const Case& c : cases) {
+        start();
+        setCurve({-3000, -2800, -2600, -2400, -2200, -2000, -1800, -1600, -1400});
+        leapOff(hero, 1, c.flag);
+        EXPECT_EQ(ca().heroLaunched, c.flag ? 1 : 0);
+        for (int i = 0; i < 6 && state() == HeroState::JUMP; ++i) tick();
+        ASSERT_EQ(state(), HeroState::JUMP);
+        EXPECT_EQ(ca().runFlagA, 1) << "the air control is armed after five ticks";
+        EXPECT_EQ(m(1), c.ay) << c.flag;
+    }
 }
 
 TEST_F(HeroAir, TakeOffGoesThroughTheTakeOffAnimation) {

@@ -50,6 +50,27 @@ TEST_F(HeroGrab, ComboDealsEachStrikeOnceAtItsHitFrame) {
     EXPECT_EQ(ca().grabMode, 10);
 }
 
+// The combo reads its strike tables from cActor's set-up: a table changed
+// there changes the strike's animation and its hit tick.
+TEST_F(HeroGrab, TheComboReadsTheStrikeTablesOfTheSetUp) {
+    EXPECT_EQ(IntArray::at(ca().strikeAnims, 1), 26) << "the set-up's table";
+    EXPECT_EQ(IntArray::at(ca().strikeEffects, 2), 29);
+    EXPECT_EQ(IntArray::at(ca().strikeHitFrames, 2), 1);
+    start();
+    cActor* target = hold(5, 1);
+    ASSERT_NE(target, nullptr);
+    ca().strikeAnims->data()[0] = 40;
+    ca().strikeHitFrames->data()[0] = 3;
+    enter(HeroState::GRAB_COMBO);
+    EXPECT_EQ(hero->anim, 40);
+    for (jint frame = 0; frame < 4; ++frame) {
+        hero->animTicks = frame;
+        target->contactFlags = 0;
+        tick();
+        EXPECT_EQ(target->contactFlags & 0x800, frame == 3 ? 0x800 : 0) << frame;
+    }
+}
+
 // The same combo played through the kit sprite's own animations (one frame
 // of four ticks each), the next strike asked for all along: each strike
 // hits once, on its hit tick, and the third ends the combo.
