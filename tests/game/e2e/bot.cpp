@@ -292,6 +292,8 @@ public:
             std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
         }
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
+        if (cActor* m = game::cg().bossMinion)
+            std::printf(" minion t%d s%d ai%d (%d,%d)", m->type, m->subtype, m->aiState, m->posX, m->posY);
         std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
         // The restart script and the running scripts' ids.
         std::printf(" restart %d running", game::cg().currentScriptId);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "game/behaviour/types.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
 namespace {
@@ -160,6 +162,35 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
         EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                                 [&](const std::string& l) { return l.find(known) != std::string::npos; }))
             << "no longer logged, take it off the list: " << known;
+}
+
+// Stage 0's first ramp meets the block at its top so that a walk carries
+// on over it: holding right from the start, the hero walks up the ramp,
+// along the block's top (y 612, x 504-720) and down its far side, with no
+// jump.
+TEST(StageZero, HoldingRightWalksUpTheRampAlongTheBlockAndDownItsFarSide) {
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.steps = 160;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("0 down right\n159 up right\n", o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    for (const std::string& v : run.violations) ADD_FAILURE() << v;
+    auto field = [](const std::string& line, const char* name) {
+        const size_t at = line.find(std::string(" ") + name + "=");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(name) + 2);
+    };
+    bool onTheBlock = false, pastIt = false;
+    for (const std::string& line : run.trace) {
+        if (line.find(" hero ") == std::string::npos) continue;
+        EXPECT_NE(field(line, "state"), 3) << "a jump: " << line;
+        const int x = field(line, "x"), y = field(line, "y");
+        if (x >= 504 && x < 720 && y == 612) onTheBlock = true;
+        if (onTheBlock && x > 760 && y == 648) pastIt = true;
+    }
+    EXPECT_TRUE(onTheBlock) << "the hero never walked onto the block's top";
+    EXPECT_TRUE(pastIt) << "the hero never came down the block's far side";
 }
 
 }  // namespace
