@@ -53,6 +53,7 @@ const std::set<int>& hazardTypes() {
 
 constexpr int kCompanionType = 111;
 constexpr int kMeleeBoss = 97;
+constexpr int kPatternBoss = 102;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
@@ -70,6 +71,12 @@ const BossPlan kBossPlans[] = {
     // The melee boss: close attacks, a charge and a throw series; a hit
     // lands only in its recovery after an attack.
     {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190, false},
+    // The anchor bosses: they rise at an anchor and attack from it (a
+    // scratch, a throw, a drop from above), hurting on touch; after a round
+    // they stand open to hits for a while.
+    {24, {2}, {3, 4, 20}, 130, false},
+    {33, {2}, {3, 4, 20}, 130, false},
+    {56, {2}, {3, 4, 20}, 130, false},
     // The companion boss: hurt only by its own companion, caught and thrown
     // back; the player waits at a distance, facing it.
     {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220, false},
@@ -166,7 +173,8 @@ public:
         // once the move under way is over.
         cActor* p = game::ca().partnerActor;
         const bool bossOffer =
-            p && (bossTypes().count(p->type) || (p->type == kCompanionType && p->aiState != kCompanionCaught));
+            p && ((bossTypes().count(p->type) && openToHits(p)) ||
+                  (p->type == kCompanionType && p->aiState != kCompanionCaught));
         // A common foe that still offers itself after a few taps (a clinch
         // the taps do not end, while it pushes and hurts) is broken off:
         // the player jumps away from it and leaves it be for a while.
@@ -184,8 +192,7 @@ public:
             return;
         }
         if (bossOffer || (foeOffer && !thumb_.busy())) {
-            const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
-            if (!facingIt && std::abs(p->posX - h->posX) > 4) {
+            if (!facing(h, p->posX) && p->posX != h->posX) {
                 thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
             } else {
                 if (foeOffer && sinceStrike_ >= 3) ++offerTaps_;
@@ -210,6 +217,7 @@ public:
             jump(incomingFrom_, 12);
             return;
         }
+        if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
         if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
@@ -289,7 +297,9 @@ public:
                         game::getVariable(3), game::getVariable(5));
         if (boss_) {
             const int hp = boss_->parts && boss_->parts->length() > 2 ? boss_->parts->data()[2] : -1;
-            std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
+            std::printf(" boss t%d ai%d (%d,%d) hp %d pattern %d/%d step %d/%d anim %d", boss_->type, boss_->aiState,
+                        boss_->posX, boss_->posY, hp, game::ca().bossStep, game::ca().bossEventCount, boss_->step,
+                        boss_->stepB, boss_->anim);
         }
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
         if (cActor* m = game::cg().bossMinion)
@@ -427,6 +437,80 @@ private:
             return true;
         }
         thumb_.hold(towards > 0 ? kRight : kLeft);
+        return true;
+    }
+
+    // The hero faces x (facing 1 is to the left).
+    static bool facing(cActor* h, int x) { return h->facing == 1 ? x < h->posX : x > h->posX; }
+    // Turns the hero toward x with a short press (a press against the
+    // facing turns a standing hero without a step).
+    void turnTo(cActor* h, int x) { thumb_.hold(x < h->posX ? kLeft : kRight, 1); }
+    // Walks toward x; true once within tol.
+    bool walkTo(cActor* h, int x, int tol) {
+        if (std::abs(x - h->posX) <= tol) return true;
+        thumb_.hold(x > h->posX ? kRight : kLeft);
+        return false;
+    }
+
+    // Whether a boss can be hurt now, as its pose shows: the pattern boss in
+    // the moves of its pattern that open it, the arena boss after its rush,
+    // the melee boss in its recoveries; other bosses always (their routines
+    // say when a hit lands).
+    static bool openToHits(cActor* b) {
+        switch (b->type) {
+        case kPatternBoss: {
+            const int code = patternCode();
+            return b->aiState != 21 && b->aiState != 42 && b->aiState != 30 &&
+                   (code == 3 || code == 10 || code == 17 || code == 23 || (code == 14 && b->aiState == 4));
+        }
+        case kMeleeBoss: return b->aiState == 52 || b->aiState == 53 || b->aiState == 55;
+        default: return true;
+        }
+    }
+    // The code the pattern boss plays now.
+    static int patternCode() {
+        IntArray* t = game::mordle().stepTable;
+        const jint i = game::ca().bossStep;
+        return t && i >= 0 && i < t->length() ? t->data()[i] : -1;
+    }
+    // An actor still in the pool (a removed one may be reused).
+    static bool live(cActor* a) {
+        return a && a->poolSlot >= 0 && a->poolSlot < game::cg().actorCount && game::poolActor(a->poolSlot) == a;
+    }
+
+    // The pattern boss (type 102) fights from a platform: it is open to hits
+    // only in some moves of its pattern (its rests and its shots); between
+    // them it jumps high, crosses the arena and summons a minion, which it
+    // waits for before it goes on. The player strikes it when it is open and
+    // near the ground, strikes the minion it waits for, and otherwise keeps
+    // a few steps away from it, out of the way of its crossing.
+    bool fightPatternBoss(cActor* h) {
+        cActor* b = boss_;
+        const int code = patternCode();
+        const int dx = b->posX - h->posX;
+        cActor* m = game::cg().bossMinion;
+        const bool minion = live(m) && m->type == 6 && m->aiState != 1;
+        if (!grounded_) return true;
+        if (openToHits(b) && b->posY >= 360) {
+            if (!walkTo(h, b->posX - (dx > 0 ? 44 : -44), 14)) return true;
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
+            return true;
+        }
+        if (minion) {
+            // On to the minion; the offer it makes is struck above.
+            if (!walkTo(h, m->posX, 30)) return true;
+            if (!facing(h, m->posX)) turnTo(h, m->posX);
+            else strike();
+            return true;
+        }
+        // The crossing (code 19) runs to the arena's left: the player waits
+        // on its right.
+        const int keep = code == 19 ? game::world::cameraLimit(2) - 120 : b->posX + (dx > 0 ? -130 : 130);
+        if (!walkTo(h, std::clamp(keep, game::world::cameraLimit(0) + 60, game::world::cameraLimit(2) - 60), 20))
+            return true;
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
+        else thumb_.release();
         return true;
     }
 
