@@ -54,6 +54,7 @@ const std::set<int>& hazardTypes() {
 constexpr int kCompanionType = 111;
 constexpr int kMeleeBoss = 97;
 constexpr int kPatternBoss = 102;
+constexpr int kArenaBoss = 92;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
@@ -218,6 +219,7 @@ public:
             return;
         }
         if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
+        if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
@@ -446,9 +448,26 @@ private:
     // facing turns a standing hero without a step).
     void turnTo(cActor* h, int x) { thumb_.hold(x < h->posX ? kLeft : kRight, 1); }
     // Walks toward x; true once within tol.
+    // At full speed the hero skids about 40 px after the key comes up: the
+    // key is let go that far before x.
     bool walkTo(cActor* h, int x, int tol) {
-        if (std::abs(x - h->posX) <= tol) return true;
-        thumb_.hold(x > h->posX ? kRight : kLeft);
+        const int dx = x - h->posX;
+        if (std::abs(dx) <= tol) {
+            if (thumb_.held() == kLeft || thumb_.held() == kRight) thumb_.release();
+            return true;
+        }
+        const jint vx = h->motion ? h->motion->data()[2] : 0;
+        if (std::abs(dx) < tol + 40 && std::abs(vx) > 2880 && (vx > 0) == (dx > 0)) {
+            thumb_.release();
+            return false;
+        }
+        // Near it, short steps.
+        if (std::abs(dx) < tol + 60 && grounded_) {
+            if (std::abs(vx) < 1200) thumb_.hold(dx > 0 ? kRight : kLeft, 2);
+            else thumb_.release();
+            return false;
+        }
+        thumb_.hold(dx > 0 ? kRight : kLeft);
         return false;
     }
 
@@ -464,6 +483,10 @@ private:
                    (code == 3 || code == 10 || code == 17 || code == 23 || (code == 14 && b->aiState == 4));
         }
         case kMeleeBoss: return b->aiState == 52 || b->aiState == 53 || b->aiState == 55;
+        case kArenaBoss: {
+            const int code = arenaCode();
+            return b->aiState != 21 && b->aiState != 30 && (code == 9 || code == 18);
+        }
         default: return true;
         }
     }
@@ -471,6 +494,12 @@ private:
     static int patternCode() {
         IntArray* t = game::mordle().stepTable;
         const jint i = game::ca().bossStep;
+        return t && i >= 0 && i < t->length() ? t->data()[i] : -1;
+    }
+    // The code the arena boss plays now.
+    static int arenaCode() {
+        IntArray* t = game::magician().stepTable;
+        const jint i = game::ca().bossEventCount;
         return t && i >= 0 && i < t->length() ? t->data()[i] : -1;
     }
     // An actor still in the pool (a removed one may be reused).
@@ -509,6 +538,46 @@ private:
         const int keep = code == 19 ? game::world::cameraLimit(2) - 120 : b->posX + (dx > 0 ? -130 : 130);
         if (!walkTo(h, std::clamp(keep, game::world::cameraLimit(0) + 60, game::world::cameraLimit(2) - 60), 20))
             return true;
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
+        else thumb_.release();
+        return true;
+    }
+
+    // The arena boss (type 92) flies about the arena, comes down to the
+    // floor on the side away from the hero's half (the left half brings it
+    // down at the left quarter) and rushes to the far wall along the floor;
+    // there it stands open to hits for a while. Later it drops pairs of
+    // droppers from the ceiling. The player waits in the left half, a little
+    // right of where the boss comes down (so the rush runs away from it and
+    // no pair falls on it), and goes for the boss once it stands open.
+    bool fightArenaBoss(cActor* h) {
+        cActor* b = boss_;
+        if (!grounded_) return true;
+        if (openToHits(b) && b->posY >= 380) {
+            const int dx = b->posX - h->posX;
+            if (!walkTo(h, b->posX - (dx > 0 ? 40 : -40), 12)) return true;
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
+            return true;
+        }
+        const int home = game::world::cameraLimit(0) + 266;
+        // A dropper falling on the hero: out from under it.
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != 100 || a->posY > h->posY - 40 || std::abs(a->posX - h->posX) > 50) continue;
+            thumb_.hold(a->posX > h->posX ? kLeft : kRight, 2);
+            return true;
+        }
+        // A rush under way toward the hero: jumped as it comes.
+        const int code = arenaCode();
+        const int towards = b->posX > h->posX ? -1 : 1;  // the rush's way when it runs at the hero
+        const jint vx = b->motion ? b->motion->data()[2] : 0;
+        if ((code == 2 || code == 17) && b->aiState == 24 && vx != 0 && (vx > 0) == (towards > 0) &&
+            std::abs(b->posX - h->posX) < 110) {
+            jump(-towards, 14);
+            return true;
+        }
+        if (!walkTo(h, home, 16)) return true;
         if (!facing(h, b->posX)) turnTo(h, b->posX);
         else thumb_.release();
         return true;

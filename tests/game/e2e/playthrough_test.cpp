@@ -38,7 +38,6 @@ int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
 // stops them. The content kit's fixes take rows off; a row whose stage
 // finishes fails the test until it is taken off.
 const std::map<int, const char*> kNotYetFinishable = {
-    {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
     {10, "the player beats the third anchor boss (type 56), then jumps the melee boss's boomerangs but lands no hit "
          "in its short recoveries after a throw"},
 };
@@ -85,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
 // reason. The content kit's new placements take rows off; a row whose type
 // is met fails the test until it is taken off.
 const std::map<int, const char*> kNotYetMet = {
-    {11, "nothing breaks in the stages the player finishes: the arena boss's slots (stage 8) are not reached"},
     {47, "placed in stage 2 (x 1600), but never brought into play there"},
-    {33, "its arena (stage 8's second) is not reached"},
 };
 
 // The rarer moments of play, and which of them no stage brings about yet.
