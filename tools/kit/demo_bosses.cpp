@@ -92,9 +92,12 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
     };
     switch (bossType) {
     case 97:
-        // Attack box 120 x 90 around the boss; defeat script 9; script 3
-        // holds the boss (its target) for 40 steps.
-        return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 120 90 -60 -90 " + d + "\n" +
+        // Attack box 260 x 90 around the boss: a hero within it draws its
+        // close blows, which reach 94 px ahead of it, so one that keeps just
+        // beyond them (and within its own strike's reach) sees them miss and
+        // can strike in the recovery after the third; defeat script 9;
+        // script 3 holds the boss (its target) for 40 steps.
+        return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
         return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 160 160 -80 -160 " + d + "\n";

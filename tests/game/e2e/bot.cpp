@@ -25,7 +25,7 @@ namespace e2e {
 namespace {
 
 constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7;
-constexpr int32_t kJumpLeft = '1', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
+constexpr int32_t kJumpLeft = '1', kJumpUp = '2', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
 constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
 // The demo stage's exit trigger (stage 0 is the world's demo level).
 constexpr int kStageZeroExitX = 4050;
@@ -55,6 +55,7 @@ constexpr int kCompanionType = 111;
 constexpr int kMeleeBoss = 97;
 constexpr int kPatternBoss = 102;
 constexpr int kArenaBoss = 92;
+constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
@@ -213,6 +214,7 @@ public:
             fetchStep(h);
             return;
         }
+        if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         // Something flying at the hero: jumped.
         if (grounded_ && incoming_) {
             jump(incomingFrom_, 12);
@@ -220,7 +222,6 @@ public:
         }
         if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
-        if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
@@ -306,6 +307,9 @@ public:
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
         if (cActor* m = game::cg().bossMinion)
             std::printf(" minion t%d s%d ai%d (%d,%d)", m->type, m->subtype, m->aiState, m->posX, m->posY);
+        if (h && h->attackBox)
+            std::printf(" reach [%d,%d %d,%d]", h->attackBox->data()[0], h->attackBox->data()[1], h->attackBox->data()[2],
+                        h->attackBox->data()[3]);
         std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
         // The restart script and the running scripts' ids.
         std::printf(" restart %d running", game::cg().currentScriptId);
@@ -583,44 +587,65 @@ private:
         return true;
     }
 
-    // The melee boss: between its attacks it stands and throws, two
-    // boomerangs a round along the floor, open to hits for a moment after
-    // each throw. The player waits out of its reach in front of it, and as
-    // a round starts jumps over it, so the boomerangs fly away from it and
-    // it lands behind the boss in time for the second throw's opening;
-    // after a hit it backs off out of the reach of the close attacks. A
-    // charge is jumped as it comes.
+    // The melee boss (type 97) strikes a hero who comes near (within its
+    // attack box), throws boomerangs along the floor at one further off, and
+    // later charges to the arena's wall; it can be hurt only in the
+    // recoveries after its third blow, its throws and its charge. The player
+    // keeps just outside the reach of its blows but inside its own (the
+    // boss's blow reaches 94 px ahead of it, the hero's strike 83 px ahead
+    // of the hero, the boss's body is 34 px either side of its x), so the
+    // blows miss, and strikes in the recoveries; it hops over the boomerangs,
+    // jumps the charge as it comes and runs after it to the wall. A strike
+    // brings the hero up to the boss: it steps back out before the next
+    // blow.
     bool fightMeleeBoss(cActor* h) {
-        const int s = boss_->aiState;
-        const int dx = boss_->posX - h->posX, adx = std::abs(dx);
+        cActor* b = boss_;
+        const int s = b->aiState;
+        const int dx = b->posX - h->posX, adx = std::abs(dx);
         const int towards = dx >= 0 ? 1 : -1;
-        const bool facesHero = (boss_->facing == 1) == (dx < 0);
-        const bool open = s == 52 || s == 53 || s == 55;
+        constexpr int kOutOfReach = 112, kInReach = 116;
+        // A charge: jumped when it comes close, then followed.
         if (s == 48) {
-            const jint vx = boss_->motion ? boss_->motion->data()[2] : 0;
-            if (grounded_ && adx < 170 && (vx > 0) == (dx < 0) && vx != 0) jump(towards, 14);
-            else if (grounded_) thumb_.hold(towards > 0 ? kLeft : kRight);
+            const jint vx = b->motion ? b->motion->data()[2] : 0;
+            const bool coming = vx != 0 && (vx > 0) == (dx < 0);
+            if (grounded_ && coming && adx < 130) jump(towards, 14);
+            else if (grounded_ && !coming) walkTo(h, b->posX - towards * 100, 10);
             return true;
         }
-        if (open) {
-            if (adx < 80) {
-                if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
-                else strike();
-            } else if (grounded_ && adx < 200) {
-                thumb_.hold(towards > 0 ? kRight : kLeft);
-            } else {
-                thumb_.release();
+        if (!grounded_ || game::ca().heroState == 12) return true;
+        // A boomerang about to meet the hero, going out or coming back: a
+        // hop straight up lets it pass under.
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kBoomerang || !a->motion) continue;
+            const int gap = a->posX - h->posX;
+            const jint vx = a->motion->data()[2];
+            if (std::abs(gap) < 70 && vx != 0 && (vx > 0) == (gap < 0)) {
+                thumb_.hold(kJumpUp, 12);
+                return true;
             }
+        }
+        // Open: strike, from where the hero stands if the boss is in reach,
+        // else after a step toward it.
+        if (openToHits(b)) {
+            if (adx > kInReach) {
+                walkTo(h, b->posX - towards * (kInReach - 4), 3);
+                return true;
+            }
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
             return true;
         }
-        if (!grounded_) return true;
-        if ((s == 47 || s == 51) && facesHero && adx < 150) {
-            jump(towards, 16);
+        // Otherwise just beyond its blows, facing it.
+        if (adx < kOutOfReach) {
+            walkTo(h, b->posX - towards * (kOutOfReach + 2), 1);
             return true;
         }
-        if (adx < 100) thumb_.hold(towards > 0 ? kLeft : kRight);
-        else if (adx > 130) thumb_.hold(towards > 0 ? kRight : kLeft);
-        else if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+        if (adx > kInReach + 30) {
+            walkTo(h, b->posX - towards * (kInReach - 2), 2);
+            return true;
+        }
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
         else thumb_.release();
         return true;
     }

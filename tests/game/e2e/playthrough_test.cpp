@@ -31,16 +31,14 @@ uint32_t seed() {
     return s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : kDefaultSeed;
 }
 
-// Steps a stage may take: the boss stages' fights take longer.
-int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
+// Steps a stage may take (the longest, stage 8's two fights, takes about
+// 4,200).
+int stepBound(int) { return 12000; }
 
 // Stages the demo's content does not yet let a player finish, with what
 // stops them. The content kit's fixes take rows off; a row whose stage
 // finishes fails the test until it is taken off.
-const std::map<int, const char*> kNotYetFinishable = {
-    {10, "the player beats the third anchor boss (type 56), then jumps the melee boss's boomerangs but lands no hit "
-         "in its short recoveries after a throw"},
-};
+const std::map<int, const char*> kNotYetFinishable = {};
 
 std::vector<int> stages() {
     std::vector<int> v = {0};
