@@ -81,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
 // Routines no stage of today's demo lets a player meet, by type, with the
 // reason. The content kit's new placements take rows off; a row whose type
 // is met fails the test until it is taken off.
-const std::map<int, const char*> kNotYetMet = {
-    {47, "placed in stage 2 (x 1600), but never brought into play there"},
-};
+const std::map<int, const char*> kNotYetMet = {};
 
 // The rarer moments of play, and which of them no stage brings about yet.
 struct Moment {
