@@ -70,9 +70,6 @@ const BossPlan kBossPlans[] = {
     // The waypoint boss: it flies, chases the hero's x and dives; landed it
     // waits 80 steps, open to hits.
     {21, {21}, {3, 9, 20, 23}, 110, true},
-    // The melee boss: close attacks, a charge and a throw series; a hit
-    // lands only in its recovery after an attack.
-    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190, false},
     // The anchor bosses: they rise at an anchor and attack from it (a
     // scratch, a throw, a drop from above), hurting on touch; after a round
     // they stand open to hits for a while.
