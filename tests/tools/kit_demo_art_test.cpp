@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -250,11 +251,44 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
         EXPECT_EQ(int(looks[a].anims.size()), kit::kDemoActorAnims);
         for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
     }
-    // The arena sprite keeps the hero's geometry and timing, only its colours change.
+    // The arena sprite keeps the hero's drawings and the lengths of its
+    // animations, but for the melee boss's wind-ups and recoveries; only
+    // its colours change.
     const kit::SpriteModel arena = kit::demoArenaSprite(), hero = kit::heroSprite();
     EXPECT_EQ(arena.frames, hero.frames);
-    EXPECT_EQ(arena.anims, hero.anims);
+    ASSERT_EQ(arena.anims.size(), hero.anims.size());
+    auto steps = [](const kit::SpriteAnim& a) {
+        int n = 0;
+        for (const kit::AnimFrame& f : a.frames) n += f.time;
+        return n;
+    };
+    const std::set<int> tuned = {39, 45, 54, 72, 51, 60, 78};
+    for (size_t a = 0; a < hero.anims.size(); ++a) {
+        bool melee = false;
+        for (int k : tuned) melee = melee || (int(a) >= k && int(a) < k + 3);
+        if (!melee) EXPECT_EQ(steps(arena.anims[a]), steps(hero.anims[a])) << a;
+    }
     EXPECT_NE(arena.images->palettes, hero.images->palettes);
+}
+
+// The melee boss (type 97) can be read and beaten by a person: each blow
+// comes after a wind-up of half a second or more, and the recoveries in
+// which alone it can be hit (animations 51, 60 and 78 plus its phase) last
+// three quarters of a second (at 62 ms a step), time to step in and strike.
+TEST(DemoArt, TheMeleeBossWindsUpBeforeEachBlowAndStaysOpenLongEnoughToBeHit) {
+    const kit::SpriteModel arena = kit::demoArenaSprite();
+    auto length = [&](int anim) {
+        int steps = 0;
+        for (const kit::AnimFrame& f : arena.anims[size_t(anim)].frames) steps += f.time;
+        return steps;
+    };
+    for (int phase = 0; phase < 3; ++phase) {
+        for (int windUp : {39, 45, 54, 72}) EXPECT_GE(length(windUp + phase), 8) << windUp + phase;
+        for (int recovery : {51, 60, 78}) EXPECT_GE(length(recovery + phase), 12) << recovery + phase;
+        // The wind-up shows a drawing of its own, unlike the standing boss.
+        EXPECT_NE(arena.anims[size_t(39 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
+        EXPECT_NE(arena.anims[size_t(51 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
+    }
 }
 
 }  // namespace

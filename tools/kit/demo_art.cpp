@@ -667,6 +667,34 @@ SpriteModel demoArenaSprite() {
     // The hero's parts in a boss's colours: purple tunic, red skin, dark rim.
     m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
                            0xFF301030, 0xFFF0E040, 0xFFFFFF80}};
+    // The melee boss's moves, each animation k in three copies (k + its
+    // damage phase): a wind-up a player can read before each blow, the blow,
+    // and after the blows that leave it open a recovery long enough to
+    // step in and strike. The hero's drawings are reused: the wind-ups
+    // reach back, the recoveries crouch.
+    // Its other moves keep their lengths (the other arena bosses play some
+    // of these numbers too) but show the boss standing, walking or falling.
+    auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
+    const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
+              throwing = drawingOf(62), dash = drawingOf(5), hurt = drawingOf(9),
+              dead = m.anims[7].frames.back().frame;
+    const int walkA = m.anims[2].frames[0].frame, walkB = m.anims[2].frames[1].frame;
+    auto pose = [&m](int anim, int drawing, int steps) {
+        for (int phase = 0; phase < 3; ++phase)
+            m.anims[size_t(anim + phase)] = SpriteAnim{{AnimFrame{drawing, steps, 0, 0, 0}}};
+    };
+    for (int still : {33, 63, 66, 69}) pose(still, stand, 4);
+    for (int phase = 0; phase < 3; ++phase)
+        m.anims[size_t(36 + phase)] = SpriteAnim{{AnimFrame{walkA, 2, 0, 0, 0}, AnimFrame{walkB, 2, 0, 0, 0}}};
+    m.anims[92] = SpriteAnim{{AnimFrame{hurt, 4, 0, 0, 0}}};
+    m.anims[93] = SpriteAnim{{AnimFrame{dead, 4, 0, 0, 0}}};
+    for (int windUp : {39, 45, 54}) pose(windUp, reach, kMeleeBossWindUpSteps);
+    pose(72, low, kMeleeBossWindUpSteps);  // the charge's crouch
+    for (int blow : {42, 48}) pose(blow, strike, 4);
+    pose(57, throwing, 4);
+    pose(75, dash, 4);
+    for (int recovery : {51, 60, 78}) pose(recovery, low, kMeleeBossRecoverySteps);
+    for (int reel : {81, 84, 87}) pose(reel, hurt, 4);
     return m;
 }
 

@@ -91,9 +91,14 @@ enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss };
 inline constexpr int kDemoActorLooks = 5;
 inline constexpr int kDemoActorAnims = 80;
 SpriteModel demoActorSprite(ActorLook look);
-// The arena actors' sprite: the hero's frames, rectangles and animations
-// (so every animation they play lasts as long as before) in a boss's
-// colours.
+// The arena actors' sprite: the hero's frames and rectangles in a boss's
+// colours, with the hero's animations but the melee boss's (type 97,
+// animations 39-62 and 72-89, three copies each for its damage phases):
+// wind-ups of kMeleeBossWindUpSteps before its blows and recoveries of
+// kMeleeBossRecoverySteps after them (the windows in which it can be hit;
+// at 62 ms a step, half a second and three quarters of one).
+inline constexpr int kMeleeBossWindUpSteps = 8;
+inline constexpr int kMeleeBossRecoverySteps = 12;
 SpriteModel demoArenaSprite();
 
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,

@@ -92,9 +92,12 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
     };
     switch (bossType) {
     case 97:
-        // Attack box 120 x 90 around the boss; defeat script 9; script 3
-        // holds the boss (its target) for 40 steps.
-        return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 120 90 -60 -90 " + d + "\n" +
+        // Attack box 260 x 90 around the boss: a hero within it draws its
+        // close blows, which reach 94 px ahead of it, so one that keeps just
+        // beyond them (and within its own strike's reach) sees them miss and
+        // can strike in the recovery after the third; defeat script 9;
+        // script 3 holds the boss (its target) for 40 steps.
+        return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
         return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 160 160 -80 -160 " + d + "\n";
@@ -127,14 +130,14 @@ void addDemoBossRows(ActorTables& t) {
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 90},    {kSubtypeAnchorBoss, 24, 60, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
         {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 432, 20},
-        // Minions, shots and the companion of type 92: passive type 110 moved
-        // by their own motion; the two summoned minions are type 6. The
-        // type-92 boss's pair (252) falls from the top of the view as a
-        // common-AI dropper (type 100): it lands, plays its end and leaves,
-        // which is what the boss waits for before its next pair.
+        // Minions and the companion of type 92: the two summoned minions are
+        // type 6; the sweep's minion (263) and the companion (253) are
+        // passive (type 110), moved by others. The type-92 boss's pair (252)
+        // falls from the top of the view as a common-AI dropper (type 100):
+        // it lands, plays its end and leaves, which is what the boss waits
+        // for before its next pair.
         // (Templates 123 and 131 keep the rows their own families give them.)
-        {218, 6, 40, 48},  {202, 6, 40, 48},  {257, 110, 24, 24}, {258, 110, 24, 24}, {261, 110, 24, 24},
-        {262, 110, 24, 24}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
+        {218, 6, 40, 48}, {202, 6, 40, 48}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
     for (const Row& r : kRows) {
         int row = rowOfSubtype(r.subtype);
@@ -149,10 +152,15 @@ void addDemoBossRows(ActorTables& t) {
     // anchor boss's shot (38) flies on as a common-AI shot (34); the
     // waypoint boss's drops (3013) fall with a landing mark (15) and its
     // throws (197) fall and burst (16); the arena boss's slots (13) are
-    // items that break where they land (2). Drawn with the numbered
-    // animations of sprite (8, 18).
+    // items that break where they land (2). The pattern boss's shows of
+    // force (258 beside it, 262 on the floor, 261 thrown up) and the
+    // charging boss's shots (257) are bursts (3) that vanish when their
+    // animation ends: a standing actor would be left in the arena for good
+    // (they are spawned without a motion), a wall across the hero's way.
+    // Drawn with the numbered animations of sprite (8, 18).
     static const Row kThrown[] = {{38, 34, 24, 24},  {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24},
-                                  {kDemoBossHelperSubtypes[0], 95, 24, 24}, {kDemoBossHelperSubtypes[1], 96, 24, 24}};
+                                  {kDemoBossHelperSubtypes[0], 95, 24, 24}, {kDemoBossHelperSubtypes[1], 96, 24, 24},
+                                  {257, 3, 24, 24}, {258, 3, 24, 24}, {261, 3, 24, 24}, {262, 3, 24, 24}};
     for (const Row& r : kThrown) {
         int row = rowOfSubtype(r.subtype);
         if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;
@@ -217,13 +225,20 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             std::to_string(kSecondArenaScript) + " 0 0\n";
     text += "script 2\n  target none\n    key 0\n      op 111 50\n";
     // The first boss's defeat opens the gate (collision and painted cells)
-    // and lets the camera follow the hero on.
+    // and lets the camera follow the hero on; the beaten boss is hidden (an
+    // anchor boss stays where it fell, in the hero's way, and a hidden
+    // actor is no obstacle).
     text += "script " + std::to_string(kFirstBossDefeatScript) +
-            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n";
+            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n"
+            "  target actor 100\n    key 0\n      op 23 128\n";
     // The way on is a checkpoint: a hero lost in the second arena starts
     // again there, past the first arena's beaten boss and its gate.
     text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n      op 125\n";
-    text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n";
+    // Entering the second arena also makes its defeat script the one a
+    // boss frozen for its defeat restarts (the first boss's set-up named
+    // the first defeat script, which opens the gate).
+    text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n      op 39 2 " +
+            std::to_string(kBossDefeatScript) + " 0\n";
     text += "script 9\n  target none\n    key 0\n      op 37 0\n";
     return text;
 }

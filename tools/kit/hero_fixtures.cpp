@@ -38,7 +38,7 @@ std::string describe(const Grid& g) {
 std::vector<HeroFixture> allHeroFixtures() {
     return {HeroFixture::Flat,    HeroFixture::Ladder, HeroFixture::Water,   HeroFixture::Mire,
             HeroFixture::Ice,     HeroFixture::Slopes, HeroFixture::Pit,     HeroFixture::Hazards,
-            HeroFixture::DropFloor, HeroFixture::LowCeiling, HeroFixture::Ledge};
+            HeroFixture::DropFloor, HeroFixture::LowCeiling, HeroFixture::Ledge, HeroFixture::RampBlock};
 }
 
 const char* heroFixtureName(HeroFixture f) {
@@ -54,6 +54,7 @@ const char* heroFixtureName(HeroFixture f) {
     case HeroFixture::DropFloor: return "drop-floor";
     case HeroFixture::LowCeiling: return "low-ceiling";
     case HeroFixture::Ledge: return "ledge";
+    case HeroFixture::RampBlock: return "ramp-block";
     }
     return "?";
 }
@@ -115,6 +116,11 @@ std::string heroFixtureLevel(HeroFixture f) {
         break;
     case HeroFixture::Ledge:
         put(g, 6, 22, 10, 11, '.');
+        break;
+    case HeroFixture::RampBlock:
+        // A mirrored cell is written as its class and '<': the row is
+        // spelled out whole.
+        g[9] = "6.....3<2<1<0<666666.......6";
         break;
     }
     return head + describe(g);

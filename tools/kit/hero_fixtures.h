@@ -22,6 +22,11 @@ enum class HeroFixture {
     DropFloor,   // class 22 floor, columns 6-17 of row 7
     LowCeiling,  // class 8 ceiling, columns 6-17 of row 7
     Ledge,       // the ground ends after column 5: void under columns 6-22
+    RampBlock,   // a quarter ramp up to the right (mirrored 3, 2, 1, 0 in
+                 // columns 6-9 of row 9) against a block of class 6
+                 // (columns 10-15): the ramp ends under the block's top, and
+                 // a walking hero's box meets the block while its feet are
+                 // still a slope step below that top
 };
 
 std::vector<HeroFixture> allHeroFixtures();

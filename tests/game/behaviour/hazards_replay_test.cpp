@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "game/behaviour/hazards.h"
@@ -132,16 +133,22 @@ TEST_F(HazardReplay, HazardsLevel) {
     const Replay r =
         replay(kit::demoHazardsLevel(), 440, [](int n) { return jint(std::min(120 + 10 * n, 3650)); }, 648);
     expectTrace("hazards", r);
-    // Both generators emitted movers that share their generator's path.
+    // Both generators emitted movers, and the gaze creature came into play
+    // and, once the hero walked past it facing away and back, closed in
+    // (it moves only while the hero faces it).
     int lobbers = 0, columns = 0;
+    std::set<std::string> gazeAt;
     for (const std::string& l : r.trace) {
         if (l.find("sub=" + std::to_string(st::kLobber) + " ") != std::string::npos) ++lobbers;
         if (l.find("sub=" + std::to_string(st::kColumn) + " ") != std::string::npos) ++columns;
+        if (l.find(" type=47 ") != std::string::npos) {
+            const size_t x = l.find(" x="), anim = l.find(" anim=");
+            gazeAt.insert(l.substr(x, anim - x));
+        }
     }
-    if (game::world::findScriptById(5) < 0) {
-        // (no scripts in this level)
-    }
-    EXPECT_GE(lobbers + columns, 0);
+    EXPECT_GT(lobbers, 0);
+    EXPECT_GT(columns, 0);
+    EXPECT_GT(gazeAt.size(), 10u) << "the gaze creature never moved";
 }
 
 TEST_F(HazardReplay, ChaseLevel) {

@@ -25,7 +25,7 @@ namespace e2e {
 namespace {
 
 constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7;
-constexpr int32_t kJumpLeft = '1', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
+constexpr int32_t kJumpLeft = '1', kJumpUp = '2', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
 constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
 // The demo stage's exit trigger (stage 0 is the world's demo level).
 constexpr int kStageZeroExitX = 4050;
@@ -53,6 +53,9 @@ const std::set<int>& hazardTypes() {
 
 constexpr int kCompanionType = 111;
 constexpr int kMeleeBoss = 97;
+constexpr int kPatternBoss = 102;
+constexpr int kArenaBoss = 92;
+constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 
 // How a boss is fought: the AI states in which a hit lands, those in which
@@ -67,9 +70,12 @@ const BossPlan kBossPlans[] = {
     // The waypoint boss: it flies, chases the hero's x and dives; landed it
     // waits 80 steps, open to hits.
     {21, {21}, {3, 9, 20, 23}, 110, true},
-    // The melee boss: close attacks, a charge and a throw series; a hit
-    // lands only in its recovery after an attack.
-    {97, {52, 53, 55}, {47, 48, 49, 50, 51}, 190, false},
+    // The anchor bosses: they rise at an anchor and attack from it (a
+    // scratch, a throw, a drop from above), hurting on touch; after a round
+    // they stand open to hits for a while.
+    {24, {2}, {3, 4, 20}, 130, false},
+    {33, {2}, {3, 4, 20}, 130, false},
+    {56, {2}, {3, 4, 20}, 130, false},
     // The companion boss: hurt only by its own companion, caught and thrown
     // back; the player waits at a distance, facing it.
     {94, {}, {0, 1, 2, 3, 45, 46, 47, 48, 49, 50, 51}, 220, false},
@@ -166,7 +172,8 @@ public:
         // once the move under way is over.
         cActor* p = game::ca().partnerActor;
         const bool bossOffer =
-            p && (bossTypes().count(p->type) || (p->type == kCompanionType && p->aiState != kCompanionCaught));
+            p && ((bossTypes().count(p->type) && openToHits(p)) ||
+                  (p->type == kCompanionType && p->aiState != kCompanionCaught));
         // A common foe that still offers itself after a few taps (a clinch
         // the taps do not end, while it pushes and hurts) is broken off:
         // the player jumps away from it and leaves it be for a while.
@@ -184,8 +191,7 @@ public:
             return;
         }
         if (bossOffer || (foeOffer && !thumb_.busy())) {
-            const bool facingIt = (p->posX < h->posX) == (h->facing == 1);
-            if (!facingIt && std::abs(p->posX - h->posX) > 4) {
+            if (!facing(h, p->posX) && p->posX != h->posX) {
                 thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
             } else {
                 if (foeOffer && sinceStrike_ >= 3) ++offerTaps_;
@@ -205,12 +211,14 @@ public:
             fetchStep(h);
             return;
         }
+        if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         // Something flying at the hero: jumped.
         if (grounded_ && incoming_) {
             jump(incomingFrom_, 12);
             return;
         }
-        if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
+        if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
+        if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
@@ -289,9 +297,16 @@ public:
                         game::getVariable(3), game::getVariable(5));
         if (boss_) {
             const int hp = boss_->parts && boss_->parts->length() > 2 ? boss_->parts->data()[2] : -1;
-            std::printf(" boss t%d ai%d (%d,%d) hp %d", boss_->type, boss_->aiState, boss_->posX, boss_->posY, hp);
+            std::printf(" boss t%d ai%d (%d,%d) hp %d pattern %d/%d step %d/%d anim %d", boss_->type, boss_->aiState,
+                        boss_->posX, boss_->posY, hp, game::ca().bossStep, game::ca().bossEventCount, boss_->step,
+                        boss_->stepB, boss_->anim);
         }
         if (cActor* p = game::ca().partnerActor) std::printf(" partner t%d mode %d", p->type, game::ca().partnerMode);
+        if (cActor* m = game::cg().bossMinion)
+            std::printf(" minion t%d s%d ai%d (%d,%d)", m->type, m->subtype, m->aiState, m->posX, m->posY);
+        if (h && h->attackBox)
+            std::printf(" reach [%d,%d %d,%d]", h->attackBox->data()[0], h->attackBox->data()[1], h->attackBox->data()[2],
+                        h->attackBox->data()[3]);
         std::printf(" mask %x lock %x", game::ca().heroActionMask, game::ca().heroInputLock);
         // The restart script and the running scripts' ids.
         std::printf(" restart %d running", game::cg().currentScriptId);
@@ -428,44 +443,206 @@ private:
         return true;
     }
 
-    // The melee boss: between its attacks it stands and throws, two
-    // boomerangs a round along the floor, open to hits for a moment after
-    // each throw. The player waits out of its reach in front of it, and as
-    // a round starts jumps over it, so the boomerangs fly away from it and
-    // it lands behind the boss in time for the second throw's opening;
-    // after a hit it backs off out of the reach of the close attacks. A
-    // charge is jumped as it comes.
-    bool fightMeleeBoss(cActor* h) {
-        const int s = boss_->aiState;
-        const int dx = boss_->posX - h->posX, adx = std::abs(dx);
-        const int towards = dx >= 0 ? 1 : -1;
-        const bool facesHero = (boss_->facing == 1) == (dx < 0);
-        const bool open = s == 52 || s == 53 || s == 55;
-        if (s == 48) {
-            const jint vx = boss_->motion ? boss_->motion->data()[2] : 0;
-            if (grounded_ && adx < 170 && (vx > 0) == (dx < 0) && vx != 0) jump(towards, 14);
-            else if (grounded_) thumb_.hold(towards > 0 ? kLeft : kRight);
+    // The hero faces x (facing 1 is to the left).
+    static bool facing(cActor* h, int x) { return h->facing == 1 ? x < h->posX : x > h->posX; }
+    // Turns the hero toward x with a short press (a press against the
+    // facing turns a standing hero without a step).
+    void turnTo(cActor* h, int x) { thumb_.hold(x < h->posX ? kLeft : kRight, 1); }
+    // Walks toward x; true once within tol.
+    // At full speed the hero skids about 40 px after the key comes up: the
+    // key is let go that far before x.
+    bool walkTo(cActor* h, int x, int tol) {
+        const int dx = x - h->posX;
+        if (std::abs(dx) <= tol) {
+            if (thumb_.held() == kLeft || thumb_.held() == kRight) thumb_.release();
             return true;
         }
-        if (open) {
-            if (adx < 80) {
-                if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
-                else strike();
-            } else if (grounded_ && adx < 200) {
-                thumb_.hold(towards > 0 ? kRight : kLeft);
-            } else {
-                thumb_.release();
-            }
-            return true;
+        const jint vx = h->motion ? h->motion->data()[2] : 0;
+        if (std::abs(dx) < tol + 40 && std::abs(vx) > 2880 && (vx > 0) == (dx > 0)) {
+            thumb_.release();
+            return false;
         }
+        // Near it, short steps.
+        if (std::abs(dx) < tol + 60 && grounded_) {
+            if (std::abs(vx) < 1200) thumb_.hold(dx > 0 ? kRight : kLeft, 2);
+            else thumb_.release();
+            return false;
+        }
+        thumb_.hold(dx > 0 ? kRight : kLeft);
+        return false;
+    }
+
+    // Whether a boss can be hurt now, as its pose shows: the pattern boss in
+    // the moves of its pattern that open it, the arena boss after its rush,
+    // the melee boss in its recoveries; other bosses always (their routines
+    // say when a hit lands).
+    static bool openToHits(cActor* b) {
+        switch (b->type) {
+        case kPatternBoss: {
+            const int code = patternCode();
+            return b->aiState != 21 && b->aiState != 42 && b->aiState != 30 &&
+                   (code == 3 || code == 10 || code == 17 || code == 23 || (code == 14 && b->aiState == 4));
+        }
+        case kMeleeBoss: return b->aiState == 52 || b->aiState == 53 || b->aiState == 55;
+        case kArenaBoss: {
+            const int code = arenaCode();
+            return b->aiState != 21 && b->aiState != 30 && (code == 9 || code == 18);
+        }
+        default: return true;
+        }
+    }
+    // The code the pattern boss plays now.
+    static int patternCode() {
+        IntArray* t = game::mordle().stepTable;
+        const jint i = game::ca().bossStep;
+        return t && i >= 0 && i < t->length() ? t->data()[i] : -1;
+    }
+    // The code the arena boss plays now.
+    static int arenaCode() {
+        IntArray* t = game::magician().stepTable;
+        const jint i = game::ca().bossEventCount;
+        return t && i >= 0 && i < t->length() ? t->data()[i] : -1;
+    }
+    // An actor still in the pool (a removed one may be reused).
+    static bool live(cActor* a) {
+        return a && a->poolSlot >= 0 && a->poolSlot < game::cg().actorCount && game::poolActor(a->poolSlot) == a;
+    }
+
+    // The pattern boss (type 102) fights from a platform: it is open to hits
+    // only in some moves of its pattern (its rests and its shots); between
+    // them it jumps high, crosses the arena and summons a minion, which it
+    // waits for before it goes on. The player strikes it when it is open and
+    // near the ground, strikes the minion it waits for, and otherwise keeps
+    // a few steps away from it, out of the way of its crossing.
+    bool fightPatternBoss(cActor* h) {
+        cActor* b = boss_;
+        const int code = patternCode();
+        const int dx = b->posX - h->posX;
+        cActor* m = game::cg().bossMinion;
+        const bool minion = live(m) && m->type == 6 && m->aiState != 1;
         if (!grounded_) return true;
-        if ((s == 47 || s == 51) && facesHero && adx < 150) {
-            jump(towards, 16);
+        if (openToHits(b) && b->posY >= 360) {
+            if (!walkTo(h, b->posX - (dx > 0 ? 44 : -44), 14)) return true;
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
             return true;
         }
-        if (adx < 100) thumb_.hold(towards > 0 ? kLeft : kRight);
-        else if (adx > 130) thumb_.hold(towards > 0 ? kRight : kLeft);
-        else if ((h->facing == 1) != (towards < 0)) thumb_.hold(towards > 0 ? kRight : kLeft, 1);
+        if (minion) {
+            // On to the minion; the offer it makes is struck above.
+            if (!walkTo(h, m->posX, 30)) return true;
+            if (!facing(h, m->posX)) turnTo(h, m->posX);
+            else strike();
+            return true;
+        }
+        // The crossing (code 19) runs to the arena's left: the player waits
+        // on its right.
+        const int keep = code == 19 ? game::world::cameraLimit(2) - 120 : b->posX + (dx > 0 ? -130 : 130);
+        if (!walkTo(h, std::clamp(keep, game::world::cameraLimit(0) + 60, game::world::cameraLimit(2) - 60), 20))
+            return true;
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
+        else thumb_.release();
+        return true;
+    }
+
+    // The arena boss (type 92) flies about the arena, comes down to the
+    // floor on the side away from the hero's half (the left half brings it
+    // down at the left quarter) and rushes to the far wall along the floor;
+    // there it stands open to hits for a while. Later it drops pairs of
+    // droppers from the ceiling. The player waits in the left half, a little
+    // right of where the boss comes down (so the rush runs away from it and
+    // no pair falls on it), and goes for the boss once it stands open.
+    bool fightArenaBoss(cActor* h) {
+        cActor* b = boss_;
+        if (!grounded_) return true;
+        if (openToHits(b) && b->posY >= 380) {
+            const int dx = b->posX - h->posX;
+            if (!walkTo(h, b->posX - (dx > 0 ? 40 : -40), 12)) return true;
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
+            return true;
+        }
+        const int home = game::world::cameraLimit(0) + 266;
+        // A dropper falling on the hero: out from under it.
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != 100 || a->posY > h->posY - 40 || std::abs(a->posX - h->posX) > 50) continue;
+            thumb_.hold(a->posX > h->posX ? kLeft : kRight, 2);
+            return true;
+        }
+        // A rush under way toward the hero: jumped as it comes.
+        const int code = arenaCode();
+        const int towards = b->posX > h->posX ? -1 : 1;  // the rush's way when it runs at the hero
+        const jint vx = b->motion ? b->motion->data()[2] : 0;
+        if ((code == 2 || code == 17) && b->aiState == 24 && vx != 0 && (vx > 0) == (towards > 0) &&
+            std::abs(b->posX - h->posX) < 110) {
+            jump(-towards, 14);
+            return true;
+        }
+        if (!walkTo(h, home, 16)) return true;
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
+        else thumb_.release();
+        return true;
+    }
+
+    // The melee boss (type 97) strikes a hero who comes near (within its
+    // attack box), throws boomerangs along the floor at one further off, and
+    // later charges to the arena's wall; it can be hurt only in the
+    // recoveries after its third blow, its throws and its charge. The player
+    // keeps just outside the reach of its blows but inside its own (the
+    // boss's blow reaches 94 px ahead of it, the hero's strike 83 px ahead
+    // of the hero, the boss's body is 34 px either side of its x), so the
+    // blows miss, and strikes in the recoveries; it hops over the boomerangs,
+    // jumps the charge as it comes and runs after it to the wall. A strike
+    // brings the hero up to the boss: it steps back out before the next
+    // blow.
+    bool fightMeleeBoss(cActor* h) {
+        cActor* b = boss_;
+        const int s = b->aiState;
+        const int dx = b->posX - h->posX, adx = std::abs(dx);
+        const int towards = dx >= 0 ? 1 : -1;
+        constexpr int kOutOfReach = 112, kInReach = 116;
+        // A charge: jumped when it comes close, then followed.
+        if (s == 48) {
+            const jint vx = b->motion ? b->motion->data()[2] : 0;
+            const bool coming = vx != 0 && (vx > 0) == (dx < 0);
+            if (grounded_ && coming && adx < 130) jump(towards, 14);
+            else if (grounded_ && !coming) walkTo(h, b->posX - towards * 100, 10);
+            return true;
+        }
+        if (!grounded_ || game::ca().heroState == 12) return true;
+        // A boomerang about to meet the hero, going out or coming back: a
+        // hop straight up lets it pass under.
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kBoomerang || !a->motion) continue;
+            const int gap = a->posX - h->posX;
+            const jint vx = a->motion->data()[2];
+            if (std::abs(gap) < 70 && vx != 0 && (vx > 0) == (gap < 0)) {
+                thumb_.hold(kJumpUp, 12);
+                return true;
+            }
+        }
+        // Open: strike, from where the hero stands if the boss is in reach,
+        // else after a step toward it.
+        if (openToHits(b)) {
+            if (adx > kInReach) {
+                walkTo(h, b->posX - towards * (kInReach - 4), 3);
+                return true;
+            }
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else strike();
+            return true;
+        }
+        // Otherwise just beyond its blows, facing it.
+        if (adx < kOutOfReach) {
+            walkTo(h, b->posX - towards * (kOutOfReach + 2), 1);
+            return true;
+        }
+        if (adx > kInReach + 30) {
+            walkTo(h, b->posX - towards * (kInReach - 2), 2);
+            return true;
+        }
+        if (!facing(h, b->posX)) turnTo(h, b->posX);
         else thumb_.release();
         return true;
     }

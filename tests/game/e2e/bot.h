@@ -11,8 +11,11 @@
 // actors; it strikes a foe in reach with the action key or jumps onto it;
 // it catches a thrown companion and throws it back; stuck, it tries in
 // turn a strike, a long jump, fetching the nearest actor that is no foe,
-// and backing off. A stage may add hints: places where a kind of jump or a
-// wait gets past what the rules above do not.
+// and backing off. Each boss is fought as its moves show a person: struck
+// only while open to hits (what its pose and pattern show), kept at a
+// distance while it attacks; the pattern boss's minion is struck while the
+// boss waits for it, the arena boss's rush is let run away from the hero,
+// the melee boss's blows are let miss just out of their reach.
 #pragma once
 
 #include <cstdint>

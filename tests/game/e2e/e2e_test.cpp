@@ -141,8 +141,8 @@ TEST_F(WholeGame, FromTheFirstLogoThroughStageZeroAndBackToTheMenu) {
         ASSERT_TRUE(game::cg().levelFinished || d.gameState() == kLevelComplete)
             << "the exit trigger was not reached; " << states(d);
         const int endStep = d.stepIndex() - playStart;
-        EXPECT_GT(endStep, 380);
-        EXPECT_LT(endStep, 480);
+        EXPECT_GT(endStep, 340);
+        EXPECT_LT(endStep, 440);
         anchored(d, kResults, "results.input", 600);
         frameAfter(d, 8, "results");
         anchored(d, kIntro, "intro.input", 600);

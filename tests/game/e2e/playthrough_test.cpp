@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "game/behaviour/types.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
 namespace {
@@ -29,18 +31,14 @@ uint32_t seed() {
     return s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : kDefaultSeed;
 }
 
-// Steps a stage may take: the boss stages' fights take longer.
-int stepBound(int stage) { return stage == 10 ? 40000 : 12000; }
+// Steps a stage may take (the longest, stage 8's two fights, takes about
+// 4,200).
+int stepBound(int) { return 12000; }
 
 // Stages the demo's content does not yet let a player finish, with what
 // stops them. The content kit's fixes take rows off; a row whose stage
 // finishes fails the test until it is taken off.
-const std::map<int, const char*> kNotYetFinishable = {
-    {6, "the player does not strike the pattern boss's minion (type 6), which the boss waits for in its throw"},
-    {8, "the player loses its lives to the arena boss (type 92) and its rushes"},
-    {10, "the player beats the third anchor boss (type 56), then jumps the melee boss's boomerangs but lands no hit "
-         "in its short recoveries after a throw"},
-};
+const std::map<int, const char*> kNotYetFinishable = {};
 
 std::vector<int> stages() {
     std::vector<int> v = {0};
@@ -83,13 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
 // Routines no stage of today's demo lets a player meet, by type, with the
 // reason. The content kit's new placements take rows off; a row whose type
 // is met fails the test until it is taken off.
-const std::map<int, const char*> kNotYetMet = {
-    {11, "nothing breaks in the stages the player finishes: the arena boss's slots (stage 8) are not reached"},
-    {47, "placed in stage 2 (x 1600), but never brought into play there"},
-    {24, "its arena (stage 6's second) is not reached"},
-    {33, "its arena (stage 8's second) is not reached"},
-    {103, "stage 6's first fight stalls before the pattern boss brings it in"},
-};
+const std::map<int, const char*> kNotYetMet = {};
 
 // The rarer moments of play, and which of them no stage brings about yet.
 struct Moment {
@@ -160,6 +152,35 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
         EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                                 [&](const std::string& l) { return l.find(known) != std::string::npos; }))
             << "no longer logged, take it off the list: " << known;
+}
+
+// Stage 0's first ramp meets the block at its top so that a walk carries
+// on over it: holding right from the start, the hero walks up the ramp,
+// along the block's top (y 612, x 504-720) and down its far side, with no
+// jump.
+TEST(StageZero, HoldingRightWalksUpTheRampAlongTheBlockAndDownItsFarSide) {
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.steps = 160;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("0 down right\n159 up right\n", o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    for (const std::string& v : run.violations) ADD_FAILURE() << v;
+    auto field = [](const std::string& line, const char* name) {
+        const size_t at = line.find(std::string(" ") + name + "=");
+        return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(name) + 2);
+    };
+    bool onTheBlock = false, pastIt = false;
+    for (const std::string& line : run.trace) {
+        if (line.find(" hero ") == std::string::npos) continue;
+        EXPECT_NE(field(line, "state"), 3) << "a jump: " << line;
+        const int x = field(line, "x"), y = field(line, "y");
+        if (x >= 504 && x < 720 && y == 612) onTheBlock = true;
+        if (onTheBlock && x > 760 && y == 648) pastIt = true;
+    }
+    EXPECT_TRUE(onTheBlock) << "the hero never walked onto the block's top";
+    EXPECT_TRUE(pastIt) << "the hero never came down the block's far side";
 }
 
 }  // namespace

@@ -131,13 +131,12 @@ TEST_F(TouchPlay, FromTheFirstLogoIntoPlayAndThroughTheResultsByTouchesAlone) {
     const Point right{130, 242}, jumpRight{227, 227}, jump{242, 130};
     const int start = d.stepIndex();
     std::vector<stepdriver::InputEvent> events = {
-        {110, Kind::Touch, 0, right.x, right.y},         {150, Kind::Drag, 0, jumpRight.x, jumpRight.y},
-        {154, Kind::Lift, 0, jumpRight.x, jumpRight.y},  {162, Kind::Touch, 0, right.x, right.y},
-        {202, Kind::Lift, 0, right.x, right.y},          {207, Kind::Touch, 0, jump.x, jump.y},
-        {209, Kind::Lift, 0, jump.x, jump.y},            {217, Kind::Touch, 0, right.x, right.y},
-        {235, Kind::Drag, 0, jumpRight.x, jumpRight.y},  {253, Kind::Drag, 0, right.x, right.y},
-        {290, Kind::Drag, 0, jumpRight.x, jumpRight.y},  {306, Kind::Drag, 0, right.x, right.y},
-        {328, Kind::Drag, 0, jumpRight.x, jumpRight.y},  {344, Kind::Drag, 0, right.x, right.y},
+        {110, Kind::Touch, 0, right.x, right.y},         {158, Kind::Lift, 0, right.x, right.y},
+        {163, Kind::Touch, 0, jump.x, jump.y},           {165, Kind::Lift, 0, jump.x, jump.y},
+        {173, Kind::Touch, 0, right.x, right.y},         {191, Kind::Drag, 0, jumpRight.x, jumpRight.y},
+        {209, Kind::Drag, 0, right.x, right.y},          {252, Kind::Drag, 0, jumpRight.x, jumpRight.y},
+        {268, Kind::Drag, 0, right.x, right.y},          {292, Kind::Drag, 0, jumpRight.x, jumpRight.y},
+        {308, Kind::Drag, 0, right.x, right.y},
     };
     d.addInput(events, start);
     for (int i = 0; i < 700 && d.gameState() == kPlay; ++i) d.step();

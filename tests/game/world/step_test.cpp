@@ -312,9 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The intro alone: the camera pans right and back, the checkpoint is taken.
         GoldenCase{"demo_intro", "", 110},
-        // After the intro: walk right up the ramp, jump onto the block,
-        // on to the step down, a standing jump, then a running jump over the
-        // pit, along the conveyor and down, stopping before the far wall. The
+        // After the intro: walk right up the ramp, along the block and down
+        // its far side, a standing jump, then a running jump over the pit,
+        // along the conveyor and down, stopping before the far wall. The
         // script is golden/demo_walk.input, the file the step tool's
         // documented example runs.
         GoldenCase{"demo_walk", nullptr, 300}),

@@ -1,7 +1,8 @@
 // The tile sweep keeps the hero out of walls where a slope meets a block:
-// on stage 0 a crouch on the first slope, then a walk right, once dropped
-// the hero into the block at the slope's top (cell 14, 17); and seeded
-// random play of every stage never finds the hero's box inside a wall.
+// a hop onto a ramp's top beside a block (the ramp-block fixture: the
+// ramp ends a slope step below the block's top), then a walk right, once
+// dropped the hero into the block; and seeded random play of every stage
+// never finds the hero's box inside a wall.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,30 +30,32 @@ std::vector<std::string> wallViolations(const stepdriver::Run& run) {
     return out;
 }
 
-TEST(TileSweep, ACrouchOnTheSlopeThenAWalkRightStaysOutOfTheBlockAtItsTop) {
-    // Reduced from a random run: right held onto the slope, a drag and a lift
-    // (the pad), up tapped (a hop back onto the slope), down held (a crouch),
-    // then 6 (right) pressed.
-    const std::string script =
-        "447 down right\n513 drag 67 600\n513 down up\n514 lift 42 629\n516 up up\n519 down down\n597 down 6\n";
+TEST(TileSweep, AHopOntoARampsTopThenAWalkRightStaysOutOfTheBlockBesideIt) {
+    // From x 220 a jump to the right (held 12 steps) lands on the ramp's
+    // last cell with the box's corner a little inside the block (cell 10,
+    // 9, top y 324); then right is held.
+    const std::string script = "2 down 3\n14 up 3\n40 down right\n160 up right\n";
     stepdriver::Options o;
-    o.level = "stage:0";
-    o.steps = 700;
+    o.level = "ramp-block";
+    o.heroX = 220;
+    o.heroY = 360;
+    o.steps = 160;
     std::string error;
     ASSERT_TRUE(stepdriver::parseInputScript(script, o.input, error)) << error;
     const stepdriver::Run run = stepdriver::runLevel(o);
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_TRUE(run.violations.empty()) << run.violations.size() << " violations, first: " << run.violations.front();
-    // Walking right from the slope's top the hero stands against the block:
-    // its feet never drop below the slope (the block's top is y 612).
+    // Walking right from the ramp's top the hero stands against the block:
+    // its feet never drop below the ramp's end (a slope step under the
+    // block's top), nor its box further into the block than that step.
     int walked = 0;
     for (const std::string& line : run.trace) {
         if (line.find(" hero ") == std::string::npos) continue;
         const int step = std::atoi(line.c_str());
-        if (step < 597) continue;
+        if (step < 40) continue;
         ++walked;
-        EXPECT_LE(field(line, "y"), 616) << line;
-        EXPECT_LE(field(line, "x") + 17, 504 + 9) << "the box's right edge a slope step into the block at most; " << line;
+        EXPECT_LE(field(line, "y"), 324 + 9) << line;
+        EXPECT_LE(field(line, "x") + 17, 360 + 9) << "the box's right edge a slope step into the block at most; " << line;
     }
     EXPECT_GT(walked, 100);
 }

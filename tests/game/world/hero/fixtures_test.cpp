@@ -34,6 +34,7 @@ TEST(HeroFixtures, CellsOfEachFamily) {
         {HeroFixture::Slopes, 18, 9, 19},  {HeroFixture::Pit, 11, 11, 15},   {HeroFixture::Hazards, 8, 10, 16},
         {HeroFixture::Hazards, 14, 10, 17}, {HeroFixture::DropFloor, 6, 7, 22}, {HeroFixture::LowCeiling, 17, 7, 8},
         {HeroFixture::Ledge, 5, 10, 8},     {HeroFixture::Ledge, 6, 10, 0x1FFF},
+        {HeroFixture::RampBlock, 6, 9, 3},  {HeroFixture::RampBlock, 9, 9, 0}, {HeroFixture::RampBlock, 10, 9, 6},
     };
     for (const Case& c : cases) {
         kit::LevelModel m = kit::parseLevelDescription(kit::heroFixtureLevel(c.f));
