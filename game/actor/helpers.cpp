@@ -68,13 +68,16 @@ jint getAnimForState(cActor* a) {
 }
 
 void placeBodyBox(cActor* a) {
-    if (!a || !a->box || a->box->length() < 4) return;
+    if (!a) return;
+    if (!a->box || a->box->length() < 4) a->box = newShortArray(4);
     const jint x = a->posX, y = a->posY;
-    const bool left = a->facing == 1;
+    // Facing 1 looks toward larger x: the charge's and the blows' reach is
+    // on the side it faces.
+    const bool right = a->facing == 1;
     switch (a->aiState) {
-    case 48: cActor::setBox(a->box, left ? x - 50 : x - 20, y - 70, left ? x + 20 : x + 50, y); break;
+    case 48: cActor::setBox(a->box, right ? x - 20 : x - 50, y - 70, right ? x + 50 : x + 20, y); break;
     case 49:
-    case 50: cActor::setBox(a->box, left ? x - 94 : x - 26, y - 90, left ? x + 26 : x + 94, y); break;
+    case 50: cActor::setBox(a->box, right ? x - 26 : x - 94, y - 90, right ? x + 94 : x + 26, y); break;
     default: cActor::setBox(a->box, x - 34, y - 90, x + 34, y); break;
     }
 }

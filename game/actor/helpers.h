@@ -34,7 +34,9 @@ void setAnimOffset(cActor* a, jint k);
 // The animation of AI states 45-57 (45 -> 33, 46 -> 36, 48 -> 75, 49 -> 42,
 // 50 -> 48, 51 and 57 -> 57, 53 -> 81, 54 -> 63, 55 -> 87, 56 -> 66), else -1.
 jint getAnimForState(cActor* a);
-// The body box by AI state (48; 49 and 50; others) and facing.
+// The melee boss's body box by AI state (48; 49 and 50; others) and facing:
+// the charge and the blows reach out on the side it faces (a box is made
+// when the actor has none).
 void placeBodyBox(cActor* a);
 void switchToType3(cActor* a, jint anim);
 void switchToType11(cActor* a, jint anim);

@@ -20,7 +20,6 @@ void bossSweep(cActor* self);
 
 // --- type 97 ---
 void updateType97(cActor* self);
-void placeBodyBox(cActor* self);
 
 // --- types 94 and 111 ---
 void updateType94(cActor* self);

@@ -7,6 +7,7 @@
 // phase parts[9] (0..2), which only ever rises by one per phase step; the
 // projectile it watches is linked[0] and a missing one counts as back.
 #include "game/behaviour/bosses.h"
+#include "game/actor/helpers.h"
 #include "game/behaviour/bosses_local.h"
 
 namespace game::behaviour {
@@ -70,23 +71,6 @@ void endLeadIn(cActor* self) {
 }
 
 }  // namespace
-
-void placeBodyBox(cActor* self) {
-    if (!self->box) self->box = newShortArray(4);
-    jint x = self->posX, y = self->posY;
-    switch (self->aiState) {
-    case 48:
-        if (self->facing == 1) cActor::setBox(self->box, x - 20, y - 70, x + 50, y);
-        else cActor::setBox(self->box, x - 50, y - 70, x + 20, y);
-        break;
-    case 49:
-    case 50:
-        if (self->facing == 1) cActor::setBox(self->box, x - 26, y - 90, x + 94, y);
-        else cActor::setBox(self->box, x - 94, y - 90, x + 26, y);
-        break;
-    default: cActor::setBox(self->box, x - 34, y - 90, x + 34, y); break;
-    }
-}
 
 void updateType97(cActor* self) {
     cActor* h = hero();

@@ -131,8 +131,8 @@ TEST_F(ServicesTest, SharedHelpers) {
     }
     struct BoxCase {
         jint state, facing, l, t, r, b;
-    } boxes[] = {{48, 0, 380, 170, 450, 240}, {48, 1, 350, 170, 420, 240}, {49, 0, 374, 150, 494, 240},
-                 {50, 1, 306, 150, 426, 240}, {3, 1, 366, 150, 434, 240}};
+    } boxes[] = {{48, 0, 350, 170, 420, 240}, {48, 1, 380, 170, 450, 240}, {49, 0, 306, 150, 426, 240},
+                 {50, 1, 374, 150, 494, 240}, {3, 1, 366, 150, 434, 240}};
     for (const BoxCase& c : boxes) {
         a->aiState = c.state;
         a->facing = static_cast<jbyte>(c.facing);
