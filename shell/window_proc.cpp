@@ -127,7 +127,13 @@ int gameKey(uintptr_t wParam) {
 
 bool isSystem(int key) { return key >= 0 && isSystemKey(uint32_t(key)); }
 
-void onKeyDown(uintptr_t wParam) {
+// A key held down is one press: the desktop's auto-repeat sends more
+// key-downs for it (marked as already down), which the canvas never sees.
+// Passed on, each would release and press the key again, so a held
+// direction would stutter and a held confirm would confirm screen after
+// screen.
+void onKeyDown(uintptr_t wParam, intptr_t lParam) {
+    if (lParam & platform::kKeyWasDown) return;
     ShellState& s = shellState();
     const int key = gameKey(wParam);
     if (s.hardwareKeysMode && isSystem(key)) return;
@@ -228,7 +234,7 @@ intptr_t mainWindowProc(platform::Window& window, uint32_t message, uintptr_t wP
         onSettingChange();
         return 0;
     case msg::KeyDown:
-        onKeyDown(wParam);
+        onKeyDown(wParam, lParam);
         return 0;
     case msg::KeyUp:
         onKeyUp(window, wParam);

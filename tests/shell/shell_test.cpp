@@ -120,6 +120,28 @@ TEST_F(ShellRun, KeysReachTheCanvasAsMidpCodes) {
     EXPECT_TRUE(minimizedByHome);
 }
 
+// A key held down is pressed once: the desktop's auto-repeat key-downs
+// (marked as already down) never reach the canvas, for arrows, confirm and
+// number keys alike, and the release still does. A new press after the
+// release is a press again.
+TEST_F(ShellRun, AHeldKeysAutoRepeatIsOnePress) {
+    run([&](platform::Window& w) {
+        const size_t from = calls().size();
+        const intptr_t repeat = platform::keyParameter(0, true, false);
+        for (uint32_t k : {39u, 13u, 101u}) {
+            w.postMessage(msg::KeyDown, k, platform::keyParameter(0, false, false));
+            for (int i = 0; i < 5; ++i) w.postMessage(msg::KeyDown, k, repeat);
+            w.postMessage(msg::KeyUp, k, platform::keyParameter(0, true, true));
+        }
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::KeyDown, 39, repeat);
+        w.postMessage(msg::KeyUp, 39, 0);
+        settle(w);
+        EXPECT_EQ(seenSince(from), (Lines{"keyPressed -4", "keyReleased -4", "keyPressed -5", "keyReleased -5",
+                                           "keyPressed 53", "keyReleased 53", "keyPressed -4", "keyReleased -4"}));
+    });
+}
+
 // The main loop tells the game thread's rest of every message it hands
 // the application: a key ends a rest at once, after the canvas has it.
 TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
