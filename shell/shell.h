@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/input.h"
 
@@ -72,6 +73,8 @@ struct ShellState {
     std::FILE* logFile = nullptr;
     PointerScale pointerScale;
     bool hardwareKeys = false;     // the game holds the hardware keys (focus gained)
+    std::vector<int> heldArrows;   // arrow keys down, in the order they went down
+    int lastKeyDown = 0;           // the game key last pressed and still down, 0 none
     bool quitSeen = false;
     int exitCode = 0;
 

@@ -100,6 +100,10 @@ void onKillFocus(platform::Window& window) {
         Application::drainPendingException("Canvas.hideNotify");
     }
     if (s.hardwareKeysMode) s.hardwareKeys = false;
+    // Keys let go while the window is away are never seen: none counts as
+    // held any more.
+    s.heldArrows.clear();
+    s.lastKeyDown = 0;
     if (s.dropPointerAfterFocusLoss) s.swallowPointer = true;
     setOrientation(s.initialOrientation);
     window.setFullScreen(false);
@@ -127,11 +131,41 @@ int gameKey(uintptr_t wParam) {
 
 bool isSystem(int key) { return key >= 0 && isSystemKey(uint32_t(key)); }
 
-void onKeyDown(uintptr_t wParam) {
+// The game knows one key at a time: a press releases the key it had. So
+// that an arrow held through another key's press (a jump key tapped while
+// walking) is not lost, the arrow still down when that later key comes up
+// is pressed again.
+bool isArrow(int key) { return key >= midpkey::Right && key <= midpkey::Up; }
+
+void noteKeyDown(ShellState& s, int key) {
+    s.lastKeyDown = key;
+    if (!isArrow(key)) return;
+    std::erase(s.heldArrows, key);
+    s.heldArrows.push_back(key);
+}
+
+// The arrow to press again after `key` came up, or 0.
+int noteKeyUp(ShellState& s, int key) {
+    std::erase(s.heldArrows, key);
+    const bool wasLast = key == s.lastKeyDown;
+    if (wasLast) s.lastKeyDown = 0;
+    if (!wasLast || s.heldArrows.empty()) return 0;
+    s.lastKeyDown = s.heldArrows.back();
+    return s.lastKeyDown;
+}
+
+// A key held down is one press: the desktop's auto-repeat sends more
+// key-downs for it (marked as already down), which the canvas never sees.
+// Passed on, each would release and press the key again, so a held
+// direction would stutter and a held confirm would confirm screen after
+// screen.
+void onKeyDown(uintptr_t wParam, intptr_t lParam) {
+    if (lParam & platform::kKeyWasDown) return;
     ShellState& s = shellState();
     const int key = gameKey(wParam);
     if (s.hardwareKeysMode && isSystem(key)) return;
     if (key >= 0 && isVolumeKey(uint32_t(key))) return;
+    noteKeyDown(s, key);
     if (s.application) {
         JavaCallScope java;
         ApplicationImpl::instance().keyPressed(key);
@@ -153,8 +187,10 @@ void onKeyUp(platform::Window& window, uintptr_t wParam) {
     } else if (key == int(kF7) || s.inputMethodKey == kF7) {
         impl.volumeDown();
     } else if (s.application) {
+        const int again = noteKeyUp(s, key);
         JavaCallScope java;
         impl.keyReleased(key);
+        if (again != 0) impl.keyPressed(again);
     }
 }
 
@@ -228,7 +264,7 @@ intptr_t mainWindowProc(platform::Window& window, uint32_t message, uintptr_t wP
         onSettingChange();
         return 0;
     case msg::KeyDown:
-        onKeyDown(wParam);
+        onKeyDown(wParam, lParam);
         return 0;
     case msg::KeyUp:
         onKeyUp(window, wParam);

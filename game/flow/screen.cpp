@@ -251,6 +251,37 @@ void drawAnimFrame(BSprite* sprite, jint anim, jint t, jint x, jint y, jint flag
 
 void paintSpriteAnim(jint n, jint anim, jint t, jint x, jint y) { drawAnimFrame(spriteAt(n), anim, t, x, y, 0); }
 
+namespace {
+// A finger is wider than a small arrow: a zone is at least this many view
+// pixels across, centred on its image.
+constexpr jint kMinArrowZone = 48;
+
+void widenToFinger(jint& lo, jint& hi) {
+    if (hi - lo >= kMinArrowZone) return;
+    const jint c = (lo + hi) / 2;
+    lo = c - kMinArrowZone / 2;
+    hi = lo + kMinArrowZone;
+}
+}  // namespace
+
+bool paintedArrowZone(jint anim, jint t, jint x, jint y, jint flags, jint zone[4]) {
+    BSprite* s = spriteAt(107);
+    if (!s) return false;
+    const jint d = getAnimDuration(s, anim);
+    if (d <= 0) return false;
+    const jint f = getAnimFrameAt(s, anim, java::irem(t, d) < 0 ? java::irem(t, d) + d : java::irem(t, d));
+    const sprite::Box b = s->measureAFrame(anim, f, x, y, flags);
+    if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
+    jint x0 = b.minX, x1 = b.maxX, y0 = b.minY, y1 = b.maxY;
+    widenToFinger(x0, x1);
+    widenToFinger(y0, y1);
+    zone[0] = 480 - y1;
+    zone[1] = x0;
+    zone[2] = y1 - y0;
+    zone[3] = x1 - x0;
+    return true;
+}
+
 void paintSpriteFrameFlags(jint n, jint frame, jint x, jint y, jint flags) {
     if (BSprite* s = spriteAt(n)) s->paintFrame(gfx(), frame, x, y, flags, 0, 0);
 }
@@ -311,8 +342,14 @@ void paintPageIndicator(jint x, jint y, jint page, jint count) {
     const jint h = arrows && arrows->getFrameCount() > 0 ? arrows->getFrameHeight(0) : 0;
     setPageArrowZones((h >> 2) + 750, 240, 50, 240);
     const jint t = getCurrentEntryValue();
-    if (page != 1) drawAnimFrame(arrows, cg().listArrowHeld == 1 ? 3 : 1, t, 50, 240, 4);
-    if (page != count) drawAnimFrame(arrows, cg().listArrowHeld == 0 ? 2 : 0, t, 750, 240, 5);
+    const jint prevAnim = cg().listArrowHeld == 1 ? 3 : 1, nextAnim = cg().listArrowHeld == 0 ? 2 : 0;
+    if (page != 1) drawAnimFrame(arrows, prevAnim, t, 50, 240, 4);
+    if (page != count) drawAnimFrame(arrows, nextAnim, t, 750, 240, 5);
+    // The zones lie over the arrows as painted, a finger wide: the anchor
+    // frame the zone setter measures need not be an arrow at all.
+    jint z[4];
+    if (paintedArrowZone(nextAnim, t, 750, 240, 5, z)) setListArrowZone(0, z[0], z[1], z[2], z[3]);
+    if (paintedArrowZone(prevAnim, t, 50, 240, 4, z)) setListArrowZone(1, z[0], z[1], z[2], z[3]);
 }
 
 namespace {

@@ -42,6 +42,11 @@ jint getAnimDuration(BSprite* sprite, jint anim);
 jint getAnimFrameAt(BSprite* sprite, jint anim, jint t);
 void drawAnimFrame(BSprite* sprite, jint anim, jint t, jint x, jint y, jint flags);
 void paintSpriteAnim(jint n, jint anim, jint t, jint x, jint y);
+// The canvas touch zone {x, y, w, h} over animation `anim` of sprite 107 as
+// painted at view (x, y) with `flags` at frame time t (view (x, y) lies at
+// canvas (480 - y, x)), widened to a finger's size around its centre;
+// false when the sprite has no such image.
+bool paintedArrowZone(jint anim, jint t, jint x, jint y, jint flags, jint zone[4]);
 void paintSpriteFrameFlags(jint n, jint frame, jint x, jint y, jint flags);
 void paintSpriteFrame(jint n, jint frame, jint x, jint y);
 void setSpritePalette(jint n, jint p);

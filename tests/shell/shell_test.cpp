@@ -120,6 +120,82 @@ TEST_F(ShellRun, KeysReachTheCanvasAsMidpCodes) {
     EXPECT_TRUE(minimizedByHome);
 }
 
+// A key held down is pressed once: the desktop's auto-repeat key-downs
+// (marked as already down) never reach the canvas, for arrows, confirm and
+// number keys alike, and the release still does. A new press after the
+// release is a press again.
+TEST_F(ShellRun, AHeldKeysAutoRepeatIsOnePress) {
+    run([&](platform::Window& w) {
+        const size_t from = calls().size();
+        const intptr_t repeat = platform::keyParameter(0, true, false);
+        for (uint32_t k : {39u, 13u, 101u}) {
+            w.postMessage(msg::KeyDown, k, platform::keyParameter(0, false, false));
+            for (int i = 0; i < 5; ++i) w.postMessage(msg::KeyDown, k, repeat);
+            w.postMessage(msg::KeyUp, k, platform::keyParameter(0, true, true));
+        }
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::KeyDown, 39, repeat);
+        w.postMessage(msg::KeyUp, 39, 0);
+        settle(w);
+        EXPECT_EQ(seenSince(from), (Lines{"keyPressed -4", "keyReleased -4", "keyPressed -5", "keyReleased -5",
+                                           "keyPressed 53", "keyReleased 53", "keyPressed -4", "keyReleased -4"}));
+    });
+}
+
+// The game holds one key at a time (a press releases the key it had): an
+// arrow still held when a later key comes up is pressed again, the latest
+// arrow first; an arrow let go before the later key, or a key that is not
+// an arrow, is not; and after a focus loss nothing counts as held.
+TEST_F(ShellRun, AnArrowHeldThroughAnotherKeyIsPressedAgain) {
+    run([&](platform::Window& w) {
+        size_t from = calls().size();
+        // Right held, '3' (top row) tapped: right again after it.
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::KeyDown, '3', 0);
+        w.postMessage(msg::KeyUp, '3', 0);
+        w.postMessage(msg::KeyUp, 39, 0);
+        // Left then right held, up tapped: right (the latest) again; right
+        // let go: left again.
+        w.postMessage(msg::KeyDown, 37, 0);
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::KeyDown, 38, 0);
+        w.postMessage(msg::KeyUp, 38, 0);
+        w.postMessage(msg::KeyUp, 39, 0);
+        w.postMessage(msg::KeyUp, 37, 0);
+        // Right let go before '3': nothing again. Return held, '5' tapped:
+        // not an arrow, nothing again.
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::KeyDown, '3', 0);
+        w.postMessage(msg::KeyUp, 39, 0);
+        w.postMessage(msg::KeyUp, '3', 0);
+        w.postMessage(msg::KeyDown, 13, 0);
+        w.postMessage(msg::KeyDown, '5', 0);
+        w.postMessage(msg::KeyUp, '5', 0);
+        w.postMessage(msg::KeyUp, 13, 0);
+        settle(w);
+        EXPECT_EQ(seenSince(from),
+                  (Lines{"keyPressed -4", "keyPressed 51", "keyReleased 51", "keyPressed -4", "keyReleased -4",
+                         "keyPressed -3", "keyPressed -4", "keyPressed -1", "keyReleased -1", "keyPressed -4",
+                         "keyReleased -4", "keyPressed -3", "keyReleased -3",
+                         "keyPressed -4", "keyPressed 51", "keyReleased -4", "keyReleased 51",
+                         "keyPressed -5", "keyPressed 53", "keyReleased 53", "keyReleased -5"}));
+
+        // Right held when the window loses the focus: after it comes back,
+        // a key tapped brings no right press with it.
+        w.postMessage(msg::KeyDown, 39, 0);
+        w.postMessage(msg::Activate, 0, 0);
+        w.postMessage(msg::KillFocus, 0, 0);
+        w.postMessage(msg::Activate, 1, 0);
+        w.postMessage(msg::SetFocus, 0, 0);
+        settle(w);
+        from = calls().size();
+        w.postMessage(msg::KeyDown, '3', 0);
+        w.postMessage(msg::KeyUp, '3', 0);
+        settle(w);
+        EXPECT_EQ(seenSince(from), (Lines{"keyPressed 51", "keyReleased 51"}));
+    });
+}
+
 // The main loop tells the game thread's rest of every message it hands
 // the application: a key ends a rest at once, after the canvas has it.
 TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {

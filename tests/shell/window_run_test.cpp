@@ -221,11 +221,11 @@ protected:
         XSetErrorHandler(&ignoreXErrors);
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display_, &event, &error, &major, &minor)) << "the X server has no XTest";
-        // Keys are held as long as a busy machine needs to show the press;
-        // the server's auto-repeat would turn a long hold into more presses
-        // (one confirm would run on through the title). The server is the
-        // test's own.
-        XAutoRepeatOff(display_);
+        // Keys are held as long as a busy machine needs to show the press,
+        // with the server's auto-repeat on, as on a desktop: the repeats
+        // of a long hold must not become more presses (one confirm would
+        // run on through the title). The server is the test's own.
+        XAutoRepeatOn(display_);
         XSync(display_, False);
 
         work_ = fs::current_path() / "run";

@@ -71,6 +71,11 @@ void stepTally() {
     if (v == t.tallyTarget && !t.tallyDone) nextTallyLine();
 }
 
+bool tallyShownWhole() {
+    IntArray* a = stats();
+    return a && a->length() > 6 && cg().tallyLine >= kTallyLines && a->data()[6] >= a->data()[5];
+}
+
 void countPickup(jint kind, jint sub) {
     switch (kind) {
     case 2: cg().itemsTotal = java::iadd(cg().itemsTotal, sub == 8 ? 10 : sub == 4 ? 0 : 1); break;

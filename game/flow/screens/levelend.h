@@ -26,6 +26,10 @@ void finishTally();
 // One logic step of the tally: the current line grows by 1000 (clamped to
 // its target); a line that reached it moves on unless the tally is done.
 void stepTally();
+// The tally has counted up to its end on its own: every line shows and the
+// best total shown has reached the level's total (or the stored best was
+// not beaten), so there is nothing left for a confirm to finish.
+bool tallyShownWhole();
 // Adds a picked-up item to the level's totals (kind 2 items, 19 secrets,
 // 6 special items).
 void countPickup(jint kind, jint sub);

@@ -172,40 +172,6 @@ void setDefaultLayoutFrames(jint i, jint count) {
     setAnim(cg().screenLayoutD, 2, i == 0 ? 5 : i == count - 1 ? 6 : 4);
 }
 
-// A finger is wider than a small arrow: a zone is at least this many view
-// pixels across, centred on its image.
-constexpr jint kMinArrowZone = 48;
-
-// The canvas zone over an arrow as it is painted: the image's view box at
-// (400, y), turned onto the canvas (view (x, y) at canvas (480 - y, x)),
-// widened to a finger's size around its centre. False when the sprite has
-// no such image.
-bool arrowImageZone(jint anim, jint t, jint y, jint zone[4]) {
-    BSprite* s = spriteAt(107);
-    if (!s) return false;
-    const jint d = getAnimDuration(s, anim);
-    if (d <= 0) return false;
-    const jint f = getAnimFrameAt(s, anim, java::irem(t, d) < 0 ? java::irem(t, d) + d : java::irem(t, d));
-    const sprite::Box b = s->measureAFrame(anim, f, 400, y, 0);
-    if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
-    jint x0 = b.minX, x1 = b.maxX, y0 = b.minY, y1 = b.maxY;
-    if (x1 - x0 < kMinArrowZone) {
-        const jint c = (x0 + x1) / 2;
-        x0 = c - kMinArrowZone / 2;
-        x1 = x0 + kMinArrowZone;
-    }
-    if (y1 - y0 < kMinArrowZone) {
-        const jint c = (y0 + y1) / 2;
-        y0 = c - kMinArrowZone / 2;
-        y1 = y0 + kMinArrowZone;
-    }
-    zone[0] = 480 - y1;
-    zone[1] = x0;
-    zone[2] = y1 - y0;
-    zone[3] = x1 - x0;
-    return true;
-}
-
 // The scroll arrows of a long vertical list above and below its rows (the
 // pressed look while the finger is on one), and their touch zones over the
 // images as painted: the next arrow's zone over the lower arrow, the
@@ -219,8 +185,8 @@ void paintListArrows(jint top, jint end, jint m, jint o, jint count) {
     if (cg().menuCursor < count - 1) paintSpriteAnim(107, downAnim, t, 400, down);
     setListArrowZones(400, 480 - down, 400, 480 - up);
     jint z[4];
-    if (arrowImageZone(downAnim, t, down, z)) setListArrowZone(0, z[0], z[1], z[2], z[3]);
-    if (arrowImageZone(upAnim, t, up, z)) setListArrowZone(1, z[0], z[1], z[2], z[3]);
+    if (paintedArrowZone(downAnim, t, 400, down, 0, z)) setListArrowZone(0, z[0], z[1], z[2], z[3]);
+    if (paintedArrowZone(upAnim, t, 400, up, 0, z)) setListArrowZone(1, z[0], z[1], z[2], z[3]);
 }
 
 }  // namespace

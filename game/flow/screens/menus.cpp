@@ -228,6 +228,8 @@ void updateMenu(ObjectArray* menu) {
     }
 }
 
+void stepMenuCursor(jint delta) { moveCursor(delta < 0 ? -1 : 1); }
+
 namespace {
 // The cursor entry's id when the cursor is stable and the entry selectable.
 jint stableSelectableId() {

@@ -48,6 +48,9 @@ void setMenuCursorOf(ObjectArray* menu, jint i);
 void setMenuCursor(jint i);
 void openTextBox(ObjectArray* menu);
 void updateMenu(ObjectArray* menu);
+// Moves the current menu's cursor by one entry forward (delta 1) or back
+// (-1) as its keys would: cyclic menus wrap, others stop at their ends.
+void stepMenuCursor(jint delta);
 jint getMenuAction();
 jint getMenuActionDelayed();
 bool isBackTouched();

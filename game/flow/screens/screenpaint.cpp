@@ -358,8 +358,14 @@ void paintScrollingText() {
     if (s.scrollText) drawParagraph(0, s.scrollText, 400, s.textScroll, 770, 17);
     if (g) g->setClip(0, 0, 480, 800);
     const jint t = getCurrentEntryValue();
-    paintSpriteAnim(107, 0, t, 400, 45);
-    paintSpriteAnim(107, 1, t, 400, 435);
+    // The arrows, pressed while a finger holds them, and their zones over
+    // them as painted: the lower one scrolls on (zone 0), the upper one back.
+    const jint upAnim = s.listArrowHeld == 1 ? 2 : 0, downAnim = s.listArrowHeld == 0 ? 3 : 1;
+    paintSpriteAnim(107, upAnim, t, 400, 45);
+    paintSpriteAnim(107, downAnim, t, 400, 435);
+    jint z[4];
+    if (paintedArrowZone(downAnim, t, 400, 435, 0, z)) setListArrowZone(0, z[0], z[1], z[2], z[3]);
+    if (paintedArrowZone(upAnim, t, 400, 45, 0, z)) setListArrowZone(1, z[0], z[1], z[2], z[3]);
     paintSoftKeys(-1, 18);
 }
 

@@ -231,7 +231,9 @@ void state30(jint message) {
         stepTally();
         if (confirmed(kConfirmKeys)) {
             playSound(34);
-            if (s.tallyDone) saveResultsAndLeave();
+            // A first confirm finishes a tally still counting; once the
+            // tally stands whole on its own, the first one goes on.
+            if (s.tallyDone || tallyShownWhole()) saveResultsAndLeave();
             finishTally();
             s.tallyDone = true;
         }

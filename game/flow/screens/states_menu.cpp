@@ -37,6 +37,7 @@ constexpr jint kNoticeSteps = 96;
 constexpr jint kPoolAppProperty = 88;
 constexpr jint kPoolMarker = 98;
 constexpr jint kPoolLogoPack = 99;
+constexpr jint kTextScrollStart = 80;  // the scrolling text's first line, view y
 
 bool backPressed(jint key = kRightSoft) { return isKeyPressed(key) || cg().backFired; }
 
@@ -297,10 +298,11 @@ void state8(jint message) {
         if (message == 0) pollMenu(g.recordsMenu);
         const jint d = checkedDifficulty(g.difficulty, "records");
         jint next = d;
-        // Keys, or the page indicator's arrows: the left one (shown on the
-        // second page) back to the first, the right one on to the second.
-        if ((isKeyPressed(8256) || isPrevArrowTapped()) && d == 3) next = 2;
-        if ((isKeyPressed(4112) || isNextArrowTapped()) && d == 2) next = 3;
+        // The left keys or the left arrow (shown on the second page) back
+        // to the first page, the right keys or the right arrow on to the
+        // second: a key turns the page the way its arrow points.
+        if ((isKeyPressed(4112) || isPrevArrowTapped()) && d == 3) next = 2;
+        if ((isKeyPressed(8256) || isNextArrowTapped()) && d == 2) next = 3;
         if (next != d) {
             g.difficulty = next;
             jint total = 0;
@@ -435,6 +437,14 @@ void state26(jint message) {
         break;
     case 0:
         pollMenu(g.textBoxMenu);
+        // The page indicator's arrows turn the pages as the keys do.
+        if (isNextArrowTapped()) {
+            stepMenuCursor(1);
+            takeScreenTap();
+        } else if (isPrevArrowTapped()) {
+            stepMenuCursor(-1);
+            takeScreenTap();
+        }
         if (backPressed()) requestPopState();
         break;
     case 1: {
@@ -622,7 +632,7 @@ void state35(jint message) {
     switch (message) {
     case 2: {
         if (!inLevel()) playSound(0);
-        s.textScroll = 80;
+        s.textScroll = kTextScrollStart;
         String* text = getString(0x10052);
         String* marker = StaticClass::getStringConstant(kPoolMarker);
         String* value = appProperty(StaticClass::getStringConstant(kPoolAppProperty));
@@ -638,11 +648,22 @@ void state35(jint message) {
         jint lines = 1;
         for (jint i = 0; text && i < text->length() - 1; ++i) lines += text->charAt(i) == 10;
         s.scrollTextLines = lines;
+        // The arrows' zones are laid over this screen's arrows when it
+        // paints; none of another screen's are left before that.
+        resetListZones();
         break;
     }
-    case 0:
-        if (isKeyHeld(16388)) s.textScroll += 4;
-        if (isKeyHeld(33024)) s.textScroll -= 4;
+    case 0: {
+        // The keys, or a finger held on an arrow, scroll the text, from
+        // where it starts up to its last line standing where the first
+        // one started: it never scrolls out of sight.
+        s.listArrowHeld = isNextArrowTouched() ? 0 : isPrevArrowTouched() ? 1 : -1;
+        if (isKeyHeld(16388) || s.listArrowHeld == 1) s.textScroll += 4;
+        if (isKeyHeld(33024) || s.listArrowHeld == 0) s.textScroll -= 4;
+        const jint lineStep = getLinesHeight(0, 2) - getLinesHeight(0, 1);
+        const jint lowest = kTextScrollStart - java::imul(s.scrollTextLines - 1, lineStep);
+        if (s.textScroll > kTextScrollStart) s.textScroll = kTextScrollStart;
+        if (s.textScroll < lowest) s.textScroll = lowest;
         // No menu polls here: the back key drawn in the corner is watched
         // directly.
         s.backFired = isBackTouched();
@@ -651,6 +672,7 @@ void state35(jint message) {
             requestPopState();
         }
         break;
+    }
     case 1: paintScrollingText(); break;
     case 3: {
         // The menus' background as outside a level.

@@ -470,6 +470,147 @@ TEST_F(MenuRows, ScrollArrowZonesLieOverTheArrows) {
     EXPECT_EQ(d.gameState(), kMainMenu);
 }
 
+// The painted pixels of a page arrow (the demo paints its arrows 0xE0E0E0)
+// around the view's middle row (canvas x 120-360, clear of the corner
+// plates): the next page's arrow stands at the view's right edge (canvas y
+// above 600), the previous page's at its left (below 200).
+struct ArrowPixels {
+    int n = 0, outside = 0;
+    Point middle{-1, -1}, far{-1, -1};  // the mean pixel, the one farthest from it
+};
+ArrowPixels pageArrowPixels(const std::vector<uint16_t>& screen, bool next, IntArray* zone) {
+    const uint16_t arrow = (0xE0 >> 3) << 11 | (0xE0 >> 2) << 5 | (0xE0 >> 3);
+    const int y0 = next ? 600 : 0, y1 = next ? 800 : 200;
+    ArrowPixels a;
+    long sx = 0, sy = 0;
+    std::vector<Point> all;
+    for (int cy = y0; cy < y1; ++cy)
+        for (int cx = 120; cx < 360; ++cx)
+            if (screen[size_t(cy) * 480 + size_t(cx)] == arrow) {
+                all.push_back({cx, cy});
+                sx += cx;
+                sy += cy;
+            }
+    a.n = static_cast<int>(all.size());
+    if (a.n == 0) return a;
+    a.middle = {static_cast<int32_t>(sx / a.n), static_cast<int32_t>(sy / a.n)};
+    long best = -1;
+    for (const Point& p : all) {
+        const long d2 = long(p.x - a.middle.x) * (p.x - a.middle.x) + long(p.y - a.middle.y) * (p.y - a.middle.y);
+        if (d2 > best) {
+            best = d2;
+            a.far = p;
+        }
+        if (zone) {
+            const jint* z = zone->data();
+            a.outside += !(z[0] <= p.x && p.x <= z[0] + z[2] && z[1] <= p.y && p.y <= z[1] + z[3]);
+        }
+    }
+    return a;
+}
+
+// The page arrows of the records and the help pages: every painted pixel
+// of an arrow lies in its zone, a finger lifted on the arrow's farthest
+// pixel turns the page the arrow points to, and on the records the right
+// and left keys turn the pages the way the arrows point (right from the
+// first page to the second, left back).
+TEST_F(MenuRows, PageArrowsAndKeysTurnThePagesTheyPointTo) {
+    auto zone = [](int i) { return static_cast<IntArray*>(game::cg().listArrowZones->data()[i]); };
+    auto tapArrow = [&](bool next, const char* where) {
+        const ArrowPixels a = pageArrowPixels(d.screen(), next, zone(next ? 0 : 1));
+        ASSERT_GT(a.n, 50) << where << ": no " << (next ? "next" : "previous") << " arrow painted";
+        EXPECT_EQ(a.outside, 0) << where << ": arrow pixels outside the " << (next ? "next" : "previous")
+                                << " page's zone";
+        d.addInput({{0, Kind::Touch, 0, a.far.x, a.far.y}, {2, Kind::Lift, 0, a.far.x, a.far.y}}, d.stepIndex());
+        steps(8);
+    };
+    constexpr int32_t kKeyLeft = -3, kKeyRight = -4;
+
+    pushFromMainMenu(kOptions);
+    game::requestPushState(kRecords);
+    ASSERT_TRUE(d.stepUntil(kRecords, 100)) << trail();
+    steps(30);
+    ASSERT_EQ(game::cg().difficulty, 2);
+    key(kKeyLeft);
+    EXPECT_EQ(game::cg().difficulty, 2) << "left on the first page";
+    key(kKeyRight);
+    EXPECT_EQ(game::cg().difficulty, 3) << "right on the first page";
+    key(kKeyRight);
+    EXPECT_EQ(game::cg().difficulty, 3) << "right on the last page";
+    key(kKeyLeft);
+    EXPECT_EQ(game::cg().difficulty, 2) << "left on the last page";
+    steps(30);
+    tapArrow(true, "records, first page");
+    EXPECT_EQ(game::cg().difficulty, 3) << "the records' right arrow";
+    steps(30);
+    tapArrow(false, "records, last page");
+    EXPECT_EQ(game::cg().difficulty, 2) << "the records' left arrow";
+    EXPECT_EQ(d.gameState(), kRecords) << trail();
+
+    pushFromMainMenu(kOptions);
+    game::requestPushState(kHelp);
+    ASSERT_TRUE(d.stepUntil(kHelp, 100)) << trail();
+    steps(20);
+    ASSERT_EQ(game::cg().menuCursor, 0);
+    tapArrow(true, "help, first page");
+    EXPECT_EQ(game::cg().menuCursor, 1) << "the help's right arrow";
+    tapArrow(true, "help, second page");
+    EXPECT_EQ(game::cg().menuCursor, 2) << "the help's right arrow";
+    tapArrow(false, "help, third page");
+    EXPECT_EQ(game::cg().menuCursor, 1) << "the help's left arrow";
+    EXPECT_EQ(d.gameState(), kHelp) << trail();
+    EXPECT_TRUE(d.violations().empty());
+}
+
+// The credits scroll by their keys and by a finger held on their arrows,
+// and never out of sight: held down long, the text stops with its last
+// line where the first one started; held up long, back at its start.
+TEST_F(MenuRows, CreditsScrollByTheirArrowsAndStayInSight) {
+    pushFromMainMenu(kOptions);
+    game::requestPushState(kCredits);
+    ASSERT_TRUE(d.stepUntil(kCredits, 100)) << trail();
+    steps(10);
+    const jint start = game::cg().textScroll;
+    const jint lines = game::cg().scrollTextLines;
+    ASSERT_GT(lines, 2) << "the demo's credits are a few lines";
+    // Light pixels (the text) inside the text's clip band, canvas x 39-414.
+    auto textShown = [&] {
+        int lit = 0;
+        for (int cy = 0; cy < 800; ++cy)
+            for (int cx = 39; cx < 415; ++cx) {
+                const uint16_t v = d.screen()[size_t(cy) * 480 + size_t(cx)];
+                lit += ((v >> 11) & 31) + ((v >> 5) & 63) / 2 + (v & 31) > 80;
+            }
+        return lit;
+    };
+    ASSERT_GT(textShown(), 100);
+    // A finger held on the lower arrow scrolls on.
+    IntArray* down = static_cast<IntArray*>(game::cg().listArrowZones->data()[0]);
+    const Point downMiddle{down->data()[0] + down->data()[2] / 2, down->data()[1] + down->data()[3] / 2};
+    d.addInput({{0, Kind::Touch, 0, downMiddle.x, downMiddle.y}, {5, Kind::Lift, 0, downMiddle.x, downMiddle.y}},
+               d.stepIndex());
+    steps(8);
+    EXPECT_LT(game::cg().textScroll, start) << "a finger on the lower arrow";
+    // The down key held long: the text stops in sight.
+    d.keyDown(kKeyDown);
+    steps(200);
+    d.keyUp(kKeyDown);
+    steps(2);
+    const jint lowest = game::cg().textScroll;
+    EXPECT_LT(lowest, start);
+    EXPECT_GT(textShown(), 20) << "the text scrolled out of sight";
+    steps(10);
+    EXPECT_EQ(game::cg().textScroll, lowest);
+    // A finger held long on the upper arrow: back at the start, no further.
+    IntArray* up = static_cast<IntArray*>(game::cg().listArrowZones->data()[1]);
+    const Point upMiddle{up->data()[0] + up->data()[2] / 2, up->data()[1] + up->data()[3] / 2};
+    d.addInput({{0, Kind::Touch, 0, upMiddle.x, upMiddle.y}, {200, Kind::Lift, 0, upMiddle.x, upMiddle.y}},
+               d.stepIndex());
+    steps(204);
+    EXPECT_EQ(game::cg().textScroll, start) << "a finger held on the upper arrow";
+    EXPECT_EQ(d.gameState(), kCredits) << trail();
+}
+
 // The records before any game was played (no difficulty chosen yet) open
 // on the first page (difficulty 2) with that page's total, and showing them
 // logs nothing.

@@ -18,6 +18,7 @@
 #include "game/data/statics.h"
 #include "game/flow/canvas.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/screens/levelend.h"
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/screens/states_start.h"
@@ -173,8 +174,9 @@ protected:
 
 // Boot to the title, the main menu, a new game on the middle difficulty,
 // stage 0's intro and play; the level ends by request bit 4 as a level
-// script would; the results count up, are confirmed twice, the progress is
-// saved and stage 1 loads.
+// script would; the results count up whole on their own and one confirm
+// goes on (a confirm finishes a tally only while it still counts), the
+// progress is saved and stage 1 loads.
 TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     ASSERT_TRUE(runUntil(24)) << where();
     ASSERT_TRUE(confirmUntil(3)) << where();  // sound on
@@ -224,8 +226,13 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     // Title, three tally rows ("count / total" with a real "/"), the lives
     // and penalty, TOTAL and BEST.
     EXPECT_GE(textLines(0, 480), 7);
-    for (int i = 0; i < 4 && cg().gameState == 30; ++i) press(kFire);
-    ASSERT_TRUE(runUntil(11)) << where();
+    // The tally has counted up whole on its own: nothing is left for a
+    // confirm to finish, so the first one goes on.
+    ASSERT_TRUE(game::tallyShownWhole()) << "the tally never counted up whole";
+    ASSERT_FALSE(cg().tallyDone);
+    press(kFire);
+    for (int i = 0; i < 20 && cg().gameState == 30; ++i) pass();
+    ASSERT_EQ(cg().gameState, 11) << "one confirm on the whole tally; " << where();
     const std::vector<jint> expected = {1, 11, 2, 11, 4, 24, 3, 6, 7, 29, 11, 33, 14, 21, 30, 11};
     EXPECT_EQ(trace, expected);
     EXPECT_EQ(missingGlyphPixels, 0) << "a text drew a character its font lacks";
