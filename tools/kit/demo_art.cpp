@@ -4,6 +4,7 @@
 #include "tools/kit/demo_art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "tools/kit/demo.h"
@@ -331,15 +332,36 @@ SpriteModel demoButtonSprite() {
     p.triangle(kMark, 20, 95, 40, -20, 40, 20);    // left
     p.triangle(kMark, 170, 95, -40, -20, -40, 20); // right
     take(0);
-    // 1: the right corner's two round buttons (jump lower left, action upper
-    // right).
+    // 1: the right corner's two round buttons, each marked with what it
+    // does: the larger, lower left, strikes (a sword); the smaller, upper
+    // right, jumps (an arrow pointing up).
     pinned(200);
     p.disc(kRim, 5, 95, 100, 100);
     p.disc(kFace, 11, 101, 88, 88);
     p.disc(kRim, 105, 5, 90, 90);
     p.disc(kFace, 111, 11, 78, 78);
-    p.triangle(kMark, 55, 125, -18, 30, 18, 30);
-    p.disc(kMark, 138, 38, 24, 24);
+    {
+        // The sword across the larger disc's centre (55, 145), its point up
+        // and right: s runs along the blade, t across it.
+        auto at = [](double s, double t) {
+            const double k = 0.70710678;
+            return std::pair<int, int>{int(std::lround(55 + (s + t) * k)), int(std::lround(145 + (t - s) * k))};
+        };
+        auto quad = [&](std::pair<int, int> a, std::pair<int, int> b, std::pair<int, int> c, std::pair<int, int> d) {
+            p.triangle(kMark, a.first, a.second, b.first - a.first, b.second - a.second, c.first - a.first, c.second - a.second);
+            p.triangle(kMark, a.first, a.second, c.first - a.first, c.second - a.second, d.first - a.first, d.second - a.second);
+        };
+        quad(at(-6, -5), at(26, -5), at(26, 5), at(-6, 5));      // blade
+        const auto tip = at(38, 0), left = at(26, -5), right = at(26, 5);
+        p.triangle(kMark, tip.first, tip.second, left.first - tip.first, left.second - tip.second, right.first - tip.first,
+                   right.second - tip.second);                      // point
+        quad(at(-13, -16), at(-6, -16), at(-6, 16), at(-13, 16));  // guard
+        quad(at(-28, -4), at(-13, -4), at(-13, 4), at(-28, 4));    // grip
+        const auto pommel = at(-31, 0);
+        p.disc(kMark, pommel.first - 6, pommel.second - 6, 12, 12);
+    }
+    p.triangle(kMark, 150, 22, -22, 28, 22, 28);  // the arrow's head
+    p.box(kMark, 142, 50, 16, 26);                // and its shaft
     take(1);
     // 2: the action button.
     pinned(100);

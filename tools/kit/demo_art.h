@@ -56,7 +56,9 @@ SpriteModel demoTileSprite();
 SpriteModel demoHudSprite();
 // The corner touch buttons (sprite 112), in view pixels as the engine turns
 // them onto the canvas: frames 0-3 are the pad (190 square), the two round
-// buttons of the right corner (200 square), the action button (100 square)
+// buttons of the right corner (200 square: the larger, lower left, is the
+// strike and shows a sword; the smaller, upper right, is the jump and
+// shows an arrow up), the action button (100 square)
 // and the partner button (83 square), each from its top-left corner; the
 // pressed looks are drawn where the panel places them: 8-15 the pad's
 // cells around the pad's centre, 5 and 7 the two round buttons from the

@@ -9,6 +9,7 @@
 // each also asserts what the screen must show, on its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/actor/hero.h"
 #include "game/behaviour/routines.h"
 #include "game/data/statics.h"
 #include "game/data/textpack.h"
@@ -23,13 +25,16 @@
 #include "display/lcdui/graphics.h"
 #include "game/actor/screencalls.h"
 #include "game/flow/screens/dialog.h"
+#include "game/flow/screens/flowseams.h"
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/screen.h"
 #include "game/flow/states.h"
 #include "game/flow/variables.h"
 #include "game/sprite/sprite.h"
+#include "game/world/hero/state.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo_screens.h"
 
 namespace {
 
@@ -243,6 +248,146 @@ TEST_F(ScreensPaint, PlayShowsTheHeadsUpDisplay) {
     EXPECT_EQ(countIn(ViewBox{655, 0, 45, 45}, rgb565(0xF0C030)), 0) << "the counter's icon shows later";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
     expectGoldenFrames("screens_paint_play.frames");
+}
+
+// The right corner's two round buttons show what their zones do, and the
+// help pages name them as a player sees them. A finger held on the centre
+// of each of the game's two corner zones (pad zones 8 and 9) gives the
+// hero the strike bit (0x80) or the jump bits (4 and 0x80000, and the hero
+// jumps); the button painted under that finger is measured on the screen:
+// its disc's size (the run of pixels the buttons change, across the
+// finger) and its mark (its lightest pixels). The jump's mark is an arrow
+// up the view: a narrow tip at the top, its widest row in its upper half,
+// left-right symmetric; the strike's is a blade rising to the right. The
+// help pages on jumping and on striking (texts 75 and 76 of slot 1), in
+// both languages, name the size and the mark of their own button.
+TEST_F(ScreensPaint, TheCornerButtonsShowWhatTheirZonesDoAndTheHelpNamesThem) {
+    boot("screens-corner");
+    toPlay();
+    // Until the level's opening lets go of the hero.
+    for (int i = 0; i < 400 && !game::isHeroInputFree(); ++i) d.step();
+    ASSERT_TRUE(game::isHeroInputFree()) << "the hero never took input";
+    const std::vector<uint16_t> with = d.screen();
+    game::cg().touchButtons = false;
+    d.repaint();
+    const std::vector<uint16_t> without = d.screen();
+    game::cg().touchButtons = true;
+    d.repaint();
+    auto changed = [&](int cx, int cy) {
+        const size_t i = static_cast<size_t>(cy) * 480 + static_cast<size_t>(cx);
+        return with[i] != without[i];
+    };
+    auto light = [&](int cx, int cy) {
+        const uint16_t c = with[static_cast<size_t>(cy) * 480 + static_cast<size_t>(cx)];
+        return (c >> 11) + ((c >> 5) & 63) / 2 + (c & 31);
+    };
+    struct Button {
+        jint bits = 0;
+        bool jumped = false;
+        int across = 0;            // the disc's width through the finger
+        std::vector<int> widths;   // the mark's view rows, top first: its
+        std::vector<double> mids;  // width and middle (view x) on each
+    };
+    auto measure = [&](jint zone) {
+        Button b;
+        IntArray* z = static_cast<IntArray*>(game::cg().padZones->data()[zone]);
+        const int cx = z->data()[0] + z->data()[2] / 2, cy = z->data()[1] + z->data()[3] / 2;
+        using Kind = stepdriver::InputEvent::Kind;
+        d.addInput({{0, Kind::Touch, 0, cx, cy}}, d.stepIndex());
+        for (int i = 0; i < 3; ++i) {
+            d.step();
+            b.bits |= game::ca().heroActionMask;
+            b.jumped = b.jumped || game::ca().heroState == game::HeroState::JUMP;
+        }
+        d.addInput({{0, Kind::Lift, 0, cx, cy}}, d.stepIndex());
+        steps(40);
+        // The disc: the changed pixels' runs through the finger; its centre
+        // the middle of the two runs.
+        int x0 = cx, x1 = cx, y0 = cy, y1 = cy;
+        while (x0 > 0 && changed(x0 - 1, cy)) --x0;
+        while (x1 < 479 && changed(x1 + 1, cy)) ++x1;
+        while (y0 > 0 && changed(cx, y0 - 1)) --y0;
+        while (y1 < 799 && changed(cx, y1 + 1)) ++y1;
+        b.across = std::max(x1 - x0, y1 - y0) + 1;
+        const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2, r = b.across * 3 / 8;
+        // The mark: within three quarters of the radius, the pixels lighter
+        // than halfway from the darkest to the lightest there.
+        auto inside = [&](int x, int y) { return (x - mx) * (x - mx) + (y - my) * (y - my) <= r * r; };
+        int lo = 1 << 30, hi = 0;
+        for (int y = my - r; y <= my + r; ++y)
+            for (int x = mx - r; x <= mx + r; ++x)
+                if (inside(x, y)) {
+                    lo = std::min(lo, light(x, y));
+                    hi = std::max(hi, light(x, y));
+                }
+        // View rows from the top are canvas columns from the right; view x
+        // is canvas y.
+        for (int x = mx + r; x >= mx - r; --x) {
+            int n = 0;
+            double sum = 0;
+            for (int y = my - r; y <= my + r; ++y)
+                if (inside(x, y) && light(x, y) * 2 > lo + hi) {
+                    ++n;
+                    sum += y;
+                }
+            if (n == 0) continue;
+            b.widths.push_back(n);
+            b.mids.push_back(sum / n);
+        }
+        return b;
+    };
+    const Button strike = measure(8), jump = measure(9);
+    EXPECT_EQ(strike.bits & 0x80, 0x80) << "zone 8 does not strike";
+    EXPECT_EQ(jump.bits & 0x80004, 0x80004) << "zone 9 does not jump";
+    EXPECT_TRUE(jump.jumped) << "the hero did not jump";
+    ASSERT_GE(jump.widths.size(), 20u) << "no mark on the jump button";
+    ASSERT_GE(strike.widths.size(), 20u) << "no mark on the strike button";
+
+    // The jump's arrow: a tip of a few pixels, the head's base (the widest
+    // row) above the shaft, every row centred on one vertical line.
+    EXPECT_LE(jump.widths.front(), 3) << "the jump's mark has no tip";
+    const size_t widest = static_cast<size_t>(std::max_element(jump.widths.begin(), jump.widths.end()) - jump.widths.begin());
+    EXPECT_LT(widest, jump.widths.size() * 2 / 3) << "the jump's mark is not widest above its shaft";
+    for (size_t i = 0; i < jump.mids.size(); ++i)
+        EXPECT_NEAR(jump.mids[i], jump.mids.front(), 1.5) << "the jump's mark leans at its row " << i;
+    // The strike's blade: its top a good way right of its bottom.
+    auto meanOf = [](const std::vector<double>& v, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += v[i];
+        return sum / double(to - from);
+    };
+    const size_t q = strike.mids.size() / 4;
+    EXPECT_GT(meanOf(strike.mids, 0, q) - meanOf(strike.mids, strike.mids.size() - q, strike.mids.size()), 20)
+        << "the strike's mark does not rise to the right";
+
+    // The two buttons differ in size; the help names each by its size and mark.
+    ASSERT_GT(std::abs(strike.across - jump.across), 6) << strike.across << " and " << jump.across;
+    const bool jumpIsSmaller = jump.across < strike.across;
+    struct Words {
+        bool german;
+        const char *small, *big, *arrow, *sword;
+    };
+    for (const Words& w : {Words{false, "small round button", "big round button", "arrow", "sword"},
+                           Words{true, "kleine runde Taste", "gro\xC3\x9F" "e runde Taste", "Pfeil", "Schwert"}}) {
+        const std::vector<std::string> help = kit::screenTexts(1, w.german);
+        const std::string& jumping = help[75];
+        const std::string& striking = help[76];
+        EXPECT_NE(jumping.find(jumpIsSmaller ? w.small : w.big), std::string::npos) << jumping;
+        EXPECT_NE(striking.find(jumpIsSmaller ? w.big : w.small), std::string::npos) << striking;
+        EXPECT_NE(jumping.find(w.arrow), std::string::npos) << jumping;
+        EXPECT_NE(striking.find(w.sword), std::string::npos) << striking;
+    }
+    // The game shows the English pages as the kit wrote them (terminators
+    // aside).
+    auto plain = [](const std::string& t) { return t.substr(0, t.find('\x03')); };
+    auto shown = [&](jint id) {
+        std::string out;
+        for (char16_t c : game::getString(0x10000 | id)->toUtf16()) out += static_cast<char>(c < 0x80 ? c : '?');
+        return plain(out);
+    };
+    EXPECT_EQ(shown(75), plain(kit::screenTexts(1)[75]));
+    EXPECT_EQ(shown(76), plain(kit::screenTexts(1)[76]));
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 // The level's end: the play view captured, then the iris closes over it
