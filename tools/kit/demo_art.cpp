@@ -631,17 +631,37 @@ SpriteModel demoFireworkSprite() {
 }
 
 SpriteModel demoShowGlowSprite() {
+    // A soft disc of light, not a ring's line: the level end's texts stand
+    // over the glow and stay legible on it. Filled shapes paint opaque in
+    // the engine (only a filled rectangle blends its colour's alpha), so
+    // the glow is a picture whose palette carries the alpha: index 0 is
+    // clear, 1-15 warm white from the faintest at the rim to
+    // kDemoGlowAlpha at the centre.
     SpriteModel m;
-    m.images = noImages();
-    Painter p{m, {}};
+    SpriteImages img;
+    img.paletteFormat = kPalette8888;
+    img.pixelFormat = kPixels4;
+    std::vector<uint32_t> palette(16, 0);
+    for (uint32_t k = 1; k < 16; ++k) {
+        const uint32_t alpha = kDemoGlowAlpha * k / 15, blue = 0xA0 + (0xFF - 0xA0) * k / 15;
+        palette[k] = alpha << 24 | 0xFFF000u | blue;
+    }
+    img.palettes = {palette};
+    m.images = img;
     SpriteAnim anim;
     for (int f = 0; f < 4; ++f) {
-        // A soft disc, not a ring's line: the level end's texts stand over
-        // the glow and stay legible on it.
-        const int r = 40 + 30 * f;
-        p.put(SpriteModule::fillArc(0x30FFE080, r + 4, r + 4, 0, 360), -r / 2 - 2, -r / 2 - 2);
-        p.put(SpriteModule::fillArc(0x30FFFFFF, r, r, 0, 360), -r / 2, -r / 2);
-        p.done();
+        const int d = 44 + 30 * f;  // 44, 74, 104, 134 pixels across
+        const double r = d / 2.0;
+        std::vector<uint8_t> px;
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x) {
+                const double dx = x + 0.5 - r, dy = y + 0.5 - r, q = (dx * dx + dy * dy) / (r * r);
+                px.push_back(q >= 1 ? 0 : static_cast<uint8_t>(std::ceil(15 * (1 - q))));
+            }
+        m.modules.push_back(SpriteModule::image(d, d, std::move(px)));
+        SpriteFrame frame;
+        frame.modules.push_back(FrameModule{f, -d / 2, -d / 2, 0, 0});
+        m.frames.push_back(std::move(frame));
         anim.frames.push_back(AnimFrame{f, 4, 0, 0, 0});
     }
     m.anims.push_back(anim);

@@ -115,8 +115,10 @@ SpriteModel demoChainLinkSprite();
 inline constexpr int kDemoFireworkAnims = 5;
 SpriteModel demoFireworkSprite();
 // The show's glow over the view (sprite 12 of pack 1): one animation of a
-// faint disc of light widening around the anchor (the level end's texts
-// stand over it).
+// faint disc of light widening around the anchor, 44 to 134 pixels across,
+// its alpha falling from kDemoGlowAlpha at the centre to nothing at the rim
+// (the level end's white texts stand over it).
+inline constexpr uint32_t kDemoGlowAlpha = 0x48;
 SpriteModel demoShowGlowSprite();
 // The auto-run's speed-up (sprite 50 of pack 20, shown at the view's centre
 // by level-script command 130): one animation of streaks sweeping left

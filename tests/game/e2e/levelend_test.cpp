@@ -1,11 +1,13 @@
 // The whole program headless over the demo archive: stage 0 played to its
-// exit, and the level end's fireworks drawn. The show's sparks are the
-// firework sprite's discs in their own colours (red, green, blue among
-// them), which nothing else on the level-end screen uses: while sparks
-// live, the painted screen holds those colours; before the show it holds
-// none.
+// exit, and the level end's show drawn. The show's sparks are the firework
+// sprite's discs in their own colours (red, green, blue among them), which
+// nothing else on the level-end screen uses: while sparks live, the
+// painted screen holds those colours; before the show it holds none. The
+// show's glow is a faint disc: "WELL DONE", white, stays legible over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -13,7 +15,10 @@
 
 #include "game/actor/actor.h"
 #include "game/data/statics.h"
+#include "game/flow/screen.h"
 #include "game/flow/screens/screens.h"
+#include "game/sprite/sprite.h"
+#include "game/world/camera.h"
 #include "tests/support/gamedriver.h"
 
 namespace {
@@ -32,11 +37,11 @@ size_t sparkPixels(const std::vector<uint16_t>& screen) {
     return n;
 }
 
-TEST(LevelEnd, TheShowsSparksAreDrawn) {
+// Stage 0 played until its level end begins.
+void toLevelEnd(gamedriver::GameDriver& d, const std::string& folder) {
     gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/level-end";
+    o.folder = std::filesystem::current_path().string() + "/" + folder;
     o.seed = 5;
-    gamedriver::GameDriver d;
     std::string error;
     ASSERT_TRUE(d.boot(o, error)) << error;
     ASSERT_TRUE(d.pressUntil(-5, kPlay, 2000)) << "play not reached by the confirm key";
@@ -47,6 +52,12 @@ TEST(LevelEnd, TheShowsSparksAreDrawn) {
     ASSERT_NE(hero, nullptr);
     cActor::moveTo(hero, 4050 << 8, 647 << 8);
     ASSERT_TRUE(d.stepUntil(kLevelEnd, 200)) << "the level did not end at its exit";
+}
+
+TEST(LevelEnd, TheShowsSparksAreDrawn) {
+    gamedriver::GameDriver d;
+    toLevelEnd(d, "level-end");
+    if (testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(sparkPixels(d.screen()), 0u) << "spark colours before the show";
     size_t most = 0;
     int alive = 0;
@@ -59,6 +70,70 @@ TEST(LevelEnd, TheShowsSparksAreDrawn) {
     }
     EXPECT_GT(alive, 20) << "the show had no live sparks";
     EXPECT_GT(most, 20u) << "no spark was drawn";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The glow (the show's effect actor, a disc of light widening to 134
+// pixels across) is faint: its middle, where it is strongest, stays
+// darker than half white, yet lighter than the black under it. "WELL
+// DONE" (white, its top at view (400, 255)) keeps its letters where the
+// disc lies over it: white pixels there, but far fewer than the area
+// (letters, not a white disc).
+TEST(LevelEnd, WellDoneStaysLegibleOverTheGlow) {
+    gamedriver::GameDriver d;
+    toLevelEnd(d, "level-end-glow");
+    if (testing::Test::HasFatalFailure()) return;
+    auto rgb = [&](int vx, int vy) {
+        const uint16_t c = d.screen()[static_cast<size_t>(vx) * 480 + static_cast<size_t>(479 - vy)];
+        return std::array<int, 3>{(c >> 11) << 3, ((c >> 5) & 63) << 2, (c & 31) << 3};
+    };
+    auto light = [&](int vx, int vy) {
+        const auto c = rgb(vx, vy);
+        return std::max({c[0], c[1], c[2]});
+    };
+    const int textTop = 255, textBottom = textTop + game::fontAt(0)->getFontHeight();
+    int glowSteps = 0, overlapSteps = 0, strongest = 0;
+    for (int i = 0; i < 400 && d.gameState() == kLevelEnd && glowSteps < 40; ++i) {
+        d.step();
+        cActor* glow = game::cg().endEffect;
+        if (game::cg().endPhase != 1 || !glow) continue;
+        ++glowSteps;
+        // Where the effect painter puts it: its place on its layer.
+        const int gx = 400 + glow->posX - game::world::getLayerX(glow->layer);
+        const int gy = 240 + glow->posY - game::world::getLayerY(glow->layer);
+        ASSERT_TRUE(gx >= 80 && gx < 720 && gy >= 80 && gy < 400) << "the glow stands at view (" << gx << ", " << gy << ")";
+        // Its middle: the median of a 5 x 5 patch, unless a spark's colour
+        // passes there.
+        std::vector<int> patch;
+        bool spark = false;
+        for (int y = gy - 2; y <= gy + 2; ++y)
+            for (int x = gx - 2; x <= gx + 2; ++x) {
+                const auto c = rgb(x, y);
+                spark = spark || std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 0x40;
+                patch.push_back(light(x, y));
+            }
+        if (!spark) {
+            std::nth_element(patch.begin(), patch.begin() + 12, patch.end());
+            strongest = std::max(strongest, patch[12]);
+            EXPECT_LT(patch[12], 0x80) << "the glow's middle is not faint at step " << i;
+        }
+        // The text's box where the disc's inner part (as wide as the
+        // glow's first frame, 44 pixels) lies over it.
+        int area = 0, white = 0;
+        for (int y = textTop; y < textBottom; ++y)
+            for (int x = 300; x < 500; ++x)
+                if ((x - gx) * (x - gx) + (y - gy) * (y - gy) < 22 * 22) {
+                    ++area;
+                    white += light(x, y) >= 0xE0;
+                }
+        if (area < 40) continue;
+        ++overlapSteps;
+        EXPECT_GT(white, 6) << "no letter of WELL DONE shows over the glow at step " << i;
+        EXPECT_LT(white * 2, area) << "WELL DONE's box is white over the glow at step " << i;
+    }
+    EXPECT_GE(glowSteps, 40) << "the show's glow was not up long enough";
+    EXPECT_GT(overlapSteps, 20) << "the glow never lay over WELL DONE";
+    EXPECT_GT(strongest, 0x10) << "the glow shows nowhere";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
