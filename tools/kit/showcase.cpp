@@ -4,6 +4,7 @@
 
 #include "tools/kit/describe.h"
 #include "tools/kit/demo.h"
+#include "tools/kit/demo_data.h"
 #include "tools/kit/png.h"
 
 #include <algorithm>
@@ -80,11 +81,18 @@ Bytes showcaseBox(int w, int h, uint32_t argb) {
     return encodePngRgba(w, h, px);
 }
 
-ShowcaseFont showcaseFontFrom(const FontDescription& font, int cellHeight, uint32_t colour, bool variant) {
+ShowcaseFont showcaseFontFrom(const FontDescription& font, const ShowcaseFontStyle& style) {
     ShowcaseFont out;
-    out.variant = variant;
-    const int cell = cellHeight > 0 ? cellHeight : font.ascent + font.descent;
-    const int rowLimit = variant ? 1024 : 240;
+    out.variant = style.variant;
+    const int cell = style.cellHeight > 0 ? style.cellHeight : font.ascent + font.descent;
+    const int drop = std::max(0, style.drop);
+    // A halo needs a pixel of room on every side of the ink: each box gets
+    // a column more (the ink one column in, so the letters stand a pixel
+    // further apart) and a row more below.
+    const int margin = style.halo ? 1 : 0;
+    const int pitch = drop + cell + margin;  // a strip row: the blank rows, the cell, the margin
+    const int rowLimit = style.variant ? 1024 : 255;
+    if (cell < 1 || pitch > 255) throw KitError("showcase: a glyph box must be 1-255 pixels high, not " + std::to_string(pitch));
     // The screen draws a space like any glyph, as a region of the strip, and
     // takes the line height from its record: a font without a space gets a
     // blank cell of its own (g null).
@@ -92,10 +100,11 @@ ShowcaseFont showcaseFontFrom(const FontDescription& font, int cellHeight, uint3
     std::vector<Placed> placed;
     int x = 0, y = 0, stripW = 1;
     auto place = [&](const FontGlyph* g, char16_t ch, int advance) {
-        const int w = advance + 1;  // the text box takes one pixel of spacing off
+        const int w = advance + 1 + margin;  // the text box takes one pixel of spacing off
+        if (w > 255) throw KitError("showcase: a glyph wider than 255 pixels");
         if (x + w > rowLimit) {
             x = 0;
-            y += cell;
+            y += pitch;
         }
         placed.push_back({g, ch, x, y, w});
         x += w;
@@ -107,25 +116,64 @@ ShowcaseFont showcaseFontFrom(const FontDescription& font, int cellHeight, uint3
         place(&g, g.ch, g.advance);
     }
     if (!hasSpace) place(nullptr, u' ', font.spaceAdvance);
-    const int stripH = y + cell;
-    if (!variant && (stripH > 255 || stripW > 255)) throw KitError("showcase: the plain glyph layout needs a strip under 256 pixels");
+    const int stripH = y + pitch;
+    if (!style.variant && y > 255)
+        throw KitError("showcase: the plain glyph layout places glyphs within 255 pixels of the strip's top, "
+                       "these need " + std::to_string(y));
     std::vector<uint8_t> idx(static_cast<size_t>(stripW) * stripH, 0);
+    auto at = [&](int tx, int ty) -> uint8_t& { return idx[static_cast<size_t>(ty) * stripW + tx]; };
     for (const Placed& p : placed) {
         if (p.g) {
+            // The glyph's ink, `drop` rows below the box's top, kept inside
+            // its own box so no neighbour's region shows a piece of it.
             const FontGlyph& g = *p.g;
             for (int gy = 0; gy < g.height; ++gy)
                 for (int gx = 0; gx < g.width; ++gx) {
-                    const int tx = p.x + g.xOffset + gx, ty = p.y + g.yOffset + gy;
-                    if (tx < 0 || ty < 0 || tx >= stripW || ty >= p.y + cell) continue;
-                    idx[static_cast<size_t>(ty) * stripW + tx] = g.pixels[static_cast<size_t>(gy) * g.width + gx] ? 1 : 0;
+                    const int tx = p.x + margin + g.xOffset + gx, ty = p.y + drop + g.yOffset + gy;
+                    if (tx < p.x || ty < p.y || tx >= p.x + p.w || ty >= p.y + pitch - margin) continue;
+                    if (g.pixels[static_cast<size_t>(gy) * g.width + gx] >= std::max(1, style.inkFrom)) at(tx, ty) = 1;
                 }
+            // The halo: every blank pixel of the box beside (or corner to
+            // corner with) an ink pixel.
+            if (style.halo)
+                for (int ty = p.y; ty < p.y + pitch; ++ty)
+                    for (int tx = p.x; tx < p.x + p.w; ++tx) {
+                        if (at(tx, ty) != 0) continue;
+                        bool beside = false;
+                        for (int ny = std::max(p.y, ty - 1); ny <= std::min(p.y + pitch - 1, ty + 1) && !beside; ++ny)
+                            for (int nx = std::max(p.x, tx - 1); nx <= std::min(p.x + p.w - 1, tx + 1) && !beside; ++nx)
+                                beside = at(nx, ny) == 1;
+                        if (beside) at(tx, ty) = 2;
+                    }
         }
+        // The space's box is the line's height; a glyph's reaches its blank rows too.
+        const int h = p.ch == u' ' ? cell : pitch;
         out.glyphs.push_back({static_cast<uint16_t>(p.ch), static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y),
-                              static_cast<uint8_t>(p.w), static_cast<uint8_t>(cell)});
+                              static_cast<uint8_t>(p.w), static_cast<uint8_t>(h)});
         out.highest = std::max<uint16_t>(out.highest, static_cast<uint16_t>(p.ch));
     }
-    out.strip = encodePngIndexed(stripW, stripH, idx, {0x00000000u, colour});
+    std::vector<uint32_t> palette = {0x00000000u, style.colour};
+    if (style.halo) palette.push_back(style.halo);
+    out.strip = encodePngIndexed(stripW, stripH, idx, palette);
     return out;
+}
+
+ShowcaseFont showcaseFontFrom(const FontDescription& font, int cellHeight, uint32_t colour, bool variant) {
+    ShowcaseFontStyle style;
+    style.cellHeight = cellHeight;
+    style.colour = colour;
+    style.variant = variant;
+    return showcaseFontFrom(font, style);
+}
+
+std::u16string showcaseCharacters() {
+    std::u16string chars;
+    for (char16_t c = 0x20; c <= 0x60; ++c) chars += c;
+    for (char16_t c = 0x7B; c <= 0x7E; ++c) chars += c;
+    for (char16_t c = 0xA1; c <= 0xDF; ++c)
+        if (c != 0xAD) chars += c;  // no soft hyphen: it is never drawn
+    chars += u"\u00F7\u00FF";        // which upper-casing leaves as they are
+    return chars;
 }
 
 Bytes encodeShowcaseFont(const ShowcaseFont& f) {
@@ -246,10 +294,9 @@ Bytes encodeShowcase(const ShowcaseDescription& d) { return packShowcase(showcas
 
 ShowcaseDescription parseShowcaseDescription(std::string_view text) {
     ShowcaseDescription d;
-    std::string fontSource = "demo";
-    int cell = 0;
-    uint32_t colour = 0xFF202020u;
-    bool variant = false;
+    std::string fontSource = "demo", rasterFile;
+    int rasterPixels = 0;
+    ShowcaseFontStyle style;
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNo = 0;
@@ -283,7 +330,7 @@ ShowcaseDescription parseShowcaseDescription(std::string_view text) {
             } else if (kw == "layout") {
                 d.layoutId = word("a layout id");
             } else if (kw == "variant") {
-                variant = number("0 or 1", 0, 1) != 0;
+                style.variant = number("0 or 1", 0, 1) != 0;
             } else if (kw == "text") {
                 std::string code = word("a language code"), rest;
                 std::getline(ls, rest);
@@ -302,10 +349,18 @@ ShowcaseDescription parseShowcaseDescription(std::string_view text) {
                 d.images[label] = showcaseBox(w, h, argb);
             } else if (kw == "font") {
                 fontSource = word("a font description file or demo");
+                rasterFile.clear();
+            } else if (kw == "font-raster") {
+                rasterFile = word("a TrueType or OpenType font file");
+                rasterPixels = number("a pixel size 4-200", 4, 200);
             } else if (kw == "font-cell") {
-                cell = number("a cell height", 0, 255);
+                style.cellHeight = number("a cell height", 0, 255);
             } else if (kw == "font-colour") {
-                colour = hex(word("an ARGB colour in hexadecimal"));
+                style.colour = hex(word("an ARGB colour in hexadecimal"));
+            } else if (kw == "font-halo") {
+                style.halo = hex(word("an ARGB colour in hexadecimal"));
+            } else if (kw == "font-drop") {
+                style.drop = number("a number of rows 0-200", 0, 200);
             } else {
                 fail("unknown keyword \"" + kw + "\"");
             }
@@ -313,11 +368,21 @@ ShowcaseDescription parseShowcaseDescription(std::string_view text) {
             throw KitError("showcase description line " + std::to_string(lineNo) + ": " + e.what());
         }
     }
+    if (!rasterFile.empty()) {
+        // A smoothed font made sharp: ink where a pixel is at least half covered.
+        RasterFontRequest wanted;
+        wanted.file = rasterFile;
+        wanted.pixelSize = rasterPixels;
+        wanted.chars = showcaseCharacters();
+        style.inkFrom = kRasterShades / 2;
+        d.font = showcaseFontFrom(rasterFont(wanted), style);
+        return d;
+    }
     const std::string fontText = fontSource == "demo" ? std::string(kDemoFont) : [&] {
         const Bytes b = readFile(fontSource);
         return std::string(b.begin(), b.end());
     }();
-    d.font = showcaseFontFrom(parseFontDescription(fontText), cell, colour, variant);
+    d.font = showcaseFontFrom(parseFontDescription(fontText), style);
     return d;
 }
 
@@ -544,7 +609,11 @@ std::vector<DamagedFile> damageShowcase(const ShowcaseDescription& d) {
 }
 
 ShowcaseDescription demoShowcase() {
-    static const char* const kDemo = R"(showcase
+    // The game's own face at its size, 18 pixels: dark ink ringed in white,
+    // which reads on the white page, on the red action button and on the
+    // title's yellow-to-orange box alike, dropped half a line so that a
+    // text centred on a box stands in its middle.
+    static const std::string kDemo = std::string(R"(showcase
 language EN
 language DE
 catalogue GARDEN
@@ -557,8 +626,10 @@ sublist 1 SHOP
 sublist 1 HELP
 option 0
 layout PLAIN
-font-cell 13
-)";
+font-colour FF202020
+font-halo FFFFFFFF
+font-drop 11
+)") + "font-raster " + kDemoFontFile + " " + std::to_string(kDemoFontPixels) + "\n";
     ShowcaseDescription d = parseShowcaseDescription(kDemo);
     const std::vector<std::string> en = {
         "OK", "BACK", "MORE", "GET IT", "LOADING",

@@ -23,8 +23,18 @@
 //                                  common N, page N, more, language CODE, row LIST N,
 //                                  slot3, extra, slot4
 //   font demo | font FILE          the glyphs of a kit font description (the kit's demo font by default)
-//   font-cell H                    the cell height of every glyph (default ascent + descent)
-//   font-colour ARGB               palette entry 1 of the strip (entry 0 is transparent)
+//   font-raster FILE PIXELS        the glyphs drawn from a TrueType or OpenType file at that pixel
+//                                  size, sharp (ink where a pixel is half covered), for the
+//                                  characters an upper-cased Latin-1 text holds (showcaseCharacters)
+//   font-cell H                    the line height, the space's box (default ascent + descent)
+//   font-colour ARGB               palette entry 1 of the strip, the ink (entry 0 is transparent);
+//                                  the screen recolours it for its two other strips
+//   font-halo ARGB                 palette entry 2: a one-pixel ring around the ink that keeps its
+//                                  colour in all three strips, so the letters stand out on any
+//                                  ground (default none)
+//   font-drop N                    N blank rows above each glyph's cell in its box: the text box
+//                                  centres a box one line taller than its lines, so half a line
+//                                  lowers the letters onto the middle (default 0)
 #pragma once
 
 #include "tools/kit/bytes.h"
@@ -71,8 +81,26 @@ Bytes encodeShowcase(const ShowcaseDescription& d);
 // A text block of one language: u16 byte length B, the UTF-8 bytes, u16 0,
 // u16 count c, then the c - 1 starts of texts 1 to c - 1.
 Bytes showcaseTextBlock(const std::vector<std::string>& texts);
-// The font strip and glyph table made from a kit font description.
+// How a font becomes the screen's strip (see the description keywords).
+struct ShowcaseFontStyle {
+    int cellHeight = 0;             // the line height; 0: ascent + descent
+    uint32_t colour = 0xFF202020u;  // the ink, palette entry 1
+    uint32_t halo = 0;              // palette entry 2 around the ink; 0: none
+    int drop = 0;                   // blank rows above each glyph's cell
+    int inkFrom = 1;                // the font's pixel values from this one up are ink
+    bool variant = false;           // 6-byte glyph records
+};
+// The font strip and glyph table made from a kit font description. A
+// strip row is drop + cell high (and a row more with a halo); a glyph's
+// box (advance + 1 wide, a column more with a halo) spans it, the space's
+// box only the cell, whose height is the line height. The plain layout
+// holds strip positions of up to 255.
+ShowcaseFont showcaseFontFrom(const FontDescription& font, const ShowcaseFontStyle& style);
 ShowcaseFont showcaseFontFrom(const FontDescription& font, int cellHeight, uint32_t colour, bool variant);
+// The characters the screen can draw from a Latin-1 pack: it upper-cases
+// every text, so printable ASCII without the small letters, Latin-1's
+// punctuation and capitals, and the two small letters with no capital.
+std::u16string showcaseCharacters();
 Bytes encodeShowcaseFont(const ShowcaseFont& font);
 // A solid box PNG with a darker one-pixel frame.
 Bytes showcaseBox(int w, int h, uint32_t argb);

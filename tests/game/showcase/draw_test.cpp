@@ -5,6 +5,9 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tools/kit/demo.h"
 #include "tools/kit/describe.h"
 
@@ -19,6 +22,14 @@ kit::ShowcaseDescription demoWith(bool option) {
     kit::ShowcaseDescription d = kit::demoShowcase();
     d.option = option;
     d.images["slot4"] = kit::showcaseBox(200, 120, 0xFF8040D0);
+    return d;
+}
+
+// The demo pack with the kit's small blocky font in cells of 13 (letter
+// spacing 0), for the text box's own rules at a size their goldens hold.
+kit::ShowcaseDescription demoWithSmallFont() {
+    kit::ShowcaseDescription d = kit::demoShowcase();
+    d.font = kit::showcaseFontFrom(kit::parseFontDescription(kit::kDemoFont), 13, 0xFF202020u, false);
     return d;
 }
 
@@ -73,6 +84,71 @@ TEST_F(DrawTest, PagesInBothColourSets) {
         paintAt(screen, 400);
         expectGolden(option ? "button_option_pressed" : "button_plain_pressed", screen, 270, 365, 260, 60);
         stop();
+    }
+}
+
+// WCAG's contrast of two RGB565 colours (1 to 21).
+double contrast(uint16_t a, uint16_t b) {
+    auto luminance = [](uint16_t c) {
+        auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const double r = ((c >> 11) * 255 / 31) / 255.0, g = (((c >> 5) & 63) * 255 / 63) / 255.0,
+                     bl = ((c & 31) * 255 / 31) / 255.0;
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(bl);
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The demo pack's font is a phone game's size, and its texts stand out on
+// every ground the page gives them: its line is 18-26 pixels high; on the
+// page (the button shown) the label on the red action button, the title
+// on the yellow-to-orange box and the entry's text on the white page show
+// capitals 12 pixels or more tall, in their strip's ink (the stored dark
+// one, the title's red) ringed in white: no ink pixel touches the ground,
+// ink and ring differ by a contrast of 7 or more (3, a large text's least,
+// for the red the screen makes), and a text centred on a box stands
+// within 3 pixels of the box's middle.
+TEST_F(DrawTest, TheDemoPacksTextsAreAPhoneGamesSizeAndStandOutOnTheirGrounds) {
+    startDemo(kit::demoShowcase());
+    enterAndLoad();
+    EXPECT_GE(s()->lineHeight, 18);
+    EXPECT_LE(s()->lineHeight, 26);
+    Screen screen;
+    paintAt(screen, 600);
+    const uint16_t dark = 0x2104, red = 0xF800, white = 0xFFFF;  // 0x202020, 0xFF0000
+    struct Area {
+        const char* what;
+        jint x, y, w, h;
+        uint16_t ink;
+        double contrast;
+        bool centred;
+    };
+    const jint below = s()->gradientY + s()->gradientH + 1;
+    const Area areas[] = {
+        {"the button's label", s()->buttonX, s()->buttonY, s()->buttonW, s()->buttonH + 1, dark, 7, true},
+        {"the title", s()->gradientX, s()->gradientY, s()->gradientW, s()->gradientH, red, 3, true},
+        {"the entry's text", 0, below, 800, s()->buttonY - 2 - below, dark, 7, false},
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(a.what);
+        jint top = a.y + a.h, bottom = -1, inks = 0, touching = 0;
+        for (jint y = a.y; y < a.y + a.h; ++y)
+            for (jint x = a.x; x < a.x + a.w; ++x) {
+                if (screen.at(x, y) != a.ink) continue;
+                ++inks;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                const jint nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+                for (int k = 0; k < 4; ++k) {
+                    const uint16_t n = screen.at(nx[k], ny[k]);
+                    touching += n != a.ink && n != white;
+                }
+            }
+        ASSERT_GT(inks, 100) << "no text drawn";
+        EXPECT_GE(bottom - top + 1, 12) << "the letters are " << bottom - top + 1 << " pixels tall";
+        EXPECT_EQ(touching, 0) << "ink pixels touch the ground";
+        EXPECT_GE(contrast(a.ink, white), a.contrast);
+        if (a.centred) EXPECT_NEAR((top + bottom) / 2.0, a.y + a.h / 2.0, 3.0);
     }
 }
 
@@ -151,7 +227,7 @@ TEST_F(DrawTest, TextBoxesByAnchorBreakSpacingAndLayout) {
 }
 
 TEST_F(DrawTest, TextBoxStopsAtTheTenthLine) {
-    startDemo(kit::demoShowcase());
+    startDemo(demoWithSmallFont());
     for (jint step = -1; step <= 2; ++step) Showcase::loadStep(step);
     Screen screen;
     screen.clear(0xFFFF);
@@ -167,12 +243,12 @@ TEST_F(DrawTest, TextBoxStopsAtTheTenthLine) {
         for (jint x = 0; x < 60; ++x) ASSERT_EQ(screen.at(x, y), 0xFFFF) << x << "," << y;
 }
 
-// A space is drawn like any glyph, from its record: the demo font has no
+// A space is drawn like any glyph, from its record: the small font has no
 // picture for it, so its region of the strip is blank, and its height is
 // the line height. Nothing of another glyph (the box of '0', which sits at
 // the strip's origin) shows where a space is.
 TEST_F(DrawTest, SpacesPaintNothingAndMoveThePenByTheirWidth) {
-    startDemo(kit::demoShowcase());
+    startDemo(demoWithSmallFont());
     for (jint step = -1; step <= 2; ++step) Showcase::loadStep(step);
     EXPECT_EQ(Showcase::glyphField(32, 3), s()->lineHeight);
     EXPECT_EQ(s()->lineHeight, 13);
@@ -301,16 +377,16 @@ TEST_F(DrawTest, RecolouredStripsAreValidPngs) {
             found = found || ((uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]) == colour);
         EXPECT_TRUE(found);
     }
-    // Both strips as the font draws them.
+    // The three strips as the font draws them.
     for (jint step = -1; step <= 2; ++step) Showcase::loadStep(step);
     Screen screen;
     screen.clear(0xFFFF);
     for (jint i = 0; i < 3; ++i) {
         s()->fontStrip = i;
-        Showcase::drawTextBox(String::fromUtf8("HELLO"), screen.g, 100, 10, 10 + 20 * i, 16 | 4);
+        Showcase::drawTextBox(String::fromUtf8("HELLO"), screen.g, 100, 10, 10 + 40 * i, 16 | 4);
     }
     s()->fontStrip = 0;
-    expectGolden("strips", screen, 0, 0, 60, 70);
+    expectGolden("strips", screen, 0, 0, 100, 130);
 }
 
 TEST_F(DrawTest, RecolourKeepsColoursOfDamagedPalettes) {
@@ -325,10 +401,11 @@ TEST_F(DrawTest, RecolourKeepsColoursOfDamagedPalettes) {
     noPlte[plte] = 'X';
     kit::Bytes longPlte = strip;
     longPlte[plte - 2] = 0x7F;
+    const jint colours = (strip[plte - 2] << 8 | strip[plte - 1]) / 3;  // the chunk's length, 3 bytes a colour
     const Case cases[] = {
         {"no palette", noPlte, 1, 0, -1, "no palette"},
         {"chunk past the bytes", longPlte, 1, 0, -1, "runs past the bytes"},
-        {"index beyond the palette", strip, 2, 0, -1, "beyond the palette"},
+        {"index beyond the palette", strip, colours, 0, -1, "beyond the palette"},
         {"negative index", strip, -1, 0, -1, "beyond the palette"},
         {"range outside the array", strip, 1, 10, 1 << 20, "range outside"},
         {"palette cut by the length", strip, 1, 0, static_cast<jint>(plte + 6), "runs past the bytes"},

@@ -236,8 +236,13 @@ TEST_F(LoadingTest, StepsFillImagesTextsAndFont) {
     EXPECT_EQ(utf8(Showcase::readText(game::kTextBack)), "ZUR\xC3\x9C" "CK");
     EXPECT_EQ(utf8(Showcase::readText(999)), "null");
     EXPECT_EQ(utf8(Showcase::readText(-1)), "null");
-    EXPECT_EQ(s->lineHeight, 13);
-    EXPECT_EQ(s->letterSpacing, 0);
+    // The line height is the space's box; with any height but 13 the
+    // letters stand a pixel closer.
+    jint spaceHeight = -1;
+    for (const kit::ShowcaseGlyph& g : kit::demoShowcase().font.glyphs)
+        if (g.code == u' ') spaceHeight = g.height;
+    EXPECT_EQ(s->lineHeight, spaceHeight);
+    EXPECT_EQ(s->letterSpacing, spaceHeight == 13 ? 0 : -1);
     for (jint i = 0; i < 3; ++i) EXPECT_NE(ObjectArray::at(s->fontImages, i), nullptr);
     ObjectArray* rows = static_cast<ObjectArray*>(ObjectArray::at(s->subImages, 1));
     EXPECT_EQ(ObjectArray::at(rows, 3), ObjectArray::at(s->images, 11));
