@@ -550,7 +550,8 @@ private:
     // there it stands open to hits for a while. Later it drops pairs of
     // droppers from the ceiling. The player waits in the left half, a little
     // right of where the boss comes down (so the rush runs away from it and
-    // no pair falls on it), and goes for the boss once it stands open.
+    // no pair falls on it), jumps a rush that comes at it all the same, and
+    // goes for the boss once it stands open.
     bool fightArenaBoss(cActor* h) {
         cActor* b = boss_;
         if (!grounded_) return true;
@@ -569,12 +570,13 @@ private:
             thumb_.hold(a->posX > h->posX ? kLeft : kRight, 2);
             return true;
         }
-        // A rush under way toward the hero: jumped as it comes.
+        // A rush under way toward the hero: jumped toward it as it comes
+        // (the jump clears it when it starts some 230 to 345 px off).
         const int code = arenaCode();
         const int towards = b->posX > h->posX ? -1 : 1;  // the rush's way when it runs at the hero
         const jint vx = b->motion ? b->motion->data()[2] : 0;
         if ((code == 2 || code == 17) && b->aiState == 24 && vx != 0 && (vx > 0) == (towards > 0) &&
-            std::abs(b->posX - h->posX) < 110) {
+            std::abs(b->posX - h->posX) < 290) {
             jump(-towards, 14);
             return true;
         }
@@ -773,7 +775,10 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
                 if (l.size() > 12 && l.compare(l.size() - 12, 12, " sound id=34") == 0) r.sceneSkipped = true;
         if (state == kAfterDeath && previousState != kAfterDeath) ++r.livesLost;
         previousState = state;
-        if (cActor* h = game::cg().hero; h && state == kPlay) r.updatedTypes.insert(h->type);
+        if (cActor* h = game::cg().hero; h && state == kPlay) {
+            r.updatedTypes.insert(h->type);
+            r.heroStates.insert(game::ca().heroState);
+        }
         // (Only the hero runs the hero's routine: another actor of type 0 is
         // left alone.)
         for (jint k = 0; k < game::cg().activeActorCount; ++k)

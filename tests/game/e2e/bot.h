@@ -37,6 +37,8 @@ struct PlayResult {
     // list (which the step's actor update runs over) after a step, or was
     // the hero.
     std::set<int> updatedTypes;
+    // Hero states the hero was in after a step of play.
+    std::set<int> heroStates;
     bool banner = false;        // the all-pieces banner showed
     bool show = false;          // a scripted fireworks show ran in play
     bool rewardOverlay = false; // the reward counter's overlay showed

@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
 #include "game/behaviour/types.h"
+#include "game/data/statics.h"
+#include "game/flow/variables.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
@@ -136,6 +140,18 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
             EXPECT_FALSE(met.count(t)) << "type " << t << " is met now (stages " << testing::PrintToString(where[t])
                                        << "): take it off the list (" << known->second << ")";
     }
+    {
+        std::map<int, std::set<int>> states;
+        for (int stage : stages())
+            for (int st : played(stage).heroStates) states[st].insert(stage);
+        std::string l;
+        for (const auto& [st, ss] : states) {
+            l += " " + std::to_string(st) + " (stage";
+            for (int s : ss) l += " " + std::to_string(s);
+            l += ")";
+        }
+        std::printf("hero states met in play (%zu):%s\n", states.size(), l.c_str());
+    }
     for (const auto& [name, happened] : moments) {
         if (kMomentsNotYetMet.count(name))
             EXPECT_FALSE(happened) << name << " happens now: take it off the list";
@@ -181,6 +197,62 @@ TEST(StageZero, HoldingRightWalksUpTheRampAlongTheBlockAndDownItsFarSide) {
     }
     EXPECT_TRUE(onTheBlock) << "the hero never walked onto the block's top";
     EXPECT_TRUE(pastIt) << "the hero never came down the block's far side";
+}
+
+// Stage 8's arena boss comes down on the side of the arena away from the
+// hero's half and rushes along the floor to the far wall: a hero on the
+// half it rushes into must get over it. A jump toward it as it comes
+// clears it (its body is lower than the hero's jump), from any place on
+// that half: no energy is lost to the rush.
+TEST(StageEight, TheArenaBossRushIsJumpedFromAnyPlaceOnItsWay) {
+    constexpr int32_t kRight = -4, kJumpLeft = '1';
+    // The jump key goes down when the boss is this far off (it clears the
+    // boss when pressed from about 230 to 345 px off, some six steps).
+    constexpr int kJumpDistance = 280;
+    for (int waitX : {560, 640, 720, 790}) {
+        SCOPED_TRACE("waiting at x " + std::to_string(waitX));
+        stepdriver::StepDriver d;
+        stepdriver::Options o;
+        o.level = "stage:8";
+        o.newGame = true;
+        std::string error;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        bool walking = false, rushSeen = false, jumped = false;
+        int held = 0, jumpAt = -1;
+        jint energyBefore = -1;
+        for (int i = 0; i < 900 && !rushSeen; ++i) {
+            cActor* h = game::cg().hero;
+            cActor* boss = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                if (cActor* a = game::activeActor(k); a && a->type == 92) boss = a;
+            if (h && game::cg().gameState == 14) {
+                if (held > 0 && --held == 0) d.keyUp(kJumpLeft);
+                if (!walking && h->posX < waitX - 40) {
+                    d.keyDown(kRight);
+                    walking = true;
+                } else if (walking && h->posX >= waitX - 40) {
+                    d.keyUp(kRight);
+                    walking = false;
+                }
+                IntArray* t = game::magician().stepTable;
+                const jint code = t ? IntArray::at(t, game::ca().bossEventCount) : -1;
+                const jint vx = boss && boss->motion ? boss->motion->data()[2] : 0;
+                const bool rushing = boss && boss->aiState == 24 && (code == 2 || code == 17) && vx > 0;
+                if (rushing && energyBefore < 0) energyBefore = game::getVariable(3);
+                if (rushing && !jumped && boss->posX > h->posX - kJumpDistance) {
+                    d.keyDown(kJumpLeft);
+                    held = 14;
+                    jumped = true;
+                    jumpAt = boss->posX - h->posX;
+                }
+                if (jumped && !rushing && held == 0) rushSeen = true;
+            }
+            d.step();
+        }
+        ASSERT_TRUE(rushSeen) << "no rush toward the hero";
+        EXPECT_EQ(game::getVariable(3), energyBefore) << "the rush hurt the hero (jumped at dx " << jumpAt << ")";
+        for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    }
 }
 
 }  // namespace
