@@ -570,10 +570,13 @@ void game::stopHeroForScript() {
 
 namespace {
 
-void pickupState(cActor* h, jint state, jint variable, jint v, jint& mark) {
+// The pickup's time (v milliseconds) becomes steps in the variable, its
+// mark and the state's own count of steps left: the move lasts that long.
+void pickupState(cActor* h, jint state, jint variable, jint v, jint& mark, jint& stepsLeft) {
     game::hero::setHeroState(h, state);
     setVariable(variable, java::idiv(java::iadd(java::imul(v, 16), 500), 1000), true);
     mark = getVariable(variable);
+    stepsLeft = mark;
 }
 
 void bumpStat(jint i) {
@@ -583,8 +586,8 @@ void bumpStat(jint i) {
 
 }  // namespace
 
-void game::pickupState13(cActor* h, jint v) { pickupState(h, 13, 2, v, ca().markA); }
-void game::pickupState20(cActor* h, jint v) { pickupState(h, 20, 8, v, ca().markB); }
+void game::pickupState13(cActor* h, jint v) { pickupState(h, 13, 2, v, ca().markA, ca().floatTimer); }
+void game::pickupState20(cActor* h, jint v) { pickupState(h, 20, 8, v, ca().markB, ca().powerRunTimer); }
 
 void game::resetHeroStateAfterLanding() {
     if (ca().landingMode) {

@@ -12,6 +12,7 @@
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_blocks.h"
 #include "tools/kit/demo_bosses.h"
+#include "tools/kit/demo_course.h"
 #include "tools/kit/demo_hazards.h"
 #include "tools/kit/demo_movers.h"
 #include "tools/kit/demo_platforms.h"
@@ -43,6 +44,7 @@ const Family kFamilies[] = {
     {"blocks", kit::addDemoBlockRows},
     {"bosses", kit::addDemoBossRows},
     {"platforms", kit::addDemoPlatformRows},
+    {"course", kit::addDemoCourseRows},
 };
 
 std::set<int> rowsWritten(const kit::ActorTables& t) {

@@ -57,8 +57,10 @@
 //   13, 38,  bosses   2, 34, the bosses' slots, throws and drops   templates
 //   197,3013          16, 15
 //   21-47    movers   ...    the bestiary's common-AI types        free
+//   234, 243 course   2      the course's items of kinds 2 and 8   free
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_bosses.h"
+#include "tools/kit/demo_course.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/demo_movers.h"
 #include "tools/kit/demo_blocks.h"
@@ -198,6 +200,7 @@ ActorTables demoActorTables() {
     addDemoBlockRows(t);
     addDemoBossRows(t);
     addDemoPlatformRows(t);
+    addDemoCourseRows(t);
     return t;
 }
 

@@ -240,6 +240,21 @@ SpriteModel demoTileSprite() {
     p.box(0xFF404040, 0, s - 6, s, 6);
     for (int k = 0; k < 4; ++k) p.triangle(0xFFD0D0D0, k * 9, s - 6, 4, -22, 9, 0);
     p.done();
+    // 17 water: deep blue with a lighter glint.
+    p.box(0xFF205090, 0, 0, s, s);
+    p.box(0xFF4078C0, 4, 6, 12, 2);
+    p.box(0xFF4078C0, 20, 22, 10, 2);
+    p.done();
+    // 18 mire: dark mud with bubbles.
+    p.box(0xFF403820, 0, 0, s, s);
+    p.disc(0xFF605030, 6, 8, 6, 6);
+    p.disc(0xFF605030, 22, 20, 8, 8);
+    p.done();
+    // 19 ladder: two rails and three rungs, open between them.
+    p.box(0xFF906030, 4, 0, 4, s);
+    p.box(0xFF906030, 28, 0, 4, s);
+    for (int k = 0; k < 3; ++k) p.box(0xFFB08040, 8, 4 + k * 12, 20, 3);
+    p.done();
     return m;
 }
 

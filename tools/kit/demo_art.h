@@ -28,7 +28,10 @@ enum DemoTile : int {
     kTileThornE = 14,
     kTileThornF = 15,
     kTileHazard = 16,    // spikes
-    kDemoTileFrames = 17,
+    kTileWater = 17,     // still water with a glint
+    kTileMire = 18,      // dark mud with bubbles
+    kTileLadder = 19,    // two rails and rungs, open between them
+    kDemoTileFrames = 20,
 };
 
 inline constexpr int kTileSize = 36;

@@ -5,6 +5,7 @@
 
 #include "tools/kit/demo_art.h"
 #include "tools/kit/demo_blocks.h"
+#include "tools/kit/demo_course.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_flow.h"
 #include "tools/kit/demo_hazards.h"
@@ -190,7 +191,9 @@ constexpr int kFoldedIdBase = 100;
 
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
-        triggerStage(1, "level_blocks.txt", kDemoBlocksLevel, 1320, 432),
+        // The blocks, then the hero's course.
+        triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
+                     heroCourseRoomColumns(40) * kTileSize - 156, 432),
         // The hazards' open floor, walked.
         triggerStage(2, "pack_hazards", demoHazardsLevel(), 4200, 648),
         // The items, then the platform items on the same floor, the pieces
@@ -237,7 +240,8 @@ std::vector<DemoStage> makeStages() {
 }
 
 // The painted cell over a collision cell: slopes keep their mirror bits,
-// the top of solid ground grows grass, water and empty cells stay open.
+// the top of solid ground grows grass, water, mire and ladders show as
+// such, empty cells stay open.
 uint16_t artOver(const TileLayer& map, int c, int r) {
     const uint16_t v = map.at(c, r);
     if (v == kCellEmpty) return kCellEmpty;
@@ -248,11 +252,13 @@ uint16_t artOver(const TileLayer& map, int c, int r) {
         const uint16_t a = map.at(c, rr);
         return a != kCellEmpty && ((a & 0x1FFF) == 6 || (a & 0x1FFF) == 7 || (a & 0x1FFF) == 8);
     };
-    if (cls <= 5) return static_cast<uint16_t>(kTileSlope | mirror);
+    if (cls <= 5 || cls == 18 || cls == 19 || (cls >= 25 && cls <= 28)) return static_cast<uint16_t>(kTileSlope | mirror);
     if (cls == 6 || cls == 7 || cls == 8) return solid(r - 1) ? uint16_t(kTileWall) : uint16_t(kTileGround);
-    if (cls >= 9 && cls <= 13) return kCellEmpty;
+    if (cls >= 9 && cls <= 13) return kTileWater;
     if (cls == 15 || cls == 16) return kTileHazard;
-    if (cls == 21 || cls == 22 || cls == 23 || cls == 30) return kTileLedge;
+    if (cls == 20) return kTileMire;
+    if (cls == 21) return kTileLadder;
+    if (cls == 22 || cls == 23 || cls == 30) return kTileLedge;
     if (cls == 24) return static_cast<uint16_t>(kTileConveyor | mirror);
     return kTileWall;
 }

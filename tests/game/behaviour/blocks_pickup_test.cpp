@@ -8,8 +8,10 @@
 #include "game/behaviour/fields.h"
 #include "game/data/statics.h"
 #include "game/flow/variables.h"
+#include "game/world/hero/machine.h"
 #include "tests/game/behaviour/blocks_fixture.h"
 #include "tools/kit/demo_blocks.h"
+#include "tools/kit/demo_course.h"
 
 namespace {
 
@@ -89,6 +91,32 @@ TEST_F(Pickups, AnItemWithAmountZeroIsNeverTaken) {
     b::checkPickup(it, 0);
     EXPECT_EQ(it->type, 2);
     EXPECT_EQ(game::getVariable(3), 2);
+}
+
+// An item of kind 2 lifts the hero and one of kind 8 runs it fast, each
+// for the time it gives (milliseconds, 16 steps a second): the state's own
+// count of steps left is that time, not over after a step.
+TEST_F(Pickups, FloatAndRunItemsLastTheTimeTheyGive) {
+    struct Case {
+        int subtype, variable, state;
+        jint& (*stepsLeft)();
+    };
+    const Case cases[] = {
+        {kit::kCourseFloatItemSubtype, 2, game::HeroState::FLOAT_UP, []() -> jint& { return game::ca().floatTimer; }},
+        {kit::kCourseRunItemSubtype, 8, game::HeroState::POWER_RUN, []() -> jint& { return game::ca().powerRunTimer; }},
+    };
+    int id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        game::hero::setHeroState(hero, game::HeroState::STAND);
+        game::setVariable(c.variable, 0, false);
+        cActor* it = worldtest::spawnRecord(kit::levelActorRecord(c.subtype, id++, hero->posX, 432, 0, 32, {1500, 0, -1}));
+        ASSERT_NE(it, nullptr);
+        b::checkPickup(it, 1);
+        EXPECT_EQ(game::ca().heroState, c.state);
+        EXPECT_EQ(game::getVariable(c.variable), (1500 * 16 + 500) / 1000);
+        EXPECT_EQ(c.stepsLeft(), 24);
+    }
 }
 
 TEST_F(Pickups, DrawnItemsNeedTheHerosBoxHeldOnesDoNot) {

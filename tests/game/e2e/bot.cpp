@@ -57,6 +57,8 @@ constexpr int kPatternBoss = 102;
 constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
+// Hero states the player makes moves of its own in.
+constexpr int kSwim = 14, kSwimStroke = 15, kMire = 26, kClimb = 27, kAimThrow = 35;
 
 // How a boss is fought: the AI states in which a hit lands, those in which
 // it attacks (the player keeps its distance then), and that distance.
@@ -201,6 +203,7 @@ public:
         }
         if (thumb_.busy()) return;
         look(h);
+        if (moveInState(h)) return;
         if (backOff_ > 0) {
             --backOff_;
             thumb_.hold(dir_ > 0 ? kLeft : kRight);
@@ -390,6 +393,48 @@ private:
                 floor = floor || solidCell(cc, r);
             }
             gapAhead_ = gapAhead_ && !floor;
+        }
+    }
+
+    // The moves of the hero's states that the ordinary rules do not make:
+    // on a ladder, in water, in a mire, aiming a held item. False leaves
+    // the step to them.
+    bool moveInState(cActor* h) {
+        const int state = game::ca().heroState;
+        const int c = h->posX / game::world::kCell;
+        const int feetRow = (h->posY - 1) / game::world::kCell;
+        switch (state) {
+        case kAimThrow:
+            // Aiming a held item: thrown at once.
+            strike();
+            return true;
+        case kClimb: {
+            // Up the ladder until the feet are level with the top of the
+            // wall beside it (toward the goal), then off onto it.
+            const int side = c + dir_;
+            if (solidCell(side, feetRow) || !solidCell(side, feetRow + 1)) thumb_.hold(kJumpUp, 2);
+            else thumb_.hold(dir_ > 0 ? kRight : kLeft, 2);
+            return true;
+        }
+        case kSwim:
+        case kSwimStroke: {
+            // Swum toward the goal with strokes; near the far side, jumped
+            // out (the jump key toward it also swims that way).
+            const int ahead = (h->posX + dir_ * 60) / game::world::kCell;
+            const bool shore = solidCell(ahead, feetRow) || solidCell(ahead, feetRow - 1);
+            if (state == kSwim && !shore && sinceStrike_ >= 20) {
+                strike();
+                return true;
+            }
+            jump(dir_, 3);
+            return true;
+        }
+        case kMire:
+            // Struggled out upward, toward the goal.
+            jump(dir_, 3);
+            return true;
+        default:
+            return false;
         }
     }
 
