@@ -77,8 +77,11 @@ std::string demoCarriersObjects(int dx, int floorY, int idBase, bool drawn) {
     s += at(st::kChainMode, 12, 1400, 300, {10, 5, 1});
     // Bar and rider: segments of 36 px; the rider's exit jump kind 3. The
     // bar's record comes before the push zone's: the bar takes the lifted
-    // hero before the zone holds it again.
-    s += at(st::kBar, 13, 2950, 440, {4});
+    // hero before the zone holds it again. The bar hangs high enough that
+    // the hero hanging from it (133 px below it) is clear of the zone's box
+    // (144 px tall): within it, the zone would lift the hero off the bar
+    // again at every step.
+    s += at(st::kBar, 13, 2950, 366, {4});
     s += at(st::kRider, 14, 1800, 500, {6, 3});
     // The ramp stays undrawn: drawn, its animation holds a sliding hero.
     s += carrier(st::kRamp, idBase + 15, 2500 + dx, 570 + dy, {}, false);

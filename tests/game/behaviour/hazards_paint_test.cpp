@@ -197,11 +197,14 @@ TEST_F(HazardPaint, BarOfSubtype210WithoutMiddleAndPlainBarWithThree) {
     cActor::setBox(plain->box, 40, 130, 100, 140);
     b::paintType61(plain, 0, 0);
     expectView("bars", 30, 90, 90, 60);
-    // The painter shifts the box's left and top by the draw offset.
-    b::paintType61(plain, 5, -3);
-    EXPECT_EQ(plain->box->data()[0], 45);
-    EXPECT_EQ(plain->box->data()[1], 127);
+    // Painting leaves the body box (the one the hero catches on) where it
+    // is, whatever the draw offset, and draws the bar at it again.
+    for (int k = 0; k < 3; ++k) b::paintType61(plain, -2126, 5);
+    EXPECT_EQ(plain->box->data()[0], 40);
+    EXPECT_EQ(plain->box->data()[1], 130);
     EXPECT_EQ(plain->box->data()[2], 100);
+    EXPECT_EQ(plain->box->data()[3], 140);
+    expectView("bars", 30, 90, 90, 60);
 }
 
 TEST_F(HazardPaint, RowOverBlackFillAndRowWithEndsReversed) {

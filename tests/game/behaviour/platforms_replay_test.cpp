@@ -142,7 +142,7 @@ TEST(PlatformReplay, CarriersLevel) {
     for (const std::string& l : run.trace) {
         if (!isStep(l, "hero")) continue;
         if (intField(l, "state") == 39) rode = rode || intField(l, "y") == 500 + 133;
-        if (intField(l, "state") == 21) towed = towed || intField(l, "y") == 440 + 133;
+        if (intField(l, "state") == 21) towed = towed || intField(l, "y") == 366 + 133;
     }
     EXPECT_TRUE(rode);
     EXPECT_TRUE(towed);

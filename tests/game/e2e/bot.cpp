@@ -24,7 +24,7 @@ namespace e2e {
 
 namespace {
 
-constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7;
+constexpr int32_t kLeft = -3, kRight = -4, kUp = -1, kDown = -2, kFire = -5, kSkip = -7, kSpecial = '0';
 constexpr int32_t kJumpLeft = '1', kJumpUp = '2', kJumpRight = '3', kRollLeft = '7', kRollRight = '9';
 constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
 // The demo stage's exit trigger (stage 0 is the world's demo level).
@@ -58,7 +58,12 @@ constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 // Hero states the player makes moves of its own in.
-constexpr int kSwim = 14, kSwimStroke = 15, kMire = 26, kClimb = 27, kAimThrow = 35;
+constexpr int kFall = 2, kSwim = 14, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
+              kUpdraft = 34, kAimThrow = 35, kBorne = 39;
+// The carriers the hero hangs from: a chain, a bar, a rider.
+constexpr int kChainType = 52, kBarType = 61, kRiderType = 75;
+// The partner mode of an actor that offers itself to be taken.
+constexpr int kTakeOffer = 2;
 
 // How a boss is fought: the AI states in which a hit lands, those in which
 // it attacks (the player keeps its distance then), and that distance.
@@ -192,6 +197,14 @@ public:
             jump(p->posX < h->posX ? 1 : -1, 14);
             return;
         }
+        // A container or an item offering itself to be taken (partner mode
+        // 2): taken with the action key.
+        if (p && !bossOffer && !foeOffer && game::ca().partnerMode == kTakeOffer && !thumb_.busy() &&
+            !foeTypes().count(p->type)) {
+            if (!facing(h, p->posX) && p->posX != h->posX) thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
+            else strike();
+            return;
+        }
         if (bossOffer || (foeOffer && !thumb_.busy())) {
             if (!facing(h, p->posX) && p->posX != h->posX) {
                 thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
@@ -204,6 +217,7 @@ public:
         if (thumb_.busy()) return;
         look(h);
         if (moveInState(h)) return;
+        if (grounded_ && catchCarrier(h)) return;
         if (backOff_ > 0) {
             --backOff_;
             thumb_.hold(dir_ > 0 ? kLeft : kRight);
@@ -224,11 +238,13 @@ public:
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
-            // In reach: a strike, or now and then a jump onto it.
-            if (random_() % 4 == 0)
-                jump(foeSeen_.dx > 0 ? 1 : -1, 10);
-            else
-                strike();
+            // In reach: a strike, now and then a jump onto it or the
+            // special move.
+            switch (random_() % 8) {
+            case 0: case 1: jump(foeSeen_.dx > 0 ? 1 : -1, 10); break;
+            case 2: thumb_.tap(kSpecial); break;
+            default: strike(); break;
+            }
             return;
         }
         // (A body that jumps do not clear, say under something hanging
@@ -317,9 +333,10 @@ public:
             if (game::cg().scriptStates->data()[i] >= 0) std::printf(" %d", game::cg().scriptIds->data()[i]);
         for (jint k = 0; h && k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
-            if (!a || a == h || a == boss_ || std::abs(a->posX - h->posX) > 200) continue;
-            std::printf(" [t%d s%d ai%d (%d,%d) vx %d]", a->type, a->subtype, a->aiState, a->posX, a->posY,
-                        a->motion ? a->motion->data()[2] : 0);
+            if (!a || a == h || a == boss_ || (std::abs(a->posX - h->posX) > 200 && !std::getenv("BRAMBLE_BOT_ALL"))) continue;
+            std::printf(" [t%d s%d ai%d (%d,%d) vx %d box %d,%d %d,%d f%x]", a->type, a->subtype, a->aiState, a->posX, a->posY,
+                        a->motion ? a->motion->data()[2] : 0, ShortArray::at(a->box, 0), ShortArray::at(a->box, 1),
+                        ShortArray::at(a->box, 2), ShortArray::at(a->box, 3), a->flags);
         }
         std::printf("\n");
     }
@@ -433,9 +450,88 @@ private:
             // Struggled out upward, toward the goal.
             jump(dir_, 3);
             return true;
+        case kOperate:
+            // Hanging from a chain: a ride, then a leap off toward the goal.
+            if (cActor* chain = game::ca().heroChain) ridden_.insert(chain);
+            if (game::ca().heroStateTicks > 24) jump(dir_, 3);
+            else thumb_.release();
+            return true;
+        case kTowed:
+        case kBorne: {
+            // Hanging from a bar or a rider: carried along toward the goal to
+            // its end, then off with the down key.
+            markNearestRidden(h, state == kTowed ? 61 : 75);
+            IntArray* v = game::ca().heroStateVars;
+            const int end = !v || v->length() < 9 ? h->posX
+                            : state == kTowed       ? v->data()[8]
+                                                    : v->data()[8] + v->data()[2] - 28;
+            if (dir_ > 0 && h->posX < end - 4 && game::ca().heroStateTicks < 120) thumb_.hold(kRight, 2);
+            else thumb_.hold(kDown, 4);
+            return true;
+        }
+        case kUpdraft:
+            // Lifted by a push zone: let it lift a while (a bar may hang
+            // above it), then on toward the goal.
+            if (game::ca().heroStateTicks < 40) thumb_.release();
+            else thumb_.hold(dir_ > 0 ? kRight : kLeft, 4);
+            return true;
+        case kFall:
+            // Falling onto a foe: a stomp.
+            if (foe_ && std::abs(foeSeen_.dx) < 50 && foeSeen_.dy > 20 && foeSeen_.dy < 200) {
+                thumb_.hold(kDown, 4);
+                return true;
+            }
+            return false;
         default:
             return false;
         }
+    }
+
+    // A carrier hanging over the way (a chain, a bar or a rider) not yet
+    // ridden: jumped into from under it. True when a jump was made.
+    bool catchCarrier(cActor* h) {
+        const int reachTop = h->posY - 185;  // the hero's box top at the top of a jump
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || ridden_.count(a) || catchTries_[a] >= 3) continue;
+            bool under = false;
+            if (a->type == kChainType && a->parts && a->params && a->params->length() > 0) {
+                // A chain long enough to reach: the player waits under its
+                // anchor for a link to swing by (a while at most).
+                const jint links = std::min<jint>(a->params->data()[0], (a->parts->length() - 2) / 3);
+                if (std::abs(a->posX - h->posX) > 60 || a->posY + links * 21 < reachTop + 20) continue;
+                for (jint i = 0; i < links && !under; ++i) {
+                    const int px = a->posX + (a->parts->data()[3 * i + 2] >> 8);
+                    const int py = a->posY + (a->parts->data()[3 * i + 3] >> 8);
+                    under = std::abs(px - h->posX) < 40 && py > reachTop && py < h->posY - 40;
+                }
+                if (!under) {
+                    if (++chainWait_ > 150) ridden_.insert(a);
+                    thumb_.release();
+                    return true;
+                }
+                chainWait_ = 0;
+            } else if ((a->type == kBarType || a->type == kRiderType) && a->box && a->box->length() >= 4) {
+                const jshort* b = a->box->data();
+                under = h->posX > b[0] + 20 && h->posX < b[2] - 20 && b[3] > reachTop && b[3] < h->posY - 40;
+            }
+            if (!under) continue;
+            ++catchTries_[a];
+            thumb_.hold(kJumpUp, 14);
+            return true;
+        }
+        return false;
+    }
+    void markNearestRidden(cActor* h, int type) {
+        cActor* best = nullptr;
+        int bestD = 1 << 30;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != type) continue;
+            const int d = std::abs(a->posX - h->posX) + std::abs(a->posY - h->posY);
+            if (d < bestD) bestD = d, best = a;
+        }
+        if (best) ridden_.insert(best);
     }
 
     // One move against the boss in play; false leaves the step to the
@@ -777,6 +873,10 @@ private:
     // left alone after one was broken off.
     cActor* offered_ = nullptr;
     int offerTaps_ = 0, ignoreOffer_ = 0;
+    // Carriers ridden (not caught again) and the jumps made at each.
+    std::set<cActor*> ridden_;
+    std::map<cActor*, int> catchTries_;
+    int chainWait_ = 0;
 };
 
 }  // namespace
