@@ -58,6 +58,7 @@
 //   197,3013          16, 15
 //   21-47    movers   ...    the bestiary's common-AI types        free
 //   234, 243 course   2      the course's items of kinds 2 and 8   free
+//   266      course   50     the course's launcher                 free
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_course.h"

@@ -4,6 +4,7 @@
 
 #include "tools/kit/bytes.h"
 #include "tools/kit/demo_art.h"
+#include "tools/kit/demo_movers.h"
 
 #include <cstdio>
 #include <sstream>
@@ -26,6 +27,12 @@ constexpr int kMireFirst = 24, kMireLast = 28;       // the mire, rows 7-9
 constexpr int kMireBottom = 9;
 constexpr int kSlideFirst = 35;                      // the slide: two cells a row, rows 7-11
 constexpr int kFloatItemColumn = 50, kRunItemColumn = 56;
+constexpr int kLauncherColumn = 76;                  // the launcher, at the hero's height
+constexpr int kHighWall = 80, kHighWallTop = 8;      // two columns, rows 8-11 (y 288)
+// The launcher's angles (degrees from straight up, the first negative ends
+// the list) and the angle it starts at: steep enough at 30 to carry the
+// hero over the wall, too flat at 60.
+constexpr int kLauncherAngles[] = {30, 60, -1, -1, -1, -1, -1, -1};
 
 using Grid = std::vector<std::string>;
 
@@ -43,6 +50,8 @@ void writeCourse(Grid& g, int c0) {
         for (int r = kLedgeTop; r <= kPoolBottom; ++r) put(g, c0 + c, r, '9');
     for (int c = kMireFirst; c <= kMireLast; ++c)
         for (int r = kLedgeTop; r <= kMireBottom; ++r) put(g, c0 + c, r, 'k');  // class 20
+    for (int c = kHighWall; c <= kHighWall + 1; ++c)
+        for (int r = kHighWallTop; r < kFloorRow; ++r) put(g, c0 + c, r, '6');
     // Half slopes going down to the right: 18 then 19 in each row, solid
     // ground under them.
     int c = c0 + kSlideFirst;
@@ -63,44 +72,133 @@ std::string item(int subtype, int id, int x, int amount) {
            std::to_string(kFloorRow * kTileSize) + " 7 0 32 " + std::to_string(amount) + " 0 -1\n";
 }
 
-}  // namespace
-
-std::string withHeroCourse(const std::string& familyLevel, int familyColumns, int idBase) {
-    const int columns = heroCourseRoomColumns(familyColumns);
-    std::istringstream in(familyLevel);
+// The level's room (a 14-row collision layer `columns` wide; an empty
+// layer 2 of the same size is dropped, the art is made for the whole room
+// later) widened by `extra` columns: the old right wall gives way, the new
+// columns have the floor and end in a wall, and `write` writes the new
+// part's cells from its first column. The text after the room keeps its
+// order; the camera rectangle (rect 10) is made for the whole room.
+template <typename Write>
+std::string extendRoom(const std::string& level, int columns, int extra, const char* who, Write write) {
+    std::istringstream in(level);
     std::string rest, line;
-    bool room = false;
+    Grid g;
     while (std::getline(in, line)) {
         int w = 0, h = 0;
         if (std::sscanf(line.c_str(), "layer 4 %d %d", &w, &h) == 2) {
-            if (h != kRows || w != familyColumns) throw KitError("withHeroCourse: the family's room is not 14 rows of the width given");
+            if (h != kRows || w != columns) throw KitError(std::string(who) + ": the room is not 14 rows of the width given");
             for (int r = 0; r < h && std::getline(in, line); ++r) {
+                if (static_cast<int>(line.size()) != w) throw KitError(std::string(who) + ": a room row of another width");
+                g.push_back(line);
             }
-            room = true;
+            continue;
+        }
+        if (std::sscanf(line.c_str(), "layer 2 %d %d", &w, &h) == 2) {
+            for (int r = 0; r < h && std::getline(in, line); ++r)
+                if (line.find_first_not_of(". ") != std::string::npos) throw KitError(std::string(who) + ": the room is painted");
             continue;
         }
         if (line.rfind("rect 10 ", 0) == 0) continue;
         rest += line + "\n";
     }
-    if (!room) throw KitError("withHeroCourse: the family's level has no collision room");
-    Grid g(kRows, std::string(static_cast<size_t>(columns), '.'));
+    if (static_cast<int>(g.size()) != kRows) throw KitError(std::string(who) + ": the level has no collision room");
+    const int all = columns + extra;
     for (int r = 0; r < kRows; ++r) {
-        put(g, 0, r, '6');
-        put(g, columns - 1, r, '6');
-        if (r >= kFloorRow)
-            for (int c = 0; c < columns; ++c) put(g, c, r, '6');
+        std::string& row = g[static_cast<size_t>(r)];
+        if (r < kFloorRow) row[static_cast<size_t>(columns - 1)] = '.';
+        row += std::string(static_cast<size_t>(extra), r < kFloorRow ? '.' : '6');
+        if (r < kFloorRow) row[static_cast<size_t>(all - 1)] = '6';
     }
-    const int c0 = familyColumns + 2;
-    writeCourse(g, c0);
-    std::string s = "layer 4 " + std::to_string(columns) + " " + std::to_string(kRows) + "\n";
+    write(g, columns);
+    std::string s = "layer 4 " + std::to_string(all) + " " + std::to_string(kRows) + "\n";
     for (const std::string& row : g) s += row + "\n";
-    s += rest;
+    return s + rest;
+}
+
+std::string cameraRect(int columns) {
+    return "rect 10 0 0 " + std::to_string(columns * kTileSize) + " " + std::to_string(kRows * kTileSize) + "\n";
+}
+
+}  // namespace
+
+std::string withHeroCourse(const std::string& familyLevel, int familyColumns, int idBase) {
+    const int c0 = familyColumns + 2;
+    std::string s = extendRoom(familyLevel, familyColumns, heroCourseRoomColumns(familyColumns) - familyColumns,
+                               "withHeroCourse", [&](Grid& g, int) { writeCourse(g, c0); });
     s += "# The hero's course: a ladder up to a ledge with ice, a pool and a mire on it,\n"
-         "# a slide down from its end, and two items on the floor after it.\n";
+         "# a slide down from its end, two items on the floor after it, and a launcher\n"
+         "# that fires the hero over a high wall.\n";
     s += item(kCourseFloatItemSubtype, idBase, (c0 + kFloatItemColumn) * kTileSize + kTileSize / 2, 1500);
     s += item(kCourseRunItemSubtype, idBase + 1, (c0 + kRunItemColumn) * kTileSize + kTileSize / 2, 2000);
-    s += "rect 10 0 0 " + std::to_string(columns * kTileSize) + " " + std::to_string(kRows * kTileSize) + "\n";
-    return s;
+    // The launcher: its box (50 x 50 around it) at the walking hero's
+    // height, drawn and met in the hero's sweep (flag 0x80); its angles, no
+    // camera rectangle, the angle it starts at.
+    s += "object " + std::to_string(kCourseLauncherSubtype) + " " + std::to_string(idBase + 2) + " " +
+         std::to_string((c0 + kLauncherColumn) * kTileSize + kTileSize / 2) + " " +
+         std::to_string(kFloorRow * kTileSize - 30) + " 7 0 160";
+    for (int a : kLauncherAngles) s += " " + std::to_string(a);
+    s += " 0 " + std::to_string(kLauncherAngles[0]) + "\n";
+    return s + cameraRect(heroCourseRoomColumns(familyColumns));
+}
+
+namespace {
+
+// Flight columns, from the flight's first column.
+constexpr int kFlightStartZone = 2, kFlightEndZone = kFlightColumns - 6;
+constexpr int kFlyScript = 92;
+// Pillars: {first column, top row, last row} (two columns wide).
+struct Pillar {
+    int column, top, bottom;
+};
+constexpr Pillar kFlightPillars[] = {
+    {14, 6, 11},  // from the floor, top at y 216: over it
+    {26, 0, 6},   // from the ceiling, bottom at y 252: under it
+    {38, 5, 11},  // from the floor, top at y 180
+    {50, 0, 7},   // from the ceiling, bottom at y 288
+    {62, 4, 8},   // a block in the middle: over or under it
+};
+// Push zones: {column, push (px a step, negative up), box top, box height}.
+struct Push {
+    int column, push, top, height;
+};
+constexpr Push kFlightPushes[] = {{20, -8, 232, 200}, {44, 8, 0, 200}, {56, -8, 232, 200}};
+// Foes in the air: {column, y}.
+constexpr int kFlightFoes[][2] = {{32, 300}, {46, 360}, {57, 380}, {78, 330}};
+constexpr int kFlightFoeSubtype = 218;
+
+// A zone (type 10) from the ceiling to the floor at column c, running a
+// script when the hero enters it.
+std::string fullHeightZone(int id, int c, int script) {
+    const int w = 72, h = kFloorRow * kTileSize - kTileSize;
+    return "object 1 " + std::to_string(id) + " " + std::to_string(c * kTileSize) + " " + std::to_string(kTileSize) +
+           " 7 0 160 " + std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(script) + " -1 0\n";
+}
+
+}  // namespace
+
+std::string withFlight(const std::string& level, int columns, int idBase, int endScript) {
+    const int c0 = columns;
+    std::string s = extendRoom(level, columns, kFlightColumns, "withFlight", [&](Grid& g, int) {
+        for (const Pillar& p : kFlightPillars)
+            for (int r = p.top; r <= p.bottom; ++r) {
+                put(g, c0 + p.column, r, '6');
+                put(g, c0 + p.column + 1, r, '6');
+            }
+    });
+    s += "# The flight: a zone that makes the hero fly, pillars and a block to steer\n"
+         "# round, push zones that throw the flying hero, foes to shoot, the end.\n";
+    int id = idBase;
+    s += fullHeightZone(id++, c0 + kFlightStartZone, kFlyScript);
+    for (const Push& p : kFlightPushes)
+        s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(id++) + " " +
+             std::to_string((c0 + p.column) * kTileSize) + " " + std::to_string(p.top + p.height) + " 7 0 32 " +
+             std::to_string(p.push) + " 72 " + std::to_string(p.height) + " -36 -" + std::to_string(p.height) + "\n";
+    for (const auto& f : kFlightFoes)
+        s += "object " + std::to_string(kFlightFoeSubtype) + " " + std::to_string(id++) + " " +
+             std::to_string((c0 + f[0]) * kTileSize) + " " + std::to_string(f[1]) + " 7 0 160 0 0 0 0 0\n";
+    s += fullHeightZone(id++, c0 + kFlightEndZone, endScript);
+    s += "script " + std::to_string(kFlyScript) + "\n  target none\n    key 0\n      op 127 0\n      op 125\n";
+    return s + cameraRect(columns + kFlightColumns);
 }
 
 void addDemoCourseRows(ActorTables& t) {
@@ -117,6 +215,9 @@ void addDemoCourseRows(ActorTables& t) {
     // effects sprite as the counted collectibles are, never solid.
     row(kCourseFloatItemSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 2, 3});
     row(kCourseRunItemSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 8, 3});
+    // The launcher (type 50): its routine makes its box; never solid (the
+    // hero's sweep passes it by and is taken into it).
+    t.rows[static_cast<size_t>(kCourseLauncherSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x20, 10, -1, 10};
 }
 
 }  // namespace kit

@@ -11,7 +11,10 @@
 //   - a slide (half-slope cells 18 and 19, the steep kind) from the
 //     ledge's end down to the floor;
 //   - on the floor again, an item that lifts the hero (pickup kind 2) and
-//     one that runs it fast for a while (pickup kind 8).
+//     one that runs it fast for a while (pickup kind 8);
+//   - a launcher (type 50) before a wall four cells high, too high to
+//     jump: walked into, it takes the hero and swings between two angles;
+//     the action key fires the hero off over the wall.
 //
 // Invariants: the course keeps the room's height and floor (rows 12 and 13
 // of a 14-row room); every cell it writes lies between its first column and
@@ -25,9 +28,10 @@
 
 namespace kit {
 
-inline constexpr int kHeroCourseColumns = 70;
-// The course's items by subtype (type 2, kinds 2 and 8).
-inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243;
+inline constexpr int kHeroCourseColumns = 90;
+// The course's items by subtype (type 2, kinds 2 and 8) and its launcher's
+// (type 50).
+inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266;
 
 // A family's level text in a room widened to hold the course after it:
 // the family's room of `familyColumns` columns, the course from column
@@ -35,6 +39,22 @@ inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243;
 std::string withHeroCourse(const std::string& familyLevel, int familyColumns, int idBase);
 // The room's width in columns once the course follows a family's room.
 inline constexpr int heroCourseRoomColumns(int familyColumns) { return familyColumns + 2 + kHeroCourseColumns + 1; }
+
+// The flight: a stretch after a stage's own room that the hero flies
+// through. A zone at its start makes the hero fly (level-script command
+// 127) and takes a checkpoint in flight; the view then scrolls on by
+// itself. Pillars from the floor and the ceiling, and a block in the
+// middle, leave gaps the player steers through; push zones (type 80)
+// throw the flying hero up or down as it passes; foes (rule-driven,
+// subtype 218) hang in the air, to be shot (the hero's shot takes
+// rule-driven foes) or flown round; a zone at the end ends the level.
+// Its zones reach from the ceiling to the floor, so a flying hero meets
+// them at any height.
+inline constexpr int kFlightColumns = 90;
+// The level whose room is `columns` wide with the flight after it, its
+// records from idBase on; the level-end script (id endScript) must be the
+// level's own.
+std::string withFlight(const std::string& level, int columns, int idBase, int endScript);
 
 // The course's item rows in the demo tables.
 void addDemoCourseRows(ActorTables& tables);

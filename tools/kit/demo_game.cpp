@@ -128,6 +128,21 @@ DemoStage foldedStage(int stage, const char* family, const std::string& level, c
     return d;
 }
 
+// A trigger stage whose room (`columns` wide) gains the flight after it:
+// its level-end zone moves to the flight's end (the flight's own zone from
+// the ceiling to the floor ends the level first; the floor zone stays
+// behind it).
+DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
+    const std::string end = triggerEnd(d.endX, floorY);
+    const size_t at = d.level.find(end);
+    if (at == std::string::npos) throw KitError("demo stages: no level end to move past the flight");
+    const std::string level = d.level.substr(0, at) + d.level.substr(at + end.size());
+    const int all = columns + kFlightColumns;
+    d.endX = all * kTileSize - 156;
+    d.level = withFlight(level, columns, idBase, kEndScriptId) + triggerEnd(d.endX, floorY);
+    return d;
+}
+
 // Stage 3's last stretch, from x: five counted collectibles (the reward
 // counter, its fifth a life), then the ten pieces (kind-1 items showing
 // pieces 0-9; the tenth brings the all-pieces banner). Both start dropped
@@ -202,10 +217,13 @@ std::vector<DemoStage> makeStages() {
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
                         piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40),
                     130, 432),
-        // The movers, then the carriers, then the small movers and framework actors.
-        foldedStage(4, "level_movers", kDemoMovers, "pack_carriers",
-                    demoCarriersObjects(1500, 432, kFoldedIdBase, true) + demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
-                    170, 432),
+        // The movers, then the carriers, then the small movers and framework
+        // actors, then the flight.
+        flightStage(foldedStage(4, "level_movers", kDemoMovers, "pack_carriers",
+                                demoCarriersObjects(1500, 432, kFoldedIdBase, true) +
+                                    demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
+                                170, 432),
+                    170, kFoldedIdBase + 80, 432),
         // The enemies (moved on, clear of the hero's start), then the
         // bestiary: one of each further common-AI type.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 300), "bestiary",

@@ -59,7 +59,10 @@ constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 // Hero states the player makes moves of its own in.
 constexpr int kFall = 2, kSwim = 14, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
-              kUpdraft = 34, kAimThrow = 35, kBorne = 39;
+              kOrbit = 31, kUpdraft = 34, kAimThrow = 35, kFly = 38, kBorne = 39;
+// The flying hero's shot (its template) and its animation when a push
+// zone throws it.
+constexpr int kFlyShotTemplate = 199, kFlyThrownAnim = 84;
 // The carriers the hero hangs from: a chain, a bar, a rider.
 constexpr int kChainType = 52, kBarType = 61, kRiderType = 75;
 // The partner mode of an actor that offers itself to be taken.
@@ -475,6 +478,21 @@ private:
             if (game::ca().heroStateTicks < 40) thumb_.release();
             else thumb_.hold(dir_ > 0 ? kRight : kLeft, 4);
             return true;
+        case kFly:
+            flyStep(h);
+            return true;
+        case kOrbit:
+            // Sitting in a launcher: fired off while it holds at its
+            // steepest angle (the one nearest straight up).
+            if (cActor* l = game::ca().orbitActor; l && game::ca().orbitFlightTicks < 0) {
+                int steepest = 360;
+                for (jint i = 0; l->params && i < 8 && i < l->params->length() && l->params->data()[i] >= 0; ++i)
+                    steepest = std::min<int>(steepest, l->params->data()[i]);
+                const bool holding = l->counter >= 14;
+                if (holding && l->parts && l->parts->length() > 1 && l->parts->data()[1] == steepest) strike();
+                else thumb_.release();
+            }
+            return true;
         case kFall:
             // Falling onto a foe: a stomp.
             if (foe_ && std::abs(foeSeen_.dx) < 50 && foeSeen_.dy > 20 && foeSeen_.dy < 200) {
@@ -485,6 +503,48 @@ private:
         default:
             return false;
         }
+    }
+
+    // In flight the view scrolls on by itself: the player steers through
+    // the gap of a pillar or block ahead, shoots a foe ahead at its height,
+    // flies round one too close to shoot, and keeps up with the view.
+    void flyStep(cActor* h) {
+        const int y = h->posY;  // the box's bottom; the box is 26 px tall
+        int target = -1;
+        for (int x = h->posX + 40; x <= h->posX + 220 && target < 0; x += 18) {
+            const int c = x / game::world::kCell;
+            bool blocked = false;
+            for (int r = 0; r < 12; ++r) blocked = blocked || solidCell(c, r);
+            if (!blocked) continue;
+            // The free run of rows nearest the hero's height.
+            int best = -1, bestD = 1 << 30;
+            for (int r = 0; r + 1 < 12; ++r) {
+                if (solidCell(c, r) || solidCell(c, r + 1)) continue;
+                const int mid = (r + 1) * game::world::kCell + 13;
+                if (std::abs(mid - y) < bestD) bestD = std::abs(mid - y), best = mid;
+            }
+            target = best;
+        }
+        cActor* shootAt = nullptr;
+        cActor* tooNear = nullptr;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a == h || !foeTypes().count(a->type) || a->aiState == 1) continue;
+            const int dx = a->posX - h->posX, dy = a->posY - y;
+            if (dx > 40 && dx < 360 && std::abs(dy) < 24) shootAt = a;
+            if (dx > -30 && dx < 150 && std::abs(dy) < 60) tooNear = a;
+        }
+        if (shootAt && sinceStrike_ >= 4) {
+            strike();
+            return;
+        }
+        if (target < 0 && tooNear && !shootAt) target = tooNear->posY > y - 40 ? y - 90 : y + 90;
+        if (target >= 0 && std::abs(target - y) > 4) {
+            thumb_.hold(target < y ? kUp : kDown, 1);
+            return;
+        }
+        if (h->posX - game::cg().cameraX < -100) thumb_.hold(kRight, 2);
+        else thumb_.release();
     }
 
     // A carrier hanging over the way (a chain, a bar or a rider) not yet
@@ -905,6 +965,7 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     const char* traceStage = std::getenv("BRAMBLE_BOT_TRACE");
     const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;
+    std::map<cActor*, int> foeStates;  // the rule-driven foes' AI states after the last step
     for (int i = 0; i < maxSteps; ++i) {
         bot.decide();
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
@@ -929,6 +990,20 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         for (jint k = 0; k < game::cg().activeActorCount; ++k)
             if (cActor* a = game::activeActor(k); a && (a->flags & 0x20) && (a->type != 0 || a == game::cg().hero))
                 r.updatedTypes.insert(a->type);
+        if (cActor* h = game::cg().hero; h && game::ca().heroState == kFly && h->anim == kFlyThrownAnim)
+            r.flightPush = true;
+        // A rule-driven foe that starts dying beside a flying hero's shot.
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != 6) continue;
+            const int was = foeStates.count(a) ? foeStates[a] : -1;
+            foeStates[a] = a->aiState;
+            if (a->aiState != 1 || was == 1) continue;
+            for (jint j = 0; j < game::cg().activeActorCount; ++j)
+                if (cActor* s = game::activeActor(j); s && s->subtype == kFlyShotTemplate &&
+                                                      std::abs(s->posX - a->posX) < 80 && std::abs(s->posY - a->posY) < 80)
+                    r.flightShotHit = true;
+        }
         if (game::cg().bannerTimer > 0) r.banner = true;
         if (game::cg().fireworksOn && state == kPlay) r.show = true;
         if (game::ca().type2Countdown > 0) r.rewardOverlay = true;

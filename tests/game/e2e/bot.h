@@ -44,6 +44,8 @@ struct PlayResult {
     bool rewardOverlay = false; // the reward counter's overlay showed
     bool sceneSkipped = false;  // a skippable scene was skipped by the key
     int secretsTotal = 0;       // the level's secrets total (largest seen)
+    bool flightPush = false;    // a push zone threw the flying hero
+    bool flightShotHit = false; // the flying hero's shot took a foe
     std::vector<std::string> missingContent;  // log lines of content the demo lacks
     std::vector<std::string> violations;      // the driver's invariant failures
 };

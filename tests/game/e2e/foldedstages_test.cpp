@@ -4,7 +4,8 @@
 // collision and painted cells) and lets the camera follow on; entering the second
 // arena hands the camera to it and brings its boss into play; the second
 // boss's defeat script ends the level. The folded trigger stages (3 and 4)
-// are played to their ends by keys alone.
+// are played to their ends by keys alone (stage 4's flight steered by the
+// up and down keys as the hero's height asks).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -199,7 +200,48 @@ struct KeyRun {
     int stage;
     std::string keys;
     std::vector<int> types;  // the second family's types, met on the way
+    bool flight = false;     // the stage ends with the flight, steered by the up and down keys
 };
+
+// The height the flying hero keeps (the y of its box's bottom) by its x:
+// over the first pillar from the floor, under the one from the ceiling,
+// over the next from the floor, then low, under the next from the ceiling
+// and the block in the middle, to the end.
+int flightHeight(int x) {
+    const int c0 = 170 * 36;  // the flight's first pixel
+    if (x < c0 + 20 * 36) return 200;
+    if (x < c0 + 29 * 36) return 300;
+    if (x < c0 + 44 * 36) return 160;
+    return 360;
+}
+
+// One step of steering in flight: the height to keep is the way's, or a
+// foe's ahead near it (to shoot it: the shot flies at the hero's height);
+// the fire key for a step when a foe ahead is at the hero's height, else
+// the up or the down key while the hero is off the height it keeps,
+// released on it. The key held is returned.
+int32_t steerTheFlight(stepdriver::StepDriver& drv, int32_t held) {
+    constexpr int32_t kUp = -1, kDown = -2, kFire = -5, kFly = 38;
+    cActor* h = game::cg().hero;
+    int32_t want = 0;
+    if (h && game::ca().heroState == kFly && game::cg().gameState == 14) {
+        int target = flightHeight(h->posX);
+        bool shoot = false;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != 6 || a->aiState == 1 || a->posX - h->posX <= 40 || a->posX - h->posX >= 400) continue;
+            if (std::abs(a->posY - target) < 80) target = a->posY;
+            shoot = shoot || std::abs(a->posY - h->posY) < 24;
+        }
+        if (shoot) want = held == kFire ? 0 : kFire;
+        else if (h->posY > target + 4) want = kUp;
+        else if (h->posY < target - 4) want = kDown;
+    }
+    if (want == held) return held;
+    if (held) drv.keyUp(held);
+    if (want) drv.keyDown(want);
+    return want;
+}
 
 class FoldedStage : public testing::TestWithParam<KeyRun> {};
 
@@ -233,7 +275,9 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
     ASSERT_TRUE(drv.load(o, error)) << error;
     std::set<int> met;
     int deaths = 0;
-    for (int i = 0; i < 1200 && !game::cg().levelFinished; ++i) {
+    int32_t flightKey = 0;
+    for (int i = 0; i < 1600 && !game::cg().levelFinished; ++i) {
+        if (k.flight) flightKey = steerTheFlight(drv, flightKey);
         drv.step();
         for (const std::string& line : drv.lastLines()) {
             if (line.find(" sound id=2") != std::string::npos && line.size() == line.find(" sound id=2") + 11) ++deaths;
@@ -252,7 +296,9 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
 // steps (over the pushers, the items and the container). Stage 4: the
 // movers, then the carriers: onto the carrying platform, over the timed
 // animation and the spinner, under the deadly zone, along the carriers,
-// and off the bar the push zone lifts the hero to.
+// and off the bar the push zone lifts the hero to; then the flight, its
+// pillars and block passed by the up and down keys, its push zones (type
+// 80) met on the way.
 std::vector<KeyRun> keyRuns() {
     std::string walk = "0 down right\n";
     for (int k = 6; k < 600; k += 22)
@@ -262,7 +308,7 @@ std::vector<KeyRun> keyRuns() {
     for (int k : {18, 57, 77, 277, 328})
         movers += std::to_string(k) + " down up\n" + std::to_string(k + 8) + " up up\n" + std::to_string(k + 9) +
                   " down right\n";
-    return {{3, walk, {39, 44, 45, 58}}, {4, movers, {52, 53, 61, 64, 75}}};
+    return {{3, walk, {39, 44, 45, 58}}, {4, movers, {52, 53, 61, 64, 75, 80}, true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, FoldedStage, testing::ValuesIn(keyRuns()),

@@ -98,6 +98,8 @@ const Moment kMoments[] = {
     {"the reward counter's overlay", [](const e2e::PlayResult& r) { return r.rewardOverlay; }},
     {"a skipped scene", [](const e2e::PlayResult& r) { return r.sceneSkipped; }},
     {"a secrets total above 0", [](const e2e::PlayResult& r) { return r.secretsTotal > 0; }},
+    {"a push zone throwing the flying hero", [](const e2e::PlayResult& r) { return r.flightPush; }},
+    {"the flying hero's shot taking a foe", [](const e2e::PlayResult& r) { return r.flightShotHit; }},
 };
 const std::set<std::string> kMomentsNotYetMet = {};
 
