@@ -27,8 +27,8 @@
 //   126      hazards  110    the hatch's item                      template
 //   128/129  hazards  77/78  column generator / its mover          mover = template
 //   130/131  hazards  48/49  lob generator / its mover               (generator + 1)
-//   160-171, hazards  ...    chain, flame, traps, ball, shot,      free (not 165,
-//   174,                     link mover, gaze, hatch, turrets,       whose params[0]
+//   159-169, hazards  ...    chain, flame, traps, ball, shot,      free (not 165,
+//   171, 174,                link mover, gaze, hatch, turrets,       whose params[0]
 //   176-180,                 pad, fly-by, link platform, contact,    sizes its box)
 //   189                      chaser, segment owner
 //   157      hazards  59     the run-speed pickup                  free
@@ -59,6 +59,7 @@
 //   21-47    movers   ...    the bestiary's common-AI types        free
 //   234, 243 course   2      the course's items of kinds 2 and 8   free
 //   266      course   50     the course's launcher                 free
+//   170      course   45     the object the hero shakes items out  named subtype
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_course.h"

@@ -33,6 +33,14 @@ constexpr int kHighWall = 80, kHighWallTop = 8;      // two columns, rows 8-11 (
 // the list) and the angle it starts at: steep enough at 30 to carry the
 // hero over the wall, too flat at 60.
 constexpr int kLauncherAngles[] = {30, 60, -1, -1, -1, -1, -1, -1};
+// The ring's zone and its scripts: the zone's, the one a press while the
+// ring is small starts and the one a press while it is large starts.
+constexpr int kRingColumn = 90;
+constexpr int kRingScript = 93, kRingInTime = 94, kRingLate = 95;
+// The chest: its column; the time it can be shaken (ms), the items in it and
+// the items a shake gives; its grip box (80 x 80 over its foot).
+constexpr int kChestColumn = 97;
+constexpr int kChest[] = {3000, 6, 2, 80, 80, -40, -80};
 
 using Grid = std::vector<std::string>;
 
@@ -126,8 +134,9 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
     std::string s = extendRoom(familyLevel, familyColumns, heroCourseRoomColumns(familyColumns) - familyColumns,
                                "withHeroCourse", [&](Grid& g, int) { writeCourse(g, c0); });
     s += "# The hero's course: a ladder up to a ledge with ice, a pool and a mire on it,\n"
-         "# a slide down from its end, two items on the floor after it, and a launcher\n"
-         "# that fires the hero over a high wall.\n";
+         "# a slide down from its end, two items on the floor after it, a launcher\n"
+         "# that fires the hero over a high wall, a ring to press in time and a chest\n"
+         "# to shake items out of.\n";
     s += item(kCourseFloatItemSubtype, idBase, (c0 + kFloatItemColumn) * kTileSize + kTileSize / 2, 1500);
     s += item(kCourseRunItemSubtype, idBase + 1, (c0 + kRunItemColumn) * kTileSize + kTileSize / 2, 2000);
     // The launcher: its box (50 x 50 around it) at the walking hero's
@@ -138,6 +147,20 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
          std::to_string(kFloorRow * kTileSize - 30) + " 7 0 160";
     for (int a : kLauncherAngles) s += " " + std::to_string(a);
     s += " 0 " + std::to_string(kLauncherAngles[0]) + "\n";
+    // The ring: a zone 72 x 144 on the floor.
+    s += "object 1 " + std::to_string(idBase + 3) + " " + std::to_string((c0 + kRingColumn) * kTileSize) + " " +
+         std::to_string(kFloorRow * kTileSize - 144) + " 7 0 160 72 144 0 " + std::to_string(kRingScript) + " -1 0\n";
+    // The hero stands (event 8: the walk's speed would carry it on), then
+    // the ring.
+    s += "script " + std::to_string(kRingScript) + "\n  target none\n    key 0\n      op 37 8\n      op 123 " +
+         std::to_string(kRingInTime) + " " + std::to_string(kRingLate) + "\n";
+    s += "object " + std::to_string(kCourseChestSubtype) + " " + std::to_string(idBase + 4) + " " +
+         std::to_string((c0 + kChestColumn) * kTileSize + kTileSize / 2) + " " + std::to_string(kFloorRow * kTileSize) +
+         " 7 0 160";
+    for (int v : kChest) s += " " + std::to_string(v);
+    s += "\n";
+    s += "script " + std::to_string(kRingInTime) + "\n  target none\n    key 0\n      op 129\n";
+    s += "script " + std::to_string(kRingLate) + "\n  target none\n    key 0\n      op 126 16\n";
     return s + cameraRect(heroCourseRoomColumns(familyColumns));
 }
 
@@ -218,6 +241,8 @@ void addDemoCourseRows(ActorTables& t) {
     // The launcher (type 50): its routine makes its box; never solid (the
     // hero's sweep passes it by and is taken into it).
     t.rows[static_cast<size_t>(kCourseLauncherSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x20, 10, -1, 10};
+    // The chest (type 45): drawn, as big as the hero's grip box is wide.
+    t.rows[static_cast<size_t>(kCourseChestSubtype)].values = {400, 240, -1, 18, 0, 45, 60, 48, 0xA0, 10, -1, 10};
 }
 
 }  // namespace kit

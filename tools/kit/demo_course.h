@@ -14,7 +14,14 @@
 //     one that runs it fast for a while (pickup kind 8);
 //   - a launcher (type 50) before a wall four cells high, too high to
 //     jump: walked into, it takes the hero and swings between two angles;
-//     the action key fires the hero off over the wall.
+//     the action key fires the hero off over the wall;
+//   - a ring (level-script command 123): a zone stops the hero in a ring
+//     that shrinks and grows again; the special-move key pressed while it
+//     is small starts a show of fireworks, pressed while it is large a
+//     quake of the view; either lets the hero go on;
+//   - a chest (type 45, subtype 170, the object the game shakes): walked
+//     into, the hero takes hold of it and shakes items out of it with the
+//     action key until it is empty or the time is up.
 //
 // Invariants: the course keeps the room's height and floor (rows 12 and 13
 // of a 14-row room); every cell it writes lies between its first column and
@@ -28,10 +35,11 @@
 
 namespace kit {
 
-inline constexpr int kHeroCourseColumns = 90;
-// The course's items by subtype (type 2, kinds 2 and 8) and its launcher's
-// (type 50).
-inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266;
+inline constexpr int kHeroCourseColumns = 110;
+// The course's items by subtype (type 2, kinds 2 and 8), its launcher's
+// (type 50) and its chest's (type 45; the game shakes subtype 170).
+inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,
+                     kCourseChestSubtype = 170;
 
 // A family's level text in a room widened to hold the course after it:
 // the family's room of `familyColumns` columns, the course from column

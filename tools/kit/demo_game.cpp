@@ -161,10 +161,23 @@ std::string piecesAndCollectibles(int x, int floorY, int idBase) {
 }
 
 // The opening scene of a stage: skippable (event 4), the hero held for
-// `length` steps (events 6 and 7), then no longer skippable (event 5).
+// `length` steps (its keys locked by events 6 and 7, its state held by the
+// script: the hero's event 0 with a value, then the return to standing,
+// event 8), then no longer skippable (event 5).
 std::string skippableOpening(int length) {
-    return "script 2\n  target none\n    key 0\n      op 37 4\n      op 37 6\n    key " + std::to_string(length) +
-           "\n      op 37 7\n      op 37 5\n";
+    return "script 2\n  target none\n    key 0\n      op 37 4\n      op 37 6\n      op 35 1 0 0\n    key " +
+           std::to_string(length) + "\n      op 37 7\n      op 37 8\n      op 37 5\n";
+}
+
+// The level end with the hero walking on by itself first: it cruises to
+// the right (the view scrolling with it) for a second and a half.
+std::string withCruiseAtTheEnd(std::string level) {
+    const std::string end = "script " + std::to_string(kEndScriptId) + "\n  target none\n    key 0\n      op 37 0\n";
+    const size_t at = level.find(end);
+    if (at == std::string::npos) throw KitError("demo stages: no level-end script to walk the hero out");
+    level.replace(at, end.size(),
+                  "script " + std::to_string(kEndScriptId) + "\n  target none\n    key 0\n      op 39 1 0 0\n    key 24\n      op 37 0\n");
+    return level;
 }
 
 // The level end with the fireworks show first.
@@ -243,6 +256,7 @@ std::vector<DemoStage> makeStages() {
         return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
+    stage(1).level = withCruiseAtTheEnd(stage(1).level);
     // The arena boss's helpers (types 95 and 96), who fly to their posts
     // once the boss is set up and strike while it rushes.
     stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 300 200 7 0 32 24 24 -12 -24 0\n" +

@@ -35,7 +35,7 @@ row 166: type 46 width 40 height 16 flags 0xA0 spritePack -1
 row 222: type 47 width 30 height 30 flags 0xA0 spritePack -1
 row 168: type 37 width 48 height 48 flags 0xA0 spritePack -1
 row 169: type 81 width 40 height 40 flags 0xA0 spritePack -1
-row 170: type 83 width 40 height 40 flags 0xA0 spritePack -1
+row 159: type 83 width 40 height 40 flags 0xA0 spritePack -1
 row 171: type 27 width 36 height 36 flags 0xA0 spritePack -1
 row 174: type 66 width 36 height 12 flags 0xA0 spritePack -1
 row 176: type 71 width 60 height 30 flags 0xA0 spritePack -1

@@ -22,7 +22,7 @@ inline constexpr int kChain = 160, kFlame = 161, kTrap4 = 162, kBall = 163, kSho
 // of its own: a record of subtype 167 is a strip whose width is its value 7
 // times the row's, so a gaze placed as 167 had its box thousands of pixels
 // to the right and never came into play.)
-inline constexpr int kGaze = 222, kHatch = 168, kTurret81 = 169, kTurret83 = 170, kSpringTrap = 171;
+inline constexpr int kGaze = 222, kHatch = 168, kTurret81 = 169, kTurret83 = 159, kSpringTrap = 171;
 inline constexpr int kPad = 174, kFlyBy = 176, kLinkPlatform = 177, kContact = 178, kChaser = 179;
 inline constexpr int kSegment = 180, kField = 143, kFieldSparks = 106;
 // The run-speed pickup (type 59): taken, the run goes from 256 to 460.

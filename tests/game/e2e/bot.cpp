@@ -58,11 +58,15 @@ constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 // Hero states the player makes moves of its own in.
-constexpr int kFall = 2, kSwim = 14, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
-              kOrbit = 31, kUpdraft = 34, kAimThrow = 35, kFly = 38, kBorne = 39;
+constexpr int kFall = 2, kSwim = 14, kUseObject = 22, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
+              kOrbit = 31, kUpdraft = 34, kAimThrow = 35, kRing = 37, kFly = 38, kBorne = 39;
+// The ring's radius (1/256 px) below which it counts as small.
+constexpr int kSmallRing = 3840;
 // The flying hero's shot (its template) and its animation when a push
 // zone throws it.
 constexpr int kFlyShotTemplate = 199, kFlyThrownAnim = 84;
+// An item (type 2) and its AI state at rest.
+constexpr int kItemType = 2, kItemResting = 18;
 // The carriers the hero hangs from: a chain, a bar, a rider.
 constexpr int kChainType = 52, kBarType = 61, kRiderType = 75;
 // The partner mode of an actor that offers itself to be taken.
@@ -388,6 +392,13 @@ private:
             }
             if (hazardTypes().count(a->type) && dx * dir_ > 0 && dx * dir_ < 110 && std::abs(dy) < 110)
                 hazardAhead_ = true;
+            // An item resting on the floor in the way that is never taken
+            // (amount 0: the ones shaken out of a chest stay there, solid):
+            // jumped as a wall is.
+            if (a->type == kItemType && a->aiState == kItemResting && (a->flags & 0x80) && a->params &&
+                a->params->length() > 0 && a->params->data()[0] == 0 && dx * dir_ > 0 && dx * dir_ < 60 &&
+                std::abs(dy) < 30)
+                bodyAhead_ = true;
             // A thrown thing (no foe, boss or companion) closing in fast.
             if (a->motion && !foeTypes().count(a->type) && a->type != kCompanionType && std::abs(dy) < 60 &&
                 std::abs(dx) < 170 && std::abs(dx) > 30) {
@@ -480,6 +491,15 @@ private:
             return true;
         case kFly:
             flyStep(h);
+            return true;
+        case kUseObject:
+            // Holding an object to shake: the action key, shake after shake.
+            strike();
+            return true;
+        case kRing:
+            // In the ring: the special-move key while the ring is small.
+            if (game::ca().ringRadius < kSmallRing) thumb_.tap(kSpecial);
+            else thumb_.release();
             return true;
         case kOrbit:
             // Sitting in a launcher: fired off while it holds at its
