@@ -245,12 +245,16 @@ public:
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
-            // In reach: a strike, now and then a jump onto it or the
-            // special move.
-            switch (random_() % 8) {
-            case 0: case 1: jump(foeSeen_.dx > 0 ? 1 : -1, 10); break;
-            case 2: thumb_.tap(kSpecial); break;
-            default: strike(); break;
+            // In reach: the first time in a stage the special move (it holds
+            // the hero still a while), then a strike, or now and then a jump
+            // onto it.
+            if (!specialTried_) {
+                specialTried_ = true;
+                thumb_.tap(kSpecial);
+            } else if (random_() % 4 == 0) {
+                jump(foeSeen_.dx > 0 ? 1 : -1, 10);
+            } else {
+                strike();
             }
             return;
         }
@@ -957,6 +961,7 @@ private:
     std::set<cActor*> ridden_;
     std::map<cActor*, int> catchTries_;
     int chainWait_ = 0;
+    bool specialTried_ = false;
 };
 
 }  // namespace
@@ -981,7 +986,8 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         return r;
     }
     Bot bot(d, stage, seed);
-    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N.
+    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N (the actors within
+    // 200 px of the hero; with BRAMBLE_BOT_ALL=1 every actor in play).
     const char* traceStage = std::getenv("BRAMBLE_BOT_TRACE");
     const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;

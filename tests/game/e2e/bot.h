@@ -8,14 +8,22 @@
 //
 // How it plays: towards the stage's end zone, or the boss in play (then on
 // into the next arena). It jumps walls, gaps, harmful cells and hazard
-// actors; it strikes a foe in reach with the action key or jumps onto it;
-// it catches a thrown companion and throws it back; stuck, it tries in
-// turn a strike, a long jump, fetching the nearest actor that is no foe,
-// and backing off. Each boss is fought as its moves show a person: struck
-// only while open to hits (what its pose and pattern show), kept at a
-// distance while it attacks; the pattern boss's minion is struck while the
-// boss waits for it, the arena boss's rush is let run away from the hero,
-// the melee boss's blows are let miss just out of their reach.
+// actors; it strikes a foe in reach with the action key, jumps onto it
+// (stomping it from a fall) or tries the special move once a stage; it
+// catches a thrown companion and throws it back; stuck, it tries in turn a
+// strike, a long jump, fetching the nearest actor that is no foe, and
+// backing off. On the way it uses what the stage offers, as a curious
+// person does: it opens what offers itself to be taken, climbs ladders,
+// swims with strokes and jumps out, struggles out of mires, throws what it
+// carries, hangs from the chains, bars and riders over the way and lets go
+// toward the goal, fires from a launcher at its steepest angle, presses a
+// ring while it is small, shakes a chest, and in flight steers through
+// gaps, shoots the foes ahead and keeps up with the view. Each boss is
+// fought as its moves show a person: struck only while open to hits (what
+// its pose and pattern show), kept at a distance while it attacks; the
+// pattern boss's minion is struck while the boss waits for it, the arena
+// boss's rush is let run away from the hero (and jumped when it comes at
+// it), the melee boss's blows are let miss just out of their reach.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +45,8 @@ struct PlayResult {
     // list (which the step's actor update runs over) after a step, or was
     // the hero.
     std::set<int> updatedTypes;
-    // Hero states the hero was in after a step of play.
+    // Hero states the hero was in after a step of play (a state entered and
+    // left within one step is not counted).
     std::set<int> heroStates;
     bool banner = false;        // the all-pieces banner showed
     bool show = false;          // a scripted fireworks show ran in play

@@ -1,8 +1,8 @@
 // The demo played whole by a keys-only player (bot.h): every stage from its
 // first step to its end within a bound on the steps, with the lives a new
 // game gives; and over the play-through, every behaviour routine runs, the
-// game's rarer moments happen, and no log line tells of content the demo
-// lacks.
+// hero enters every state a level can offer, the game's rarer moments
+// happen, and no log line tells of content the demo lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "game/behaviour/types.h"
 #include "game/data/statics.h"
 #include "game/flow/variables.h"
+#include "game/world/hero/state.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
@@ -142,18 +143,6 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
             EXPECT_FALSE(met.count(t)) << "type " << t << " is met now (stages " << testing::PrintToString(where[t])
                                        << "): take it off the list (" << known->second << ")";
     }
-    {
-        std::map<int, std::set<int>> states;
-        for (int stage : stages())
-            for (int st : played(stage).heroStates) states[st].insert(stage);
-        std::string l;
-        for (const auto& [st, ss] : states) {
-            l += " " + std::to_string(st) + " (stage";
-            for (int s : ss) l += " " + std::to_string(s);
-            l += ")";
-        }
-        std::printf("hero states met in play (%zu):%s\n", states.size(), l.c_str());
-    }
     for (const auto& [name, happened] : moments) {
         if (kMomentsNotYetMet.count(name))
             EXPECT_FALSE(happened) << name << " happens now: take it off the list";
@@ -170,6 +159,48 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
         EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                                 [&](const std::string& l) { return l.find(known) != std::string::npos; }))
             << "no longer logged, take it off the list: " << known;
+}
+
+// Hero states no stage lets a player meet, with the reason: none of them
+// has an entry of its own that a level could offer.
+const std::map<int, const char*> kHeroStatesNotMet = {
+    {game::HeroState::HURLED,
+     "entered only by a level script's change of state (command 110), and nothing fills its target point "
+     "(state variables 0 and 3) before it: the hero would be thrown at whatever the last state left there"},
+    {game::HeroState::PADDLE,
+     "entered only by a level script's change of state (command 110) and left only from outside; over water "
+     "the forced swim entry takes the hero out of it whenever its middle is in the water"},
+    {game::HeroState::SWING,
+     "asked for by the hero's swing request and ridden on the actor the hero holds, which nothing sets: the "
+     "tilting actor's routine (type 41) only waits while the hero swings on it"},
+    {game::HeroState::HOP,
+     "the jump of the subtype-3010 hero kind, which is no character of the demo (a level would need one in its "
+     "character slots; its hops come only from a launcher's hero-move command and a tow's exit)"},
+};
+
+// Every hero state with a handler is entered in play (the hero is in it
+// after some step of some stage), but for the ones listed above.
+TEST(PlayThroughCoverage, EveryHeroStateIsEnteredInPlay) {
+    std::map<int, std::set<int>> where;
+    for (int stage : stages())
+        for (int st : played(stage).heroStates) where[st].insert(stage);
+    std::string list;
+    for (const auto& [st, ss] : where) {
+        list += " " + std::to_string(st) + " (stage";
+        for (int s : ss) list += " " + std::to_string(s);
+        list += ")";
+    }
+    std::printf("hero states met in play (%zu):%s\n", where.size(), list.c_str());
+    for (int st = 0; st < game::kHeroStateCount; ++st) {
+        if (!game::isHeroState(st)) continue;
+        auto known = kHeroStatesNotMet.find(st);
+        if (known == kHeroStatesNotMet.end())
+            EXPECT_TRUE(where.count(st)) << "hero state " << st << " is never entered in play";
+        else
+            EXPECT_FALSE(where.count(st)) << "hero state " << st << " is entered now (stages "
+                                          << testing::PrintToString(where[st]) << "): take it off the list ("
+                                          << known->second << ")";
+    }
 }
 
 // Stage 0's first ramp meets the block at its top so that a walk carries
