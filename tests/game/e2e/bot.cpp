@@ -58,7 +58,7 @@ constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 // Hero states the player makes moves of its own in.
-constexpr int kFall = 2, kSwim = 14, kUseObject = 22, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
+constexpr int kStand = 0, kFall = 2, kSwim = 14, kSpecialMove = 18, kUseObject = 22, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
               kOrbit = 31, kUpdraft = 34, kAimThrow = 35, kRing = 37, kFly = 38, kBorne = 39;
 // The ring's radius (1/256 px) below which it counts as small.
 constexpr int kSmallRing = 3840;
@@ -245,17 +245,19 @@ public:
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
-            // In reach: the first time in a stage the special move (it holds
-            // the hero still a while), then a strike, or now and then a jump
-            // onto it.
-            if (!specialTried_) {
-                specialTried_ = true;
-                thumb_.tap(kSpecial);
-            } else if (random_() % 4 == 0) {
+            // In reach: a strike, or now and then a jump onto it.
+            if (random_() % 4 == 0)
                 jump(foeSeen_.dx > 0 ? 1 : -1, 10);
-            } else {
+            else
                 strike();
-            }
+            return;
+        }
+        // Near the end zone, standing with no foe about, the player tries
+        // the special move once (it shakes the view and holds the hero a
+        // moment).
+        if (!specialDone_ && endX_ >= 0 && std::abs(endX_ - h->posX) < 400 && game::ca().heroState == kStand &&
+            !foe_ && !boss_) {
+            thumb_.tap(kSpecial);
             return;
         }
         // (A body that jumps do not clear, say under something hanging
@@ -276,6 +278,7 @@ public:
     void after() {
         thumb_.tick();
         ++sinceStrike_;
+        if (game::ca().heroState == kSpecialMove) specialDone_ = true;
         cActor* h = game::cg().hero;
         if (!h || game::cg().gameState != kPlay) return;
         const int goal = goalX(h);
@@ -961,7 +964,7 @@ private:
     std::set<cActor*> ridden_;
     std::map<cActor*, int> catchTries_;
     int chainWait_ = 0;
-    bool specialTried_ = false;
+    bool specialDone_ = false;
 };
 
 }  // namespace
