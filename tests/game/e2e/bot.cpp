@@ -58,8 +58,9 @@ constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
 constexpr int kCompanionCaught = 48;  // the companion's AI state while the hero holds it
 // Hero states the player makes moves of its own in.
-constexpr int kStand = 0, kFall = 2, kSwim = 14, kSpecialMove = 18, kUseObject = 22, kSwimStroke = 15, kTowed = 21, kMire = 26, kClimb = 27, kOperate = 33,
-              kOrbit = 31, kUpdraft = 34, kAimThrow = 35, kRing = 37, kFly = 38, kBorne = 39;
+constexpr int kStand = 0, kFall = 2, kSwim = 14, kSwimStroke = 15, kSpecialMove = 18, kTowed = 21, kUseObject = 22,
+              kMire = 26, kClimb = 27, kOrbit = 31, kOperate = 33, kUpdraft = 34, kAimThrow = 35, kRing = 37, kFly = 38,
+              kBorne = 39;
 // The ring's radius (1/256 px) below which it counts as small.
 constexpr int kSmallRing = 3840;
 // The flying hero's shot (its template) and its animation when a push
