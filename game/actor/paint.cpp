@@ -395,7 +395,10 @@ void game::paintActor(cActor* a) {
             // Constant 4's second byte would be the sprite's second palette;
             // our sprite engine keeps one palette, so it has nowhere to go.
             if (a->type == 4 || a->type == 61 || a->type == 75 || a->type == 78) {
-                game::behaviour::paintType(a->type, a, vx - a->posX, vy - a->posY);
+                // These painters place themselves in the view; they are given
+                // only how far the placement moved the actor from its own
+                // position (a moving structure's carry, else nothing).
+                game::behaviour::paintType(a->type, a, x - a->posX, y - a->posY);
             } else {
                 paintSprite(a, vx, vy, a->paintFlags);
             }

@@ -95,13 +95,14 @@ void paintType28(cActor* self, jint, jint) {
 
 // --- bars (61, 75) -------------------------------------------------------------------------
 
-// The bar is drawn where its body box lies in the view. The box stays in
-// the world: the hero catches on it, and moving it by the draw offset (the
-// view's scroll, thousands of pixels) at every paint would carry it off the
-// bar for good after the first frame it is seen.
-void paintType61(cActor* self, jint, jint) {
+// The box's left and top follow the draw offset (the placement of an actor
+// carried by a moving structure; 0 for a bar that hangs where it stands),
+// and the bar is drawn where its box lies in the view.
+void paintType61(cActor* self, jint dx, jint dy) {
     if (!self->box) return;
-    const jshort* b = self->box->data();
+    jshort* b = self->box->data();
+    b[0] = java::i2s(b[0] + dx);
+    b[1] = java::i2s(b[1] + dy);
     const jint vl = viewLeft();
     const jint sx = b[0] - vl, ex = b[2] - vl, sy = self->posY - viewTop();
     const jint w = self->getTypeParam(6), n = self->getParamOr(0);

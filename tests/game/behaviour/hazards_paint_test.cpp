@@ -3,7 +3,9 @@
 // three), the type-76 row (and with its ends reversed: nothing), the
 // type-78 rectangle of one and of three rows.
 #include <memory>
+#include <vector>
 
+#include "game/actor/paint.h"
 #include "game/behaviour/hazards.h"
 #include "game/behaviour/hazards_fields.h"
 #include "game/behaviour/setup.h"
@@ -197,14 +199,27 @@ TEST_F(HazardPaint, BarOfSubtype210WithoutMiddleAndPlainBarWithThree) {
     cActor::setBox(plain->box, 40, 130, 100, 140);
     b::paintType61(plain, 0, 0);
     expectView("bars", 30, 90, 90, 60);
-    // Painting leaves the body box (the one the hero catches on) where it
-    // is, whatever the draw offset, and draws the bar at it again.
-    for (int k = 0; k < 3; ++k) b::paintType61(plain, -2126, 5);
-    EXPECT_EQ(plain->box->data()[0], 40);
-    EXPECT_EQ(plain->box->data()[1], 130);
-    EXPECT_EQ(plain->box->data()[2], 100);
-    EXPECT_EQ(plain->box->data()[3], 140);
-    expectView("bars", 30, 90, 90, 60);
+    // The painter moves the box's left and top by the offset it is given
+    // (right and bottom stay).
+    b::paintType61(plain, 6, -4);
+    EXPECT_EQ((std::vector<jint>{plain->box->data()[0], plain->box->data()[1], plain->box->data()[2],
+                                 plain->box->data()[3]}),
+              (std::vector<jint>{46, 126, 100, 140}));
+    cActor::setBox(plain->box, 40, 130, 100, 140);
+    // Painted by the game far along the map, a bar that hangs where it
+    // stands is given no offset: its box (the one the hero catches on)
+    // stays in the world, frame after frame, and the bar is drawn at it.
+    game::cg().cameraX = 400 + 2000;
+    game::cg().cameraY = 240;
+    plain->posX += 2000;
+    cActor::setBox(plain->box, 2040, 130, 2100, 140);
+    plain->flags |= 0x80;
+    plain->viewRating = 0;
+    screen->clear(0);
+    for (int k = 0; k < 3; ++k) game::paintActor(plain);
+    EXPECT_EQ((std::vector<jint>{plain->box->data()[0], plain->box->data()[1], plain->box->data()[2],
+                                 plain->box->data()[3]}),
+              (std::vector<jint>{2040, 130, 2100, 140}));
 }
 
 TEST_F(HazardPaint, RowOverBlackFillAndRowWithEndsReversed) {
