@@ -256,7 +256,7 @@ namespace game {
     /* levelMark, hurtMark, farX, farY: written only (starting values; the */        \
     /* target's clear sets levelMark back to -1) */                                  \
     X(jint, levelMark)                                                                \
-    X(jint, grabMode) X(jint, markA) X(jint, markB) X(jint, hurtMark) \
+    X(jint, grabMode) X(jint, hurtMark) \
     X(jint, farX) X(jint, farY) X(jint, orbitScale) X(jint, turnStep)                 \
     /* turnStepQuarter, behaviourMark, heroParam, heroScriptMark: written only */    \
     X(jint, turnStepQuarter)                                                          \
@@ -351,7 +351,7 @@ namespace game {
     /* a run reset that nothing calls */                                              \
     /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer), */ \
     /* set by the speed pickups and the flight, read by no routine */                 \
-    X(jint, liftEnabled) X(jint, climbDir) X(jint, speedBoostParam)                   \
+    X(jint, liftEnabled) X(jint, speedBoostParam)                                     \
     /* runFlagA: the in-air control flag of a jump (also named airControlFlag) */  \
     X(jbyte, runFlagA)                                                                \
     /* jumpCurve: the jump's vertical speeds (also named jumpCurveTable) */           \

@@ -570,13 +570,12 @@ void game::stopHeroForScript() {
 
 namespace {
 
-// The pickup's time (v milliseconds) becomes steps in the variable, its
-// mark and the state's own count of steps left: the move lasts that long.
-void pickupState(cActor* h, jint state, jint variable, jint v, jint& mark, jint& stepsLeft) {
+// The pickup's time (v milliseconds) becomes steps in the variable and in
+// the state's count of steps left, which its stat bar draws against it.
+void pickupState(cActor* h, jint state, jint variable, jint v, jint& stepsLeft) {
     game::hero::setHeroState(h, state);
     setVariable(variable, java::idiv(java::iadd(java::imul(v, 16), 500), 1000), true);
-    mark = getVariable(variable);
-    stepsLeft = mark;
+    stepsLeft = getVariable(variable);
 }
 
 void bumpStat(jint i) {
@@ -586,8 +585,8 @@ void bumpStat(jint i) {
 
 }  // namespace
 
-void game::pickupState13(cActor* h, jint v) { pickupState(h, 13, 2, v, ca().markA, ca().floatTimer); }
-void game::pickupState20(cActor* h, jint v) { pickupState(h, 20, 8, v, ca().markB, ca().powerRunTimer); }
+void game::pickupState13(cActor* h, jint v) { pickupState(h, 13, 2, v, ca().floatTimer); }
+void game::pickupState20(cActor* h, jint v) { pickupState(h, 20, 8, v, ca().powerRunTimer); }
 
 void game::resetHeroStateAfterLanding() {
     if (ca().landingMode) {

@@ -40,7 +40,7 @@ bool tryCatchHero(cActor* a);
 // hero's place (70 % of its scale higher), state flags, scale and timer.
 void switchToNextHero();
 // Pickup states: hero state 13 (20) with game variable 2 (8) set to
-// (v * 16 + 500) / 1000 and copied into markA (markB).
+// (v * 16 + 500) / 1000 and copied into floatTimer (powerRunTimer).
 void pickupState13(cActor* hero, jint v);
 void pickupState20(cActor* hero, jint v);
 void resetHeroStateAfterLanding();

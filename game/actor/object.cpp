@@ -50,7 +50,6 @@ void cActor_clinit() {
     s.heroInputMode = -1;
     s.levelMark = -1;
     s.grabMode = 10;
-    s.markA = s.markB = -1;
     s.hurtMark = -1;
     s.farX = s.farY = -1000000;
     s.orbitScale = 19;

@@ -395,8 +395,8 @@ void paintInGameSoftKeys() {
     }
 }
 
-void paintStatBarA() { drawBar(200, 70, 400, 11, getVariable(2), ca().markA, 0xFF00FF00, -1); }
-void paintStatBarB() { drawBar(200, 70, 400, 11, getVariable(8), ca().markB, 0xFF00FF00, -1); }
+void paintStatBarA() { drawBar(200, 70, 400, 11, getVariable(2), ca().floatTimer, 0xFF00FF00, -1); }
+void paintStatBarB() { drawBar(200, 70, 400, 11, getVariable(8), ca().powerRunTimer, 0xFF00FF00, -1); }
 
 // --- small HUD state routines ------------------------------------------------------------
 

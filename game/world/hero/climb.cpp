@@ -42,13 +42,13 @@ jint heroState27(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (ca().climbEntryDir != 0) {
+    if (ca().climbDir != 0) {
         if (!isAnimDone(h)) return 0;
-        if (ca().climbEntryDir == 1)
+        if (ca().climbDir == 1)
             stepTilesWhileClass(h, 0, -1, kLadderMask);
         else
             stepTilesUntilClass(h, 0, 1, kLadderMask);
-        ca().climbEntryDir = 0;
+        ca().climbDir = 0;
         setVy(h, 0);
         setAy(h, 0);
     }

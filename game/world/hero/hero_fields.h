@@ -20,6 +20,8 @@ class cActor;
     X(jint, heroMovingFlag)       \
     X(jint, jumpHoldTicks)        \
     X(jint, orbitLaunched)        \
+    /* floatTimer, powerRunTimer: the steps FLOAT_UP and POWER_RUN have left, */ \
+    /* set by their pickups and drawn by the stat bars (also named markA, markB) */ \
     X(jint, floatTimer)           \
     X(jint, powerRunTimer)        \
     X(jint, powerRunAirborne)     \
@@ -28,7 +30,9 @@ class cActor;
     X(jint, slideDir)             \
     X(jint, slideHoldTicks)       \
     X(jint, deathCountdown)       \
-    X(jint, climbEntryDir)        \
+    /* climbDir: the whole-tile climb step pending, 1 up, -1 down (also named */ \
+    /* climbEntryDir) */ \
+    X(jint, climbDir)             \
     X(jint, swingPending)         \
     X(jint, orbitPending)         \
     X(jint, mireTicks)            \

@@ -46,7 +46,7 @@ void tryClimbTile(cActor* h) {
         return;
     moveTo(h, target * 256, motion(h, mo::FY));
     enterHeroState27(h);
-    ca().climbEntryDir = -1;
+    ca().climbDir = -1;
     setAnim(h, 95);
     setVy(h, 0);
     setAy(h, 0);
@@ -118,11 +118,11 @@ void updateHero(cActor* h) {
                 jint under = getSolidTile(h, 0, 2);
                 if (!tileMirrored() && under == kLadder) {
                     enterHeroState27(h);
-                    if (ca().climbEntryDir == 1)
+                    if (ca().climbDir == 1)
                         stepTilesWhileClass(h, 0, -1, 1 << kLadder);
-                    else if (ca().climbEntryDir == -1)
+                    else if (ca().climbDir == -1)
                         stepTilesUntilClass(h, 0, 1, 1 << kLadder);
-                    ca().climbEntryDir = 0;
+                    ca().climbDir = 0;
                     setVy(h, 0);
                     setAy(h, 0);
                     return;

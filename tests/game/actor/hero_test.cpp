@@ -260,9 +260,9 @@ TEST_F(HeroTest, PickupStatesAndCounts) {
     cActor* h = actortest::makeHero(0, 0);
     pickupState13(h, 1000);  // (16000 + 500) / 1000 = 16
     EXPECT_EQ(ca().heroState, 13);
-    EXPECT_EQ(ca().markA, getVariable(2));
+    EXPECT_EQ(ca().floatTimer, getVariable(2));
     pickupState20(h, -1000);
-    EXPECT_EQ(ca().markB, getVariable(8));
+    EXPECT_EQ(ca().powerRunTimer, getVariable(8));
     ca().strikeStep = 1;
     EXPECT_EQ(getHitStrength(), 2);
     ca().strikeStep = 0;

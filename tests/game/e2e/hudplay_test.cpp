@@ -150,18 +150,18 @@ TEST(HudPlay, TargetPointerWhenTheTargetIsOutOfView) {
 TEST(HudPlay, StatBarAndHeroPortrait) {
     stepdriver::StepDriver driver;
     ASSERT_TRUE(playUntil(driver, "arena:97", false));
-    // Stat bar A: variable 2 the maximum, cActor.markA the value.
+    // Stat bar A: variable 2 the maximum, cActor.floatTimer the value.
     game::setVariable(2, 10, false);
-    game::ca().markA = 4;
+    game::ca().floatTimer = 4;
     Screen bar;
     paintOn(bar, [] { game::paintStatBarA(); });
     EXPECT_GT(bar.countNot(0), 0) << "the bar is drawn";
 
     spritetest::expectGolden("stat_bar_a", bar, 196, 66, 284, 18, kGolden);
-    game::ca().markA = 8;
+    game::ca().floatTimer = 8;
     Screen fuller;
     paintOn(fuller, [] { game::paintStatBarA(); });
-    EXPECT_NE(fuller.pixels(), bar.pixels()) << "the bar follows markA";
+    EXPECT_NE(fuller.pixels(), bar.pixels()) << "the bar follows floatTimer";
 
     // The portrait: an effect actor of the hero's animation (45, of sprite
     // (1, 18), standing at view (0, 0) and clipped to its frame), kept while

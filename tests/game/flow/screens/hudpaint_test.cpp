@@ -327,15 +327,15 @@ TEST_F(HudPaint, TargetGaugeAndPointerFollowTheTargetActor) {
     EXPECT_EQ(screen->countNot(0), 0);
 }
 
-// Stat bars A and B: variables 2 and 8 their maxima, cActor.markA and
-// markB their values.
+// Stat bars A and B: variables 2 and 8 their maxima, cActor.floatTimer and
+// powerRunTimer their values.
 TEST_F(HudPaint, StatBarsShowTheActorMarks) {
     struct Case {
         void (*paint)();
         jint maxVariable;
         jint* mark;
     };
-    for (const Case& c : {Case{game::paintStatBarA, 2, &ca().markA}, Case{game::paintStatBarB, 8, &ca().markB}}) {
+    for (const Case& c : {Case{game::paintStatBarA, 2, &ca().floatTimer}, Case{game::paintStatBarB, 8, &ca().powerRunTimer}}) {
         game::setVariable(c.maxVariable, 10, false);
         std::vector<int> lit;
         for (jint v : {0, 4, 8}) {

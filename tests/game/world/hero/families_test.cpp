@@ -297,8 +297,9 @@ TEST_F(HeroClimb, EntrySnapsToTheColumnMiddleAndLocksInput) {
 }
 
 // The ladder's top: with no ladder at the head the climb turns upward
-// (climb direction 1, animation 94); further up the ladder the jump keys
-// climb it (vy -2400, animation 53).
+// (climb direction 1, animation 94); once the turn has played the hero
+// steps up by whole tiles over the ladder's last cells. Further down a ladder the jump keys climb it (vy -2400,
+// animation 53).
 TEST_F(HeroClimb, TopOfTheLadderStepsUp) {
     start(HeroFixture::Flat, 198, 360);
     setCell(5, 9, 21);
@@ -307,13 +308,20 @@ TEST_F(HeroClimb, TopOfTheLadderStepsUp) {
     tick();
     EXPECT_EQ(ca().climbDir, 1);
     EXPECT_EQ(hero->anim, 94);
-    setCell(5, 6, 21);
-    setCell(5, 7, 21);
-    setCell(5, 8, 21);
+    tick();
+    EXPECT_EQ(hero->posY, 360) << "the step waits for the turn to play";
+    finishAnim(hero);
+    tick();
+    EXPECT_LE(hero->posY, 9 * 36) << "the hero stands at the ladder's top or above it";
+
+    start(HeroFixture::Flat, 198, 360);
+    for (jint row = 6; row <= 10; ++row) setCell(5, row, 21);
+    enterHeroState27(hero);
     actionMask() = act::JUMP_UP;
     tick();
     EXPECT_EQ(m(3), -2400);
     EXPECT_EQ(hero->anim, 53);
+    EXPECT_EQ(ca().climbDir, 0);
 }
 
 TEST_F(HeroDash, FixedSpeedAndChainedDashes) {
