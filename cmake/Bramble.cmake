@@ -4,8 +4,14 @@
 #       static library <name>; include root is the repository root, so code
 #       includes "runtime/jint.h", "platform/paths.h" and so on.
 #       PKG names pkg-config modules (imported as PkgConfig::<module>).
-#   bramble_test(<name> LABEL <label> SOURCES ... [DEPS ...] [ENV ...])
-#       GoogleTest program registered with CTest under <label>.
+#   bramble_test(<name> LABEL <label> SOURCES ... [DEPS ...] [ENV ...]
+#                [TIMEOUT <s>] [SHARDS <n>])
+#       GoogleTest program registered with CTest under <label>. TIMEOUT is
+#       a hang guard (300 s unless given, three times as long in sanitizer
+#       builds); programs with longer guards are started first. SHARDS n
+#       registers the program n times as <name>.<i>, each running every
+#       n-th of its tests (GoogleTest's own sharding) in a work folder of
+#       its own, so a long program's tests run side by side.
 #   bramble_bench(<name> SOURCES ... [DEPS ...])
 #       Google Benchmark program (never run by ctest).
 #   bramble_label_test(<label> <target>...)
@@ -61,7 +67,7 @@ set(BRAMBLE_TEST_ENV
   UBSAN_OPTIONS=print_stacktrace=1)
 
 function(bramble_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT A_LABEL)
     message(FATAL_ERROR "bramble_test(${name}) needs a LABEL")
   endif()
@@ -75,14 +81,32 @@ function(bramble_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   file(MAKE_DIRECTORY ${workdir})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    LABELS ${A_LABEL}
-    TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "${env}")
+  if(BRAMBLE_SANITIZE OR BRAMBLE_TSAN)
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
+  endif()
+  if(A_SHARDS)
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      set(shardwork ${workdir}/shard-${i})
+      file(MAKE_DIRECTORY ${shardwork})
+      add_test(NAME ${name}.${i} COMMAND ${name} WORKING_DIRECTORY ${shardwork})
+      set_tests_properties(${name}.${i} PROPERTIES
+        LABELS ${A_LABEL}
+        TIMEOUT ${A_TIMEOUT}
+        COST ${A_TIMEOUT}
+        ENVIRONMENT "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${shardwork}/device;BRAMBLE_WINDOW_DIR=${shardwork}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${A_LABEL}
+      TIMEOUT ${A_TIMEOUT}
+      COST ${A_TIMEOUT}
+      ENVIRONMENT "${env}")
+  endif()
   bramble_label_test(${A_LABEL} ${name})
 endfunction()
 

@@ -266,7 +266,7 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
     for (size_t a = 0; a < hero.anims.size(); ++a) {
         bool melee = false;
         for (int k : tuned) melee = melee || (int(a) >= k && int(a) < k + 3);
-        if (!melee) EXPECT_EQ(steps(arena.anims[a]), steps(hero.anims[a])) << a;
+        if (!melee) { EXPECT_EQ(steps(arena.anims[a]), steps(hero.anims[a])) << a; }
     }
     EXPECT_NE(arena.images->palettes, hero.images->palettes);
 }

@@ -127,9 +127,10 @@ TEST(HeroOnly, AFlyingHeroWithFireHeldFiresAShotEveryThirdStep) {
         // stay one every third step).
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
-            if (a && a != h && a->type == 0)
+            if (a && a != h && a->type == 0) {
                 EXPECT_TRUE(kTemplatesStillOfTheHerosType.count(a->subtype))
                     << "actor " << a->uniqueId << " of subtype " << a->subtype << " has the hero's type";
+            }
         }
     }
     d.keyUp(kFireKey);

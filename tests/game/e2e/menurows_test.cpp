@@ -178,7 +178,7 @@ protected:
         } else {
             EXPECT_EQ(d.gameState(), want.state) << where.str() << ": " << want.what << "; " << trail();
         }
-        if (want.also) EXPECT_TRUE(want.also()) << where.str() << ": " << want.what;
+        if (want.also) { EXPECT_TRUE(want.also()) << where.str() << ": " << want.what; }
     }
 
     // The sound question answered by its keys (the cursor starts on "no").
@@ -187,7 +187,7 @@ protected:
     }
     void toMainMenu() {
         if (d.gameState() == kQuestion && game::questionMenuId() == 5) answerSoundQuestion();
-        if (d.gameState() == kTitle) ASSERT_TRUE(d.pressUntil(kKeyFire, kMainMenu, 800)) << trail();
+        if (d.gameState() == kTitle) { ASSERT_TRUE(d.pressUntil(kKeyFire, kMainMenu, 800)) << trail(); }
         if (d.gameState() != kMainMenu || game::cg().stateStackDepth > 0) {
             game::returnToMainMenu();
             for (int i = 0; i < 3000 && !(d.gameState() == kMainMenu && !game::cg().statePending); ++i) d.step();

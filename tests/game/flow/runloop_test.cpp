@@ -391,7 +391,7 @@ TEST_F(RunLoopTest, RestsEndWhenTheStepIsDueOrAtOnceOnAnEvent) {
         // A step pass, at most one 1 ms pass, a rest: about three passes a
         // step, plus one for each event (in place of hundreds of 1 ms ones).
         EXPECT_LE(passes, 3 * 1000 + eventsSent + 3);
-        if (state == 14) EXPECT_EQ(touchFramesEnded, 1000);
+        if (state == 14) { EXPECT_EQ(touchFramesEnded, 1000); }
     }
 }
 

@@ -148,7 +148,7 @@ TEST_F(DrawTest, TheDemoPacksTextsAreAPhoneGamesSizeAndStandOutOnTheirGrounds) {
         EXPECT_GE(bottom - top + 1, 12) << "the letters are " << bottom - top + 1 << " pixels tall";
         EXPECT_EQ(touching, 0) << "ink pixels touch the ground";
         EXPECT_GE(contrast(a.ink, white), a.contrast);
-        if (a.centred) EXPECT_NEAR((top + bottom) / 2.0, a.y + a.h / 2.0, 3.0);
+        if (a.centred) { EXPECT_NEAR((top + bottom) / 2.0, a.y + a.h / 2.0, 3.0); }
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(SharedFieldsTest, ACheckpointInState38RestartsInState38) {
         game::hero::setHeroState(h, HeroState::STAND);
         w::setupLevelAfterLostLife();
         EXPECT_EQ(ca().heroState, c.restart);
-        if (c.kept) EXPECT_EQ(h->posY, 200) << "the y was kept";
+        if (c.kept) { EXPECT_EQ(h->posY, 200) << "the y was kept"; }
     }
 }
 
