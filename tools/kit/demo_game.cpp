@@ -237,9 +237,11 @@ std::vector<DemoStage> makeStages() {
                                     demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
                                 170, 432),
                     170, kFoldedIdBase + 80, 432),
-        // The enemies (moved on, clear of the hero's start), then the
+        // The enemies (moved on, clear of the hero's start: the walker
+        // throws as the stage opens, and its first throw must not reach the
+        // hero while the side panel still holds its keys back), then the
         // bestiary: one of each further common-AI type.
-        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 300), "bestiary",
+        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
                     demoBestiaryObjects(2400, 432, kFoldedIdBase), 120, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser

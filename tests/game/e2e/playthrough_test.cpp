@@ -19,6 +19,7 @@
 #include "game/actor/pool.h"
 #include "game/behaviour/types.h"
 #include "game/data/statics.h"
+#include "game/flow/screens/dialog.h"
 #include "game/flow/variables.h"
 #include "game/world/hero/state.h"
 #include "tests/game/e2e/bot.h"
@@ -81,6 +82,34 @@ TEST_P(PlayThrough, TheStageIsFinishedByKeysAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// While the side panel slides in as a stage opens, the keys do not move the
+// hero: nothing may hurt a hero standing at its start then, nor in the
+// steps a player needs after it to see a danger and jump (a foe's first
+// throw must not be on it before the hero can move).
+class StageOpening : public testing::TestWithParam<int> {};
+
+TEST_P(StageOpening, NothingHurtsTheHeroBeforeItsKeysCanMoveIt) {
+    constexpr int kReaction = 12;  // steps to see a danger and jump from a stand
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(GetParam());
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    const jint health = game::getVariable(3);
+    int step = 0;
+    for (; step < 200 && game::hasPanelOffset(); ++step) d.step();
+    ASSERT_LT(step, 200) << "the panel never came in";
+    for (int i = 0; i < kReaction; ++i) d.step();
+    EXPECT_EQ(game::getVariable(3), health) << "the hero was hurt within " << step << " + " << kReaction
+                                           << " steps of the opening";
+    EXPECT_EQ(game::cg().gameState, 14);
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, StageOpening, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // Routines no stage of today's demo lets a player meet, by type, with the
