@@ -29,6 +29,8 @@ constexpr int32_t kJumpLeft = '1', kJumpUp = '2', kJumpRight = '3', kRollLeft = 
 constexpr int kPlay = 14, kAfterDeath = 22, kGameOver = 19, kLevelDone = 21, kGameDone = 18, kEndState = 16;
 // The demo stage's exit trigger (stage 0 is the world's demo level).
 constexpr int kStageZeroExitX = 4050;
+// How far the end zone reaches either side of the stage's end x.
+constexpr int kEndZoneHalf = 36;
 
 const std::set<int>& bossTypes() {
     static const std::set<int> t = {21, 24, 33, 56, 92, 94, 97, 102};
@@ -52,6 +54,18 @@ const std::set<int>& hazardTypes() {
 }
 
 constexpr int kCompanionType = 111;
+// The flag of an actor with a body; how far ahead a foe without one is
+// heeded, and how far before it the hero takes off to jump it.
+constexpr int kBodyFlag = 0x80, kBodilessSeen = 200, kBodilessTakeoff = 80;
+// How far on a standing jump comes to rest (its landing and the slide
+// after it), and how far from a foe with no body it may.
+constexpr int kJumpLands = 145, kLandMargin = 45;
+constexpr int kNone = -1 << 30;
+// A speed (1/256 px a step) below which the hero stands still enough.
+constexpr int kStill = 256;
+// How many steps ahead a shot's arrival is seen to (a jump clears the
+// floor in about that many).
+constexpr int kShotWarning = 9;
 constexpr int kMeleeBoss = 97;
 constexpr int kPatternBoss = 102;
 constexpr int kArenaBoss = 92;
@@ -182,6 +196,7 @@ public:
         }
         cActor* h = game::cg().hero;
         if (!h) return;
+        rule_ = "";
         // A boss or a thrown companion offering itself: taken with the
         // action key at once, facing it (its window is short); a common foe
         // once the move under way is over.
@@ -203,6 +218,7 @@ public:
             offerTaps_ = 0;
             ignoreOffer_ = 60;
             jump(p->posX < h->posX ? 1 : -1, 14);
+            rule_ = "break off";
             return;
         }
         // A container or an item offering itself to be taken (partner mode
@@ -211,6 +227,7 @@ public:
             !foeTypes().count(p->type)) {
             if (!facing(h, p->posX) && p->posX != h->posX) thumb_.hold(p->posX < h->posX ? kLeft : kRight, 1);
             else strike();
+            rule_ = "take";
             return;
         }
         if (bossOffer || (foeOffer && !thumb_.busy())) {
@@ -220,37 +237,75 @@ public:
                 if (foeOffer && sinceStrike_ >= 3) ++offerTaps_;
                 strike();
             }
+            rule_ = "offer";
             return;
         }
         if (thumb_.busy()) return;
         look(h);
+        rule_ = "state";
         if (moveInState(h)) return;
+        rule_ = "carrier";
         if (grounded_ && catchCarrier(h)) return;
+        rule_ = "back off";
         if (backOff_ > 0) {
             --backOff_;
             thumb_.hold(dir_ > 0 ? kLeft : kRight);
             if (backOff_ == 0) longJump();
             return;
         }
+        rule_ = "fetch";
         if (fetch_) {
             fetchStep(h);
             return;
         }
+        rule_ = "boss";
         if (boss_ && boss_->type == kMeleeBoss && fightMeleeBoss(h)) return;
         // Something flying at the hero: jumped.
+        rule_ = "incoming";
         if (grounded_ && incoming_) {
             jump(incomingFrom_, 12);
             return;
         }
+        rule_ = "boss";
         if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
-        if (foe_ && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
+        if (foe_ && hasBody(foe_) && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
+            rule_ = "foe";
             if (random_() % 4 == 0)
                 jump(foeSeen_.dx > 0 ? 1 : -1, 10);
             else
                 strike();
+            return;
+        }
+        // A foe with no body on the floor ahead: the player comes to a stop
+        // a little way before it and jumps it from there (a jump from a
+        // run carries the hero on too far, onto whatever stands beyond),
+        // from further back if the jump would come down on the next one;
+        // nearer than that with another just behind, it jumps at once if
+        // it comes down clear.
+        if (grounded_ && bodiless_) {
+            rule_ = "jump over";
+            const int first = bodiless_->posX;
+            int takeoff = first - dir_ * kBodilessTakeoff;
+            if (const int blocker = landingBlocker(takeoff); blocker != kNone) {
+                const int earlier = blocker - dir_ * (kLandMargin + kJumpLands);
+                if ((first - earlier) * dir_ >= kBodilessTakeoff && (first - earlier) * dir_ <= 2 * kBodilessTakeoff &&
+                    landingBlocker(earlier) == kNone)
+                    takeoff = earlier;
+            }
+            const bool near = std::abs(first - h->posX) < kBodilessTakeoff;
+            const bool now = near && bodilessBehind_ && landingBlocker(h->posX) == kNone;
+            const int off = takeoff - h->posX;
+            // The jump goes from a stand (one while the hero still slides
+            // goes the slide's way first); near the spot, single steps.
+            const jint vx = h->motion ? h->motion->data()[2] : 0;
+            const bool still = std::abs(vx) < kStill;
+            if (std::abs(off) > 60 && !now) walkTo(h, takeoff, 8);
+            else if (!still) thumb_.release();
+            else if (std::abs(off) <= 20 || now) jump(dir_, 14);
+            else thumb_.hold(off > 0 ? kRight : kLeft, 1);
             return;
         }
         // Near the end zone, standing with no foe about, the player tries
@@ -259,6 +314,7 @@ public:
         if (!specialDone_ && endX_ >= 0 && std::abs(endX_ - h->posX) < 400 && game::ca().heroState == kStand &&
             !foe_ && !boss_) {
             thumb_.tap(kSpecial);
+            rule_ = "special";
             return;
         }
         // (A body that jumps do not clear, say under something hanging
@@ -266,12 +322,15 @@ public:
         const bool bodyInTheWay = bodyAhead_ && stuckFor_ <= 60;
         if (grounded_ && (hazardAhead_ || gapAhead_ || wallAhead_ || harmAhead_ || bodyInTheWay)) {
             jump(dir_, wallAhead_ ? 12 : bodyAhead_ ? 16 : 14);
+            rule_ = "obstacle";
             return;
         }
+        rule_ = "stuck";
         if (stuckFor_ > 60) {
             unstick(h);
             return;
         }
+        rule_ = "walk";
         thumb_.hold(dir_ > 0 ? kRight : kLeft);
     }
 
@@ -324,7 +383,7 @@ public:
 
     void traceLine(int step) const {
         cActor* h = game::cg().hero;
-        std::printf("bot %d: game %d key %d script %d limit %d", step, game::cg().gameState, thumb_.held(),
+        std::printf("bot %d: [%s] game %d key %d script %d limit %d", step, rule_, game::cg().gameState, thumb_.held(),
                     game::world::isAnyScriptActive() ? 1 : 0, game::world::cameraLimit(2));
         if (h)
             std::printf(" hero s%d (%d,%d) f%d health %d lives %d", game::ca().heroState, h->posX, h->posY, h->facing,
@@ -372,6 +431,9 @@ private:
         hazardAhead_ = false;
         bodyAhead_ = false;
         incoming_ = false;
+        bodiless_ = nullptr;
+        bodilessBehind_ = false;
+        bodilessAbout_.clear();
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
             if (!a || a == h) continue;
@@ -400,6 +462,21 @@ private:
             }
             if (hazardTypes().count(a->type) && dx * dir_ > 0 && dx * dir_ < 110 && std::abs(dy) < 110)
                 hazardAhead_ = true;
+            // The foes with no body (nothing stands on it, a stomp goes
+            // through it and it hurts on touch) on the floor or hanging low
+            // over it, short of the end zone (a jump into the zone ends the
+            // stage first); the nearest on the floor ahead, and whether one
+            // stands just behind.
+            if (foeTypes().count(a->type) && !bossTypes().count(a->type) && !hasBody(a) && a->aiState != 1 &&
+                dy > -150 && dy < 40 && std::abs(dx) < 2 * kBodilessSeen &&
+                (endX_ < 0 || (a->posX - (endX_ - kEndZoneHalf * dir_)) * dir_ < 0)) {
+                const bool floor = std::abs(dy) < 40;
+                bodilessAbout_.push_back({a, dx, dy});
+                if (floor && dx * dir_ >= 0 && dx * dir_ < kBodilessSeen &&
+                    (!bodiless_ || std::abs(dx) < std::abs(bodiless_->posX - h->posX)))
+                    bodiless_ = a;
+                if (floor && dx * dir_ < 0 && dx * dir_ > -kBodilessTakeoff) bodilessBehind_ = true;
+            }
             // An item resting on the floor in the way that is never taken
             // (amount 0: the ones shaken out of a chest stay there, solid):
             // jumped as a wall is.
@@ -407,11 +484,14 @@ private:
                 a->params->length() > 0 && a->params->data()[0] == 0 && dx * dir_ > 0 && dx * dir_ < 60 &&
                 std::abs(dy) < 30)
                 bodyAhead_ = true;
-            // A thrown thing (no foe, boss or companion) closing in fast.
-            if (a->motion && !foeTypes().count(a->type) && a->type != kCompanionType && std::abs(dy) < 60 &&
-                std::abs(dx) < 170 && std::abs(dx) > 30) {
+            // A thrown thing closing in fast (a foe's shot too, but no boss
+            // or companion): jumped when it would arrive within a few
+            // steps, however fast it flies.
+            if (a->motion && !bossTypes().count(a->type) && a->type != kCompanionType && std::abs(dy) < 60 &&
+                std::abs(dx) > 30) {
                 const jint vx = a->motion->data()[2];
-                if ((dx > 0 && vx < -768) || (dx < 0 && vx > 768)) {
+                const bool closing = (dx > 0 && vx < -768) || (dx < 0 && vx > 768);
+                if (closing && (std::abs(dx) < 170 || std::abs(dx) * 256 < std::abs(vx) * kShotWarning)) {
                     incoming_ = true;
                     incomingFrom_ = dx > 0 ? 1 : -1;
                 }
@@ -522,8 +602,8 @@ private:
             }
             return true;
         case kFall:
-            // Falling onto a foe: a stomp.
-            if (foe_ && std::abs(foeSeen_.dx) < 50 && foeSeen_.dy > 20 && foeSeen_.dy < 200) {
+            // Falling onto a foe with a body: a stomp.
+            if (foe_ && hasBody(foe_) && std::abs(foeSeen_.dx) < 50 && foeSeen_.dy > 20 && foeSeen_.dy < 200) {
                 thumb_.hold(kDown, 4);
                 return true;
             }
@@ -672,6 +752,24 @@ private:
         return true;
     }
 
+    // A foe with no body that a standing jump from x comes down on, or
+    // one hanging low over the way the jump goes: its x, or kNone.
+    int landingBlocker(int x) const {
+        cActor* h = game::cg().hero;
+        const int lands = x + dir_ * kJumpLands;
+        int found = kNone;
+        for (const Seen& s : bodilessAbout_) {
+            const int ax = s.actor->posX;
+            const bool floor = std::abs(s.dy) < 40;
+            const bool onLanding = std::abs(ax - lands) < kLandMargin;
+            const bool overTheWay = !floor && (ax - x) * dir_ > 0 && (ax - lands) * dir_ < kLandMargin;
+            if ((onLanding || overTheWay) && (found == kNone || std::abs(ax - h->posX) < std::abs(found - h->posX)))
+                found = ax;
+        }
+        return found;
+    }
+    // Whether an actor has a body the hero meets (stands on, stomps).
+    static bool hasBody(cActor* a) { return (a->flags & kBodyFlag) != 0; }
     // The hero faces x (facing 1 is to the left).
     static bool facing(cActor* h, int x) { return h->facing == 1 ? x < h->posX : x > h->posX; }
     // Turns the hero toward x with a short press (a press against the
@@ -951,6 +1049,9 @@ private:
     int dir_ = 1;
     cActor* boss_ = nullptr;
     cActor* foe_ = nullptr;
+    cActor* bodiless_ = nullptr;
+    bool bodilessBehind_ = false;
+    std::vector<Seen> bodilessAbout_;
     cActor* companion_ = nullptr;
     Seen foeSeen_{};
     // Progress.
@@ -966,6 +1067,8 @@ private:
     std::map<cActor*, int> catchTries_;
     int chainWait_ = 0;
     bool specialDone_ = false;
+    // The rule that made the last decision (for the trace).
+    const char* rule_ = "";
 };
 
 }  // namespace
@@ -990,8 +1093,9 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
         return r;
     }
     Bot bot(d, stage, seed);
-    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N (the actors within
-    // 200 px of the hero; with BRAMBLE_BOT_ALL=1 every actor in play).
+    // BRAMBLE_BOT_TRACE=N prints a line a step for stage N (the rule that
+    // decided, the actors within 200 px of the hero; with BRAMBLE_BOT_ALL=1
+    // every actor in play).
     const char* traceStage = std::getenv("BRAMBLE_BOT_TRACE");
     const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;

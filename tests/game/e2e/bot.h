@@ -8,11 +8,13 @@
 //
 // How it plays: towards the stage's end zone, or the boss in play (then on
 // into the next arena). It jumps walls, gaps, harmful cells and hazard
-// actors; it strikes a foe in reach with the action key, jumps onto it
-// (stomping it from a fall) or tries the special move once a stage; it
-// catches a thrown companion and throws it back; stuck, it tries in turn a
-// strike, a long jump, fetching the nearest actor that is no foe, and
-// backing off. On the way it uses what the stage offers, as a curious
+// actors, and a shot as it comes, by when it arrives; it strikes a foe in
+// reach with the action key, jumps onto it (stomping it from a fall) or
+// tries the special move once a stage; a foe with no body (nothing stands
+// on it: a stomp goes through it) it jumps over from a stand, from where
+// the jump comes down clear of the next one; it catches a thrown companion
+// and throws it back; stuck, it tries in turn a strike, a long jump,
+// fetching the nearest actor that is no foe, and backing off. On the way it uses what the stage offers, as a curious
 // person does: it opens what offers itself to be taken, climbs ladders,
 // swims with strokes and jumps out, struggles out of mires, throws what it
 // carries, hangs from the chains, bars and riders over the way and lets go
