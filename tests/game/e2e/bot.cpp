@@ -67,6 +67,16 @@ constexpr int kStill = 256;
 // floor in about that many).
 constexpr int kShotWarning = 9;
 constexpr int kMeleeBoss = 97;
+// The waypoint boss, its AI states as it rests aloft, flies off, waits
+// aloft, chases the hero's x and winds up a dive.
+constexpr int kWaypointBoss = 21, kRestAloft = 2, kFlyOff = 3, kWaitAloft = 4, kChase = 7, kDiveWindUp = 23;
+// How near over the hero its dive reaches, the room a roll out from under
+// it needs, how far from its resting spot the player waits, and how far
+// above the hero's feet its flight passes low enough to touch a standing
+// hero.
+constexpr int kDiveReach = 60, kDiveRoom = 100, kDiveWait = 200, kLowFlight = 120;
+// How near the floor its flight skims (no crouch gets under it).
+constexpr int kSkimming = 50;
 constexpr int kPatternBoss = 102;
 constexpr int kArenaBoss = 92;
 constexpr int kBoomerang = 99;
@@ -269,6 +279,7 @@ public:
         rule_ = "boss";
         if (boss_ && boss_->type == kPatternBoss && fightPatternBoss(h)) return;
         if (boss_ && boss_->type == kArenaBoss && fightArenaBoss(h)) return;
+        if (boss_ && boss_->type == kWaypointBoss && dodgeTheDive(h)) return;
         if (boss_ && std::abs(boss_->posX - h->posX) < 600 && fightBoss(h)) return;
         if (foe_ && hasBody(foe_) && std::abs(foeSeen_.dx) < 80 && std::abs(foeSeen_.dy) < 80) {
             // In reach: a strike, or now and then a jump onto it.
@@ -337,6 +348,7 @@ public:
     // After a step: progress and the stuck count.
     void after() {
         thumb_.tick();
+        watchWaypointBoss();
         ++sinceStrike_;
         if (game::ca().heroState == kSpecialMove) specialDone_ = true;
         cActor* h = game::cg().hero;
@@ -770,6 +782,73 @@ private:
     }
     // Whether an actor has a body the hero meets (stands on, stomps).
     static bool hasBody(cActor* a) { return (a->flags & kBodyFlag) != 0; }
+    // Where the waypoint boss rests (its AI state says so) or turns back in
+    // its flight: the spot it flies back to after a dive.
+    void watchWaypointBoss() {
+        cActor* b = nullptr;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == kWaypointBoss) b = a;
+        if (!b) return;
+        const jint vx = b->motion ? b->motion->data()[2] : 0;
+        const int way = vx > 0 ? 1 : vx < 0 ? -1 : 0;
+        if (b->aiState == kRestAloft || (b->aiState == kFlyOff && way != 0 && way == -bossFlightWay_))
+            bossRestX_ = b->posX;
+        if (way != 0) bossFlightWay_ = way;
+    }
+
+    // The waypoint boss (type 21) rests aloft at a spot, flies off to
+    // another, then chases the hero's x, stops over it, winds up and dives
+    // straight down; landed it is open to hits, and when it takes off it
+    // flies back to its resting spot, through whatever stands in its way.
+    // The player waits well to the side of that spot (the side with room),
+    // rolls out from under the boss as it winds up (or as it comes to a stop
+    // over the hero: a roll passes under it), away from its resting spot,
+    // so that it comes down between the hero and that spot and takes off
+    // away from the hero; it crouches under it when it flies low nearby.
+    // False leaves the step to the plan (the strikes while it is landed).
+    bool dodgeTheDive(cActor* h) {
+        cActor* b = boss_;
+        const int dx = b->posX - h->posX;
+        const int left = game::world::cameraLimit(0), right = game::world::cameraLimit(2);
+        if (!grounded_) return false;
+        const int rest = bossRestX_ != kNone ? bossRestX_ : (left + right) / 2;
+        // The side of the resting spot the player keeps to: the hero's,
+        // unless it has too little room.
+        int side = h->posX < rest ? -1 : 1;
+        if ((side < 0 ? rest - left : right - rest) < 2 * kDiveRoom) side = -side;
+        const bool over = (b->aiState == kDiveWindUp || b->aiState == kChase) && std::abs(dx) < kDiveReach;
+        if (over) {
+            int away = b->posX > rest ? 1 : b->posX < rest ? -1 : side;
+            if ((away < 0 ? h->posX - left : right - h->posX) < kDiveRoom) away = -away;
+            thumb_.hold(away > 0 ? kRollRight : kRollLeft, 8);
+            return true;
+        }
+        if (b->aiState == kFlyOff) {
+            // Flying off toward the hero near the floor: run on ahead of
+            // it, out of its way; higher up, crouched under it.
+            const jint vx = b->motion ? b->motion->data()[2] : 0;
+            const bool coming = vx != 0 && (vx > 0) == (dx < 0);
+            if (coming && std::abs(dx) < 3 * kDiveReach && b->posY > h->posY - kSkimming) {
+                thumb_.hold(vx > 0 ? kRight : kLeft, 2);
+                return true;
+            }
+            if (std::abs(dx) < kDiveReach + 40 && b->posY > h->posY - kLowFlight) {
+                thumb_.hold(kDown, 2);
+                return true;
+            }
+        }
+        if (b->aiState == kChase || b->aiState == kWaitAloft || b->aiState == kRestAloft) {
+            // To the waiting spot, unless the boss is in the way there.
+            const int wait = std::clamp(rest + side * kDiveWait, left + kDiveRoom, right - kDiveRoom);
+            const bool inTheWay = (b->posX - h->posX) * (wait - b->posX) > 0;
+            if (!inTheWay && !walkTo(h, wait, 30)) return true;
+            if (!facing(h, b->posX)) turnTo(h, b->posX);
+            else thumb_.release();
+            return true;
+        }
+        return false;
+    }
+
     // The hero faces x (facing 1 is to the left).
     static bool facing(cActor* h, int x) { return h->facing == 1 ? x < h->posX : x > h->posX; }
     // Turns the hero toward x with a short press (a press against the
@@ -1067,6 +1146,9 @@ private:
     std::map<cActor*, int> catchTries_;
     int chainWait_ = 0;
     bool specialDone_ = false;
+    // Where the waypoint boss last rested or turned back, and the way it
+    // last flew.
+    int bossRestX_ = kNone, bossFlightWay_ = 0;
     // The rule that made the last decision (for the trace).
     const char* rule_ = "";
 };
