@@ -84,6 +84,40 @@ TEST_P(PlayThrough, TheStageIsFinishedByKeysAlone) {
 INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
+// BRAMBLE_BOT_SEEDS=1-10 (or a list, 1,2,5) plays every stage once per seed
+// listed and requires each finished with no life lost (a probe of the
+// player's habits across seeds; without it the test is skipped).
+std::vector<uint32_t> seedsListed() {
+    std::vector<uint32_t> v;
+    const char* s = std::getenv("BRAMBLE_BOT_SEEDS");
+    for (std::string rest = s ? s : ""; !rest.empty();) {
+        const size_t comma = rest.find(',');
+        const std::string item = rest.substr(0, comma);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        const size_t dash = item.find('-');
+        const uint32_t from = static_cast<uint32_t>(std::strtoul(item.c_str(), nullptr, 10));
+        const uint32_t to = dash == std::string::npos
+                                ? from
+                                : static_cast<uint32_t>(std::strtoul(item.c_str() + dash + 1, nullptr, 10));
+        for (uint32_t k = from; k <= to && k - from < 1000; ++k) v.push_back(k);
+    }
+    return v;
+}
+
+TEST(PlayThroughSeeds, EveryStageIsFinishedWithNoLifeLostForEachSeedListed) {
+    const std::vector<uint32_t> seeds = seedsListed();
+    if (seeds.empty()) GTEST_SKIP() << "set BRAMBLE_BOT_SEEDS (say 1-10) to play every stage with those seeds";
+    for (uint32_t sd : seeds)
+        for (int stage : stages()) {
+            const e2e::PlayResult r = e2e::playStage(stage, sd, stepBound(stage));
+            std::printf("seed %u stage %d: %s in %d steps, %d lives lost\n", sd, stage,
+                        r.finished ? "finished" : "not finished", r.steps, r.livesLost);
+            EXPECT_TRUE(r.finished) << "seed " << sd << " stage " << stage << " " << r.stuckOn;
+            EXPECT_EQ(r.livesLost, 0) << "seed " << sd << " stage " << stage;
+            for (const std::string& v : r.violations) ADD_FAILURE() << "seed " << sd << ": " << v;
+        }
+}
+
 // While the side panel slides in as a stage opens, the keys do not move the
 // hero: nothing may hurt a hero standing at its start then, nor in the
 // steps a player needs after it to see a danger and jump (a foe's first
