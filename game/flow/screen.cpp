@@ -152,6 +152,24 @@ void drawBar(jint x, jint y, jint w, jint h, jint max, jint value, jint fill, ji
     g->drawRoundRect(x, y, w, h, 2, 2);
 }
 
+void drawViewBar(jint x, jint y, jint w, jint h, jint max, jint value, jint fill, jint frame) {
+    auto* g = gfx();
+    if (!g) return;
+    if (value > max) value = max;
+    if (value < 0) value = 0;
+    // View row r lies on canvas column 479 - r, so the rows y .. y + h - 1
+    // are the columns left .. left + h - 1; view columns are canvas rows.
+    const jint left = 480 - y - h;
+    g->setClip(left - 2, x, h + 2, w + 2);
+    const jint filled = max > 0 ? java::imul(java::idiv(java::ishl(w, 8), max), value) >> 8 : 0;
+    if (filled > 0) {
+        g->setColor(fill);
+        g->fillRoundRect(left, x + 1, h, filled, 2, 2);
+    }
+    g->setColor(frame);
+    g->drawRoundRect(left, x, h, w, 2, 2);
+}
+
 void drawGauge(jint x, jint y, jint length, jint thickness, jint max, jint value) {
     drawGaugeAt(x, y, length, thickness, max, value, gameClock().now());
 }

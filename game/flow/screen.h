@@ -29,6 +29,10 @@ jint min4(jint a, jint b, jint c, jint d);
 jint max4(jint a, jint b, jint c, jint d);
 // value clamped to 0..max; max <= 0 draws an empty bar.
 void drawBar(jint x, jint y, jint w, jint h, jint max, jint value, jint fill, jint frame);
+// The same bar for the view rectangle (x, y, w, h) (800 x 480), painted in
+// canvas pixels turned as the view lies on the canvas (view (x, y) at
+// canvas (479 - y, x)): it fills from its left end in the view.
+void drawViewBar(jint x, jint y, jint w, jint h, jint max, jint value, jint fill, jint frame);
 // The pulse of colours 2 and 3 below value 4 uses the clock's ms value.
 void drawGauge(jint x, jint y, jint length, jint thickness, jint max, jint value);
 void drawGaugeAt(jint x, jint y, jint length, jint thickness, jint max, jint value, jlong nowMs);

@@ -545,6 +545,14 @@ SpriteModel demoActorSprite(ActorLook look) {
             p.disc(0xFFF0C030, -10, -22 + bob * 2, 20, 20);
             p.disc(0xFFFFF0A0, -5, -18 + bob * 2, 6, 6);
             break;
+        case ActorLook::Block:  // a stone block filling its cell, still
+            p.box(0xFF505860, -18, -36, 36, 36);
+            p.box(0xFF8A94A0, -16, -34, 32, 32);
+            p.box(0xFF6A7480, -16, -19, 32, 3);
+            p.box(0xFF6A7480, -2, -34, 3, 15);
+            p.box(0xFF6A7480, -10, -16, 3, 14);
+            p.box(0xFF6A7480, 8, -16, 3, 14);
+            break;
         case ActorLook::Boss:  // a large purple brute with horns
             p.box(0xFF7030A0, -28, -60 + bob, 56, 60 - bob);
             p.triangle(0xFFF0F0F0, -28, -60 + bob, 6, -14, 12, 0);

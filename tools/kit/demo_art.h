@@ -92,8 +92,10 @@ SpriteModel demoIndicatorSprite(SpriteModel base);
 // Looks of the actors that have no sprite of their own: each a simple
 // shape of its own colour, standing on its anchor (feet at 0, 0), two
 // frames that bob, and kDemoActorAnims animations of those two frames.
-enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss };
-inline constexpr int kDemoActorLooks = 5;
+// Block is one solid 36 x 36 cell of a tile block (crate, wall, strip), its
+// bottom edge on the anchor, as the block painter stands each cell.
+enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
+inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
 SpriteModel demoActorSprite(ActorLook look);
 // The arena actors' sprite: the hero's frames and rectangles in a boss's

@@ -54,8 +54,9 @@ constexpr NamedSprite kFireworks{18, 22}, kShowGlow{1, 12}, kBossPortraits{18, 1
 // (8, 20), the arena boss's burst (3, 22), its shot (7, 18, the screens'
 // effects sprite) and the bonus screen's picture (9, 18).
 constexpr NamedSprite kScaleGlow{20, 8}, kArenaBurst{22, 3}, kArenaShot{18, 7}, kBonusPicture{18, 9};
-// The chains' links (pack 19 after the actor looks), which the chain rows draw with.
-constexpr NamedSprite kChainLinks{19, 7};
+// The chains' links (pack 19 after the arena sprite (1) and the actor looks
+// (2-7)), which the chain rows draw with.
+constexpr NamedSprite kChainLinks{19, 8};
 // The screen marks (10, 18) over the mini-bosses' anchors and drops.
 constexpr NamedSprite kScreenMarks{18, 10};
 // The speed-up effect (50, 20) that level-script command 130 shows.
@@ -332,7 +333,7 @@ constexpr int kArenaActorSubtypes[] = {kSubtypeMeleeBoss,  kSubtypeThrowerBoss, 
                                        kSubtypePatternBoss, kSubtypeSecondBoss,  kSubtypeArenaBoss,  kSubtypeAnchorBoss,
                                        kSubtypeAnchorBossB, kSubtypeAnchorBossC, kSubtypeWaypointBoss, 218, 202};
 constexpr int kArenaSpriteId = 1, kArenaSpriteGroup = 19;
-// The actor looks follow the arena sprite in pack 19 (entries 2-6), loaded
+// The actor looks follow the arena sprite in pack 19 (entries 2-7), loaded
 // into the sprite slots below the hero's.
 constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
 
@@ -343,7 +344,9 @@ ActorLook typeLook(int type) {
         return ActorLook::Boss;
     case 2: case 39: case 45: case 59: case 65:
         return ActorLook::Item;
-    case 4: case 8: case 9: case 12: case 44: case 52: case 53: case 55: case 58: case 61: case 64: case 75:
+    case 4:
+        return ActorLook::Block;
+    case 8: case 9: case 12: case 44: case 52: case 53: case 55: case 58: case 61: case 64: case 75:
         return ActorLook::Platform;
     case 14: case 16: case 28: case 36: case 38: case 48: case 49: case 70: case 71: case 73: case 76: case 77:
     case 78: case 84: case 85: case 99: case 101: case 110:

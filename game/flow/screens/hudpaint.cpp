@@ -395,8 +395,11 @@ void paintInGameSoftKeys() {
     }
 }
 
-void paintStatBarA() { drawBar(200, 70, 400, 11, getVariable(2), ca().floatTimer, 0xFF00FF00, -1); }
-void paintStatBarB() { drawBar(200, 70, 400, 11, getVariable(8), ca().powerRunTimer, 0xFF00FF00, -1); }
+// The stat bars lie across the view under the hearts, 400 wide and centred
+// (view x 200-599, y 70-80); drawn in canvas pixels unturned they would
+// stand upright over the hearts and run off the top of the view.
+void paintStatBarA() { drawViewBar(200, 70, 400, 11, getVariable(2), ca().floatTimer, 0xFF00FF00, -1); }
+void paintStatBarB() { drawViewBar(200, 70, 400, 11, getVariable(8), ca().powerRunTimer, 0xFF00FF00, -1); }
 
 // --- small HUD state routines ------------------------------------------------------------
 

@@ -157,7 +157,16 @@ TEST(HudPlay, StatBarAndHeroPortrait) {
     paintOn(bar, [] { game::paintStatBarA(); });
     EXPECT_GT(bar.countNot(0), 0) << "the bar is drawn";
 
-    spritetest::expectGolden("stat_bar_a", bar, 196, 66, 284, 18, kGolden);
+    // Across the view under the hearts (view x 200-599, y 70-80): on the
+    // canvas an upright strip at x 399-409, y 200-599 (the box's ends are
+    // one past).
+    jint bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+    ASSERT_TRUE(bar.boxNot(0, &bx1, &by1, &bx2, &by2));
+    EXPECT_EQ(by1, 200);
+    EXPECT_EQ(by2, 600);
+    EXPECT_EQ(bx1, 399);
+    EXPECT_EQ(bx2, 410);
+    spritetest::expectGolden("stat_bar_a", bar, 394, 196, 18, 410, kGolden);
     game::ca().floatTimer = 8;
     Screen fuller;
     paintOn(fuller, [] { game::paintStatBarA(); });

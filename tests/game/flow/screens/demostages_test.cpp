@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/actor/actor.h"
+#include "game/actor/paint.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/states.h"
 #include "game/data/progress.h"
@@ -20,6 +21,7 @@
 #include "game/flow/screens/progressrules.h"
 #include "game/flow/states.h"
 #include "game/world/scripts.h"
+#include "tests/game/sprite/support.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/demo_bosses.h"
@@ -77,6 +79,34 @@ std::set<int> loadableSounds() {
 int soundOf(const std::string& line) {
     const size_t at = line.find(" sound id=");
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 10);
+}
+
+// Stage 1's wall (a tile block of one column of two 36 x 36 cells, actor
+// 11) is painted by the game's block painter as two solid cells, one over
+// the other: the hero bumps into what the player sees, not into thin slabs
+// with open air between them.
+TEST(DemoStages, StageOneWallIsPaintedAsSolidCells) {
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:1";
+    o.seed = 11;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 5; ++i) drv.step();
+    cActor* wall = game::getActorById(11);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wall->type, 4);
+    spritetest::Screen screen;
+    auto* saved = game::cg().graphics;
+    game::cg().graphics = screen.g;
+    game::paintActor(wall);
+    game::cg().graphics = saved;
+    jint x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(screen.boxNot(0, &x1, &y1, &x2, &y2)) << "the wall is drawn";
+    // The view lies turned on the canvas: canvas x is the view's height.
+    EXPECT_EQ(x2 - x1, 72) << "two cells high";
+    EXPECT_EQ(y2 - y1, 36) << "one cell wide";
+    EXPECT_EQ(screen.countNot(0), 72 * 36) << "every pixel of both cells";
 }
 
 TEST(DemoStages, EachLoadsItsLevelAndPlaysThreeHundredStepsSoundingOnlyWhatIsThere) {

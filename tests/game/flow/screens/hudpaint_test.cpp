@@ -346,6 +346,27 @@ TEST_F(HudPaint, StatBarsShowTheActorMarks) {
         }
         EXPECT_LT(lit[0], lit[1]) << c.maxVariable;
         EXPECT_LT(lit[1], lit[2]) << c.maxVariable;
+        // In the view (canvas (cx, cy) shows at view (cy, 479 - cx)) the bar
+        // lies across under the hearts, view x 200-599 and y 70-80, and its
+        // green fills from the left end: half of the bar for half the maximum.
+        *c.mark = 5;
+        screen->clear();
+        c.paint();
+        jint x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_TRUE(screen->boxNot(0, &x1, &y1, &x2, &y2));
+        EXPECT_EQ(y1, 200) << "view left";
+        EXPECT_EQ(y2, 600) << "view right (one past)";
+        EXPECT_EQ(479 - (x2 - 1), 70) << "view top";
+        EXPECT_EQ(479 - x1, 80) << "view bottom";
+        jint fillLeft = 800, fillRight = -1;
+        for (jint cy = 0; cy < 800; ++cy)
+            for (jint cx = 0; cx < 480; ++cx)
+                if (screen->at(cx, cy) == 0x07E0) {
+                    fillLeft = std::min(fillLeft, cy);
+                    fillRight = std::max(fillRight, cy);
+                }
+        EXPECT_EQ(fillLeft, 201) << c.maxVariable;
+        EXPECT_NEAR(fillRight, 400, 2) << c.maxVariable;
     }
 }
 
