@@ -462,6 +462,16 @@ void ObjectManager::sweep() {
     for (Object* o : m_dead) {
         o->markFreed();
         setStart(o, false);
+#ifdef BRAMBLE_GC_STRESS
+        // A stress build spoils the body of every swept object (the free
+        // list takes its first two words), so code that still reads a dead
+        // object through a reference the collector cannot see fails at once
+        // instead of reading what the block held until it is reused.
+        if (m_heap->owns(o)) {
+            const size_t bytes = m_heap->blockSize(o);
+            if (bytes > 2 * kWord) std::memset(reinterpret_cast<char*>(o) + 2 * kWord, kDeadFill, bytes - 2 * kWord);
+        }
+#endif
         if (!m_heap->free(o)) std::free(o);
     }
     m_lastSwept = m_dead.size();

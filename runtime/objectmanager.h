@@ -47,6 +47,9 @@ public:
         kKeepNewest = 8,   // also keep the caller's most recently made object
     };
     static constexpr uint32_t kThrottleMs = 2000;
+    // Stress builds fill a swept object's body with this byte (past the two
+    // words the free list takes).
+    static constexpr unsigned char kDeadFill = 0xDB;
 
     explicit ObjectManager(Application* app);
     ~ObjectManager() override;
