@@ -286,6 +286,14 @@ void ObjectManager::removeRoot(Object** slot) {
     if (it != m_extraRoots.end()) m_extraRoots.erase(it);
 }
 
+bool ObjectManager::collectsAtEveryAllocation() {
+#ifdef BRAMBLE_GC_STRESS
+    return true;
+#else
+    return false;
+#endif
+}
+
 void ObjectManager::collectForShortage() { gc(kForced | kKeepNewest); }
 
 void ObjectManager::runWithWorldStopped(const std::function<void()>& fn) {

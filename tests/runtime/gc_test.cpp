@@ -229,9 +229,7 @@ void makeOneAndForgetIt(void*) {
 // through a pointer the collector cannot see reads the fill at once, not
 // the old fields.
 TEST_F(Collector, StressBuildsSpoilTheBodyOfASweptObject) {
-#ifndef BRAMBLE_GC_STRESS
-    GTEST_SKIP() << "collector-stress builds only";
-#else
+    if (!ObjectManager::collectsAtEveryAllocation()) GTEST_SKIP() << "collector-stress builds only";
     runOnJavaThread(&makeOneAndForgetIt);
     scrubStack();
     collect();
@@ -239,7 +237,6 @@ TEST_F(Collector, StressBuildsSpoilTheBodyOfASweptObject) {
     const auto* body = reinterpret_cast<const unsigned char*>(g_turnedAddress.load() ^ kTurn);
     for (size_t i = 2 * sizeof(void*); i < sizeof(Tracked); ++i)
         EXPECT_EQ(body[i], ObjectManager::kDeadFill) << "byte " << i;
-#endif
 }
 
 TEST(CollectorExhaustion, ExhaustedObjectHeapStopsInOrder) {
