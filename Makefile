@@ -36,11 +36,13 @@ asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 
 $(STRESS)/build.ninja:
-	cmake -S . -B $(STRESS) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_GC_STRESS=ON -DBRAMBLE_BENCH=OFF -DBRAMBLE_ONLY="platform;runtime;javalib"
+	cmake -S . -B $(STRESS) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_GC_STRESS=ON -DBRAMBLE_BENCH=OFF -DBRAMBLE_ONLY=""
 
-# The stress stage builds and runs the runtime's tests only.
+# The stress stage runs the whole suite with a collection at every
+# allocation. Only the runtime library is compiled differently, so the rest
+# comes from the compiler cache of the plain build.
 stress: deps $(STRESS)/build.ninja
-	cmake --build $(STRESS) -j $(JOBS) --target tests-runtime
+	cmake --build $(STRESS) -j $(JOBS)
 
 $(FUZZ)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF
@@ -59,7 +61,7 @@ test-asan: asan
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 test-stress: stress
-	ctest --test-dir $(STRESS) --output-on-failure -j $(JOBS) -L runtime
+	ctest --test-dir $(STRESS) --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target runs for FUZZ_SECONDS; FUZZ_ONLY picks targets by
 # name (make test-fuzz FUZZ_ONLY=sprite FUZZ_SECONDS=600).

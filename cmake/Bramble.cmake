@@ -8,10 +8,10 @@
 #                [TIMEOUT <s>] [SHARDS <n>])
 #       GoogleTest program registered with CTest under <label>. TIMEOUT is
 #       a hang guard (300 s unless given, three times as long in sanitizer
-#       builds); programs with longer guards are started first. SHARDS n
-#       registers the program n times as <name>.<i>, each running every
-#       n-th of its tests (GoogleTest's own sharding) in a work folder of
-#       its own, so a long program's tests run side by side.
+#       and collector-stress builds); programs with longer guards are
+#       started first. SHARDS n registers the program n times as <name>.<i>,
+#       each running every n-th of its tests (GoogleTest's own sharding) in
+#       a work folder of its own, so a long program's tests run side by side.
 #   bramble_bench(<name> SOURCES ... [DEPS ...])
 #       Google Benchmark program (never run by ctest).
 #   bramble_label_test(<label> <target>...)
@@ -32,9 +32,6 @@ if(BRAMBLE_TSAN)
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-endif()
-if(BRAMBLE_GC_STRESS)
-  add_compile_definitions(BRAMBLE_GC_STRESS=1)
 endif()
 
 function(bramble_pkg module)
@@ -84,7 +81,7 @@ function(bramble_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  if(BRAMBLE_SANITIZE OR BRAMBLE_TSAN)
+  if(BRAMBLE_SANITIZE OR BRAMBLE_TSAN OR BRAMBLE_GC_STRESS)
     math(EXPR A_TIMEOUT "${A_TIMEOUT} * 3")
   endif()
   if(A_SHARDS)

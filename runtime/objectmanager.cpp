@@ -286,6 +286,14 @@ void ObjectManager::removeRoot(Object** slot) {
     if (it != m_extraRoots.end()) m_extraRoots.erase(it);
 }
 
+bool ObjectManager::collectsAtEveryAllocation() {
+#ifdef BRAMBLE_GC_STRESS
+    return true;
+#else
+    return false;
+#endif
+}
+
 void ObjectManager::collectForShortage() { gc(kForced | kKeepNewest); }
 
 void ObjectManager::runWithWorldStopped(const std::function<void()>& fn) {
@@ -462,6 +470,16 @@ void ObjectManager::sweep() {
     for (Object* o : m_dead) {
         o->markFreed();
         setStart(o, false);
+#ifdef BRAMBLE_GC_STRESS
+        // A stress build spoils the body of every swept object (the free
+        // list takes its first two words), so code that still reads a dead
+        // object through a reference the collector cannot see fails at once
+        // instead of reading what the block held until it is reused.
+        if (m_heap->owns(o)) {
+            const size_t bytes = m_heap->blockSize(o);
+            if (bytes > 2 * kWord) std::memset(reinterpret_cast<char*>(o) + 2 * kWord, kDeadFill, bytes - 2 * kWord);
+        }
+#endif
         if (!m_heap->free(o)) std::free(o);
     }
     m_lastSwept = m_dead.size();

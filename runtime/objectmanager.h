@@ -47,6 +47,13 @@ public:
         kKeepNewest = 8,   // also keep the caller's most recently made object
     };
     static constexpr uint32_t kThrottleMs = 2000;
+    // Stress builds fill a swept object's body with this byte (past the two
+    // words the free list takes).
+    static constexpr unsigned char kDeadFill = 0xDB;
+    // True in a collector-stress build (-DBRAMBLE_GC_STRESS=ON): a forced
+    // collection at every allocation, swept bodies filled with kDeadFill.
+    // Only the runtime is compiled differently; everything else asks here.
+    static bool collectsAtEveryAllocation();
 
     explicit ObjectManager(Application* app);
     ~ObjectManager() override;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -118,6 +119,28 @@ bool eventually(P pred) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return pred();
+}
+
+// Makes n objects (make(), which may start them) on a Java thread that then
+// ends. They stay reachable, each collection between them included, through
+// an array that only `keep` (a collector root) holds; keep.set(nullptr)
+// drops them all at once, with no word on this thread's stack left to find.
+inline void makeOnJavaThread(rt::GlobalRef& keep, int n, const std::function<Object*()>& make) {
+    struct Job {
+        rt::GlobalRef* keep;
+        int n;
+        const std::function<Object*()>* make;
+    } job{&keep, n, &make};
+    runOnJavaThread(
+        [](void* arg) {
+            auto* j = static_cast<Job*>(arg);
+            j->keep->set(newObjectArray(cid::Object, j->n));
+            for (int i = 0; i < j->n; ++i) {
+                Object* made = (*j->make)();
+                ObjectArray::set(static_cast<ObjectArray*>(j->keep->get()), i, made);
+            }
+        },
+        &job);
 }
 
 // Overwrites stack below the caller, so that stale words of earlier calls

@@ -152,13 +152,14 @@ TEST_F(OggPlayerTest, DamagedStreamsLeaveNoFileAndNoCrash) {
 
 TEST_F(OggPlayerTest, CollectedPlayersLeaveTheLiveCount) {
     useMixer(8000);
-    runOnJavaThread([](void*) {
-        for (int i = 0; i < 6; ++i) {
-            auto* p = newObject<SoundPlayerOGG>(monoOgg().data(), monoOgg().size());
-            p->realize();
-        }
+    rt::GlobalRef players;
+    makeOnJavaThread(players, 6, [] {
+        auto* p = newObject<SoundPlayerOGG>(monoOgg().data(), monoOgg().size());
+        p->realize();
+        return p;
     });
     EXPECT_EQ(SoundPlayerOGG::liveCount(), 6);
+    players.set(nullptr);
     scrubStack();
     Application::instance()->objects().gc(ObjectManager::kForced);
     EXPECT_LE(SoundPlayerOGG::liveCount(), 2);  // a stale stack word may keep the odd player

@@ -306,11 +306,11 @@ TEST_F(SoundPumpClientTest, AFileThatCannotBeWrittenIsLoggedAndTheSoundStaysSile
 
 TEST_F(SoundPumpClientTest, CollectedPlayersCloseTheirSoundsAndDeleteTheirFiles) {
     FakeServer server;
-    runOnJavaThread([](void*) {
-        for (int i = 0; i < 8; ++i) newObject<SoundPumpPlayer>(kMidi.data(), kMidi.size(), "audio/midi");
-    });
+    rt::GlobalRef players;
+    makeOnJavaThread(players, 8, [] { return newObject<SoundPumpPlayer>(kMidi.data(), kMidi.size(), "audio/midi"); });
     EXPECT_EQ(tempFiles().size(), 8u);
     server.take();
+    players.set(nullptr);
     scrubStack();
     Application::instance()->objects().gc(ObjectManager::kForced);
     // The scan is conservative: a stale word may keep the odd player.

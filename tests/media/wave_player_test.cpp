@@ -281,14 +281,15 @@ TEST_F(WavePlayerTest, CloseEndsAPlayingVoiceBeforeItsDataGoes) {
 TEST_F(WavePlayerTest, CollectedPlayersCloseTheirVoices) {
     platform::audio::Mixer& mixer = useMixer(8000);
     static const Bytes sound = wav(1, 8000, 16, 4000);
-    runOnJavaThread([](void*) {
-        for (int i = 0; i < 8; ++i) {
-            auto* p = newObject<SoundPlayerWAVE>(sound.data(), sound.size());
-            p->setLoopCount(-1);
-            p->start();
-        }
+    rt::GlobalRef players;
+    makeOnJavaThread(players, 8, [] {
+        auto* p = newObject<SoundPlayerWAVE>(sound.data(), sound.size());
+        p->setLoopCount(-1);
+        p->start();
+        return p;
     });
     EXPECT_EQ(mixer.voiceCount(), 8u);
+    players.set(nullptr);
     scrubStack();
     Application::instance()->objects().gc(ObjectManager::kForced);
     EXPECT_LE(mixer.voiceCount(), 2u);  // a stale stack word may keep the odd player

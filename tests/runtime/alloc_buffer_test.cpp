@@ -144,11 +144,8 @@ TEST_F(AllocBuffers, AThreadThatEndsHandsItsObjectsAndBufferBack) {
     EXPECT_TRUE(heap().checkConsistency());
 }
 
-#ifdef BRAMBLE_GC_STRESS
-constexpr jint kChain = 150;  // every allocation collects
-#else
-constexpr jint kChain = 1500;
-#endif
+// Shorter where every allocation collects.
+const jint kChain = ObjectManager::collectsAtEveryAllocation() ? 150 : 1500;
 
 struct Busy {
     ObjectArray* lists[4];

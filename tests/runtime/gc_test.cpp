@@ -213,6 +213,32 @@ TEST_F(Collector, FinalCollectionSweepsNonCollectableObjectsToo) {
     EXPECT_EQ(g_finalized.load(), 2);
 }
 
+// The address of an object made on another thread, kept turned in a global:
+// no scan finds it, so the object is garbage once that thread has ended.
+std::atomic<uintptr_t> g_turnedAddress{0};
+constexpr uintptr_t kTurn = 0x5A5A5A5A5A5A5A5Aull;
+
+void makeOneAndForgetIt(void*) {
+    auto* t = newObject<Tracked>();
+    t->m_value = 7;
+    g_turnedAddress = reinterpret_cast<uintptr_t>(t) ^ kTurn;
+}
+
+// Stress builds spoil the body of a swept object (past the two words the
+// free list takes), so a test or a library that still reads an object
+// through a pointer the collector cannot see reads the fill at once, not
+// the old fields.
+TEST_F(Collector, StressBuildsSpoilTheBodyOfASweptObject) {
+    if (!ObjectManager::collectsAtEveryAllocation()) GTEST_SKIP() << "collector-stress builds only";
+    runOnJavaThread(&makeOneAndForgetIt);
+    scrubStack();
+    collect();
+    ASSERT_EQ(g_finalized.load(), 1);
+    const auto* body = reinterpret_cast<const unsigned char*>(g_turnedAddress.load() ^ kTurn);
+    for (size_t i = 2 * sizeof(void*); i < sizeof(Tracked); ++i)
+        EXPECT_EQ(body[i], ObjectManager::kDeadFill) << "byte " << i;
+}
+
 TEST(CollectorExhaustion, ExhaustedObjectHeapStopsInOrder) {
     EXPECT_EXIT(
         {

@@ -89,9 +89,20 @@ inline FakeSettings& fakeSettings() {
     return *s;
 }
 
+// Steps of the newest canvas's game thread, counted outside the Java heap:
+// still readable once the application's final collection has swept the
+// canvas.
+inline std::atomic<jint>& newestCanvasSteps() {
+    static std::atomic<jint> steps{0};
+    return steps;
+}
+
 class FakeCanvas : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
 public:
-    FakeCanvas() : javax_microedition_lcdui_Canvas(cid::cGame) { StaticClass::setRefFieldOffsets(this, {&m_thread}); }
+    FakeCanvas() : javax_microedition_lcdui_Canvas(cid::cGame) {
+        StaticClass::setRefFieldOffsets(this, {&m_thread});
+        newestCanvasSteps() = 0;
+    }
 
     void* getInterface(jint id) override {
         return id == cid::java_lang_Runnable ? static_cast<java_lang_Runnable*>(this) : nullptr;
@@ -118,6 +129,7 @@ public:
     void run() override {
         while (!stop) {
             ++steps;
+            ++newestCanvasSteps();
             if (fakeSettings().busyHeap)
                 for (int i = 0; i < 200; ++i) newIntArray(8 + i % 32);
             java_lang_Thread::sleep(2);

@@ -39,8 +39,10 @@ TEST_F(ShellRun, GameThreadStaysStoppedFromTearDownToTheEnd) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_GE(stepsAtDestroy, 5);
     EXPECT_EQ(stepsAfterCollections, stepsAtDestroy);
+    // The final collection swept the canvas: its thread's steps are read
+    // from the count kept outside the heap.
     std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(canvas->steps, stepsAtDestroy);  // still there, still stopped
+    EXPECT_EQ(newestCanvasSteps().load(), stepsAtDestroy);  // still stopped
     const auto log = logLines().lines();
     EXPECT_NE(std::find(log.begin(), log.end(), "Application::close(): 1 Java thread(s) still running; they stay stopped"),
               log.end());

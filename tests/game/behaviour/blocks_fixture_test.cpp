@@ -28,15 +28,16 @@ namespace blockstest {
 
 void BlocksTest::SetUp() {
     behaviourtest::startApplication();
+    // The game's sprite table: the block sprite also serves as sprite 33
+    // (the chain of type 8) and sprite 4. The table holds it before anything
+    // else is made: the fixture's own pointer is no root.
+    game::cg().sprites = newObjectArray(cid::Object, 40);
     sprite = spritetest::loadSprite(kit::parseSpriteDescription(kit::kDemoBlocksSprite));
     ASSERT_NE(sprite, nullptr);
-    screen = std::make_unique<spritetest::Screen>();
-    game::cg().graphics = screen->g;
-    // The game's sprite table: the block sprite also serves as sprite 33
-    // (the chain of type 8) and sprite 4.
-    game::cg().sprites = newObjectArray(cid::Object, 40);
     ObjectArray::set(game::cg().sprites, 33, sprite);
     ObjectArray::set(game::cg().sprites, 4, sprite);
+    screen = std::make_unique<spritetest::Screen>();
+    game::cg().graphics = screen->g;
 }
 
 void BlocksTest::TearDown() {

@@ -95,8 +95,13 @@ protected:
         HazardTest::SetUp();
         loadLevel(room(40, 20));
         hero = worldtest::makeHero(1000, 684);
+        // The pieces' sprite lives in the game's sprite table (slot 1), as
+        // every sprite an actor paints with does: the fixture's own pointer
+        // is no root.
+        if (!game::cg().sprites) game::cg().sprites = newObjectArray(cid::Object, 2);
         pieces = spritetest::loadSprite(kit::parseSpriteDescription(kPieces));
         ASSERT_NE(pieces, nullptr);
+        ObjectArray::set(game::cg().sprites, 1, pieces);
         screen = std::make_unique<spritetest::Screen>();
         game::cg().graphics = screen->g;
         // The view's top-left corner at world (0, 0).

@@ -109,7 +109,9 @@ BSprite* loadFont(const kit::FontDescription& font) {
 
 Screen::Screen(jint w, jint h, uint16_t fill) : width(w), height(h) {
     image = Image::createImage(w, h);
+    m_keepImage.set(image);
     g = image->getGraphics();
+    m_keepGraphics.set(g);
     clear(fill);
 }
 void Screen::clear(uint16_t value) {

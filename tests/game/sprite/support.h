@@ -55,7 +55,9 @@ BSprite* loadSprite(const kit::Bytes& bytes);
 // A font sprite with its character map set.
 BSprite* loadFont(const kit::FontDescription& font);
 
-// A mutable RGB565 image with a Graphics on it (480 x 800 by default).
+// A mutable RGB565 image with a Graphics on it (480 x 800 by default). The
+// screen keeps both alive (it holds them as collector roots) for its
+// lifetime.
 struct Screen {
     explicit Screen(jint width = 480, jint height = 800, uint16_t fill = 0);
     void clear(uint16_t value = 0);
@@ -69,6 +71,9 @@ struct Screen {
     Image* image;
     Graphics* g;
     jint width, height;
+
+private:
+    rt::GlobalRef m_keepImage, m_keepGraphics;
 };
 
 // Compares the area (x, y, w, h) of the screen with <folder>/<name>.txt

@@ -50,12 +50,14 @@ class PaintTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        // The level's sprite slots hold the tiles before anything else is
+        // made: the fixture's own pointer is no root.
         tiles = spritetest::loadSprite(kit::parseSpriteDescription(kTiles));
         ASSERT_NE(tiles, nullptr);
-        screen = std::make_unique<spritetest::Screen>();
-        game::cg().graphics = screen->g;
         ObjectArray::set(game::cg().levelSprites, 0, tiles);
         ObjectArray::set(game::cg().levelSprites, 1, tiles);
+        screen = std::make_unique<spritetest::Screen>();
+        game::cg().graphics = screen->g;
     }
     void TearDown() override {
         screen.reset();
