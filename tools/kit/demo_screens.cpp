@@ -90,8 +90,10 @@ constexpr Named kSlot1[] = {
     {3, "EXIT", "ENDE"},
     {4, "QUICK PLAY", "SCHNELLSTART"},
     {5, "CONTINUE", "FORTSETZEN"},
-    {6, "NEW GAME", "NEUES SPIEL"},
-    {7, "FROM STAGE 1", "AB STUFE 1"},
+    // The game menu's rows 6 and 7: with progress, 6 leads through the
+    // difficulty to the stage list; 7 through it to a new game at stage 1.
+    {6, "CHOOSE STAGE", "STUFE W\u00c4HLEN"},
+    {7, "NEW GAME", "NEUES SPIEL"},
     {8, "PLAY", "SPIELEN"},
     {9, "RECORDS", "REKORDE"},
     {10, "HELP", "HILFE"},

@@ -318,7 +318,7 @@ TEST(DemoLanguages, TheLocalizedPackHoldsItsLanguageWhereTheLoadingTableLooks) {
     EXPECT_EQ(loaded, (std::set<int>{0, 1}));
     struct Case {
         const char* pack;
-        const char* newGame;  // slot 1, text 6
+        const char* newGame;  // slot 1, text 7
         const char* sound;    // slot 0, text 9
     };
     for (const Case& c : {Case{"5", "NEW GAME", "SOUND"}, Case{"de/5", "NEUES SPIEL", "TON"}}) {
@@ -334,9 +334,9 @@ TEST(DemoLanguages, TheLocalizedPackHoldsItsLanguageWhereTheLoadingTableLooks) {
             slots[t.slot] = t;
         }
         ASSERT_EQ(slots.size(), 2u);
-        ASSERT_GT(slots[1].texts.size(), 6u);
+        ASSERT_GT(slots[1].texts.size(), 7u);
         ASSERT_GT(slots[0].texts.size(), 9u);
-        EXPECT_EQ(slots[1].texts[6], std::string(c.newGame) + "\x03");  // texts keep their terminator
+        EXPECT_EQ(slots[1].texts[7], std::string(c.newGame) + "\x03");  // texts keep their terminator
         EXPECT_EQ(slots[0].texts[9], std::string(c.sound) + "\x03");
     }
 }
