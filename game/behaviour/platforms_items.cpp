@@ -241,6 +241,8 @@ void updateType45(cActor* a) {
     ca().shakeFastLimit = ticks;
     ca().shakeDropCount = 0;
     interactHeroType45(a, hero);
+    // The hero now carries it: its motion step takes the item along.
+    hero->carried = a;
     physicsFlags(a) &= ~kSolidPhysics;
 }
 
