@@ -12,6 +12,9 @@ constexpr jint kLadderMask = 0x200000;
 
 bool ladderUnderFeet(cActor* h) { return getSolidTile(h, 0, 2) == kLadder; }
 bool ladderAtHead(cActor* h) { return getSolidTile(h, 0, 0) == kLadder; }
+// Stepped over the ladder's top: the ladder's last cell lies just below the
+// cell of the feet, and none is at the head.
+bool aboveLadderTop(cActor* h) { return !ladderAtHead(h) && getSolidTile(h, 0, 4) == kLadder; }
 
 void leaveLadder(cActor* h, jint newFacing) {
     setVy(h, 0);
@@ -86,15 +89,20 @@ jint heroState27(cActor* h, jint phase) {
         return 0;
     }
     bool feet = ladderUnderFeet(h);
+    // A sideways step takes the hero a whole cell over, off the ladder's
+    // column: from a ladder cell, and from above the ladder's top (onto the
+    // ledge beside it; left in the column he would drop back onto the
+    // ladder and be stepped up over its top again, never getting off).
+    const bool shift = feet || aboveLadderTop(h);
     if (has(act::LEFT) || (climbExitDir() == -1 && !feet)) {
         leaveLadder(h, 1);
-        if (feet) shiftHero(h, -9216, 0);
+        if (shift) shiftHero(h, -9216, 0);
         setHeroState(h, HeroState::WALK);
         return 0;
     }
     if (has(act::RIGHT) || (climbExitDir() == 1 && !feet)) {
         leaveLadder(h, 0);
-        if (feet) shiftHero(h, 9216, 0);
+        if (shift) shiftHero(h, 9216, 0);
         setHeroState(h, HeroState::WALK);
         return 0;
     }
@@ -105,7 +113,9 @@ jint heroState27(cActor* h, jint phase) {
         v = 2400;
     setVy(h, v);
     setAy(h, v);
-    if (!ladderAtHead(h)) {
+    // With no ladder at the head the hero steps up over the top, unless he
+    // climbs down: at the top, down takes him back down the ladder.
+    if (!ladderAtHead(h) && v <= 0) {
         setClimbDirection(h, 1);
         setFacing(h, 0);
     } else {

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr jint kClimb = 27, kWalk = 1;
+
 cActor* activeOfType(jint type) {
     for (jint k = 0; k < game::cg().activeActorCount; ++k)
         if (cActor* a = game::activeActor(k); a && a->type == type) return a;
@@ -19,6 +21,7 @@ cActor* activeOfType(jint type) {
 }
 
 cActor* hero() { return game::cg().hero; }
+jint heroState() { return game::ca().heroState; }
 
 // Loads the level with the input script (and a hero record at (x, y) when
 // given).
@@ -69,6 +72,46 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     EXPECT_GT(hero()->posX, startX + 72) << "the hero walked on";
     EXPECT_GT(ram->posX, ramX + 72) << "and the ram with him";
     drv.keyUp(-4);
+}
+
+// The hero fixture's ladder: column 5 from row 3 down to the floor (row 10),
+// its top cell level with a ledge (class 8, row 3) on both sides.
+constexpr int kLadderX = 5 * 36 + 18, kFloorY = 360, kLedgeY = 3 * 36;
+
+// Up the ladder to its top; then each way off it: a sideways key steps the
+// hero onto the ledge beside the top and he walks on there; down takes him
+// back down the ladder to the floor.
+TEST(ClimbPlay, AtTheLaddersTopTheHeroStepsOntoTheLedgeOrClimbsBackDown) {
+    struct Case {
+        const char* key;
+        jint keyCode;
+    } cases[] = {{"right", -4}, {"left", -3}, {"down", -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        stepdriver::StepDriver drv;
+        load(drv, "ladder", "2 down up\n60 up up\n", kLadderX, kFloorY);
+        for (int i = 0; i < 61; ++i) drv.step();
+        ASSERT_EQ(heroState(), kClimb);
+        EXPECT_EQ(hero()->posY, kLedgeY - 1) << "over the ladder's top";
+
+        drv.keyDown(c.keyCode);
+        if (c.keyCode == -2) {
+            for (int i = 0; i < 60; ++i) drv.step();
+            EXPECT_EQ(heroState(), kClimb);
+            EXPECT_EQ(hero()->posX, kLadderX);
+            EXPECT_EQ(hero()->posY, kFloorY) << "down the ladder to the floor";
+            continue;
+        }
+        const jint dir = c.keyCode == -4 ? 1 : -1;
+        for (int i = 0; i < 10 && heroState() == kClimb; ++i) drv.step();
+        ASSERT_EQ(heroState(), kWalk) << "the hero never left the ladder";
+        EXPECT_GE(dir * (hero()->posX - kLadderX), 36) << "a whole cell off the ladder's column";
+        for (int i = 0; i < 2; ++i) drv.step();
+        EXPECT_EQ(heroState(), kWalk) << "no new climb";
+        EXPECT_EQ(hero()->posY, kLedgeY) << "he walks on along the ledge";
+        EXPECT_GT(dir * (hero()->posX - kLadderX), 36);
+        drv.keyUp(c.keyCode);
+    }
 }
 
 }  // namespace
