@@ -225,6 +225,22 @@ void updateType45(cActor* a) {
         a->aiState = 2;
         return;
     }
+    // Let go (the hero's drop sets state 27), it falls as a dropped item
+    // does and, once down, stands solid to be taken again; without this it
+    // hung where it was let go, in no state of its own, for good.
+    if (a->aiState == 27) {
+        plat::ensureMotion(a);
+        physicsFlags(a) = 0x1000001;
+        a->aiState = 28;
+        return;
+    }
+    if (a->aiState == 28) {
+        if (collisionResult() & 8) {
+            physicsFlags(a) |= kSolidPhysics;
+            a->aiState = 0;
+        }
+        return;
+    }
     if (a->aiState != 2 || !hero || !a->attackBox || !cActor::rectsIntersect(a->attackBox, hero->box)) return;
     if (grabbedActor()) {
         hero::heroDropCarried(hero);

@@ -8,6 +8,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
+#include "game/world/hero/machine.h"
 #include "tests/support/stepdriver.h"
 
 namespace {
@@ -71,6 +72,26 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     }
     EXPECT_GT(hero()->posX, startX + 72) << "the hero walked on";
     EXPECT_GT(ram->posX, ramX + 72) << "and the ram with him";
+    drv.keyUp(-4);
+
+    // Let go (as a fall or a climb lets go of it), the ram comes down to
+    // the ground it was taken from and can be taken again.
+    for (int i = 0; i < 3; ++i) drv.step();
+    const jint heldY = ram->posY;
+    game::hero::heroDropCarried(hero());
+    ASSERT_EQ(hero()->carried, nullptr);
+    cActor::moveTo(hero(), (ram->posX - 150) << 8, hero()->posY << 8);  // out of its reach
+    for (int i = 0; i < 60 && ram->aiState != 2; ++i) drv.step();
+    EXPECT_EQ(ram->aiState, 2) << "the ram came down and waits to be taken";
+    EXPECT_GT(ram->posY, heldY) << "it fell from where it was held";
+    EXPECT_EQ(ram->posY, ramY) << "onto the ground it stood on";
+    drv.keyDown(-4);
+    bool again = false;
+    for (int i = 0; i < 60 && !again; ++i) {
+        drv.step();
+        again = hero()->carried == ram;
+    }
+    EXPECT_TRUE(again) << "the hero takes it again";
     drv.keyUp(-4);
 }
 
