@@ -13,12 +13,14 @@
 #include "tools/kit/demo_art.h"
 #include "tools/kit/demo_data.h"
 #include "tools/kit/font.h"
+#include "tools/kit/gamedata.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/demo_screens.h"
 #include "tools/kit/describe.h"
 #include "tools/kit/demo_world.h"
 #include "tools/kit/hero_sprite.h"
 #include "tools/kit/level.h"
+#include "tools/kit/sprite.h"
 
 namespace {
 
@@ -106,6 +108,72 @@ TEST(DemoArt, IndicatorSpriteSoftKeysAndArrows) {
             const int was = base.anims[a].frames[k].frame, now = m.anims[a].frames[k].frame;
             EXPECT_EQ(m.frames[size_t(now)], base.frames[size_t(was)]) << "animation " << a << " frame " << k;
         }
+}
+
+// A sprite of the demo's pack n as the archive holds it.
+kit::SpriteModel demoPackSprite(int pack, size_t entry) {
+    for (const kit::DemoEntry& e : kit::demoEntries())
+        if (e.name == kit::demoPackName(pack)) {
+            const std::vector<kit::PackEntry> entries = kit::decodePackEntries(e.make());
+            if (entry >= entries.size() || entries[entry].empty) break;
+            return kit::parseSprite(entries[entry].payload);
+        }
+    ADD_FAILURE() << "no entry " << entry << " in pack " << pack;
+    return {};
+}
+
+// How much of a frame shows: the box of its drawn modules (size-only
+// placeholders left out), zero when it draws nothing.
+Box drawnReach(const kit::SpriteModel& m, size_t frame) {
+    Box all{0, 0, 0, 0};
+    bool any = false;
+    for (const kit::FrameModule& fm : m.frames[frame].modules) {
+        const kit::SpriteModule& mod = m.modules[size_t(fm.index)];
+        if (mod.marker == kit::SpriteModule::sizeOnly(1, 1).marker) continue;
+        const Box b = reach(mod, fm.x, fm.y);
+        all = any ? Box{std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)}
+                  : b;
+        any = true;
+    }
+    return all;
+}
+
+// The results screen draws its panel and title band from sprite 107
+// (pack 18 entry 0) and an icon left of each tally row: frame 10 of
+// reference 4 (entry 4), frame 0 of the special item (the heads-up sprite,
+// entry 1, which the levels load into slot 0 too) and frame 51 of
+// reference 1 (entry 1 again). Each exists in the archive and shows
+// something of an icon's size; the panel covers the rows from x 135 to
+// 665 and y 45 to 410 and the band the view's width.
+TEST(DemoArt, EveryFrameTheResultsScreenDrawsExistsAndShows) {
+    const kit::SpriteModel indicator = demoPackSprite(18, 0), hud = demoPackSprite(18, 1), items = demoPackSprite(18, 4);
+    struct Icon {
+        const kit::SpriteModel* sprite;
+        size_t frame;
+        const char* row;
+    };
+    for (const Icon& i : {Icon{&items, 10, "items"}, Icon{&hud, 0, "special item"}, Icon{&hud, 51, "time"}}) {
+        ASSERT_LT(i.frame, i.sprite->frames.size()) << i.row;
+        const Box b = drawnReach(*i.sprite, i.frame);
+        EXPECT_GE(b.x1 - b.x0, 16) << i.row;
+        EXPECT_GE(b.y1 - b.y0, 16) << i.row;
+        EXPECT_LE(std::max(b.x1 - b.x0, b.y1 - b.y0), 40) << i.row << ": fits the row's icon box unscaled";
+    }
+    ASSERT_GT(indicator.frames.size(), 15u);
+    const Box panel = drawnReach(indicator, 15), band = drawnReach(indicator, 11);
+    EXPECT_LE(400 + panel.x0, 135);
+    EXPECT_GE(400 + panel.x1, 665);
+    EXPECT_LE(240 + panel.y0, 45);
+    EXPECT_GE(240 + panel.y1, 410);
+    EXPECT_LT(240 + panel.y1, 440) << "the prompt at y 460 stays clear";
+    EXPECT_EQ(band.x0, 0);
+    EXPECT_EQ(band.x1, 800);
+    EXPECT_GT(band.y1, 20);
+    // The heads-up sprite's animations that show nothing stay empty.
+    for (size_t a = 1; a < hud.anims.size(); ++a) {
+        if (a == 10 || (a >= 45 && a <= 47)) continue;
+        for (const kit::AnimFrame& f : hud.anims[a].frames) EXPECT_EQ(drawnReach(hud, size_t(f.frame)).x1, 0) << a;
+    }
 }
 
 TEST(DemoArt, EveryTileFrameStaysInsideItsCell) {

@@ -309,13 +309,30 @@ SpriteModel demoHudSprite() {
     // the speech panel's page arrow.
     p.triangle(0xFF8DC63F, -20, -14, 10, 14, 20, 0);
     take(43);
+    // 0: the special item (the coin the intro counts), whole around its
+    // anchor: the results' third row shows it as its icon.
+    p.disc(0xFFA07010, -13, -13, 26, 26);
+    p.disc(0xFFF0C030, -11, -11, 22, 22);
+    p.disc(0xFFFFF0A0, -6, -7, 6, 6);
+    take(0);
+    // 51: a clock around its anchor, the results' time row's icon.
+    p.disc(0xFF303848, -15, -15, 30, 30);
+    p.disc(0xFFF0F0F0, -12, -12, 24, 24);
+    p.box(0xFF202020, -1, -10, 3, 11);
+    p.box(0xFF202020, -1, -1, 8, 3);
+    p.box(0xFFC03028, -2, -17, 4, 3);
+    take(51);
+    // 52: nothing, the frame of every animation that shows nothing.
+    take(52);
+    for (SpriteFrame& e : f)
+        if (e.modules.empty()) e.modules.push_back(FrameModule{0, 0, 0, 0, 0});
     m.frames = std::move(f);
     auto anim = [](std::initializer_list<std::pair<int, int>> frames) {
         SpriteAnim a;
         for (auto [frame, time] : frames) a.frames.push_back(AnimFrame{frame, time, 0, 0, 0});
         return a;
     };
-    m.anims.assign(48, anim({{0, 4}}));
+    m.anims.assign(48, anim({{52, 4}}));
     m.anims[0] = anim({{32, 3}, {33, 3}, {34, 3}, {35, 3}, {32, 3}});
     m.anims[10] = anim({{43, 4}});
     for (int kind = 0; kind < 3; ++kind) m.anims[size_t(45 + kind)] = anim({{36 + 2 * kind, 40}, {37 + 2 * kind, 4}});
@@ -470,7 +487,7 @@ SpriteModel demoIndicatorSprite(SpriteModel m) {
     const int kept = static_cast<int>(m.frames.size());
     // The frames replaced below keep a copy for the animations that show
     // them.
-    const int replaced[] = {12, 13, 22, 23};
+    const int replaced[] = {11, 12, 13, 15, 22, 23};
     for (int r : replaced) {
         if (r >= kept) continue;
         const int copy = static_cast<int>(m.frames.size());
@@ -495,6 +512,17 @@ SpriteModel demoIndicatorSprite(SpriteModel m) {
         p.box(face, -9, -56, 132, 52);
         take(lit ? 23 : 12);
     }
+    // 15: the results' panel behind the tally rows and the totals (painted
+    // at the view's centre): a dark plate with a gold rim from y 30 to 430,
+    // x 120 to 680, clear of the title and of the prompt at y 460.
+    p.box(0xFFC09040, -280, -210, 560, 400);
+    p.box(0xE0182030, -276, -206, 552, 392);
+    take(15);
+    // 11: the title band along the view's top (painted at (0, 0)), under
+    // the results' title and the loading screen's bar.
+    p.box(0xFF302018, 0, 0, 800, 30);
+    p.box(0xFFC09040, 0, 30, 800, 3);
+    take(11);
     // The scroll arrows: up, down, and both lit. Each frame carries its
     // box as a module of its size (a triangle has no size the engine can
     // measure), so the arrows' touch zones can be laid over them.
@@ -514,6 +542,23 @@ SpriteModel demoIndicatorSprite(SpriteModel m) {
     for (int a = 0; a < 4; ++a) {
         m.anims[size_t(a)].frames = {AnimFrame{arrows + a % 2 + (a / 2) * 2, 8, 0, 0, 0}};
     }
+    return m;
+}
+
+SpriteModel demoItemIconSprite(SpriteModel m) {
+    if (!m.images) m.images = noImages();
+    Painter p{m, {}};
+    // The frames up to 10 that the base lacks show nothing.
+    p.put(SpriteModule::sizeOnly(1, 1), 0, 0);
+    const SpriteFrame blank = p.frame;
+    p.frame = {};
+    while (m.frames.size() < 11) m.frames.push_back(blank);
+    // 10: a blue gem around its anchor, facets lit from the upper left.
+    p.triangle(0xFF2060C0, 0, 14, -14, -20, 14, -20);
+    p.box(0xFF3080E0, -14, -14, 28, 8);
+    p.triangle(0xFF80C0FF, -14, -6, 14, 0, 14, 20);
+    p.box(0xFFE0F0FF, -10, -12, 6, 3);
+    m.frames[10] = std::move(p.frame);
     return m;
 }
 

@@ -55,7 +55,9 @@ SpriteModel demoTileSprite();
 // left corner), the speech panel's page arrow (animation 10, left of and
 // above its anchor) and the collect counter's coin (animation 0 turning,
 // frame 18 still; the levels load the sprite into slot 0 too, the slot of
-// their counter's item). The other animations show nothing.
+// their counter's item, so frame 0 is the special item, a coin around its
+// anchor, the results' third row's icon), the results' clock (frame 51,
+// around its anchor). The other animations show nothing (frame 52).
 SpriteModel demoHudSprite();
 // The corner touch buttons (sprite 112), in view pixels as the engine turns
 // them onto the canvas: frames 0-3 are the pad (190 square), the two round
@@ -85,9 +87,15 @@ SpriteModel demoMenuRowSprite();
 // while a finger is on them; frames 12 and 13 the soft keys' plates
 // (140 x 60, the right one from x -127 to 13 of its anchor at (787, 480),
 // ending at the view's right edge; the left one from -13 to 127), 22 and
-// 23 the same lit. The base's animations that showed the replaced frames
-// show copies of them.
+// 23 the same lit; frame 15 the results' panel (a plate around the view's
+// centre from y 30 to 430 behind the tally rows) and frame 11 the title
+// band along the view's top (from (0, 0), 33 high). The base's animations
+// that showed the replaced frames show copies of them.
 SpriteModel demoIndicatorSprite(SpriteModel base);
+// Sprite reference 4 of group 18 made from `base` (the hero's sprite, whose
+// frames and animations it keeps): frame 10 the results' item icon (a gem
+// around its anchor); frames the base lacks below it show nothing.
+SpriteModel demoItemIconSprite(SpriteModel base);
 
 // Looks of the actors that have no sprite of their own: each a simple
 // shape of its own colour, standing on its anchor (feet at 0, 0), two

@@ -158,6 +158,8 @@ void addDemoData(std::vector<DemoEntry>& out) {
         // keys), entry 5 the menus' row pieces (105: the highlight).
         e[0].payload = encodeSprite(demoIndicatorSprite(parseSpriteDescription(kDemoHeroSprite)));
         e[5].payload = encodeSprite(demoMenuRowSprite());
+        // Entry 4 (sprite reference 4) adds the results' item icon.
+        e[4].payload = encodeSprite(demoItemIconSprite(parseSpriteDescription(kDemoHeroSprite)));
         e.push_back({.payload = encodeSprite(demoButtonSprite())});
         // Entries 14 and 15: the logos of the first screens.
         e.push_back({.payload = encodeSprite(demoLogoSprite())});
