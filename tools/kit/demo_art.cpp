@@ -660,6 +660,93 @@ SpriteModel demoActorSprite(ActorLook look) {
     return m;
 }
 
+SpriteModel demoMoverSprite(MoverLook look) {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    for (int f = 0; f < 2; ++f) {
+        const int bob = f;  // the second frame moves a pixel
+        switch (look) {
+        case MoverLook::Slab:  // planks on an iron frame
+            p.box(0xFF404850, -48, -18, 96, 18);
+            p.box(0xFFA07040, -46, -16, 92, 10);
+            for (int k = 0; k < 4; ++k) p.box(0xFF704820, -46 + k * 23, -16, 2, 10);
+            p.box(0xFFFFD060, -40 + bob * 4, -4, 6, 3);
+            p.box(0xFFFFD060, 34 - bob * 4, -4, 6, 3);
+            break;
+        case MoverLook::Holder:  // a ring hanging from a post
+            p.box(0xFF606870, -3, -60, 6, 40);
+            p.put(SpriteModule::arc(0xFFD0A040, 24, 24, 0, 360), -12, -26 + bob);
+            p.put(SpriteModule::arc(0xFFD0A040, 22, 22, 0, 360), -11, -25 + bob);
+            p.put(SpriteModule::arc(0xFFD0A040, 20, 20, 0, 360), -10, -24 + bob);
+            break;
+        case MoverLook::SlowPickup:  // an hourglass
+            p.box(0xFF805020, -10, -24, 20, 3);
+            p.box(0xFF805020, -10, -3, 20, 3);
+            p.triangle(0xFFC0E0F0, -8, -21, 16, 0, 8, 9);
+            p.triangle(0xFFC0E0F0, -8, -3, 16, 0, 8, -9);
+            p.triangle(0xFFF0D080, -4, -3 - bob, 8, 0, 4, -4);
+            break;
+        case MoverLook::Crate:  // a banded crate with a clock face
+            p.box(0xFF603818, -12, -24, 24, 24);
+            p.box(0xFFB07838, -10, -22, 20, 20);
+            p.box(0xFF603818, -10, -13, 20, 2);
+            p.disc(0xFFF0F0F0, -5, -17, 10, 10);
+            p.box(0xFF202020, -1, -15 + bob, 2, 4);
+            break;
+        case MoverLook::ZoneCrest:  // flames along the top of the dark
+            p.box(0xFFC03010, 0, -4, 100, 4);
+            for (int k = 0; k < 5; ++k) {
+                const int h = 10 + ((k + bob) % 2) * 6;
+                p.triangle(0xFFF08020, k * 20, -4, 20, 0, 10, -h);
+                p.triangle(0xFFFFE060, k * 20 + 6, -4, 8, 0, 4, -h / 2);
+            }
+            break;
+        case MoverLook::Spinner:  // a striped bar with a hub
+            p.box(0xFF505860, -40, -5, 80, 10);
+            for (int k = 0; k < 4; ++k) p.box(0xFFE0C040, -36 + k * 20 + bob * 4, -5, 8, 10);
+            p.disc(0xFF303030, -7, -7, 14, 14);
+            break;
+        case MoverLook::Switch:  // a red button on a plate
+            p.box(0xFF505860, -18, -6, 36, 6);
+            p.box(0xFFD03020, -10, -14 + bob * 2, 20, 8 - bob * 2);
+            break;
+        case MoverLook::Bump:  // a green spring pad
+            p.box(0xFF405030, -30, -8, 60, 8);
+            for (int k = 0; k < 3; ++k) p.box(0xFFA0A0A0, -20, -20 - k * 12 + bob * 2, 40, 3);
+            p.box(0xFF60C040, -30, -60 + bob * 6, 60, 10);
+            break;
+        case MoverLook::Enemy:  // a small beetle
+            p.disc(0xFFC03028, -12, -20 + bob, 24, 18);
+            p.box(0xFF401010, -10, -4, 3, 4);
+            p.box(0xFF401010, 7, -4, 3, 4);
+            p.disc(0xFFFFFFFF, -7, -17 + bob, 6, 6);
+            p.disc(0xFFFFFFFF, 1, -17 + bob, 6, 6);
+            break;
+        case MoverLook::Hazard:  // a small spiked ball
+            p.disc(0xFFE07020, -9, -20 + bob, 18, 18);
+            for (int k = 0; k < 3; ++k) p.triangle(0xFFFFE040, -10 + k * 7, -20 + bob, 3, -5, 6, 0);
+            break;
+        case MoverLook::Item:  // a small green gem
+            p.triangle(0xFF20A050, -10, -14 + bob, 20, 0, 10, 12);
+            p.box(0xFF40D070, -10, -20 + bob, 20, 6);
+            break;
+        case MoverLook::Marker:  // a flag on a pole
+            p.box(0xFF808080, -2, -40, 3, 40);
+            p.triangle(0xFF3070E0, 1, -40, 16, 6 + bob * 2, 0, 12);
+            break;
+        }
+        p.done();
+    }
+    for (int a = 0; a < kDemoMoverAnims; ++a) {
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
+        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
+        m.anims.push_back(anim);
+    }
+    return m;
+}
+
 SpriteModel demoChainLinkSprite() {
     SpriteModel m;
     m.images = noImages();

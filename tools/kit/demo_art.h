@@ -106,6 +106,32 @@ enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
 SpriteModel demoActorSprite(ActorLook look);
+// Looks of the actors whose rows name the effect sprite (8, 18) (movers,
+// small framework actors, the bestiary): each keeps that sprite's timing
+// (two frames, kDemoMoverAnims animations, the even ones one frame of 2
+// steps, the odd ones both frames of 2 steps each) and, like it, no hit
+// rectangles, so the actors behave as before; they only show what they
+// are. Each stands on its anchor (feet at 0, 0) within its actor's box,
+// except the rising zone's crest, which runs 100 pixels right of its
+// anchor (the zone's painter repeats it along the zone's top).
+enum class MoverLook : int {
+    Slab,        // a carrying platform, 96 x 18
+    Holder,      // a swinging holder, a ring on a post, 24 x 60
+    SlowPickup,  // an hourglass, 24 x 24
+    Crate,       // a timed, solid crate, 24 x 24
+    ZoneCrest,   // flames along the rising zone's top
+    Spinner,     // a spinning bar, 80 x 10 around its anchor
+    Switch,      // a floor switch, 36 x 18
+    Bump,        // a springy bump, 60 x 60
+    Enemy,       // a small beetle, 24 x 24 (the walker's 40 x 48)
+    Hazard,      // a small spiked ball
+    Item,        // a small gem
+    Marker,      // a flag
+};
+inline constexpr int kDemoMoverLooks = 12;
+inline constexpr int kDemoMoverAnims = 64;
+SpriteModel demoMoverSprite(MoverLook look);
+
 // The arena actors' sprite: the hero's frames and rectangles in a boss's
 // colours, with the hero's animations but the melee boss's (type 97,
 // animations 39-62 and 72-89, three copies each for its damage phases):

@@ -336,6 +336,10 @@ constexpr int kArenaSpriteId = 1, kArenaSpriteGroup = 19;
 // The actor looks follow the arena sprite in pack 19 (entries 2-7), loaded
 // into the sprite slots below the hero's.
 constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
+// The looks of the placed actors whose rows name the effect sprite (8, 18):
+// pack 19 from entry 9 on (entry 8 holds the chain links), one per look,
+// loaded when a level's objects ask for them.
+constexpr int kFirstMoverEntry = 9;
 
 // The look an actor type is drawn with when its row names no sprite.
 ActorLook typeLook(int type) {
@@ -431,6 +435,8 @@ Bytes extraSprite(int pack, int entry) {
     if (pack == kArenaBurst.pack && entry == kArenaBurst.entry) return encodeSprite(demoFireworkSprite());
     if (pack == kChainLinks.pack && entry == kChainLinks.entry) return encodeSprite(demoChainLinkSprite());
     if (pack == kSpeedStreaks.pack && entry == kSpeedStreaks.entry) return encodeSprite(demoSpeedStreakSprite());
+    if (pack == kActorSpritePack && entry >= kFirstMoverEntry && entry < kFirstMoverEntry + kDemoMoverLooks)
+        return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
     return encodeSprite(demoActorSprite(ActorLook::Item));
 }
 
@@ -537,6 +543,43 @@ void addDemoGameLoading(LoadTable& table) {
     addExtraSpriteRecords(table);
 }
 
+MoverLook moverLook(int type) {
+    switch (type) {
+    case 9: return MoverLook::Slab;
+    case 41: return MoverLook::Holder;
+    case 65: return MoverLook::SlowPickup;
+    case 72: return MoverLook::Crate;
+    case 76: return MoverLook::ZoneCrest;
+    case 101: return MoverLook::Spinner;
+    case 62: return MoverLook::Switch;
+    case 80: return MoverLook::Bump;
+    case 50: return MoverLook::Marker;
+    default: break;
+    }
+    switch (typeLook(type)) {
+    case ActorLook::Hazard: return MoverLook::Hazard;
+    case ActorLook::Item: return MoverLook::Item;
+    case ActorLook::Platform: return MoverLook::Slab;
+    case ActorLook::Block: return MoverLook::Crate;
+    default: return MoverLook::Enemy;
+    }
+}
+
+// The subtypes the stages place (stage 0 included).
+const std::set<int>& placedSubtypes() {
+    static const std::set<int> placed = [] {
+        std::set<int> out;
+        auto add = [&](const std::string& text) {
+            for (const LevelRecord& rec : parseLevelDescription(text).objects)
+                if (!rec.values.empty()) out.insert(rec.values[0]);
+        };
+        add(kDemoStage);
+        for (const DemoStage& d : demoStages()) add(d.level);
+        return out;
+    }();
+    return placed;
+}
+
 void addDemoGameActorSprites(ActorTables& tables) {
     // Rows without a sprite (past the fixed first rows; trigger zones, type
     // 10, stay unseen) draw with the look of their type. The thrown and
@@ -549,6 +592,15 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[2] = kFirstLookEntry + static_cast<int>(typeLook(v[5]));
         v[3] = kActorSpritePack;
         v[4] = 0;
+    }
+    // Placed actors drawn with the effect sprite (8, 18) show a look of
+    // their own in its timing (spawned ones, the shots and throws, keep
+    // the effect's spark).
+    for (ActorTables::Row& row : tables.rows) {
+        std::vector<int32_t>& v = row.values;
+        if (v.size() < 6 || v[2] != 8 || v[3] != 18 || !placedSubtypes().count(row.subtype)) continue;
+        v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
+        v[3] = kActorSpritePack;
     }
     // Chains (type 52) draw a link per segment at a frame by its angle.
     for (ActorTables::Row& row : tables.rows) {

@@ -5,6 +5,8 @@
 // prone 50 x 42); a picture may reach past it (the sword of a strike).
 #include "tools/kit/hero_sprite.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 
@@ -283,11 +285,31 @@ SpriteModel heroSprite() {
 SpriteModel heroEffectSprite(int id) {
     SpriteModel m;
     SpriteImages img;
-    img.colorCount = 2;
-    img.palettes = {{0x00000000, id == 8 ? 0xFFF0F0F0u : (id == 10 ? 0xFF40C0F0u : 0xFFF0C040u)}};
+    // A four-pointed spark in the effect's colour with a darker rim and a
+    // white heart, in the boxes of the old dots (12 x 12 and 6 x 6).
+    const uint32_t colour = id == 8 ? 0xFFFFD060u : (id == 10 ? 0xFF40C0F0u : 0xFFF0C040u);
+    const uint32_t rim = id == 8 ? 0xFFC06010u : (id == 10 ? 0xFF2060A0u : 0xFFA06010u);
+    img.colorCount = 4;
+    img.palettes = {{0x00000000, colour, rim, 0xFFFFFFFF}};
     m.images = img;
-    m.modules.push_back(SpriteModule::image(12, 12, filled(12, 12, 1)));
-    m.modules.push_back(SpriteModule::image(6, 6, filled(6, 6, 1)));
+    auto spark = [](int n) {
+        std::vector<uint8_t> px(static_cast<size_t>(n * n), 0);
+        const int c2 = n - 1;  // centre at (c2 / 2, c2 / 2), doubled
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int dx = std::abs(2 * x - c2), dy = std::abs(2 * y - c2);
+                // Points along the axes, a round body between them.
+                const bool arm = (dx <= 2 && dy <= c2) || (dy <= 2 && dx <= c2);
+                const bool body = dx * dx + dy * dy <= (c2 * c2) / 3;
+                if (!arm && !body) continue;
+                const bool heart = dx * dx + dy * dy <= (c2 * c2) / 12;
+                const bool edge = !body || dx * dx + dy * dy > (c2 * c2) / 4;
+                px[size_t(y * n + x)] = heart ? 3 : edge ? 2 : 1;
+            }
+        return px;
+    };
+    m.modules.push_back(SpriteModule::image(12, 12, spark(12)));
+    m.modules.push_back(SpriteModule::image(6, 6, spark(6)));
     SpriteFrame big, small;
     big.modules.push_back(FrameModule{0, -6, -12, 0, 0});
     small.modules.push_back(FrameModule{1, -3, -6, 0, 0});
