@@ -312,6 +312,67 @@ TEST(DemoArt, EveryStageActorNamesASpriteOfPackNineteenOrItsOwn) {
     EXPECT_GT(drawn, 0);
 }
 
+// No actor a stage places is drawn with the effect sprite (8, 18), a bare
+// spark: each shows a look of its own. The movers' looks keep that
+// sprite's animations (number, frames and lengths) and its lack of hit
+// rectangles, so the actors move and touch as they did; each is distinct
+// and draws something in both frames.
+TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
+    kit::ActorTables t = kit::demoActorTables();
+    kit::addDemoGameActorSprites(t);
+    std::map<int, const kit::ActorTables::Row*> bySubtype;
+    for (const kit::ActorTables::Row& r : t.rows) bySubtype[r.subtype] = &r;
+    int movers = 0;
+    for (const kit::DemoStage& d : kit::demoStages())
+        for (const kit::LevelRecord& rec : kit::demoStageLevel(d).objects) {
+            if (rec.values.empty() || rec.values[0] >= 2000) continue;
+            auto it = bySubtype.find(rec.values[0]);
+            ASSERT_NE(it, bySubtype.end());
+            const std::vector<int32_t>& v = it->second->values;
+            EXPECT_FALSE(v[2] == 8 && v[3] == 18) << "stage " << d.stage << " subtype " << rec.values[0] << " type "
+                                                  << v[5];
+            movers += v[3] == 19 && v[2] >= 9 && v[2] < 9 + kit::kDemoMoverLooks;
+        }
+    EXPECT_GT(movers, 10);
+    const kit::SpriteModel spark = kit::heroEffectSprite(8);
+    std::vector<kit::SpriteModel> looks;
+    for (int k = 0; k < kit::kDemoMoverLooks; ++k) looks.push_back(kit::demoMoverSprite(kit::MoverLook(k)));
+    for (size_t a = 0; a < looks.size(); ++a) {
+        const kit::SpriteModel& m = looks[a];
+        ASSERT_EQ(m.anims.size(), spark.anims.size()) << a;
+        for (size_t n = 0; n < m.anims.size(); ++n) EXPECT_EQ(m.anims[n].frames, spark.anims[n].frames) << a << " " << n;
+        ASSERT_EQ(m.frames.size(), spark.frames.size()) << a;
+        for (size_t f = 0; f < m.frames.size(); ++f) {
+            EXPECT_TRUE(m.frames[f].rects.empty()) << a;
+            const Box b = drawnReach(m, f);
+            EXPECT_GE(std::max(b.x1 - b.x0, b.y1 - b.y0), 18) << "look " << a << " frame " << f;
+        }
+        for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
+    }
+    // The spark itself is no flat square: its corners stay clear.
+    const kit::SpriteModule& dot = spark.modules.at(0);
+    ASSERT_EQ(dot.pixels.size(), size_t(dot.width * dot.height));
+    EXPECT_EQ(dot.pixels[0], 0);
+    EXPECT_EQ(dot.pixels.back(), 0);
+}
+
+// Ice (collision class 23) shows the ice tile wherever a stage lays it.
+TEST(DemoArt, IceCellsArePaintedAsIce) {
+    int ice = 0;
+    for (const kit::DemoStage& d : kit::demoStages()) {
+        const kit::LevelModel m = kit::demoStageLevel(d);
+        if (!m.layers[4] || !m.layers[2]) continue;
+        const kit::TileLayer& map = *m.layers[4];
+        for (int r = 0; r < map.height; ++r)
+            for (int c = 0; c < map.width; ++c)
+                if (map.at(c, r) != kit::kCellEmpty && (map.at(c, r) & 0x1FFF) == 23) {
+                    EXPECT_EQ(m.layers[2]->at(c, r) & 0x1FFF, kit::kTileIce) << "stage " << d.stage << " " << c << "," << r;
+                    ++ice;
+                }
+    }
+    EXPECT_GT(ice, 0);
+}
+
 TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
     std::vector<kit::SpriteModel> looks;
     for (int k = 0; k < kit::kDemoActorLooks; ++k) looks.push_back(kit::demoActorSprite(kit::ActorLook(k)));
@@ -379,6 +440,12 @@ TEST(DemoArt, TheHeroShowsItsMovesInTheBoxesOfItsPostures) {
         EXPECT_NE(picture(move), stand) << "animation " << move;
     EXPECT_NE(picture(25), picture(26));
     EXPECT_NE(picture(2, 0), picture(2, 1)) << "the walk steps";
+    // The slope slide (15) is a pose of its own, not the walk or the dash
+    // (5), one frame of 4 steps like the dash.
+    for (int other : {0, 5}) EXPECT_NE(picture(15), picture(other)) << "the slide against " << other;
+    for (size_t k = 0; k < 2; ++k) EXPECT_NE(picture(15), picture(2, k)) << "the slide against the walk";
+    ASSERT_EQ(hero.anims[15].frames.size(), 1u);
+    EXPECT_EQ(hero.anims[15].frames[0].time, 4);
     // A strike's sword reaches past the standing box ahead of the hero.
     const kit::FrameModule& sword = hero.frames[size_t(hero.anims[25].frames[0].frame)].modules[0];
     EXPECT_GT(sword.x + picture(25).width, 16 + 20);

@@ -255,6 +255,15 @@ SpriteModel demoTileSprite() {
     p.box(0xFF906030, 28, 0, 4, s);
     for (int k = 0; k < 3; ++k) p.box(0xFFB08040, 8, 4 + k * 12, 20, 3);
     p.done();
+    // 20 ice: the ledge's slab frozen over, pale blue with glints and
+    // icicles hanging under it, open below like the ledge.
+    p.box(0xFFA8D8F0, 0, 0, s, 10);
+    p.box(0xFFE8F8FF, 0, 0, s, 3);
+    p.box(0xFF6098C0, 0, 8, s, 2);
+    p.box(0xFFFFFFFF, 5, 4, 6, 2);
+    p.box(0xFFFFFFFF, 22, 5, 4, 2);
+    for (int k = 0; k < 3; ++k) p.triangle(0xFFC0E8FF, 3 + k * 12, 10, 8, 0, 4, 9 + (k % 2) * 5);
+    p.done();
     return m;
 }
 

@@ -31,7 +31,8 @@ enum DemoTile : int {
     kTileWater = 17,     // still water with a glint
     kTileMire = 18,      // dark mud with bubbles
     kTileLadder = 19,    // two rails and rungs, open between them
-    kDemoTileFrames = 20,
+    kTileIce = 20,       // a frozen slab, open below like the ledge
+    kDemoTileFrames = 21,
 };
 
 inline constexpr int kTileSize = 36;

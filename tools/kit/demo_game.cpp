@@ -275,8 +275,8 @@ std::vector<DemoStage> makeStages() {
 }
 
 // The painted cell over a collision cell: slopes keep their mirror bits,
-// the top of solid ground grows grass, water, mire and ladders show as
-// such, empty cells stay open.
+// the top of solid ground grows grass, water, mire, ladders and ice show
+// as such, empty cells stay open.
 uint16_t artOver(const TileLayer& map, int c, int r) {
     const uint16_t v = map.at(c, r);
     if (v == kCellEmpty) return kCellEmpty;
@@ -293,7 +293,8 @@ uint16_t artOver(const TileLayer& map, int c, int r) {
     if (cls == 15 || cls == 16) return kTileHazard;
     if (cls == 20) return kTileMire;
     if (cls == 21) return kTileLadder;
-    if (cls == 22 || cls == 23 || cls == 30) return kTileLedge;
+    if (cls == 23) return kTileIce;
+    if (cls == 22 || cls == 30) return kTileLedge;
     if (cls == 24) return static_cast<uint16_t>(kTileConveyor | mirror);
     return kTileWall;
 }

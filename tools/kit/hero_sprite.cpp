@@ -106,12 +106,15 @@ void sword(Figure& f, int hx, int hy, int tx, int ty) {
 
 // Upright poses (standing box).
 enum class Pose { Stand, Breathe, WalkA, WalkB, Jump, Fall, StrikeForward, StrikeHigh, StrikeLow, Carry, CarryStep,
-                  Hurt, Reach, Throw, Climb, Fly, Dash };
+                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide };
 
 Figure upright(Pose pose) {
     const bool strike = pose == Pose::StrikeForward || pose == Pose::StrikeHigh || pose == Pose::StrikeLow;
     Figure f(-18, strike ? 68 : 37, 87);
-    const int lean = pose == Pose::Dash || pose == Pose::Fly || pose == Pose::Reach ? 5 : pose == Pose::Hurt ? -4 : 0;
+    const int lean = pose == Pose::Dash || pose == Pose::Fly || pose == Pose::Reach ? 5
+                     : pose == Pose::Hurt                                          ? -4
+                     : pose == Pose::Slide                                         ? -6
+                                                                                   : 0;
     // Legs first, the body over them.
     switch (pose) {
     case Pose::WalkA: case Pose::CarryStep: case Pose::Dash:
@@ -133,6 +136,10 @@ Figure upright(Pose pose) {
     case Pose::Climb:
         leg(f, -3, -32, -8, -4);
         leg(f, 3, -32, 8, -12);
+        break;
+    case Pose::Slide:  // surfing down: the front foot ahead, the back knee bent
+        leg(f, -4, -32, -12, 0);
+        leg(f, 3, -32, 12, 0);
         break;
     default:
         leg(f, -3, -32, -4, 0);
@@ -161,6 +168,7 @@ Figure upright(Pose pose) {
     case Pose::Climb: arm(f, sx - 3, sy, sx - 9, -84); arm(f, sx + 3, sy, sx + 9, -80); break;
     case Pose::Fly: arm(f, sx, sy, sx + 16, -60); break;
     case Pose::Dash: arm(f, sx, sy, sx - 10, -44); break;
+    case Pose::Slide: arm(f, sx, sy, sx - 14, -70); arm(f, sx, sy, sx + 15, -50); break;  // both out for balance
     }
     f.outline();
     return f;
@@ -250,6 +258,7 @@ SpriteModel heroSprite() {
     const int climb = add(upright(Pose::Climb), standBox);
     const int dead = add(lying(false), proneBox);
     const int fly = add(upright(Pose::Fly), standBox), dash = add(upright(Pose::Dash), standBox);
+    const int slide = add(upright(Pose::Slide), standBox);
 
     // Animations: each keeps its posture's box and its length; the walks
     // and the carrying walk step between two drawings.
@@ -278,7 +287,8 @@ SpriteModel heroSprite() {
     for (int a : {62, 97}) one(a, throwing);                    // throws
     for (int a : {53, 54}) one(a, climb);                       // climbing
     for (int a : {37, 70}) one(a, fly);                         // stroke, flight
-    for (int a : {15, 41, 81}) one(a, dash);                    // slide, power run
+    one(15, slide);                                             // slope slide
+    for (int a : {41, 81}) one(a, dash);                        // power run
     return m;
 }
 
