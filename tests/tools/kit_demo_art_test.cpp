@@ -446,6 +446,13 @@ TEST(DemoArt, TheHeroShowsItsMovesInTheBoxesOfItsPostures) {
     for (size_t k = 0; k < 2; ++k) EXPECT_NE(picture(15), picture(2, k)) << "the slide against the walk";
     ASSERT_EQ(hero.anims[15].frames.size(), 1u);
     EXPECT_EQ(hero.anims[15].frames[0].time, 4);
+    // Towed under a bar (75-78) the hero hangs from it: its hands reach the
+    // bar, 133 pixels above its feet, so it is not seen floating.
+    for (int towed : {75, 76, 77, 78}) {
+        const kit::FrameModule& fm = hero.frames[size_t(hero.anims[size_t(towed)].frames[0].frame)].modules[0];
+        EXPECT_LE(fm.y, -131) << "animation " << towed;
+        EXPECT_NE(picture(towed), stand) << "animation " << towed;
+    }
     // A strike's sword reaches past the standing box ahead of the hero.
     const kit::FrameModule& sword = hero.frames[size_t(hero.anims[25].frames[0].frame)].modules[0];
     EXPECT_GT(sword.x + picture(25).width, 16 + 20);

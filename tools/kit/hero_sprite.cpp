@@ -106,11 +106,12 @@ void sword(Figure& f, int hx, int hy, int tx, int ty) {
 
 // Upright poses (standing box).
 enum class Pose { Stand, Breathe, WalkA, WalkB, Jump, Fall, StrikeForward, StrikeHigh, StrikeLow, Carry, CarryStep,
-                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide };
+                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide, Hang };
 
 Figure upright(Pose pose) {
     const bool strike = pose == Pose::StrikeForward || pose == Pose::StrikeHigh || pose == Pose::StrikeLow;
-    Figure f(-18, strike ? 68 : 37, 87);
+    // A hanging hero's hands reach up to the bar 133 pixels above its feet.
+    Figure f(-18, strike ? 68 : 37, pose == Pose::Hang ? 136 : 87);
     const int lean = pose == Pose::Dash || pose == Pose::Fly || pose == Pose::Reach ? 5
                      : pose == Pose::Hurt                                          ? -4
                      : pose == Pose::Slide                                         ? -6
@@ -136,6 +137,10 @@ Figure upright(Pose pose) {
     case Pose::Climb:
         leg(f, -3, -32, -8, -4);
         leg(f, 3, -32, 8, -12);
+        break;
+    case Pose::Hang:  // dangling, the feet together
+        leg(f, -2, -32, -3, -2);
+        leg(f, 2, -32, 3, -2);
         break;
     case Pose::Slide:  // surfing down: the front foot ahead, the back knee bent
         leg(f, -4, -32, -12, 0);
@@ -169,6 +174,12 @@ Figure upright(Pose pose) {
     case Pose::Fly: arm(f, sx, sy, sx + 16, -60); break;
     case Pose::Dash: arm(f, sx, sy, sx - 10, -44); break;
     case Pose::Slide: arm(f, sx, sy, sx - 14, -70); arm(f, sx, sy, sx + 15, -50); break;  // both out for balance
+    case Pose::Hang:  // both arms straight up to the bar, a hand on it
+        f.limb(sx - 7, sy, sx - 13, -84, 5, kTunic);
+        f.limb(sx - 13, -84, sx - 10, -131, 4, kSkin);
+        f.limb(sx + 7, sy, sx + 13, -84, 5, kTunic);
+        f.limb(sx + 13, -84, sx + 10, -131, 4, kSkin);
+        break;
     }
     f.outline();
     return f;
@@ -259,6 +270,7 @@ SpriteModel heroSprite() {
     const int dead = add(lying(false), proneBox);
     const int fly = add(upright(Pose::Fly), standBox), dash = add(upright(Pose::Dash), standBox);
     const int slide = add(upright(Pose::Slide), standBox);
+    const int hang = add(upright(Pose::Hang), standBox);
 
     // Animations: each keeps its posture's box and its length; the walks
     // and the carrying walk step between two drawings.
@@ -281,7 +293,8 @@ SpriteModel heroSprite() {
     one(25, strikeF);                                           // the three strikes
     one(26, strikeH);
     one(27, strikeL);
-    for (int a : {28, 57, 77, 106, 107, 108}) one(a, reach);    // grab, operate, towed, push
+    for (int a : {28, 57, 106, 107, 108}) one(a, reach);        // grab, operate, push
+    for (int a : {75, 76, 77, 78}) one(a, hang);                // towed: boarding, riding, jumping off
     m.anims[31] = steps({{carryStep, 4}, {carry, 4}});          // carrying walk
     for (int a : {32, 71, 72, 73, 74, 80}) one(a, carry);       // carrying, lifting
     for (int a : {62, 97}) one(a, throwing);                    // throws
