@@ -339,7 +339,7 @@ constexpr int kArenaSpriteId = 1, kArenaSpriteGroup = 19;
 constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
 // The looks of the placed actors whose rows name the effect sprite (8, 18):
 // pack 19 from entry 9 on (entry 8 holds the chain links), one per look,
-// loaded when a level's objects ask for them.
+// loaded with every level.
 constexpr int kFirstMoverEntry = 9;
 
 // The look an actor type is drawn with when its row names no sprite.
@@ -421,6 +421,8 @@ std::vector<int> extraEntriesOfPack(int pack) {
     std::vector<int> v;
     for (const NamedSprite& n : kLevelSprites)
         if (n.pack == pack) v.push_back(n.entry);
+    if (pack == kActorSpritePack)
+        for (int k = 0; k < kDemoMoverLooks; ++k) v.push_back(kFirstMoverEntry + k);
     for (const auto& [group, entry] : objectRequests())
         if (group == pack) v.push_back(entry);
     return v;
@@ -481,6 +483,9 @@ void addExtraSpriteRecords(LoadTable& table) {
         usedSlots.insert(into);
     };
     for (const NamedSprite& n : kLevelSprites) add(n.pack, n.entry, kDemoAnyLevelGroup);
+    // The movers' looks load with every level, as the actor looks do: a
+    // level played from a file has no load requests of its own.
+    for (int k = 0; k < kDemoMoverLooks; ++k) add(kActorSpritePack, kFirstMoverEntry + k, kDemoAnyLevelGroup);
     for (const auto& [group, entry] : objectRequests()) add(group, entry, kOnRequestGroup);
 }
 
@@ -596,10 +601,13 @@ void addDemoGameActorSprites(ActorTables& tables) {
     }
     // Placed actors drawn with the effect sprite (8, 18) show a look of
     // their own in its timing (spawned ones, the shots and throws, keep
-    // the effect's spark).
+    // the effect's spark, and so do the carryable items and the container
+    // (types 2 and 44): drawn otherwise, a thrown item breaks as it leaves
+    // the hero's hands).
     for (ActorTables::Row& row : tables.rows) {
         std::vector<int32_t>& v = row.values;
         if (v.size() < 6 || v[2] != 8 || v[3] != 18 || !placedSubtypes().count(row.subtype)) continue;
+        if (v[5] == 2 || v[5] == 44) continue;
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
