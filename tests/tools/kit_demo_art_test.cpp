@@ -140,19 +140,21 @@ Box drawnReach(const kit::SpriteModel& m, size_t frame) {
 
 // The results screen draws its panel and title band from sprite 107
 // (pack 18 entry 0) and an icon left of each tally row: frame 10 of
-// reference 4 (entry 4), frame 0 of the special item (the heads-up sprite,
-// entry 1, which the levels load into slot 0 too) and frame 51 of
-// reference 1 (entry 1 again). Each exists in the archive and shows
-// something of an icon's size; the panel covers the rows from x 135 to
-// 665 and y 45 to 410 and the band the view's width.
+// reference 4 (entry 4), frame 0 of reference 9 (entry 9), frame 0 of the
+// special item (the heads-up sprite, entry 1, which the levels load into
+// slot 0 too) and frame 51 of reference 1 (entry 1 again). Each exists in
+// the archive and shows something of an icon's size; the panel covers the
+// rows from x 135 to 665 and y 45 to 410 and the band the view's width.
 TEST(DemoArt, EveryFrameTheResultsScreenDrawsExistsAndShows) {
-    const kit::SpriteModel indicator = demoPackSprite(18, 0), hud = demoPackSprite(18, 1), items = demoPackSprite(18, 4);
+    const kit::SpriteModel indicator = demoPackSprite(18, 0), hud = demoPackSprite(18, 1), items = demoPackSprite(18, 4),
+                           secrets = demoPackSprite(18, 9);
     struct Icon {
         const kit::SpriteModel* sprite;
         size_t frame;
         const char* row;
     };
-    for (const Icon& i : {Icon{&items, 10, "items"}, Icon{&hud, 0, "special item"}, Icon{&hud, 51, "time"}}) {
+    for (const Icon& i : {Icon{&items, 10, "items"}, Icon{&secrets, 0, "secrets"}, Icon{&hud, 0, "special item"},
+                          Icon{&hud, 51, "time"}}) {
         ASSERT_LT(i.frame, i.sprite->frames.size()) << i.row;
         const Box b = drawnReach(*i.sprite, i.frame);
         EXPECT_GE(b.x1 - b.x0, 16) << i.row;
@@ -313,7 +315,8 @@ TEST(DemoArt, EveryStageActorNamesASpriteOfPackNineteenOrItsOwn) {
 }
 
 // No actor a stage places is drawn with the effect sprite (8, 18), a bare
-// spark: each shows a look of its own. The movers' looks keep that
+// spark, but the carryable items and the container (types 2 and 44, whose
+// throws depend on it): each shows a look of its own. The movers' looks keep that
 // sprite's animations (number, frames and lengths) and its lack of hit
 // rectangles, so the actors move and touch as they did; each is distinct
 // and draws something in both frames.
@@ -329,6 +332,7 @@ TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
             auto it = bySubtype.find(rec.values[0]);
             ASSERT_NE(it, bySubtype.end());
             const std::vector<int32_t>& v = it->second->values;
+            if (v[5] == 2 || v[5] == 44) continue;
             EXPECT_FALSE(v[2] == 8 && v[3] == 18) << "stage " << d.stage << " subtype " << rec.values[0] << " type "
                                                   << v[5];
             movers += v[3] == 19 && v[2] >= 9 && v[2] < 9 + kit::kDemoMoverLooks;

@@ -571,6 +571,21 @@ SpriteModel demoItemIconSprite(SpriteModel m) {
     return m;
 }
 
+SpriteModel demoSecretIconSprite(SpriteModel m) {
+    if (!m.images) m.images = noImages();
+    if (m.frames.empty()) m.frames.resize(1);
+    Painter p{m, {}};
+    // 0: a treasure chest around its anchor, its lid banded in gold.
+    p.box(0xFF502810, -16, -13, 32, 26);
+    p.box(0xFF9A5A28, -14, -3, 28, 14);
+    p.box(0xFFB06A30, -14, -11, 28, 6);
+    p.box(0xFFE0B040, -16, -5, 32, 3);
+    p.box(0xFFE0B040, -3, -7, 6, 8);
+    p.box(0xFF302010, -1, -4, 2, 3);
+    m.frames[0] = std::move(p.frame);
+    return m;
+}
+
 SpriteModel demoActorSprite(ActorLook look) {
     SpriteModel m;
     m.images = noImages();

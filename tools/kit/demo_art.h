@@ -97,6 +97,10 @@ SpriteModel demoIndicatorSprite(SpriteModel base);
 // frames and animations it keeps): frame 10 the results' item icon (a gem
 // around its anchor); frames the base lacks below it show nothing.
 SpriteModel demoItemIconSprite(SpriteModel base);
+// Sprite reference 9 of group 18 (the bonus picture) made from `base`: its
+// frame 0, which the bonus screen's animation 0 and the results' secrets
+// row show, is a treasure chest around its anchor (32 x 26).
+SpriteModel demoSecretIconSprite(SpriteModel base);
 
 // Looks of the actors that have no sprite of their own: each a simple
 // shape of its own colour, standing on its anchor (feet at 0, 0), two

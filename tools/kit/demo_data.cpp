@@ -160,6 +160,8 @@ void addDemoData(std::vector<DemoEntry>& out) {
         e[5].payload = encodeSprite(demoMenuRowSprite());
         // Entry 4 (sprite reference 4) adds the results' item icon.
         e[4].payload = encodeSprite(demoItemIconSprite(parseSpriteDescription(kDemoHeroSprite)));
+        // Entry 9 (the bonus picture, reference 9) shows a chest.
+        e[9].payload = encodeSprite(demoSecretIconSprite(parseSpriteDescription(kDemoHeroSprite)));
         e.push_back({.payload = encodeSprite(demoButtonSprite())});
         // Entries 14 and 15: the logos of the first screens.
         e.push_back({.payload = encodeSprite(demoLogoSprite())});

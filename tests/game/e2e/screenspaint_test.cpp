@@ -428,6 +428,21 @@ TEST_F(ScreensPaint, LevelEndIrisAndResults) {
         EXPECT_EQ(at(134, y), rgb565(0x00DA00)) << "separator line at row " << y;
     }
     EXPECT_EQ(at(134, 134), rgb565(0xFDFFA2)) << "the line starts a row below the fill";
+    // Every tally row shows its icon in the 40 x 40 box centred at view
+    // x 185 beside its count: bright pixels on the dark panel.
+    {
+        const int font = game::fontAt(0)->getFontHeight();
+        for (int row = 0; row < 4; ++row) {
+            const int cy = 45 + 60 * row + 30 + font / 2;
+            int bright = 0;
+            for (int vy = cy - 20; vy < cy + 20; ++vy)
+                for (int vx = 165; vx < 205; ++vx) {
+                    const uint16_t c = atView(vx, vy);
+                    bright += (c >> 11) >= 16 || ((c >> 5) & 63) >= 32 || (c & 31) >= 16;
+                }
+            EXPECT_GE(bright, 60) << "no icon on tally row " << row;
+        }
+    }
 
     // No two values overlap: with a time bonus and a penalty, the column of
     // points (right-aligned at view x 660) shows one line of text per tally
