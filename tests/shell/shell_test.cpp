@@ -205,9 +205,16 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
         rest::restFor(1);  // notices of the start-up's messages are used up
         const size_t from = calls().size();
         std::thread game([&] {
-            endedByEvent = rest::restFor(60000);  // a minute: the hang guard
-            const Lines seen = seenSince(from);
-            keySeenFirst = std::find(seen.begin(), seen.end(), "keyPressed -5") != seen.end();
+            // A notice of some other late message may end a rest before the
+            // key is posted (a slow start-up, a collector-stress build): the
+            // thread rests again. The rest the key's notice ends must find
+            // the key already in the canvas.
+            for (int i = 0; i < 100 && !keySeenFirst; ++i) {
+                endedByEvent = rest::restFor(60000);  // a minute: the hang guard
+                if (!endedByEvent) break;
+                const Lines seen = seenSince(from);
+                keySeenFirst = std::find(seen.begin(), seen.end(), "keyPressed -5") != seen.end();
+            }
         });
         w.postMessage(msg::KeyDown, 13, 0);
         game.join();
