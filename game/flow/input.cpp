@@ -128,6 +128,13 @@ void resetKeys() {
     f.keysUnseen = f.releasesUnseen = f.releasesDeferred = 0;
 }
 
+void takeKeyPress(jint mask) {
+    Guard guard(inputLock());
+    cGameStatics& f = cg();
+    f.keysPressed &= ~mask;
+    f.keysUnseen &= ~mask;
+}
+
 bool isKeyHeld(jint mask) { Guard g(inputLock()); return (cg().keysHeld & mask) != 0; }
 bool isKeyPressed(jint mask) { Guard g(inputLock()); return (cg().keysPressed & mask) != 0; }
 bool isKeyReleased(jint mask) { Guard g(inputLock()); return (cg().keysReleased & mask) != 0; }

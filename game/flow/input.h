@@ -33,6 +33,10 @@ void updateKeys();
 // seen yet (a press, a release) is kept for the next step.
 void refoldKeys();
 void resetKeys();
+// A press of these keys acted on: no later step sees it pressed again. A
+// screen that reads keys while it comes in takes what it acted on, since a
+// press kept for the screen would otherwise be seen on each of those steps.
+void takeKeyPress(jint mask);
 bool isKeyHeld(jint mask);
 bool isKeyPressed(jint mask);
 bool isKeyReleased(jint mask);

@@ -300,10 +300,14 @@ void state8(jint message) {
         jint next = d;
         // The left keys or the left arrow (shown on the second page) back
         // to the first page, the right keys or the right arrow on to the
-        // second: a key turns the page the way its arrow points.
+        // second: a key turns the page the way its arrow points. This screen
+        // reads its keys while it comes in too (message 7), where a press is
+        // kept from step to step until the screen is in: each key acted on
+        // is taken, so one press turns one page and asks once to go back.
         if ((isKeyPressed(4112) || isPrevArrowTapped()) && d == 3) next = 2;
         if ((isKeyPressed(8256) || isNextArrowTapped()) && d == 2) next = 3;
         if (next != d) {
+            takeKeyPress(4112 | 8256);
             g.difficulty = next;
             jint total = 0;
             for (jint s = 0; s < kStages; ++s) total = java::iadd(total, getSaveSlotField(s, next));
@@ -312,6 +316,7 @@ void state8(jint message) {
             setInTransitionFlag();
         }
         if (backPressed(recordsBackKey())) {
+            takeKeyPress(recordsBackKey());
             playSound(36);
             requestPopState();
         }
