@@ -285,14 +285,13 @@ void pointerPressed(jint x, jint y) {
     g.pressX = g.touchX = x;
     g.pressY = g.touchY = y;
     cg().touchPressed = 1;
+    // On the cross-promotion screen the screen's own handlers take the
+    // point, turned from the 480 x 800 canvas to the screen.
     if (inShowcase()) {
         const jint rx = y, ry = 480 - x;
         g.pressX = g.touchX = rx;
         g.pressY = g.touchY = ry;
-        ShowcaseStatics* s = showcaseStatics();
-        if (s->listMode != 0) s->pressedRow = s->listSelection;
-        const jint a = Showcase::hitTest(rx, ry);
-        if (a != 0) s->pressedAction = a;
+        Showcase::pointerPressed(rx, ry);
     }
 }
 
@@ -305,10 +304,7 @@ void pointerDragged(jint x, jint y) {
     if (inShowcase()) {
         g.touchX = y;
         g.touchY = 480 - x;
-        ShowcaseStatics* s = showcaseStatics();
-        s->pressedAction = 0;
-        const jint a = Showcase::hitTest(y, 480 - x);
-        if (a != 0) s->pressedAction = a;
+        Showcase::pointerDragged(y, 480 - x);
     }
 }
 
@@ -322,13 +318,7 @@ void pointerReleased(jint x, jint y) {
     if (inShowcase()) {
         g.releaseX = y;
         g.releaseY = 480 - x;
-        ShowcaseStatics* s = showcaseStatics();
-        const jint a = Showcase::hitTest(y, 480 - x);
-        if (a != 0) {
-            s->swallowAction = 1;
-            s->lastAction = a;
-        }
-        s->pressedAction = 0;
+        Showcase::pointerReleased(y, 480 - x);
     }
 }
 
