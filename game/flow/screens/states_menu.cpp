@@ -425,8 +425,15 @@ void state20(jint message) {
 }
 
 void state25(jint message) {
+    if (message == 2) cg().touchRect2Ticks = 0;
     if (message == 1) paintMessage();
-    if (message == 0 && (isKeyPressed(kConfirmKeys) || isConfirmTouched())) requestPopState();
+    if (message == 0) {
+        // The corner under the left key ("OK") counts how long it is held,
+        // which makes the key blink, and a tap on it confirms; so does a tap
+        // anywhere else.
+        const bool corner = takeRect2Tap();
+        if (corner || isKeyPressed(kConfirmKeys) || isConfirmTouched()) requestPopState();
+    }
 }
 
 void state26(jint message) {
