@@ -133,6 +133,10 @@ void continueGame() {
 
 void startNewGame() {
     setProgressByte(kByteLastDifficulty, checkedDifficulty(cg().difficulty, "new game"));
+    // A new game has a new game's lives, whatever the last game on this
+    // difficulty left in its record (a stage won on the last life saves
+    // none); the stages opened and the bests stay.
+    resetCurrentLevelState();
     startLevel(0);
 }
 
@@ -256,13 +260,12 @@ void state7(jint message) {
         const jint id = pollTouchMenu(g.gameMenu);
         if (id == 0x10005) {
             continueGame();
-        } else if (id == 0x10006) {
-            if (hasProgress()) {
-                requestPushState(29);
-            } else {
-                pushQuestionMenu(7, 1);
-            }
-        } else if (id == 0x10007) {
+        } else if (id == 0x10006 || id == 0x10007) {
+            // Both lead through the difficulty: 0x10006 on to the stage
+            // list, which offers every stage opened so far, 0x10007 to a
+            // new game on the first stage. Neither erases anything: the
+            // options' erase row (question 23) is the one way to start
+            // over, and it says so.
             requestPushState(29);
         } else if (backPressed()) {
             requestPopState();
