@@ -19,20 +19,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/behaviour/damage.h"
 #include "game/behaviour/death.h"
 #include "game/data/progress.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/screens/menus.h"
+#include "game/flow/screens/progressrules.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/states.h"
 #include "game/flow/variables.h"
+#include "game/showcase/showcase.h"
 #include "tests/runtime/fixture.h"
 #include "tests/support/gamedriver.h"
 
@@ -253,6 +258,31 @@ protected:
         ASSERT_TRUE(d.pressUntil(kKeyFire, kDifficulty, 100)) << trail();
         steps(20);
         ASSERT_TRUE(d.pressUntil(kKeyFire, 11, 100)) << trail();
+    }
+
+    // A finger on the row of the open menu listed with `id` (in the list's
+    // first window), held 3 steps; the steps until the state is `state`.
+    bool touchRowUntil(jint id, int32_t state, int limit = 60) {
+        const std::vector<jint> ids = rows();
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        if (at == ids.end() || at - ids.begin() >= shownRows()) {
+            ADD_FAILURE() << "row 0x" << std::hex << id << " is not in the menu's first window";
+            return false;
+        }
+        const Point p = rowPoint(static_cast<int>(at - ids.begin()));
+        d.addInput({{0, Kind::Touch, 0, p.x, p.y}, {3, Kind::Lift, 0, p.x, p.y}}, d.stepIndex());
+        for (int i = 0; i < limit && d.gameState() != state && !d.ended(); ++i) d.step();
+        steps(20);
+        return d.gameState() == state;
+    }
+    // The progress record as the store holds it (its one record file).
+    std::string storedRecord() const {
+        std::ifstream in(d.appFolder() + "/rs_brambleprogress.rms_r1.rms", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::vector<jbyte> recordInMemory() {
+        ByteArray* p = game::cg().progress;
+        return p ? std::vector<jbyte>(p->data(), p->data() + p->length()) : std::vector<jbyte>{};
     }
 
     gamedriver::GameDriver d;
@@ -686,6 +716,252 @@ TEST_F(MenuRows, EveryGameStartsWithItsTries) {
     steps(20);
     newGameFromTheMenu();
     EXPECT_EQ(triesUntilGameOver(), 3) << "a new game after a game over; " << trail();
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A record with stages 0-2 opened on the first difficulty and a best for
+// stage 0: the game menu's stage row, chosen by touch through the
+// difficulty, lists those three stages to choose from and greys the rest,
+// and nothing of the record changes on the way, in memory or in its store.
+TEST_F(MenuRows, ChooseStageListsTheOpenedStagesAndKeepsTheRecord) {
+    toMainMenu();
+    for (jint stage = 0; stage < 3; ++stage) game::setStageOpen(stage, 2);
+    game::setSaveSlotField(0, 2, 12345);
+    game::saveProgress();
+    const std::vector<jbyte> before = recordInMemory();
+    const std::string stored = storedRecord();
+    ASSERT_FALSE(stored.empty()) << "no record file";
+    toMainMenu();
+    ASSERT_TRUE(touchRowUntil(0x10001, kGameMenu)) << "the main menu's row into the game; " << trail();
+    ASSERT_TRUE(touchRowUntil(0x10006, kDifficulty)) << "the game menu's stage row; " << trail();
+    ASSERT_TRUE(touchRowUntil(0x10015, kStages)) << "the first difficulty; " << trail();
+    std::vector<jint> selectable;
+    for (jint i = 0; i < game::cg().menuMetricA; ++i)
+        if (game::listedEntryInts(i)->data()[game::kEntrySelectable] == 1) selectable.push_back(i);
+    EXPECT_EQ(selectable, (std::vector<jint>{0, 1, 2})) << "the stages offered";
+    EXPECT_EQ(recordInMemory(), before) << "the record changed in memory";
+    EXPECT_EQ(storedRecord(), stored) << "the stored record changed";
+    // An opened stage chosen by touch loads, the record still whole but for
+    // what a start writes (the difficulty played and its current stage).
+    ASSERT_TRUE(touchRowUntil(0x10024, kLoading)) << "the third stage; " << trail();
+    EXPECT_EQ(game::cg().stage, 2);
+    EXPECT_EQ(game::getSaveSlotField(0, 2), 12345) << "the best of stage 0";
+    for (jint stage = 0; stage < 3; ++stage) EXPECT_TRUE(game::isStageOpen(stage, 2)) << stage;
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A new game starts with a new game's tries whatever the last game left in
+// the record: a stage won on the last life saves no lives, and so does a
+// stage left from the pause menu on its last life. A continue plays on with
+// what the record holds.
+TEST_F(MenuRows, ANewGameHasItsTriesAfterAGameThatSavedNoLives) {
+    enum class End { StageWon, LeftFromThePause };
+    for (End end : {End::StageWon, End::LeftFromThePause}) {
+        const char* how = end == End::StageWon ? "a stage won on the last life" : "a stage left on the last life";
+        toMainMenu();
+        newGameFromTheMenu();
+        ASSERT_TRUE(reachPlay()) << how << "; " << trail();
+        // Every life but the one in play lost.
+        while (game::behaviour::getLives() > 0 && d.gameState() == kPlay) {
+            game::behaviour::loseLife(game::cg().hero);
+            for (int i = 0; i < 600 && d.gameState() != kPlay; ++i) d.step();
+            ASSERT_TRUE(reachPlay()) << how << "; " << trail();
+        }
+        ASSERT_EQ(game::behaviour::getLives(), 0) << how;
+        if (end == End::StageWon) {
+            // The level's end, its results confirmed: the record is saved
+            // and the next stage starts.
+            game::cg().flags |= 4;
+            for (int i = 0; i < 3000 && !(d.gameState() == kPlay && game::cg().stage == 1); ++i) {
+                if (d.gameState() == 30 || d.gameState() == kIntro) {
+                    d.keyDown(kKeyFire);
+                    d.step();
+                    d.keyUp(kKeyFire);
+                }
+                d.step();
+            }
+            ASSERT_EQ(game::cg().stage, 1) << trail();
+            game::requestSetState(kPause);
+            ASSERT_TRUE(d.stepUntil(kPause, 100)) << trail();
+            steps(20);
+        } else {
+            game::requestSetState(kPause);
+            ASSERT_TRUE(d.stepUntil(kPause, 100)) << trail();
+            steps(20);
+        }
+        // Leave to the main menu (the record is saved).
+        game::pushQuestionMenu(6, 1);
+        ASSERT_TRUE(d.stepUntil(kQuestion, 100)) << trail();
+        steps(14);
+        game::setMenuCursor(0);
+        steps(2);
+        d.keyDown(kKeyFire);
+        d.step();
+        d.keyUp(kKeyFire);
+        for (int i = 0; i < 3000 && !(d.gameState() == kMainMenu && !game::cg().statePending); ++i) d.step();
+        ASSERT_EQ(d.gameState(), kMainMenu) << how << "; " << trail();
+        const jint saved = game::progressByte(game::storedDifficulty() * 62 - 62 + 6);
+        EXPECT_EQ(saved, 0) << how << ": the record holds no lives";
+        steps(20);
+        newGameFromTheMenu();
+        EXPECT_EQ(triesUntilGameOver(), 3) << "a new game after " << how << "; " << trail();
+        answerTryAgain(false);
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The records screen reads its keys while it comes in, where a press is
+// kept for it from step to step: a back key pressed at any step of its
+// coming in leaves it (once the coming in ends), from the options menu (the
+// right soft key) and at the end of the game, over state 18 (the left).
+TEST_F(MenuRows, RecordsLeaveOnABackPressedAtAnyStepOfTheirComingIn) {
+    struct Case {
+        const char* name;
+        int32_t over, key;
+    };
+    const Case cases[] = {{"over the options", kOptions, -7}, {"at the end of the game", 18, -6}};
+    for (const Case& c : cases) {
+        int comingIn = -1;
+        for (int at = 0; comingIn < 0 || at <= comingIn; ++at) {
+            if (c.over == kOptions) {
+                pushFromMainMenu(kOptions);
+            } else {
+                toMainMenu();
+                game::requestSetState(18);
+                ASSERT_TRUE(d.stepUntil(18, 100)) << trail();
+                steps(5);
+            }
+            game::requestPushState(kRecords);
+            ASSERT_TRUE(d.stepUntil(kRecords, 100)) << c.name << "; " << trail();
+            if (comingIn < 0) {
+                // The length of the coming in, measured once.
+                comingIn = 0;
+                while (game::cg().inTransition && comingIn < 100) {
+                    d.step();
+                    ++comingIn;
+                }
+                ASSERT_GT(comingIn, 2) << c.name << ": the records come in at once";
+                game::requestPopState();
+                ASSERT_TRUE(d.stepUntil(c.over, 100)) << trail();
+                at = -1;
+                continue;
+            }
+            for (int i = 0; i < at; ++i) d.step();
+            ASSERT_EQ(d.gameState(), kRecords);
+            d.keyDown(c.key);
+            d.step();
+            d.keyUp(c.key);
+            for (int i = 0; i < 3 * comingIn + 40 && d.gameState() == kRecords; ++i) d.step();
+            EXPECT_EQ(d.gameState(), c.over) << c.name << ", back pressed at step " << at << " of " << comingIn
+                                             << " of the coming in; " << trail();
+        }
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// RGB565 of a 24-bit colour, as the screen holds it.
+constexpr uint16_t rgb565(uint32_t c) {
+    return static_cast<uint16_t>(((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31));
+}
+int pixelsOf(const std::vector<uint16_t>& screen, uint16_t colour, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += screen[size_t(y) * 480 + size_t(x)] == colour;
+    return n;
+}
+
+// The soft keys blink while a finger holds their corner: the lit plate
+// (the demo paints its rim 0xFFE070) shows on every third step of the
+// hold, at counts 2 and 5 of six steps, and not between. The right key on
+// the options (BACK), the left one on the message screen (OK).
+TEST_F(MenuRows, SoftKeysBlinkWhileTheirCornerIsHeld) {
+    const uint16_t lit = rgb565(0xFFE070);
+    struct Case {
+        const char* name;
+        Point finger;                  // on the canvas
+        int x0, y0, x1, y1;            // the key's corner of the canvas
+        std::function<void()> enter;
+        std::function<jint()> count;
+    };
+    const Case cases[] = {
+        {"right key (options)", {45, 740}, 0, 600, 120, 800, [&] { pushFromMainMenu(kOptions); },
+         [] { return game::cg().backHeldTicks; }},
+        {"left key (message)", {45, 70}, 0, 0, 120, 200,
+         [&] {
+             pushFromMainMenu(kOptions);
+             game::pushQuestionMenu(23, 1);
+             ASSERT_TRUE(d.stepUntil(kQuestion, 100)) << trail();
+             steps(14);
+             game::setMenuCursor(0);
+             steps(2);
+             d.keyDown(kKeyFire);
+             d.step();
+             d.keyUp(kKeyFire);
+             ASSERT_TRUE(d.stepUntil(25, 60)) << "the erase question's yes shows its message; " << trail();
+             steps(5);
+         },
+         [] { return game::cg().touchRect2Ticks; }},
+    };
+    for (const Case& c : cases) {
+        c.enter();
+        const int32_t state = d.gameState();
+        EXPECT_EQ(pixelsOf(d.screen(), lit, c.x0, c.y0, c.x1, c.y1), 0) << c.name << ": lit before the finger";
+        d.addInput({{0, Kind::Touch, 0, c.finger.x, c.finger.y}}, d.stepIndex());
+        std::vector<jint> litAt;
+        for (int i = 0; i < 6; ++i) {
+            d.step();
+            ASSERT_EQ(d.gameState(), state) << c.name;
+            const bool shown = pixelsOf(d.screen(), lit, c.x0, c.y0, c.x1, c.y1) > 50;
+            EXPECT_EQ(shown, c.count() % 3 == 2) << c.name << " at hold count " << c.count();
+            if (shown) litAt.push_back(c.count());
+        }
+        EXPECT_EQ(litAt, (std::vector<jint>{2, 5})) << c.name;
+        d.addInput({{0, Kind::Lift, 0, c.finger.x, c.finger.y}}, d.stepIndex());
+        for (int i = 0; i < 40 && d.gameState() == state; ++i) d.step();
+        EXPECT_NE(d.gameState(), state) << c.name << ": the key's tap leaves the screen";
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The cross-promotion screen by a finger: a press on its left soft key, a
+// slide to the middle and a lift leave no key held, so the action button
+// then shows pressed (0x5800F2 in a 0xDE9C00 frame) while a finger holds
+// it, and not after.
+TEST_F(MenuRows, PromotionScreenLetsGoOfItsSoftKeyWhenTheFingerSlidesOff) {
+    toMainMenu();
+    ASSERT_TRUE(touchRowUntil(0x1000F, 9)) << trail();
+    game::ShowcaseStatics* s = game::showcaseStatics();
+    for (int i = 0; i < 400 && s->screenState != game::kShowPage; ++i) d.step();
+    ASSERT_EQ(s->screenState, game::kShowPage) << "the promotion pages never showed";
+    steps(5);
+    // Screen point (sx, sy) of the 800 x 480 page is canvas (480 - sy, sx).
+    auto canvas = [](jint sx, jint sy) { return Point{480 - sy, sx}; };
+    const Point softKey = canvas(s->leftMargin + 6, s->screenHeight - 6);
+    const Point middle = canvas(s->screenWidth / 2, s->screenHeight / 2 - 60);
+    d.addInput({{0, Kind::Touch, 0, softKey.x, softKey.y},
+                {2, Kind::Drag, 0, (softKey.x + middle.x) / 2, (softKey.y + middle.y) / 2},
+                {3, Kind::Drag, 0, middle.x, middle.y},
+                {4, Kind::Lift, 0, middle.x, middle.y}},
+               d.stepIndex());
+    steps(8);
+    EXPECT_EQ(s->softKeyHeld, 0) << "the left soft key is still held";
+    EXPECT_EQ(s->pressedAction, 0);
+    ASSERT_EQ(d.gameState(), 9);
+    ASSERT_TRUE(s->buttonVisible) << "the page shows no action button";
+    const Point button = canvas(s->buttonX + s->buttonW / 2, s->buttonY + s->buttonH / 2);
+    const uint16_t pressed = rgb565(0x5800F2);
+    d.addInput({{0, Kind::Touch, 0, button.x, button.y}}, d.stepIndex());
+    int shownWhileHeld = 0;
+    for (int i = 0; i < 6; ++i) {
+        d.step();
+        EXPECT_EQ(s->pressedAction, game::kActButton) << "held, step " << i;
+        shownWhileHeld += pixelsOf(d.screen(), pressed, 0, 0, 480, 800) > 100;
+    }
+    EXPECT_EQ(shownWhileHeld, 6) << "the pressed button's colour while a finger holds it";
+    d.addInput({{0, Kind::Drag, 0, middle.x, middle.y}, {1, Kind::Lift, 0, middle.x, middle.y}}, d.stepIndex());
+    steps(4);
+    EXPECT_EQ(s->pressedAction, 0);
+    EXPECT_EQ(pixelsOf(d.screen(), pressed, 0, 0, 480, 800), 0) << "the button shows pressed after the finger left";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
