@@ -57,6 +57,11 @@ ObjectArray* copyEntry(ObjectArray* entry) {
     return c;
 }
 
+// Every entry with a repeat count is repeated, whatever its type: the
+// menus' data repeats entries of type 0 (the main menu's last row, the pause
+// menu's second, the game menu's lower rows, the difficulty, stage and
+// records rows, the help pages), which a test on the type would drop. So
+// nothing else may be kept in field 5 of an entry.
 jint repeatCount(ObjectArray* entry) {
     IntArray* ints = elementAs<IntArray>(entry, 0);
     return ints && ints->length() > kEntryRepeat && ints->data()[kEntryRepeat] > 0 ? ints->data()[kEntryRepeat] : 0;

@@ -5,6 +5,7 @@
 #include "display/lcdui/image.h"
 #include "game/actor/actor.h"
 #include "game/actor/screencalls.h"
+#include "game/data/datanode.h"
 #include "game/data/level.h"
 #include "game/data/pack.h"
 #include "game/data/progress.h"
@@ -100,7 +101,11 @@ void applyMainMenuVisibility(ObjectArray* menu, bool progress, bool promo, jint 
     setEntryListed(menu, 0x10008, progress);
     setEntryListed(menu, 0x10001, !progress);
     setEntryListed(menu, 0x1000F, promo && promoEntries > 0);
-    setRowValue(menu, 0x1000F, kEntryRepeat, progressByte(0) != 0 ? 1 : 0);
+    // The promotion row's marker (its second draw element) shows until the
+    // screen was visited once (progress byte 0). It is the row's own
+    // element: the entry's field 5 is its repeat count, which the menu's
+    // expansion reads.
+    setTableRowSubValue(menu, 0x1000F, 1, 0, progressByte(0) == 0 ? 1 : 0);
     setEntryListed(menu, 0x1000E, link);
 }
 

@@ -113,6 +113,33 @@ TEST_F(MenuStates, MainMenuRowsByProgressAndPromotion) {
     }
 }
 
+// Each visit of the main menu expands it again: its rows stay as many,
+// also with a promotion row whose entry has a repeat-count field, and the
+// promotion row's marker (its second draw element) shows until the
+// promotion screen was visited (progress byte 0).
+TEST_F(MenuStates, MainMenuVisitsKeepTheirRowsAndThePromotionMarkerItsVisit) {
+    ObjectArray* promo = nullptr;
+    for (jint e = 4; e < cg().mainMenu->length(); ++e)
+        if (game::menuEntryInts(cg().mainMenu, e)->data()[0] == 0x1000F)
+            promo = static_cast<ObjectArray*>(cg().mainMenu->data()[e]);
+    ASSERT_NE(promo, nullptr);
+    IntArray* six = newIntArray(6);
+    const jint values[] = {0x1000F, 0, 0, 1, 0, 0};
+    for (jint i = 0; i < 6; ++i) six->data()[i] = values[i];
+    promo->data()[0] = six;
+    auto marker = [&] { return static_cast<IntArray*>(promo->data()[2])->data()[0]; };
+    jint length = -1;
+    for (int visit = 0; visit < 4; ++visit) {
+        if (visit == 2) cg().progress->data()[0] = 1;
+        cg().mainMenu = game::expandMenu(cg().mainMenu);
+        game::applyMainMenuVisibility(cg().mainMenu, true, true, 2, true);
+        if (length < 0) length = cg().mainMenu->length();
+        EXPECT_EQ(cg().mainMenu->length(), length) << "visit " << visit;
+        EXPECT_EQ(six->data()[game::kEntryRepeat], 0) << "visit " << visit;
+        EXPECT_EQ(marker(), visit < 2 ? 1 : 0) << "visit " << visit;
+    }
+}
+
 TEST_F(MenuStates, UnlockRequestsFromTheKeySequences) {
     cg().progress->data()[191] = 1;
     game::requestFlags() = 8 | 1;
