@@ -121,11 +121,18 @@ String* prepared(BSprite* font, String* text) {
     sprite::bf().textParamsPending = 0;
     return out;
 }
+
+// Nothing to draw (a text or font missing from the data): the parameters
+// meant for it go with it, so the next text formats only its own.
+void dropPendingParams() {
+    sprite::bf().textParamCount = 0;
+    sprite::bf().textParamsPending = 0;
+}
 }  // namespace
 
 void drawFontText(jint font, String* text, jint x, jint y, jint anchor) {
     BSprite* f = fontAt(font);
-    if (!f || !text) return;
+    if (!f || !text) return dropPendingParams();
     text = prepared(f, text);
     f->drawString(cg().graphics, text, x, y, anchor, false);
 }
@@ -136,7 +143,7 @@ void drawTextById(jint font, jint textId, jint x, jint y, jint anchor) {
 
 void drawParagraph(jint font, String* text, jint x, jint y, jint width, jint anchor) {
     BSprite* f = fontAt(font);
-    if (!f || !text) return;
+    if (!f || !text) return dropPendingParams();
     text = prepared(f, text);
     String* wrapped = f->wrapText(text, width);
     f->drawMultilineString(cg().graphics, wrapped ? wrapped : text, x, y, anchor, 0, 0x7FFFFFFF);
@@ -144,7 +151,7 @@ void drawParagraph(jint font, String* text, jint x, jint y, jint width, jint anc
 
 void drawAnimatedText(jint font, String* text, jint x, jint y, jint anchor, jint mode) {
     BSprite* f = fontAt(font);
-    if (!f || !text) return;
+    if (!f || !text) return dropPendingParams();
     text = prepared(f, text);
     const jint width = f->getStringWidth(text);
     const jint height = f->getFontHeight();

@@ -46,6 +46,26 @@ TEST_F(TextTest, SeventeenthParameterIsRefused) {
     EXPECT_TRUE(sprite::bf().textParamsPending);
 }
 
+// Parameters set for a text the data lacks (or whose font is missing) go
+// with it: the next text is formatted with its own parameters only, as a
+// level clock without its text would otherwise hand its minutes to the
+// side panel's counter.
+TEST_F(TextTest, ParametersOfAMissingTextAreDropped) {
+    for (auto draw : {+[] { drawFontText(0, nullptr, 0, 0, 0); }, +[] { drawParagraph(0, nullptr, 0, 0, 100, 0); },
+                      +[] { drawAnimatedText(0, nullptr, 0, 0, 0, 0); }}) {
+        addIntParam(1);
+        addIntParam(1);
+        addIntParam(5);
+        draw();
+        EXPECT_EQ(sprite::bf().textParamCount, 0);
+        EXPECT_FALSE(sprite::bf().textParamsPending);
+        addIntParam(42);
+        EXPECT_EQ(datatest::utf8(formatText(nullptr, text("\\d"))), "42");
+        sprite::bf().textParamCount = 0;
+        sprite::bf().textParamsPending = 0;
+    }
+}
+
 TEST_F(TextTest, FormatNumberByLanguage) {
     const std::string sep0 = pool(111), sep1 = pool(133), given = "'";
     const std::string z2 = pool(138), z1 = pool(13);
