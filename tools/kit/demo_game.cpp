@@ -494,7 +494,11 @@ void addExtraSpriteRecords(LoadTable& table) {
 ActorLook lookOfType(int type) { return typeLook(type); }
 
 bool unseenHazard(int type) {
-    return typeLook(type) == ActorLook::Hazard && type != 28 && type != 38 && type != 48 && type != 71 && type != 77;
+    // The ambient part field (type 28) stays unseen too: it draws its parts
+    // all over the view, 48 of them, and the demo has no art for drifting
+    // motes (with the hazard's look the view fills with spiked balls
+    // whenever the field's corner comes near the view).
+    return typeLook(type) == ActorLook::Hazard && type != 38 && type != 48 && type != 71 && type != 77;
 }
 
 LevelModel demoStageLevel(const DemoStage& stage) { return withArt(parseLevelDescription(stage.level)); }

@@ -68,7 +68,7 @@ void addDemoGameActorSprites(ActorTables& tables);
 // The look a row without a sprite is drawn with, by its actor type.
 ActorLook lookOfType(int type);
 // Hazard types left without a sprite (thrown and spawned ones, steered by
-// their animations' lengths).
+// their animations' lengths, and the ambient part field).
 bool unseenHazard(int type);
 Bytes demoGameActorTables();
 
