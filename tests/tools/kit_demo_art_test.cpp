@@ -232,6 +232,32 @@ TEST(DemoTexts, NoScreenTextIsAStandIn) {
         }
 }
 
+// The help pages name the keys the game answers in play, in both
+// languages, beside the on-screen controls; the lives a game gives are on
+// the health page; the ending and the last screen say the game is won.
+TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
+    struct Named {
+        int slot, entry;
+        const char *english, *german;
+    };
+    const Named named[] = {
+        {1, 74, "4 and 6", "4 und 6"},     {1, 74, "7 and 9 roll", "7 und 9 rollen"},
+        {1, 75, "Space", "Leertaste"},     {1, 75, "1 and 3 jump", "1 und 3 springen"},
+        {1, 75, "Up, 2", "Oben, 2"},       {1, 76, "5 or Return", "5 oder Eingabe"},
+        {1, 77, "Key 0", "Taste 0"},       {1, 78, "Down", "Unten"},
+        {1, 79, "three lives", "drei Leben"}, {1, 80, "F1 and F2", "F1 und F2"},
+        {0, 46, "VICTORY", "SIEG"},        {0, 56, "You have won", "Gewonnen"},
+        {0, 25, ":", ":"},
+    };
+    for (const Named& n : named)
+        for (bool german : {false, true}) {
+            const std::string text = kit::screenTexts(n.slot, german)[size_t(n.entry)];
+            const char* word = german ? n.german : n.english;
+            EXPECT_NE(text.find(word), std::string::npos)
+                << (german ? "de" : "en") << " text " << n.slot << "/" << n.entry << " lacks \"" << word << "\": " << text;
+        }
+}
+
 TEST(DemoTexts, EveryCharacterOfEveryScreenTextHasAGlyph) {
     // screenTexts refuses a text its font lacks a glyph for; here every
     // character drawn, English and German, maps to a glyph frame, never to

@@ -23,7 +23,7 @@ struct PoolText {
 // data's store name) doubles as the checkpoint caption.
 constexpr PoolText kPoolTexts[] = {
     {34, "\\d"},  {35, "\\d / \\d"}, {37, "\\d"},  {38, "\\d:\\d\\d:\\d\\d / \\d:\\d\\d:\\d\\d"},
-    {54, "CHECKPOINT"}, {98, "%VER%"}, {100, "Skip acknowledged"},
+    {54, "ALL PIECES FOUND!"}, {98, "%VER%"}, {100, "Skip acknowledged"},
     {101, "Tap again to skip"},       {118, "~"},
 };
 
@@ -67,6 +67,9 @@ constexpr Named kSlot0[] = {
     {21, "Try again?", "Noch einmal?"},
     {23, "Erase all progress?", "Spielstand l\u00f6schen?"},
     {24, "\\d", "\\d"},
+    // The level clock of a timed stage: minutes, then the seconds' two
+    // digits.
+    {25, "\\d:\\d\\d", "\\d:\\d\\d"},
     {39, "Lives lost \\d x \\d", "Verlorene Leben \\d x \\d"},
     {40, "PENALTY", "ABZUG"},
     {41, "-\\d", "-\\d"},
@@ -74,12 +77,14 @@ constexpr Named kSlot0[] = {
     {43, "BEST", "BESTWERT"},
     {44, "STAGE CLEAR", "STUFE GESCHAFFT"},
     {45, "WELL DONE", "GUT GEMACHT"},
-    {46, "The brambles part.\nThe hollow is quiet again.\n\nTHE END",
-     "Die Dornen weichen.\nDie Senke ist wieder still.\n\nENDE"},
+    {46, "VICTORY!\n\nThe brambles part.\nThe hollow is quiet again.\n\nTHE END",
+     "SIEG!\n\nDie Dornen weichen.\nDie Senke ist wieder still.\n\nENDE"},
     {47, "NEW DIFFICULTY", "NEUE SCHWIERIGKEIT"},
     {48, "The hard road is open.", "Der schwere Weg ist offen."},
     {49, "Choose it from the game menu.", "W\u00e4hle ihn im Spielmen\u00fc."},
-    {56, "More games wait in the shop.", "Weitere Spiele warten im Laden."},
+    // The promotion teaser, the last screen after the last stage.
+    {56, "You have won: the hollow is safe!\nMore games wait in the shop.",
+     "Gewonnen: Die Senke ist sicher!\nWeitere Spiele warten im Laden."},
 };
 
 // Slot 1: menu rows, screens, stage names and goals.
@@ -90,8 +95,9 @@ constexpr Named kSlot1[] = {
     {3, "EXIT", "ENDE"},
     {4, "QUICK PLAY", "SCHNELLSTART"},
     {5, "CONTINUE", "FORTSETZEN"},
-    // The game menu's rows 6 and 7: with progress, 6 leads through the
-    // difficulty to the stage list; 7 through it to a new game at stage 1.
+    // The game menu's rows 6 and 7: 6 leads through the difficulty to the
+    // list of the stages opened on it, 7 through it to a new game at stage 1
+    // (a new game's lives); neither erases anything.
     {6, "CHOOSE STAGE", "STUFE W\u00c4HLEN"},
     {7, "NEW GAME", "NEUES SPIEL"},
     {8, "PLAY", "SPIELEN"},
@@ -106,20 +112,80 @@ constexpr Named kSlot1[] = {
     {22, "HARD", "SCHWER"},
     // The help pages of the text screen (options and pause menu), one page
     // each, a heading and a few short lines.
-    {74, "MOVING\n\nPress left or right on the pad to run.\nHold a direction to keep running.",
-     "LAUFEN\n\nDr\u00fccke links oder rechts auf dem Steuerkreuz.\nHalte die Richtung, um weiterzulaufen."},
-    {75, "JUMPING\n\nTap the small round button with the arrow to jump.\nPress up on the pad for a running jump.",
-     "SPRINGEN\n\nTippe die kleine runde Taste mit dem Pfeil zum Springen.\nOben auf dem Steuerkreuz springst du im Lauf."},
-    {76, "ATTACKING\n\nTap the big round button with the sword to strike.\nJump on an enemy to stomp it.",
-     "ANGREIFEN\n\nTippe die gro\u00dfe runde Taste mit dem Schwert zum Schlagen.\nSpring auf einen Gegner, um ihn zu zertreten."},
-    {77, "ITEMS\n\nCollect coins on your way.\nEvery stage hides five special items: find them all!",
-     "GEGENST\u00c4NDE\n\nSammle unterwegs M\u00fcnzen.\nJede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!"},
-    {78, "CARRYING\n\nWalk into a crate and press action to lift it.\nPress action again to throw it.",
-     "TRAGEN\n\nLauf an eine Kiste und dr\u00fccke Aktion zum Heben.\nDr\u00fccke Aktion noch einmal zum Werfen."},
-    {79, "HEALTH\n\nThorns, flames and enemies cost health.\nCheckpoints keep your place when a life is lost.",
-     "GESUNDHEIT\n\nDornen, Flammen und Gegner kosten Gesundheit.\nKontrollpunkte merken sich deinen Platz."},
-    {80, "PAUSE\n\nTap the bottom right corner to pause.\nFrom the pause menu you can restart or leave.",
-     "PAUSE\n\nTippe unten rechts, um anzuhalten.\nIm Pausenmen\u00fc kannst du neu starten oder gehen."},
+    {74, "MOVING\n"
+         "\n"
+         "Press left or right on the pad to run.\n"
+         "Hold a direction to keep running.\n"
+         "Keys: the arrows, or 4 and 6;\n"
+         "7 and 9 roll to the left and right.",
+     "LAUFEN\n"
+     "\n"
+     "Dr\u00fccke links oder rechts auf dem Steuerkreuz.\n"
+     "Halte die Richtung, um weiterzulaufen.\n"
+     "Tasten: die Pfeile, oder 4 und 6;\n"
+     "7 und 9 rollen nach links und rechts."},
+    {75, "JUMPING\n"
+         "\n"
+         "Tap the small round button with the arrow to jump.\n"
+         "Press up on the pad for a running jump.\n"
+         "Keys: Up, 2 or Space jumps up;\n"
+         "1 and 3 jump to the left and right.",
+     "SPRINGEN\n"
+     "\n"
+     "Tippe die kleine runde Taste mit dem Pfeil zum Springen.\n"
+     "Oben auf dem Steuerkreuz springst du im Lauf.\n"
+     "Tasten: Oben, 2 oder Leertaste springen hoch;\n"
+     "1 und 3 springen nach links und rechts."},
+    {76, "ATTACKING\n"
+         "\n"
+         "Tap the big round button with the sword to strike.\n"
+         "Jump on an enemy to stomp it.\n"
+         "Keys: 5 or Return strikes a foe in reach.",
+     "ANGREIFEN\n"
+     "\n"
+     "Tippe die gro\u00dfe runde Taste mit dem Schwert zum Schlagen.\n"
+     "Spring auf einen Gegner, um ihn zu zertreten.\n"
+     "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite."},
+    {77, "ITEMS\n"
+         "\n"
+         "Collect coins on your way.\n"
+         "Every stage hides five special items: find them all!\n"
+         "Key 0 does what the + button does.",
+     "GEGENST\u00c4NDE\n"
+     "\n"
+     "Sammle unterwegs M\u00fcnzen.\n"
+     "Jede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!\n"
+     "Taste 0 tut, was die +-Taste tut."},
+    {78, "CARRYING\n"
+         "\n"
+         "Walk into a crate and press action to lift it.\n"
+         "Press action again to throw it.\n"
+         "Keys: 5 or Return; Down sets it down.",
+     "TRAGEN\n"
+     "\n"
+     "Lauf an eine Kiste und dr\u00fccke Aktion zum Heben.\n"
+     "Dr\u00fccke Aktion noch einmal zum Werfen.\n"
+     "Tasten: 5 oder Eingabe; Unten stellt ab."},
+    {79, "HEALTH\n"
+         "\n"
+         "Thorns, flames and enemies cost health.\n"
+         "A game gives three lives, kept from stage to stage;\n"
+         "a camp keeps your place when one is lost.",
+     "GESUNDHEIT\n"
+     "\n"
+     "Dornen, Flammen und Gegner kosten Gesundheit.\n"
+     "Ein Spiel gibt drei Leben, von Stufe zu Stufe;\n"
+     "ein Lager merkt sich deinen Platz, wenn eins verloren geht."},
+    {80, "PAUSE\n"
+         "\n"
+         "Tap the bottom right corner to pause.\n"
+         "From the pause menu you can restart or leave.\n"
+         "Keys: F1 and F2 are the soft keys; F2 goes back.",
+     "PAUSE\n"
+     "\n"
+     "Tippe unten rechts, um anzuhalten.\n"
+     "Im Pausenmen\u00fc kannst du neu starten oder gehen.\n"
+     "Tasten: F1 und F2 sind die Softkeys; F2 geht zur\u00fcck."},
     {82, "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMade with care.",
      "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMit Sorgfalt gemacht."},
     // The loading screen's hints (83-89 one line each, 90-92 one picture).
@@ -136,7 +202,8 @@ constexpr Named kSlot1[] = {
     // The first notice: shown for a few seconds before the sound question,
     // which takes no input of its own.
     {94, "Welcome to Bramble Hollow!\nThis demo game, its pictures and its music were made by the content kit.",
-     "Willkommen in der Dornensenke!\nDieses Demospiel, seine Bilder und seine Musik stammen aus dem Inhaltsbaukasten."},
+     "Willkommen in der Dornensenke!\n"
+     "Dieses Demospiel, seine Bilder und seine Musik stammen aus dem Inhaltsbaukasten."},
     {96, "GAME OVER", "SPIEL VORBEI"},
     {98, "ERASE PROGRESS", "SPIELSTAND L\u00d6SCHEN"},
     {100, "A demo notice.", "Ein Demo-Hinweis."},
