@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kReturn = 13, kEscape = 27, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr uint32_t kReturn = 13, kEscape = 27, kSpace = 32, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr uint32_t kLeftWin = 91, kRightWin = 92, kNumpad0 = 96, kNumpad9 = 105;
 constexpr uint32_t kF1 = 112, kF2 = 113, kF3 = 114, kF4 = 115, kF6 = 117, kF7 = 118, kF8 = 119, kF9 = 120;
 
@@ -33,6 +33,9 @@ int mapVirtualKeyToGameKey(uint32_t key) {
     if (key < kReturn || key > kF9) return int(key);
     switch (key) {
     case kReturn: return midpkey::Fire;
+    // A desktop player's jump key: the phone's '2', which jumps (and, in
+    // the menus, moves up as the up key does).
+    case kSpace: return '2';
     case kUp: return midpkey::Up;
     case kDown: return midpkey::Down;
     case kLeft: return midpkey::Left;

@@ -12,8 +12,8 @@ inline constexpr int Star = 42, Pound = 35;
 }  // namespace midpkey
 
 // Virtual keys below 13 or above 120 pass unchanged; within 13..120: Return
-// -5, Up -1, Down -2, Left -3, Right -4, F1 -6, F2 -7, number pad '0'-'9',
-// F8 '*', F9 '#', every other key unchanged.
+// -5, Space '2', Up -1, Down -2, Left -3, Right -4, F1 -6, F2 -7, number pad
+// '0'-'9', F8 '*', F9 '#', every other key unchanged.
 int mapVirtualKeyToGameKey(uint32_t virtualKey);
 
 // Keys that belong to the system while the game holds the hardware keys:

@@ -16,6 +16,7 @@ TEST(KeyMap, VirtualKeysToMidpCodes) {
     };
     const Case cases[] = {
         {13, -5},  {38, -1},  {40, -2},  {37, -3},  {39, -4},     // Return, arrows
+        {32, 50},                                                 // Space: '2', the jump
         {112, -6}, {113, -7},                                     // F1, F2
         {96, 48},  {101, 53}, {105, 57},                          // number pad
         {119, 42}, {120, 35},                                     // F8 '*', F9 '#'
