@@ -10,7 +10,7 @@ TSAN      ?= build-tsan
 GENERATOR := -G Ninja
 DEMO      ?= $(CURDIR)/demo
 
-.PHONY: all deps build play asan stress fuzz test test-plain test-asan test-stress test-fuzz soak tsan run demo-data bench-idle clean
+.PHONY: all deps build play asan stress fuzz test test-plain test-asan test-stress test-fuzz soak tsan run run-display demo-data bench-idle clean
 
 all: build
 
@@ -129,7 +129,15 @@ demo-data: play
 # another device root on purpose.
 DEVICE_ROOT ?= $(DEMO)/device
 
-run: play demo-data
+# With no display to show the game on (and no SDL_VIDEODRIVER chosen, such
+# as offscreen) the game would run unseen: one line says so, before any build.
+run-display:
+	@if [ -z "$$SDL_VIDEODRIVER" ] && [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set): run it in a desktop session, or with SDL_VIDEODRIVER=offscreen to run it unseen"; \
+	  exit 1; \
+	fi
+
+run: run-display play demo-data
 	@if [ -n "$$BRAMBLE_DEVICE_ROOT" ] && [ "$$BRAMBLE_DEVICE_ROOT" != "$(DEVICE_ROOT)" ]; then \
 	  echo "make run: BRAMBLE_DEVICE_ROOT=$$BRAMBLE_DEVICE_ROOT from the shell is set aside; the device root is $(DEVICE_ROOT) (make run DEVICE_ROOT=DIR picks another)"; \
 	fi

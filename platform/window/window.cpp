@@ -931,6 +931,16 @@ bool isHeadless() {
   return !(x && *x) && !(wayland && *wayland);
 }
 
+std::string missingDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return {};
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((x && *x) || (wayland && *wayland)) return {};
+  return "no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set): start it in a desktop "
+         "session, or with SDL_VIDEODRIVER=offscreen to run it unseen";
+}
+
 namespace {
 
 int headlessAnswer() {

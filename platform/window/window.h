@@ -285,6 +285,11 @@ void simulateOrientationChange(uint32_t orientation);
 // nor WAYLAND_DISPLAY set.
 bool isHeadless();
 
+// Why a program that shows a window has nowhere to show it, or empty when
+// it has: no SDL_VIDEODRIVER chosen and neither DISPLAY nor WAYLAND_DISPLAY
+// set (a driver chosen on purpose, such as offscreen, always wins).
+std::string missingDisplay();
+
 // Shows a modal message box on the owner's window thread (on the calling
 // thread when there is no owner) and answers the button chosen (answer::...).
 // Headless, it logs caption and text and answers BRAMBLE_MSGBOX_ANSWER

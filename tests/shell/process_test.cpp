@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ipc/window_registry.h"
@@ -175,6 +176,27 @@ TEST_F(TwoProcesses, DeviceRootWithoutTheDataSaysSoAndEnds) {
     EXPECT_EQ(linesWith(said, "NullPointer"), 0);
     EXPECT_EQ(linesWith(said, "Application::init"), 0);
     EXPECT_LE(said.size(), 3u);
+}
+
+// No display to show the game on and no video driver chosen: one line says
+// so and the program ends at once with a non-zero status, before any window
+// or sound server; a driver chosen on purpose (the tests' offscreen) wins.
+TEST_F(TwoProcesses, NoDisplaySaysSoInOneLineAndEnds) {
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    for (const char* n : names) unsetenv(n);
+    const pid_t pid = startGame("nodisplay.log");
+    for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(exitStatus(pid, 120000), 1);
+    EXPECT_EQ(soundServerStarts(), 0);
+    EXPECT_FALSE(ipc::findWindow(kClass, kTitle));
+    const std::vector<std::string> said = outputLines("nodisplay.log");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(linesWith(said, "BrambleGame: no display to show the game on"), 1) << said[0];
+    EXPECT_EQ(linesWith(said, "SDL_VIDEODRIVER=offscreen"), 1) << said[0];
 }
 
 }  // namespace
