@@ -180,6 +180,8 @@ void addDemoBossRows(ActorTables& t) {
         values[2] = 8;
         values[3] = 18;
         values[8] = 0x20;
+        // An item (type 2) has a kind at index 12 (0: a plain one).
+        if (r.type == 2 && values.size() < 13) values.push_back(0);
     }
     if (t.programs.size() >= 21) {
         writeMinionRules(t.programs[19]);  // subtype 202
