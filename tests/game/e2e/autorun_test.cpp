@@ -8,7 +8,7 @@
 // before, 460 from that step on, and the pickup is gone; a hero that never
 // leaves the ground runs past it at 256. Either way the stage ends at its
 // trigger (level complete), and every sound asked for is one the demo
-// loads.
+// loads. A hero who holds back is caught by the chaser and loses a life.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -120,10 +120,21 @@ Rect viewOfLayer(jint layer) {
 
 // Whether the play paint draws the actor this frame: in the active list,
 // marked drawn, with a picture, not faded out, placed in the map (the
-// view-fixed ones are the display's own), and rated in view.
+// view-fixed ones are the display's own); the types with painters of their
+// own whatever their rating (a repeated or wrapped picture, the chains'
+// links), the rest when rated in view (the paint skips type 30).
 bool painted(cActor* a) {
     if (!a || !(a->flags & kDrawnFlag) || (a->flags & kViewFixedFlag) || !a->sprite || a->fade <= 0) return false;
-    return a->viewRating < 1;
+    switch (a->type) {
+    case 13:
+    case 28:
+    case 29:
+    case 31:
+    case 52:
+    case 76: return true;
+    case 30: return false;
+    default: return a->viewRating < 1;
+    }
 }
 
 }  // namespace

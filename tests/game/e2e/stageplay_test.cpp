@@ -3,10 +3,14 @@
 // game a reaction time after the frame it decided from. Each stage is
 // started as a new game starts it and played once for each of the seeds
 // 1-10; each play finishes the stage within the lives a new game gives.
-// One test a stage, so that the stages run side by side.
+// One test a stage, so that the stages run side by side. The player's own
+// code includes nothing of the game: it can read only the screen view.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,5 +49,28 @@ TEST_P(StagePlay, IsFinishedWithANewGamesLivesForEverySeed) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, StagePlay, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// The player's files include the standard library, its own header and the
+// screen view's, and nothing else: no game header gives it a state, a timer
+// or a flag to read.
+TEST(PlayerSource, IncludesOnlyTheScreenView) {
+    const char* root = std::getenv("BRAMBLE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "BRAMBLE_SOURCE_DIR is not set";
+    const std::set<std::string> allowed = {"tests/game/e2e/player.h", "tests/game/e2e/screenview.h"};
+    for (const char* file : {"tests/game/e2e/player.cpp", "tests/game/e2e/player.h"}) {
+        std::ifstream in(std::string(root) + "/" + file);
+        ASSERT_TRUE(in) << file;
+        int includes = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("#include", 0) != 0) continue;
+            ++includes;
+            const size_t open = line.find('"');
+            if (open == std::string::npos) continue;  // <...>: the standard library
+            const std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+            EXPECT_TRUE(allowed.count(name)) << file << " includes " << name;
+        }
+        EXPECT_GT(includes, 0) << file;
+    }
+}
 
 }  // namespace
