@@ -26,8 +26,9 @@ constexpr int kNone = -1 << 30;
 //
 // The demo's pictures, as a player comes to know them: figures built like
 // the hero (the bosses, their companions and minions), beetles, spiked
-// balls, platforms and bars, gems and carryable things, blocks, chains,
-// sparks (shots, thrown things, small pickups), and the movers' own looks.
+// balls, flames, jaws, platforms and bars, gems and carryable things,
+// blocks, chains, a launcher, a chest, sparks (shots, thrown things, small
+// pickups), and the movers' own looks.
 
 enum class Kind {
     Figure,
@@ -50,6 +51,9 @@ enum class Kind {
     SmallSpikes,
     Gem,
     Flag,
+    Jaws,
+    Launcher,
+    Chest,
     Unknown,
 };
 
@@ -66,18 +70,22 @@ Kind kindOf(int picture) {
     case 18008: return Kind::Spark;
     default: break;
     }
-    static const Kind movers[] = {Kind::Slab,   Kind::Holder, Kind::Hourglass,   Kind::Crate,
-                                  Kind::Flames, Kind::Spinner, Kind::Switch,     Kind::Bump,
-                                  Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem, Kind::Flag};
-    if (picture >= 19009 && picture < 19009 + static_cast<int>(sizeof movers / sizeof movers[0]))
-        return movers[picture - 19009];
+    // From number 9 on: the movers' looks, then the bosses' own (figures
+    // in colours of their own), then the hazards' and props'.
+    static const Kind looks[] = {Kind::Slab,        Kind::Holder,      Kind::Hourglass, Kind::Crate,  Kind::Flames,
+                                 Kind::Spinner,     Kind::Switch,      Kind::Bump,      Kind::SmallBeetle,
+                                 Kind::SmallSpikes, Kind::Gem,         Kind::Flag,      Kind::Figure, Kind::Figure,
+                                 Kind::Figure,      Kind::Figure,      Kind::Figure,    Kind::Flames, Kind::Jaws,
+                                 Kind::Spikes,      Kind::Item,        Kind::Launcher,  Kind::Chest};
+    if (picture >= 19009 && picture < 19009 + static_cast<int>(sizeof looks / sizeof looks[0]))
+        return looks[picture - 19009];
     return Kind::Unknown;
 }
 
 // Pictures that hurt on touch.
 bool hurts(Kind k) {
     return k == Kind::Beetle || k == Kind::Spikes || k == Kind::SmallBeetle || k == Kind::SmallSpikes ||
-           k == Kind::Flames || k == Kind::Spinner;
+           k == Kind::Flames || k == Kind::Spinner || k == Kind::Jaws;
 }
 
 // --- the hero's poses (its animations) ---------------------------------------
@@ -430,7 +438,7 @@ struct Player::Impl {
         // player stops beside it (the action key takes only from a stand)
         // and presses the action key, once.
         for (const Thing& t : things_) {
-            const bool thing = t.kind == Kind::Item ||
+            const bool thing = t.kind == Kind::Item || t.kind == Kind::Chest ||
                                (t.kind == Kind::Spark && t.seenBefore && t.vx == 0 && t.vy == 0 && t.d->box.width() >= 32);
             if (!thing || !grounded_ || std::abs(t.dy) > 40 || tried_.count(t.d->id)) continue;
             if (t.dx * dir_ < -40 || t.dx * dir_ > 200 || hazardAhead_) continue;
