@@ -438,7 +438,7 @@ bool StepDriver::loadStage(jint stage, std::string& error) {
         error = "the demo loading table or condition file was refused";
         return false;
     }
-    game::cg().difficulty = 1;
+    game::cg().difficulty = kDifficulty;
     game::cg().skipIntro = true;
     if (m_options.newGame) {
         // A new game's record: fresh slots, the chosen one last played.
@@ -491,7 +491,9 @@ bool StepDriver::load(const Options& options, std::string& error) {
         game::cg().gameClock = 0;
         const jint stage = std::atoi(options.level.c_str() + 6);
         if (!loadStage(stage, error)) return false;
-        game::setVariable(3, std::max<jint>(game::getVariable(3), 3), false);
+        // A stage started over no progress record would start with no
+        // health: it has the fixtures' 3 at least.
+        game::setVariable(3, std::max<jint>(game::getVariable(3), kFixtureHealth), false);
         m_state->live = liveActors();
         m_state->scriptStates.clear();
         for (jint i = 0; i < game::world::scriptCount(); ++i)
@@ -520,7 +522,7 @@ bool StepDriver::load(const Options& options, std::string& error) {
     game::cg().gameClock = 0;
     g.stage = 0;
     g.nextStage = 0;
-    g.difficulty = 1;
+    g.difficulty = kDifficulty;
     game::removeAllActors(true);
     installSprites();
     // The level's layers as the loader leaves them (layer 4 the collision map).
@@ -570,7 +572,7 @@ bool StepDriver::load(const Options& options, std::string& error) {
     // These levels start in play with the side panel already in: a panel
     // still sliding in would hold the hero's keys for its first steps.
     game::cg().panelPosition = game::cg().panelOffset;
-    game::setVariable(3, 3, false);
+    game::setVariable(3, kFixtureHealth, false);
     game::requestSetState(game::kStatePlay);
     game::applyPendingState();
     // The live set and script states the first step's events compare with.

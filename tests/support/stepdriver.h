@@ -54,6 +54,12 @@
 //   "<n> script start=I"       a level script that became active
 // Without a hero the hero line holds game=G and "state=none".
 //
+// Every level starts at difficulty 2 (kDifficulty), what the menus call
+// NORMAL and a quick start gives. The hero starts a fixture or named level
+// with 3 health (kFixtureHealth); a stage started as a new game has the
+// new game's health and reserve lives (10 and 2), and one started over no
+// progress record has at least 3 health.
+//
 // Invariants checked after every step: at most 200 live pool actors; the
 // camera centre stays inside its limits less half the view; the hero's box
 // interior overlaps no solid (class 6) cell; the hero's state is 0-40 and
@@ -71,6 +77,12 @@
 class cGame;
 
 namespace stepdriver {
+
+// The difficulty every level is played at (the menus give 2, NORMAL, and
+// 3, HARD), and the health a level starts the hero with when no progress
+// record gives it more.
+inline constexpr int32_t kDifficulty = 2;
+inline constexpr int32_t kFixtureHealth = 3;
 
 struct InputEvent {
     enum class Kind { Down, Up, Touch, Drag, Lift };

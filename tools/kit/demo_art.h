@@ -142,9 +142,11 @@ SpriteModel demoMoverSprite(MoverLook look);
 // animations 39-62 and 72-89, three copies each for its damage phases):
 // wind-ups of kMeleeBossWindUpSteps before its blows and recoveries of
 // kMeleeBossRecoverySteps after them (the windows in which it can be hit;
-// at 62 ms a step, half a second and three quarters of one).
+// at 62 ms a step, half a second and a second and a half: long enough for
+// a player who sees it crouch to step in, strike and step out again before
+// its next blow).
 inline constexpr int kMeleeBossWindUpSteps = 8;
-inline constexpr int kMeleeBossRecoverySteps = 12;
+inline constexpr int kMeleeBossRecoverySteps = 24;
 SpriteModel demoArenaSprite();
 
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,

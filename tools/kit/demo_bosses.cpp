@@ -82,8 +82,9 @@ script 9
 
 // The boss of an arena (and its platform, links and script), moved dx
 // pixels right, its record ids from idBase (the boss idBase, its platform
-// idBase + 1), its defeat script `defeat`.
-std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
+// idBase + 1), its defeat script `defeat`; inStage for an arena of the
+// game's stages.
+std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage = false) {
     const std::string boss = std::to_string(idBase), d = std::to_string(defeat);
     auto x = [&](int v) { return std::to_string(v + dx); };
     // Anchors (and waypoints) 1 -> 2 -> 3 above the floor.
@@ -100,6 +101,16 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat) {
         return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
+        if (inStage) {
+            // In the game's stage its attack box (a point high above it)
+            // never meets a companion thrown back at it: the companion
+            // reaches its body and costs it a hit point, instead of being
+            // caught and thrown again, faster each time. So every catch the
+            // hero makes is of a companion at the first throw's speed, in
+            // the hero's reach for eight steps: a window a player can time.
+            // (The arena alone keeps the rallies.)
+            return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 1 1 0 -400 " + d + "\n";
+        }
         return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 160 160 -80 -160 " + d + "\n";
     case 102:
         // The fight starts when the hero enters the 600 x 200 box; the
@@ -169,6 +180,8 @@ void addDemoBossRows(ActorTables& t) {
         values[2] = 8;
         values[3] = 18;
         values[8] = 0x20;
+        // An item (type 2) has a kind at index 12 (0: a plain one).
+        if (r.type == 2 && values.size() < 13) values.push_back(0);
     }
     if (t.programs.size() >= 21) {
         writeMinionRules(t.programs[19]);  // subtype 202
@@ -190,8 +203,8 @@ std::string bossArenaLevel(int bossType) {
 }
 
 std::string bossArenaPairLevel(int firstType, int secondType) {
-    const std::string first = arenaBody(firstType, 0, 100, kFirstBossDefeatScript);
-    const std::string second = arenaBody(secondType, kArenaWidth, 200, kBossDefeatScript);
+    const std::string first = arenaBody(firstType, 0, 100, kFirstBossDefeatScript, true);
+    const std::string second = arenaBody(secondType, kArenaWidth, 200, kBossDefeatScript, true);
     if (first.empty() || second.empty() || firstType == secondType) return {};
     // Two arenas side by side, the first closed on the right by a gate
     // (column 23, inside the first arena's view).

@@ -8,7 +8,7 @@
 // before, 460 from that step on, and the pickup is gone; a hero that never
 // leaves the ground runs past it at 256. Either way the stage ends at its
 // trigger (level complete), and every sound asked for is one the demo
-// loads.
+// loads. A hero who holds back is caught by the chaser and loses a life.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -185,5 +185,46 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, AutoRunPlay, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<KeyRun>& i) { return std::string(i.param.name); });
+
+// A hero who holds back (the left key held against the run from the start
+// of a new game) is caught by the chaser: its strike takes the hero's
+// health, the death costs a life, and the stage starts again with the
+// lives left; held back again, the last life ends the game.
+TEST(AutoRunCatch, AHeroWhoHoldsBackIsCaughtAndLosesALife) {
+    constexpr jint kDying = 22, kPlay = 14, kGameOver = 19;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(kStage);
+    o.seed = 5;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript("0 down left\n", o.input, error)) << error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    const jint lives = game::getVariable(5);
+    ASSERT_GE(lives, 1) << "a new game gives reserve lives";
+    std::vector<int> deaths;  // the steps the dying screen came up
+    std::vector<jint> livesAfter;  // the lives left as play came back
+    jint previous = game::cg().gameState;
+    for (int i = 0; i < 3000 && game::cg().gameState != kGameOver; ++i) {
+        // Left held again after each restart (a restart drops the keys).
+        if (previous != kPlay && game::cg().gameState == kPlay && !deaths.empty()) {
+            drv.keyUp(-3);
+            drv.keyDown(-3);
+        }
+        previous = game::cg().gameState;
+        drv.step();
+        const jint state = game::cg().gameState;
+        ASSERT_NE(state, kLevelComplete) << "a hero holding back finished the stage at step " << i;
+        if (state == kDying && previous != kDying) deaths.push_back(i);
+        if (state == kPlay && previous != kPlay && !deaths.empty()) livesAfter.push_back(game::getVariable(5));
+    }
+    ASSERT_FALSE(deaths.empty()) << "the chaser never caught the hero";
+    EXPECT_LT(deaths.front(), 200) << "caught late";
+    ASSERT_FALSE(livesAfter.empty()) << "play never came back after the first catch";
+    EXPECT_EQ(livesAfter.front(), lives - 1) << "the first catch did not cost a life";
+    EXPECT_EQ(game::cg().gameState, kGameOver) << "the catches never ended the game";
+    EXPECT_EQ(deaths.size(), static_cast<size_t>(lives) + 1) << "one catch a life, and one for the game";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The demo played whole by a keys-only player (bot.h): every stage from its
-// first step to its end within a bound on the steps, with the lives a new
-// game gives; and over the play-through, every behaviour routine runs, the
-// hero enters every state a level can offer, the game's rarer moments
-// happen, and no log line tells of content the demo lacks.
+// The demo played whole by the screen-only player (bot.h, player.h): over
+// the play-through of every stage, every behaviour routine runs, the hero
+// enters every state a level can offer, the game's rarer moments happen,
+// and no log line tells of content the demo lacks; a stage's opening
+// gives the player time to move; stage 0's first ramp and stage 8's rush.
+// (Every stage finished for seeds 1-10: stageplay_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,21 +31,16 @@ namespace {
 
 constexpr uint32_t kDefaultSeed = 31;
 
-// BRAMBLE_BOT_SEED=N plays with another seed (the lists below are for the
+// BRAMBLE_PLAY_SEED=N plays with another seed (the lists below are for the
 // default one).
 uint32_t seed() {
-    const char* s = std::getenv("BRAMBLE_BOT_SEED");
+    const char* s = std::getenv("BRAMBLE_PLAY_SEED");
     return s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : kDefaultSeed;
 }
 
 // Steps a stage may take (the longest, stage 8's two fights, takes about
 // 4,200).
 int stepBound(int) { return 12000; }
-
-// Stages the demo's content does not yet let a player finish, with what
-// stops them. The content kit's fixes take rows off; a row whose stage
-// finishes fails the test until it is taken off.
-const std::map<int, const char*> kNotYetFinishable = {};
 
 std::vector<int> stages() {
     std::vector<int> v = {0};
@@ -65,57 +61,6 @@ const e2e::PlayResult& played(int stage) {
                     r.stuckOn.c_str());
     }
     return it->second;
-}
-
-class PlayThrough : public testing::TestWithParam<int> {};
-
-TEST_P(PlayThrough, TheStageIsFinishedByKeysAlone) {
-    const int stage = GetParam();
-    const e2e::PlayResult& r = played(stage);
-    for (const std::string& v : r.violations) ADD_FAILURE() << v;
-    if (auto known = kNotYetFinishable.find(stage); known != kNotYetFinishable.end()) {
-        EXPECT_FALSE(r.finished) << "stage " << stage << " is finished now: take it off the list of stages not yet "
-                                 << "finishable (" << known->second << ")";
-        return;
-    }
-    EXPECT_TRUE(r.finished) << "stage " << stage << " " << r.stuckOn;
-}
-
-INSTANTIATE_TEST_SUITE_P(Demo, PlayThrough, testing::ValuesIn(stages()),
-                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
-
-// BRAMBLE_BOT_SEEDS=1-10 (or a list, 1,2,5) plays every stage once per seed
-// listed and requires each finished with no life lost (a probe of the
-// player's habits across seeds; without it the test is skipped).
-std::vector<uint32_t> seedsListed() {
-    std::vector<uint32_t> v;
-    const char* s = std::getenv("BRAMBLE_BOT_SEEDS");
-    for (std::string rest = s ? s : ""; !rest.empty();) {
-        const size_t comma = rest.find(',');
-        const std::string item = rest.substr(0, comma);
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-        const size_t dash = item.find('-');
-        const uint32_t from = static_cast<uint32_t>(std::strtoul(item.c_str(), nullptr, 10));
-        const uint32_t to = dash == std::string::npos
-                                ? from
-                                : static_cast<uint32_t>(std::strtoul(item.c_str() + dash + 1, nullptr, 10));
-        for (uint32_t k = from; k <= to && k - from < 1000; ++k) v.push_back(k);
-    }
-    return v;
-}
-
-TEST(PlayThroughSeeds, EveryStageIsFinishedWithNoLifeLostForEachSeedListed) {
-    const std::vector<uint32_t> seeds = seedsListed();
-    if (seeds.empty()) GTEST_SKIP() << "set BRAMBLE_BOT_SEEDS (say 1-10) to play every stage with those seeds";
-    for (uint32_t sd : seeds)
-        for (int stage : stages()) {
-            const e2e::PlayResult r = e2e::playStage(stage, sd, stepBound(stage));
-            std::printf("seed %u stage %d: %s in %d steps, %d lives lost\n", sd, stage,
-                        r.finished ? "finished" : "not finished", r.steps, r.livesLost);
-            EXPECT_TRUE(r.finished) << "seed " << sd << " stage " << stage << " " << r.stuckOn;
-            EXPECT_EQ(r.livesLost, 0) << "seed " << sd << " stage " << stage;
-            for (const std::string& v : r.violations) ADD_FAILURE() << "seed " << sd << ": " << v;
-        }
 }
 
 // While the side panel slides in as a stage opens, the keys do not move the

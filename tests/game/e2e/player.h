@@ -1,0 +1,83 @@
+// A player of the demo's stages that plays as a person can: it decides from
+// what the screen shows (screenview.h: the pictures drawn in view, where
+// they stand and how they move from frame to frame, their animations and
+// frames, the map in view, the display's values) and from what a person
+// knows after a few games (what each picture is, how far a jump carries,
+// how each boss moves), and its keys reach the game a reaction time after
+// the frame it decided from. It holds at most one key, as a thumb does, and
+// releases each key it pressed.
+//
+// How it plays: to the right through the stage, or toward the boss in
+// play (then on into the next arena). It jumps walls, gaps, harmful cells,
+// the pictures that hurt and the shots that come at it; it strikes a foe in
+// reach, stomps one from a fall, and tries the special move once a stage;
+// it takes what can be taken, climbs ladders, swims with strokes and jumps
+// out, struggles out of mires, throws what it carries, hangs from the
+// chains, bars and riders over the way and lets go toward the right, fires
+// from a launcher, presses a ring while it is small, shakes a chest, and in
+// flight steers through gaps, shoots the foes ahead and keeps up with the
+// view. Each boss is fought as its poses show: struck while it shows a pose
+// that takes hits, kept at a distance while it attacks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "tests/game/e2e/screenview.h"
+
+namespace e2e {
+
+// Steps from the frame a decision is made on to the step its key first acts
+// in: 4 steps of 62 ms, about 250 ms, a person's reaction.
+inline constexpr int kReactionSteps = 4;
+
+struct KeyEvent {
+    int due = 0;  // the step before which it reaches the game
+    bool down = false;
+    int32_t code = 0;
+};
+
+// The keys on their way from the player's thumb to the game: each arrives
+// `delay` steps after the frame the player decided from.
+class KeyLine {
+public:
+    explicit KeyLine(int delay) : delay_(delay) {}
+    void press(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, true, code}); }
+    void lift(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, false, code}); }
+    // The next event due before step `step` runs, in the order pressed.
+    bool next(int step, KeyEvent& e) {
+        if (queue_.empty() || queue_.front().due > step) return false;
+        e = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    int delay() const { return delay_; }
+
+private:
+    int delay_;
+    std::deque<KeyEvent> queue_;
+};
+
+class Player {
+public:
+    // Plays stage `stage` (the number the stage's intro shows, less one);
+    // `seed` seeds its few random choices.
+    Player(int stage, uint32_t seed, KeyLine& keys);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+    // The frame after a step: looked at, and answered with keys.
+    void see(const ScreenView& view);
+    // Lifts the key held (at the end of play).
+    void liftAll();
+    // What it last saw and did, for a failure message or a trace line.
+    std::string describe() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,76 @@
+// Every stage of the demo played as a person can play it: the screen-only
+// player (player.h) sees only what the screen shows and its keys reach the
+// game a reaction time after the frame it decided from. Each stage is
+// started as a new game starts it and played once for each of the seeds
+// 1-10; each play finishes the stage within the lives a new game gives.
+// One test a stage, so that the stages run side by side. The player's own
+// code includes nothing of the game: it can read only the screen view.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/player.h"
+#include "tools/kit/demo_game.h"
+
+namespace {
+
+constexpr uint32_t kFirstSeed = 1, kLastSeed = 10;
+// Steps a play may take (the longest, stage 8's two fights, takes under
+// 4,000).
+constexpr int kStepBound = 12000;
+
+std::vector<int> stages() {
+    std::vector<int> v = {0};
+    for (const kit::DemoStage& d : kit::demoStages()) v.push_back(d.stage);
+    return v;
+}
+
+class StagePlay : public testing::TestWithParam<int> {};
+
+TEST_P(StagePlay, IsFinishedWithANewGamesLivesForEverySeed) {
+    static_assert(e2e::kReactionSteps >= 4, "a person's reaction is 4 steps (250 ms) or more");
+    const int stage = GetParam();
+    for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
+        const e2e::PlayResult r = e2e::playStage(stage, seed, kStepBound);
+        std::printf("stage %d seed %u: %s in %d steps, %d lives lost\n", stage, seed,
+                    r.finished ? "finished" : "not finished", r.steps, r.livesLost);
+        EXPECT_TRUE(r.finished) << "stage " << stage << " seed " << seed << ": " << r.stuckOn;
+        EXPECT_LE(r.livesLost, r.reserveLives) << "stage " << stage << " seed " << seed;
+        EXPECT_GE(r.reserveLives, 1) << "a new game gives reserve lives";
+        for (const std::string& v : r.violations) ADD_FAILURE() << "stage " << stage << " seed " << seed << ": " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, StagePlay, testing::ValuesIn(stages()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// The player's files include the standard library, its own header and the
+// screen view's, and nothing else: no game header gives it a state, a timer
+// or a flag to read.
+TEST(PlayerSource, IncludesOnlyTheScreenView) {
+    const char* root = std::getenv("BRAMBLE_SOURCE_DIR");
+    ASSERT_NE(root, nullptr) << "BRAMBLE_SOURCE_DIR is not set";
+    const std::set<std::string> allowed = {"tests/game/e2e/player.h", "tests/game/e2e/screenview.h"};
+    for (const char* file : {"tests/game/e2e/player.cpp", "tests/game/e2e/player.h"}) {
+        std::ifstream in(std::string(root) + "/" + file);
+        ASSERT_TRUE(in) << file;
+        int includes = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("#include", 0) != 0) continue;
+            ++includes;
+            const size_t open = line.find('"');
+            if (open == std::string::npos) continue;  // <...>: the standard library
+            const std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+            EXPECT_TRUE(allowed.count(name)) << file << " includes " << name;
+        }
+        EXPECT_GT(includes, 0) << file;
+    }
+}
+
+}  // namespace
