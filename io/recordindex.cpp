@@ -1,7 +1,9 @@
-// The record-store index file format.
+// The record-store index file format, and a store's ids beside its record
+// files.
 #include "io/recordindex.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace bramble::io {
@@ -32,7 +34,7 @@ RecordIndexData parseRecordIndex(std::span<const uint8_t> bytes) {
         ++index.problems;
         count = 0;
     }
-    if (count != present) ++index.problems;  // cut short, or bytes left over
+    if (count != present || (bytes.size() - 8) % 4 != 0) ++index.problems;  // cut short, or bytes left over
     count = std::min(count, present);
     std::set<int32_t> seen;
     for (int64_t i = 0; i < count; ++i) {
@@ -69,6 +71,67 @@ std::vector<uint8_t> encodeRecordIndex(int32_t lastRecordId, std::span<const int
     put(lastRecordId);
     put(static_cast<int32_t>(ids.size()));
     for (int32_t id : ids) put(id);
+    return out;
+}
+
+std::optional<int64_t> recordFileId(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const bool negative = number.front() == '-';
+    if (negative) number.remove_prefix(1);
+    if (number.empty() || number.size() > 10 || (number.front() == '0' && (number.size() > 1 || negative)))
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : number) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+int64_t indexReadLimit(size_t recordFiles) {
+    constexpr int64_t kSmallIndex = 64 * 1024;  // a damaged index this small is read and its ids checked
+    return std::max<int64_t>(kSmallIndex, 8 + 4 * static_cast<int64_t>(recordFiles));
+}
+
+RecordStoreIds reconcileRecordIndex(const RecordIndexData& index, std::span<const RecordFile> files) {
+    // The record files by id (a name may appear in two letter cases).
+    std::vector<std::pair<int32_t, bool>> present;
+    present.reserve(files.size());
+    for (const RecordFile& f : files)
+        if (f.id >= 1 && f.id <= std::numeric_limits<int32_t>::max())
+            present.emplace_back(static_cast<int32_t>(f.id), f.holdsBytes);
+    std::sort(present.begin(), present.end());
+    std::vector<std::pair<int32_t, bool>> unique;
+    for (const auto& [id, holdsBytes] : present) {
+        if (!unique.empty() && unique.back().first == id) unique.back().second = unique.back().second || holdsBytes;
+        else unique.emplace_back(id, holdsBytes);
+    }
+    auto find = [&](int32_t id) {
+        auto it = std::lower_bound(unique.begin(), unique.end(), std::make_pair(id, false));
+        return it != unique.end() && it->first == id ? it : unique.end();
+    };
+
+    RecordStoreIds out;
+    std::set<int32_t> named;
+    for (int32_t id : index.ids) {
+        if (!named.insert(id).second) continue;
+        if (find(id) != unique.end()) out.ids.push_back(id);
+        else ++out.dropped;
+    }
+    for (const auto& [id, holdsBytes] : unique) {
+        if (!holdsBytes || named.count(id)) continue;
+        out.ids.push_back(id);
+        ++out.adopted;
+    }
+    out.problems = index.problems + out.dropped + out.adopted;
+    if (out.problems == 0) {
+        out.lastRecordId = index.lastRecordId;
+        return out;
+    }
+    const int32_t highest = highestId(out.ids);
+    out.lastRecordId = index.problems == 0 ? std::max(index.lastRecordId, highest) : highest;
     return out;
 }
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "io/file.h"
@@ -89,38 +91,87 @@ bool copyRecordBytes(ByteArray* data, jint offset, jint numBytes, std::vector<ui
     return true;
 }
 
-// Record files of the store at `indexPath` whose ids lie outside 1 to
-// `lastId`: left by saves to ids a damaged index gave out, or by a crash
-// between a new record's file and its index. None of them is part of the
-// store, and a later record may take the id: they are removed. (A deleted
-// record's emptied file keeps its id, which is never given out again.)
-void sweepOrphanRecords(const std::string& indexPath, const std::string& separator, const std::string& suffix,
-                        jint lastId) {
+// The record files of one store, found by one listing of its folder.
+struct RecordFolder {
+    std::string folder;                         // device path of the folder
+    std::vector<std::string> names;             // file names as listed
+    std::vector<bramble::io::RecordFile> files;  // their ids, in the same order
+};
+
+RecordFolder listRecordFiles(const std::string& indexPath, const std::string& separator, const std::string& suffix) {
+    RecordFolder found;
     const size_t slash = indexPath.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : indexPath.substr(0, slash);
+    found.folder = slash == std::string::npos ? std::string() : indexPath.substr(0, slash);
     const std::string prefix = pfs::foldCase(indexPath.substr(slash == std::string::npos ? 0 : slash + 1) + separator);
     const std::string tail = pfs::foldCase(suffix);
+    BlockingRegion blocking;
+    const std::optional<std::vector<std::string>> names = pfs::listFolder(found.folder);
+    for (const std::string& name : names ? *names : std::vector<std::string>{}) {
+        const std::optional<int64_t> id = bramble::io::recordFileId(pfs::foldCase(name), prefix, tail);
+        if (!id) continue;
+        found.names.push_back(name);
+        found.files.push_back({*id, false});
+    }
+    return found;
+}
+
+// Marks which of the files hold bytes. Files the index names are records
+// whatever their size and are not looked at.
+void findFilesHoldingBytes(RecordFolder& found, const std::vector<int32_t>& named) {
+    const std::set<int32_t> namedIds(named.begin(), named.end());
+    BlockingRegion blocking;
+    for (size_t i = 0; i < found.files.size(); ++i) {
+        bramble::io::RecordFile& f = found.files[i];
+        if (f.id >= 1 && f.id <= java::kIntMax && namedIds.count(static_cast<int32_t>(f.id))) {
+            f.holdsBytes = true;
+            continue;
+        }
+        f.holdsBytes = pfs::fileSize(found.folder + "\\" + found.names[i]) > 0;
+    }
+}
+
+// Removes the record files that are no records of the store: ids below 1,
+// and emptied files beyond its last id (left by a crash in the add of an
+// empty record, or by deleted records of a store whose index was lost), so
+// that a later record may take the id. A file holding bytes with an id of
+// 1 or more is always a record of the store and never removed.
+void sweepEmptyRecordFiles(const RecordFolder& found, const std::string& indexPath, jint lastId) {
     int removed = 0;
     {
         BlockingRegion blocking;
-        const std::optional<std::vector<std::string>> names = pfs::listFolder(folder);
-        for (const std::string& name : names ? *names : std::vector<std::string>{}) {
-            const std::string folded = pfs::foldCase(name);
-            if (folded.size() <= prefix.size() + tail.size() || !folded.starts_with(prefix) || !folded.ends_with(tail))
-                continue;
-            const std::string number = folded.substr(prefix.size(), folded.size() - prefix.size() - tail.size());
-            const size_t sign = number[0] == '-' ? 1 : 0;
-            if (number.size() == sign || number.size() > sign + 10 ||
-                number.find_first_not_of("0123456789", sign) != std::string::npos)
-                continue;
-            const long long id = std::stoll(number);
-            if (id >= 1 && id <= lastId) continue;
-            if (pfs::remove(folder + "\\" + name)) ++removed;
+        for (size_t i = 0; i < found.files.size(); ++i) {
+            const bramble::io::RecordFile& f = found.files[i];
+            if (f.id >= 1 && (f.id <= lastId || f.holdsBytes)) continue;
+            const std::string path = found.folder + "\\" + found.names[i];
+            if (pfs::fileSize(path) >= 0 && pfs::remove(path)) ++removed;  // files only
         }
     }
     if (removed)
-        logPrintf("javax_microedition_rms_RecordStore: removed %d record file(s) beyond the ids of %s", removed,
+        logPrintf("javax_microedition_rms_RecordStore: removed %d record file(s) outside the ids of %s", removed,
                   indexPath.c_str());
+}
+
+enum class IndexRead { Ok, Missing, Failed, TooLarge };
+
+// The index file, read in pieces, when it is no larger than `limit` bytes.
+IndexRead readIndexFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes, int64_t& size) {
+    constexpr size_t kPiece = 64 * 1024;
+    BlockingRegion blocking;
+    bytes.clear();
+    size = 0;
+    pfs::File file = pfs::File::open(path, pfs::OpenMode::Read);
+    if (!file) return pfs::exists(path) ? IndexRead::Failed : IndexRead::Missing;
+    size = file.size();
+    if (size < 0) return IndexRead::Failed;
+    if (size > limit) return IndexRead::TooLarge;
+    while (bytes.size() < static_cast<size_t>(size)) {
+        const size_t at = bytes.size();
+        bytes.resize(at + std::min(kPiece, static_cast<size_t>(size) - at));
+        const size_t got = file.read(bytes.data() + at, bytes.size() - at);
+        bytes.resize(at + got);
+        if (got == 0) return IndexRead::Failed;
+    }
+    return IndexRead::Ok;
 }
 
 }  // namespace
@@ -144,33 +195,71 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* p
     }
     const std::string file = indexDevicePath();
     const std::string separator = deviceFileOf(pool(97)), suffix = deviceFileOf(pool(95));
-    if (!exists) {
-        sweepOrphanRecords(file, separator, suffix, 0);  // a store made anew holds no record yet
+    RecordFolder found = listRecordFiles(file, separator, suffix);
+    namespace bio = bramble::io;
+
+    // The index, unless it is missing or larger than any index of these
+    // record files can be (then it is not read at all).
+    bio::RecordIndexData index = bio::unusableRecordIndex();
+    IndexRead read = IndexRead::Missing;
+    int64_t indexSize = 0;
+    if (exists) {
+        std::vector<uint8_t> bytes;
+        read = readIndexFile(file, bio::indexReadLimit(found.files.size()), bytes, indexSize);
+        if (read == IndexRead::Ok) index = bio::parseRecordIndex(bytes);
+    }
+    findFilesHoldingBytes(found, index.ids);
+    const bool anyBytes = std::any_of(found.files.begin(), found.files.end(),
+                                      [](const bio::RecordFile& f) { return f.id >= 1 && f.holdsBytes; });
+    if (!exists && !anyBytes) {
+        sweepEmptyRecordFiles(found, file, 0);  // a store made anew holds no record yet
         if (getSizeAvailable() < 0)
             rt::throwNew(cid::javax_microedition_rms_RecordStoreFullException, StaticClass::getStringConstant(92));
         return;
     }
-    std::vector<uint8_t> bytes;
-    if (readDeviceFile(file, bytes) != ReadResult::Ok) {
-        logPrintf("javax_microedition_rms_RecordStore: cannot read the index %s; the store reads as empty", file.c_str());
-        return;
+
+    const bio::RecordStoreIds held = bio::reconcileRecordIndex(index, found.files);
+    m_lastRecordId = held.lastRecordId;
+    for (int32_t id : held.ids) m_ids->addElement(newObject<java_lang_Integer>(id));
+    if (held.problems) {
+        // The record files are the truth: the index is rebuilt from them and
+        // replaced whole, once; an index too large to be one is kept aside.
+        char what[160];
+        switch (read) {
+        case IndexRead::Missing:
+            std::snprintf(what, sizeof what, "is missing beside record files");
+            break;
+        case IndexRead::Failed:
+            std::snprintf(what, sizeof what, "cannot be read");
+            break;
+        case IndexRead::TooLarge:
+            std::snprintf(what, sizeof what, "holds %lld bytes, more than an index of %zu record file(s) can",
+                          static_cast<long long>(indexSize), found.files.size());
+            break;
+        case IndexRead::Ok:
+            std::snprintf(what, sizeof what, "does not match its record files (%d problem(s))", held.problems);
+            break;
+        }
+        logPrintf("javax_microedition_rms_RecordStore: the index %s %s; rebuilt from the record files: %zu record(s) "
+                  "(%d id(s) without a file dropped, %d unnamed file(s) taken in), the last id %d",
+                  file.c_str(), what, held.ids.size(), held.dropped, held.adopted, m_lastRecordId);
+        bool write = true;
+        if (read == IndexRead::TooLarge) {
+            const std::string aside = file + ".damaged";
+            {
+                BlockingRegion blocking;
+                write = pfs::rename(file, aside);
+            }
+            if (write)
+                logPrintf("javax_microedition_rms_RecordStore: the index of %lld bytes is kept as %s",
+                          static_cast<long long>(indexSize), aside.c_str());
+        }
+        if (!write || !replaceDeviceFile(file, indexBytes()))
+            logPrintf("javax_microedition_rms_RecordStore: the rebuilt index %s cannot be written; the store goes on "
+                      "in memory",
+                      file.c_str());
     }
-    bramble::io::RecordIndexData index = bramble::io::parseRecordIndex(bytes);
-    if (index.problems) {
-        // A damaged index may name ids that never had a file: they cannot be
-        // read, and they would hide from the game that its record is gone.
-        std::erase_if(index.ids, [&](int32_t id) {
-            BlockingRegion blocking;
-            return !pfs::exists(recordDevicePath(id));
-        });
-        index.lastRecordId = index.ids.empty() ? 0 : *std::max_element(index.ids.begin(), index.ids.end());
-        logPrintf("javax_microedition_rms_RecordStore: the index %s is damaged (%d problems); keeping %zu ids, "
-                  "the last id now %d",
-                  file.c_str(), index.problems, index.ids.size(), index.lastRecordId);
-    }
-    m_lastRecordId = index.lastRecordId;
-    for (int32_t id : index.ids) m_ids->addElement(newObject<java_lang_Integer>(id));
-    sweepOrphanRecords(file, separator, suffix, m_lastRecordId);
+    sweepEmptyRecordFiles(found, file, m_lastRecordId);
 }
 
 javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::openRecordStoreByName(String* name,

@@ -16,13 +16,22 @@
 // file before the index that names it; a deleted record's id leaves the
 // index before its file is emptied). A failed write raises
 // javax_microedition_rms_RecordStoreException, leaves the old files in
-// place and the store object as it was; a failed read raises it too. A
-// damaged index yields the ids that can be read and whose files exist
-// (logged), and the highest of them as its last id (0 when none), so that
-// the next record of a store that lost its index is record 1 again.
-// Opening a store removes record files whose ids lie outside 1 to its last
-// id (left by a crash between a new record and its index, or by ids a
-// damaged index gave out); one process owns a store's files at a time.
+// place and the store object as it was; a failed read raises it too.
+//
+// A store never removes a record it can read: the record files are the
+// truth where the index disagrees with them. Opening a store lists its
+// folder once; an index that is damaged, missing beside record files,
+// names an id without a file or leaves out a file holding bytes is rebuilt
+// from the files (the ids it names whose files exist, then every other file
+// holding bytes; the last id the highest of them), logged once and replaced
+// whole. An index is read in pieces and only when no larger than an index of
+// the files present can be (8 bytes and 4 per file, or a small damaged one);
+// a larger one is not read, and is kept aside as the index path + ".damaged".
+// A crash between a new record's file and its index thus finds the add done,
+// and one between a deletion's index and its emptied file the record back.
+// Opening also removes record files that are no records: ids below 1, and
+// emptied files beyond the last id. One process owns a store's files at a
+// time.
 #pragma once
 
 #include <cstdint>

@@ -156,7 +156,21 @@ void saveProgress() {
         logPrintf("progress: store cannot be opened; the record stays in memory");
         return;
     }
-    const jint records = store->getNumRecords();
+    jint records = store->getNumRecords();
+    if (!catchException() && records > 0 && !store->holds(1)) {
+        // Records, but none is record 1 (a damaged store's): the progress
+        // could never be written or read back, so the store starts over and
+        // the progress becomes its record 1 again.
+        logPrintf("progress: the store holds %d record(s) but not record 1; it starts over", records);
+        RecordStore::deleteRecordStore(StaticClass::getStringConstant(108));
+        catchException();
+        store = openStore(108, true);
+        if (!store) {
+            logPrintf("progress: store cannot be opened; the record stays in memory");
+            return;
+        }
+        records = store->getNumRecords();
+    }
     if (!catchException()) {
         if (records <= 0)
             store->addRecord(cg().progress, 0, kProgressBytes);

@@ -68,17 +68,19 @@ TEST_F(CrashTest, KilledSaverLeavesAWholeStore) {
         ASSERT_TRUE(started) << "the child did not start saving";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
 
-        // The index is sound byte for byte.
+        // Opened anew (a kill between a record's file and the index that
+        // names or forgets it finds the index rebuilt from the files), the
+        // index is sound byte for byte and names what the store holds.
+        Store* s = Store::openRecordStoreByName(str(crashtest::kStoreName), 0);
+        ASSERT_NE(s, nullptr);
         const std::string index = appFolder() + "/" + kit::storeIndexFileName(crashtest::kStoreName);
         kit::RecordIndex raw;
         ASSERT_NO_THROW(raw = kit::decodeRecordIndex(kit::readFile(index)));
-
-        // Opened anew, every record is one whole save of its own id.
-        Store* s = Store::openRecordStoreByName(str(crashtest::kStoreName), 0);
-        ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->getNumRecords(), static_cast<jint>(raw.ids.size()));
+        EXPECT_EQ(s->getNextRecordID(), raw.lastRecordId + 1);
         for (jint i = 0; i < s->getNumRecords(); ++i) {
             const jint id = s->idAt(i);
+            EXPECT_EQ(id, raw.ids[static_cast<size_t>(i)]);
             ASSERT_LT(id, s->getNextRecordID());
             ByteArray* record = s->getRecord(id);
             ASSERT_EQ(takeException(), 0);

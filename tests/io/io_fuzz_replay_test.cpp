@@ -3,6 +3,7 @@
 // in every build; the libFuzzer programs explore further under clang).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "tests/io/fuzz/fuzz_targets.h"
@@ -50,6 +51,41 @@ TEST_F(FuzzReplay, ArchiveIndex) {
 TEST_F(FuzzReplay, RecordIndex) {
     replay(&iofuzz::recordIndex, kit::FileKind::RecordIndex, kit::encodeRecordIndex({12, {1, 5, 7, 12}}));
     replay(&iofuzz::recordIndex, kit::FileKind::RecordIndex, kit::encodeRecordIndex({0, {}}));
+}
+
+// Whole stores: the kit's damaged variants beside their record files, each
+// also with a file gone or emptied, and seeded random stores.
+TEST_F(FuzzReplay, RecordStore) {
+    kit::RecordStoreContents store;
+    store.lastRecordId = 6;
+    store.records = {{1, {1, 2, 3}, false}, {2, {}, false}, {4, {9}, false}};
+    for (const kit::DamagedRecordStore& d : kit::damageRecordStore(store)) {
+        const kit::Bytes index = d.index.value_or(kit::Bytes{});
+        std::vector<std::pair<int32_t, bool>> files;
+        for (const kit::StoredRecord& r : d.files) files.emplace_back(r.id, !r.data.empty());
+        for (size_t change = 0; change <= files.size(); ++change) {
+            std::vector<std::pair<int32_t, bool>> changed = files;
+            if (change < files.size()) changed[change].second = !changed[change].second;
+            const std::vector<uint8_t> input = iofuzz::recordStoreInput(changed, index);
+            EXPECT_TRUE(iofuzz::recordStore(input.data(), input.size())) << d.name << ", file " << change;
+        }
+        std::vector<std::pair<int32_t, bool>> fewer(files.begin() + 1, files.end());
+        const std::vector<uint8_t> input = iofuzz::recordStoreInput(fewer, index);
+        EXPECT_TRUE(iofuzz::recordStore(input.data(), input.size())) << d.name << ", the first file gone";
+    }
+    std::mt19937 rng(78);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::pair<int32_t, bool>> files;
+        for (uint32_t k = rng() % 6; k > 0; --k) files.emplace_back(static_cast<int32_t>(rng() % 8) - 1, rng() % 2);
+        kit::Bytes index = kit::encodeRecordIndex({static_cast<int32_t>(rng() % 9), {1, 2, 4}});
+        if (rng() % 2) index.resize(rng() % (index.size() + 4));
+        for (uint8_t& b : index)
+            if (rng() % 6 == 0) b = static_cast<uint8_t>(rng() % 8);
+        const std::vector<uint8_t> input = iofuzz::recordStoreInput(files, index);
+        EXPECT_TRUE(iofuzz::recordStore(input.data(), input.size())) << "random store " << i;
+    }
+    for (const char* name : {"1", "0", "-7", "2147483648", "007", "-0", "+1", "1a", ""})
+        EXPECT_TRUE(iofuzz::recordStore(reinterpret_cast<const uint8_t*>(name), std::strlen(name))) << name;
 }
 
 TEST_F(FuzzReplay, Descriptor) {

@@ -2,8 +2,13 @@
 // and delete, exceptions and their messages, failures that leave the old
 // data in place, damaged indexes, the shared-store utility and the
 // enumeration over a store's ids.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <random>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "io/recordindex.h"
@@ -234,24 +239,36 @@ TEST_F(RecordStoreTest, DamagedIndexesOpenWithTheReadableIds) {
     }
 }
 
-// A damaged index restarts after the highest id it kept, never below 0, and
-// the record files left beyond its ids by earlier runs go when it opens.
-TEST_F(RecordStoreTest, DamagedIndexesRestartAfterTheirHighestKeptId) {
+// An index that disagrees with the record files is rebuilt from them: the
+// ids it names whose files exist, then every file holding bytes it left
+// out; the next id comes after the highest. Files that are no records go
+// (ids below 1, emptied files beyond the last id); none holding bytes does.
+TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
     struct Case {
         const char* name;
         Bytes index;
-        std::vector<int> files;  // record files on disk beside it
+        std::vector<int> files;       // record files holding bytes
+        std::vector<int> emptyFiles;  // emptied record files
         std::vector<jint> kept;
         jint next;
+        bool logged;
     } cases[] = {
-        {"last id -16, no records", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14, -13}, {}, 1},
-        {"last id -16 naming record 1", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, -15}, {1}, 2},
+        {"last id -16, no records", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14, -13}, {}, {}, 1, true},
+        {"last id -16 naming record 1", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, -15}, {}, {1}, 2, true},
         {"stray last id, count cut short", {0x6B, 0x36, 0x2E, 0xC6, 0x12, 0x00, 0x00, 0x07, 0, 0, 0, 4}, {1798686407, 4},
-         {4}, 5},
+         {}, {4, 1798686407}, 1798686408, true},
         {"damaged entries", {0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF}, {2, 9},
-         {2}, 3},
-        {"entry without a file", {0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0, 1}, {1}, {1}, 2},
-        {"no count", {0, 0, 0, 5}, {5, 6}, {}, 1},
+         {}, {2, 9}, 10, true},
+        {"entry without a file", {0, 0, 0, 7, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0, 1}, {1}, {}, {1}, 2, true},
+        {"no count", {0, 0, 0, 5}, {5, 6}, {}, {5, 6}, 7, true},
+        {"cut short, record 1 intact", {0, 0, 0, 1, 0, 0}, {1}, {}, {1}, 2, true},
+        {"emptied, record 1 intact", {}, {1}, {}, {1}, 2, true},
+        {"sound, leaving out record 1", {0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3}, {1, 3}, {}, {3, 1}, 4, true},
+        {"sound, naming record 2 without a file", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {1}, {}, {1}, 3, true},
+        {"sound, a record beyond its last id", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2}, {}, {1, 2}, 3, true},
+        {"emptied, emptied records only", {}, {}, {1, 2}, {}, 1, false},
+        {"sound, an emptied file beyond its last id", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1}, {2}, {1}, 2, false},
+        {"sound, a deleted record", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {2}, {1}, {2}, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,29 +276,143 @@ TEST_F(RecordStoreTest, DamagedIndexesRestartAfterTheirHighestKeptId) {
             if (entry.path().filename().string().starts_with("rs_dmg")) fs::remove(entry.path());
         kit::writeFile(indexFile("dmg"), c.index);
         for (int id : c.files) kit::writeFile(recordFile("dmg", id), pattern(5, static_cast<uint32_t>(id)));
+        for (int id : c.emptyFiles) kit::writeFile(recordFile("dmg", id), Bytes{});
+        m_log.clear();
         Store* s = open("dmg", false);
         ASSERT_NE(s, nullptr);
         std::vector<jint> ids;
         for (jint i = 0; i < s->getNumRecords(); ++i) ids.push_back(s->idAt(i));
         EXPECT_EQ(ids, c.kept);
-        EXPECT_GE(s->m_lastRecordId, 0);
+        EXPECT_EQ(m_log.contains("rebuilt from the record files"), c.logged);
+        // A rebuilt index is on the disk at once, naming what the store holds.
+        kit::RecordIndex written;
+        EXPECT_NO_THROW(written = kit::decodeRecordIndex(kit::readFile(indexFile("dmg"))));
+        if (c.logged) {
+            EXPECT_EQ(written.ids, std::vector<int32_t>(c.kept.begin(), c.kept.end()));
+            EXPECT_EQ(written.lastRecordId, c.next - 1);
+        }
         EXPECT_EQ(s->addRecord(arr({7, 7}), 0, 2), c.next);
         EXPECT_EQ(takeException(), 0);
-        // Only the kept records and the new one are left, each one whole.
-        std::set<std::string> left;
+        // The kept records, the new one and emptied files inside the ids are
+        // left, each one whole.
+        std::set<std::string> left, expected{fs::path(recordFile("dmg", c.next)).filename().string()};
         for (const auto& entry : fs::directory_iterator(appFolder())) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("rs_dmg.rms_r")) left.insert(name);
         }
-        std::set<std::string> expected{fs::path(recordFile("dmg", c.next)).filename().string()};
         for (jint id : c.kept) expected.insert(fs::path(recordFile("dmg", id)).filename().string());
+        for (int id : c.emptyFiles)
+            if (id < c.next) expected.insert(fs::path(recordFile("dmg", id)).filename().string());
         EXPECT_EQ(left, expected);
+        m_log.clear();
         Store* again = open("dmg", false);
         ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(m_log.lines().empty()) << "the damage is logged once";
         EXPECT_EQ(bytesOf(again->getRecord(c.next)), (Bytes{7, 7}));
         for (jint id : c.kept) EXPECT_EQ(bytesOf(again->getRecord(id)), pattern(5, static_cast<uint32_t>(id)));
         EXPECT_EQ(takeException(), 0);
     }
+}
+
+// Every kind of damage the content kit makes of a store whose record 1 is
+// intact: the store opens with every record file that holds bytes, logs the
+// damage once, writes a sound index, and saves go on.
+TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
+    kit::RecordStoreContents valid;
+    valid.lastRecordId = 3;
+    valid.records = {{1, pattern(265, 1), false}, {2, pattern(40, 2), false}};
+    const std::vector<kit::DamagedRecordStore> variants = kit::damageRecordStore(valid);
+    for (const char* kind : {"index-random-bytes", "index-random-64k", "index-cut-short", "index-id-byte-flipped",
+                             "index-emptied", "index-missing", "index-leaves-out-first-record",
+                             "index-names-missing-record", "record-beyond-last-id", "index-huge", "index-huge-random"})
+        EXPECT_TRUE(std::any_of(variants.begin(), variants.end(), [&](const auto& v) { return v.name == kind; })) << kind;
+    for (const kit::DamagedRecordStore& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        for (const auto& entry : fs::directory_iterator(appFolder()))
+            if (entry.path().filename().string().starts_with("rs_vault")) fs::remove(entry.path());
+        kit::writeDamagedRecordStore(appFolder(), "vault", variant);
+        m_log.clear();
+        Store* s = open("vault");
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(takeException(), 0);
+        std::set<jint> held;
+        for (jint i = 0; i < s->getNumRecords(); ++i) {
+            EXPECT_TRUE(held.insert(s->idAt(i)).second) << "ids are distinct";
+            EXPECT_LE(s->idAt(i), s->m_lastRecordId);
+        }
+        for (const kit::StoredRecord& file : variant.files) {
+            if (file.data.empty()) continue;
+            EXPECT_TRUE(held.count(file.id)) << "record " << file.id;
+            EXPECT_EQ(bytesOf(s->getRecord(file.id)), file.data) << "record " << file.id;
+        }
+        int rebuilt = 0;
+        for (const std::string& line : m_log.lines()) rebuilt += line.find("rebuilt from the record files") != std::string::npos;
+        if (!variant.name.starts_with("index:")) EXPECT_EQ(rebuilt, 1) << "the damage is logged once";
+        EXPECT_LE(rebuilt, 1);
+        kit::RecordIndex written;
+        EXPECT_NO_THROW(written = kit::decodeRecordIndex(kit::readFile(indexFile("vault"))));
+        EXPECT_EQ(written.ids.size(), held.size());
+        if (variant.index && variant.index->size() > 64 * 1024 + 8) {
+            EXPECT_EQ(fileBytes(indexFile("vault") + ".damaged"), *variant.index) << "kept aside, whole";
+        }
+
+        // Saves go on: record 1 replaced, a record added, both read back.
+        s->setRecord(1, arr({5, 6, 7}), 0, 3);
+        EXPECT_EQ(takeException(), 0);
+        const jint added = s->addRecord(arr({8}), 0, 1);
+        if (s->m_lastRecordId == java::kIntMax && added == 0)
+            EXPECT_EQ(takeException(), cid::javax_microedition_rms_RecordStoreFullException) << "no id left";
+        EXPECT_EQ(takeException(), 0);
+        m_log.clear();
+        Store* again = open("vault", false);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(m_log.lines().empty()) << "nothing left to mend";
+        EXPECT_EQ(bytesOf(again->getRecord(1)), (Bytes{5, 6, 7}));
+        if (added) EXPECT_EQ(bytesOf(again->getRecord(added)), (Bytes{8}));
+        EXPECT_EQ(bytesOf(again->getRecord(2)), pattern(40, 2));
+        EXPECT_EQ(takeException(), 0);
+    }
+}
+
+// An index of 64 MiB beside one record: it is not read (no time, no memory
+// for it), it stays whole beside the store, and the record is kept.
+TEST_F(RecordStoreTest, AHugeIndexIsNotReadAndIsKeptAside) {
+    kit::RecordStoreContents valid;
+    valid.records = {{1, pattern(265, 1), false}};
+    kit::writeRecordStore(appFolder(), "big", valid);
+    constexpr size_t kPiece = 1 << 20, kPieces = 64;
+    {
+        std::ofstream out(indexFile("big"), std::ios::binary | std::ios::trunc);
+        std::mt19937 rng(5);
+        std::vector<char> piece(kPiece);
+        for (size_t p = 0; p < kPieces; ++p) {
+            for (char& b : piece) b = static_cast<char>(rng());
+            if (p == 0) {  // a sound-looking header: the last id 2^31-1, the count of ids the file holds
+                const uint32_t count = static_cast<uint32_t>((kPiece * kPieces - 8) / 4);
+                const char head[8] = {0x7F, -1, -1, -1, static_cast<char>(count >> 24), static_cast<char>(count >> 16),
+                                      static_cast<char>(count >> 8), static_cast<char>(count)};
+                std::copy(head, head + 8, piece.begin());
+            }
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        }
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const size_t heapBefore = Application::instance()->objectHeap().bytesInUse();
+    const auto start = std::chrono::steady_clock::now();
+    Store* s = open("big", false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // hang guard
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_NE(s, nullptr);
+    EXPECT_LT(Application::instance()->objectHeap().bytesInUse(), heapBefore + 256 * 1024);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes: the index is never read whole";
+    EXPECT_EQ(s->getNumRecords(), 1);
+    EXPECT_EQ(bytesOf(s->getRecord(1)), pattern(265, 1));
+    EXPECT_TRUE(m_log.contains("more than an index of 1 record file(s) can"));
+    EXPECT_EQ(fs::file_size(indexFile("big") + ".damaged"), kPiece * kPieces);
+    EXPECT_EQ(fileBytes(indexFile("big")), (Bytes{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(s->addRecord(arr({3}), 0, 1), 2);
 }
 
 TEST_F(RecordStoreTest, SharedStoreUtility) {

@@ -1,6 +1,6 @@
 # Smoke run of the command-line tools: demo root, archive listing and
 # extraction, sprite inspection, damage output, pool text round trip,
-# record-store write and read, a usage error, the level command and the
+# record-store write, read and damage, a usage error, the level command and the
 # texts of faults in what the kit reads.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -45,6 +45,11 @@ run(${KIT} store write ${WORK}/store Save 1=${WORK}/rec1.bin)
 run(${KIT} store read ${WORK}/store save)
 if(NOT OUT MATCHES "1: 3 bytes")
   message(FATAL_ERROR "record store:\n${OUT}")
+endif()
+run(${KIT} store damage ${WORK}/store Save ${WORK}/store-damaged)
+if(NOT OUT MATCHES "damaged variants of store Save" OR NOT EXISTS "${WORK}/store-damaged/0002.index-cut-short/rs_save.rms"
+   OR NOT EXISTS "${WORK}/store-damaged/0002.index-cut-short/rs_save.rms_r1.rms")
+  message(FATAL_ERROR "damaged record stores:\n${OUT}")
 endif()
 
 execute_process(COMMAND ${KIT} sprite RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)

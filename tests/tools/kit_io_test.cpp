@@ -370,6 +370,47 @@ TEST(KitRecordStore, FilesRoundTrip) {
     EXPECT_THROW(readRecordStore(dir.string(), "absent"), KitError);
 }
 
+// Damaged whole stores: the same every time, named once each, every kind of
+// damage a player's device meets among them, written as given.
+TEST(KitRecordStore, DamagedStores) {
+    RecordStoreContents valid;
+    valid.records = {{1, B({1, 2, 3}), false}, {4, B({9}), false}};
+    const std::vector<DamagedRecordStore> variants = damageRecordStore(valid);
+    const std::vector<DamagedRecordStore> again = damageRecordStore(valid);
+    ASSERT_EQ(variants.size(), again.size());
+    std::set<std::string> names;
+    for (size_t i = 0; i < variants.size(); ++i) {
+        EXPECT_EQ(variants[i].name, again[i].name);
+        EXPECT_EQ(variants[i].index, again[i].index) << variants[i].name;
+        EXPECT_TRUE(names.insert(variants[i].name).second) << variants[i].name;
+    }
+    auto find = [&](const std::string& name) -> const DamagedRecordStore& {
+        for (const DamagedRecordStore& v : variants)
+            if (v.name == name) return v;
+        throw KitError("no variant " + name);
+    };
+    EXPECT_EQ(find("index-cut-short").index, B({0, 0, 0, 4, 0, 0}));
+    EXPECT_EQ(find("index-id-byte-flipped").index, B({0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 0x81, 0, 0, 0, 4}));
+    EXPECT_EQ(find("index-emptied").index, B({}));
+    EXPECT_FALSE(find("index-missing").index.has_value());
+    EXPECT_EQ(find("index-leaves-out-first-record").index, encodeRecordIndex({4, {4}}));
+    EXPECT_EQ(find("index-names-missing-record").index, encodeRecordIndex({5, {1, 4, 5}}));
+    EXPECT_EQ(find("record-beyond-last-id").files.back().id, 5);
+    EXPECT_EQ(find("index-huge").index->size(), 1u << 20);
+    EXPECT_EQ(decodeRecordIndex(*find("index-huge").index).ids.size(), 262142u);
+    EXPECT_EQ(find("index-huge-random").index->size(), 1u << 20);
+    EXPECT_TRUE(names.count("index:extra-byte"));
+    EXPECT_THROW(damageRecordStore(RecordStoreContents{}), KitError);
+
+    fs::path dir = scratch("damaged-store");
+    writeRecordStore(dir.string(), "Vault", valid);
+    writeDamagedRecordStore(dir.string(), "Vault", find("index-missing"));
+    EXPECT_FALSE(fs::exists(dir / "rs_vault.rms"));
+    EXPECT_EQ(readFile((dir / "rs_vault.rms_r4.rms").string()), B({9}));
+    writeDamagedRecordStore(dir.string(), "Vault", find("index-cut-short"));
+    EXPECT_EQ(readFile((dir / "rs_vault.rms").string()), B({0, 0, 0, 4, 0, 0}));
+}
+
 // --- Damage of the io formats ------------------------------------------
 
 namespace {

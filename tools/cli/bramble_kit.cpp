@@ -43,6 +43,7 @@ const char* const kUsage = R"(usage: bramble-kit <command> ...
   actor-tables demo OUT | inspect FILE | damage IN OUTDIR
   store write FOLDER NAME [--last N] ID=FILE ...
   store read FOLDER NAME
+  store damage FOLDER NAME OUTDIR  the store's damaged variants, each in a folder of OUTDIR
   showcase IN.txt|demo OUT        cross-promotion pack; also: inspect showcase FILE, damage showcase IN.txt|demo OUTDIR
 )";
 
@@ -243,6 +244,24 @@ int store(const std::vector<std::string>& a) {
         }
         writeRecordStore(a[1], a[2], s);
         std::cout << "store " << a[2] << ": " << storeIndexFileName(a[2]) << " and " << s.records.size() << " records\n";
+        return 0;
+    }
+    if (a[0] == "damage" && a.size() == 4) {
+        namespace fs = std::filesystem;
+        RecordStoreContents s = readRecordStore(a[1], a[2]);
+        std::erase_if(s.records, [](const StoredRecord& r) { return r.missing; });
+        const std::vector<DamagedRecordStore> variants = damageRecordStore(s);
+        int n = 0;
+        for (const DamagedRecordStore& d : variants) {
+            std::string safe;
+            for (char c : d.name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '=') ? c : '_';
+            char num[16];
+            std::snprintf(num, sizeof num, "%04d", n++);
+            const fs::path folder = fs::path(a[3]) / (std::string(num) + "." + safe);
+            fs::create_directories(folder);
+            writeDamagedRecordStore(folder.string(), a[2], d);
+        }
+        std::cout << variants.size() << " damaged variants of store " << a[2] << " in " << a[3] << "\n";
         return 0;
     }
     if (a[0] == "read" && a.size() == 3) {

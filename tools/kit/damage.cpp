@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -517,6 +519,85 @@ std::vector<DamagedFile> damageFile(FileKind kind, ByteSpan valid, const DamageO
         for (DamagedFile& d : levelSpecials(kind, valid, layout)) c.add(d.name, std::move(d.bytes));
     randomFlips(c, opt);
     return c.take();
+}
+
+// --- whole record stores -------------------------------------------------------
+
+std::vector<DamagedRecordStore> damageRecordStore(const RecordStoreContents& valid, const DamageOptions& opt) {
+    if (valid.records.empty()) throw KitError("a damaged record store needs a store with records");
+    RecordIndex index;
+    for (const StoredRecord& r : valid.records) {
+        index.ids.push_back(r.id);
+        index.lastRecordId = std::max(index.lastRecordId, r.id);
+    }
+    index.lastRecordId = std::max(index.lastRecordId, valid.lastRecordId);
+    const Bytes sound = encodeRecordIndex(index);
+    uint64_t state = opt.seed ^ 0x73746f7265ull;
+    auto next = [&]() {  // splitmix64
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    auto randomBytes = [&](size_t n) {
+        Bytes b(n);
+        for (uint8_t& v : b) v = static_cast<uint8_t>(next());
+        return b;
+    };
+
+    std::vector<DamagedRecordStore> out;
+    auto add = [&](std::string name, std::optional<Bytes> bytes, std::vector<StoredRecord> files) {
+        out.push_back({std::move(name), std::move(bytes), std::move(files)});
+    };
+    const std::vector<StoredRecord>& files = valid.records;
+    add("index-random-bytes", randomBytes(sound.size()), files);
+    add("index-random-64k", randomBytes(64 * 1024), files);
+    add("index-cut-short", Bytes(sound.begin(), sound.begin() + 6), files);
+    Bytes flipped = sound;
+    flipped[11] ^= 0x80;  // the low byte of the first id
+    add("index-id-byte-flipped", flipped, files);
+    add("index-emptied", Bytes{}, files);
+    add("index-missing", std::nullopt, files);
+    RecordIndex withoutFirst = index;
+    withoutFirst.ids.erase(withoutFirst.ids.begin());
+    add("index-leaves-out-first-record", encodeRecordIndex(withoutFirst), files);
+    RecordIndex namesMissing = index;
+    namesMissing.lastRecordId = index.lastRecordId + 1;
+    namesMissing.ids.push_back(namesMissing.lastRecordId);
+    add("index-names-missing-record", encodeRecordIndex(namesMissing), files);
+    std::vector<StoredRecord> beyond = files;
+    beyond.push_back({index.lastRecordId + 1, files.front().data.empty() ? Bytes{1} : files.front().data, false});
+    add("record-beyond-last-id", sound, beyond);
+    constexpr int32_t kHugeIds = 262142;  // 8 + 4 x 262,142 bytes: 1 MiB
+    RecordIndex huge;
+    huge.lastRecordId = kHugeIds;
+    for (int32_t id = 1; id <= kHugeIds; ++id) huge.ids.push_back(id);
+    add("index-huge", encodeRecordIndex(huge), files);
+    ByteWriter w;
+    w.writeInt(std::numeric_limits<int32_t>::max());
+    w.writeInt(kHugeIds);
+    Bytes hugeRandom = w.take();
+    const Bytes ids = randomBytes(4 * static_cast<size_t>(kHugeIds));
+    hugeRandom.insert(hugeRandom.end(), ids.begin(), ids.end());
+    add("index-huge-random", std::move(hugeRandom), files);
+
+    for (DamagedFile& d : damageFile(FileKind::RecordIndex, sound, opt)) add("index:" + d.name, std::move(d.bytes), files);
+    return out;
+}
+
+void writeDamagedRecordStore(const std::string& hostFolder, std::string_view storeName, const DamagedRecordStore& store,
+                             const RecordStoreNaming& naming) {
+    namespace fs = std::filesystem;
+    for (const StoredRecord& r : store.files)
+        writeFile((fs::path(hostFolder) / recordFileName(storeName, r.id, naming)).string(), r.data);
+    const std::string index = (fs::path(hostFolder) / storeIndexFileName(storeName, naming)).string();
+    if (store.index) {
+        writeFile(index, *store.index);
+    } else {
+        std::error_code ec;
+        fs::remove(index, ec);
+    }
 }
 
 }  // namespace kit

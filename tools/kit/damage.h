@@ -9,6 +9,7 @@
 // order, each with a stable name.
 #pragma once
 
+#include "tools/kit/recordstore.h"
 #include "tools/kit/sprite.h"
 
 #include <optional>
@@ -46,6 +47,27 @@ struct DamageOptions {
 // Layout of a valid file of that kind; throws KitError when it is not valid.
 FileLayout layoutOf(FileKind kind, ByteSpan valid);
 std::vector<DamagedFile> damageFile(FileKind kind, ByteSpan valid, const DamageOptions& options = {});
+
+// A whole record store damaged: its index bytes (none: no index file) and
+// the record files beside it, written as given.
+struct DamagedRecordStore {
+    std::string name;
+    std::optional<Bytes> index;
+    std::vector<StoredRecord> files;
+};
+// From a valid store with at least one record: the store-level damage of
+// a player's device (the index of random bytes, of 64 KiB of them, cut
+// short, one id byte flipped, emptied, missing, leaving out the first
+// record, naming an id without a file; a record file beyond the last id the
+// index does not name; an index of 262,142 ids and one of random ids behind
+// a sound header, 1 MiB each), then every damaged variant of the index file
+// ("index:" + its name), each beside the valid record files unless its name
+// says otherwise. Deterministic for a seed.
+std::vector<DamagedRecordStore> damageRecordStore(const RecordStoreContents& valid, const DamageOptions& options = {});
+// Writes one into hostFolder (the mapped application folder); an index
+// file of the store left from before is removed when the variant has none.
+void writeDamagedRecordStore(const std::string& hostFolder, std::string_view storeName, const DamagedRecordStore& store,
+                             const RecordStoreNaming& naming = {});
 
 // The level entries' own layouts and damage (level_damage.cpp).
 FileLayout levelLayoutOf(FileKind kind, ByteSpan valid);

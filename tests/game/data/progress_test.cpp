@@ -10,6 +10,7 @@
 #include "game/data/progress.h"
 #include "game/data/routines.h"
 #include "tests/game/data/support.h"
+#include "tools/kit/damage.h"
 #include "tools/kit/recordstore.h"
 
 namespace {
@@ -171,8 +172,9 @@ TEST_F(ProgressTest, StoreThatCannotBeWrittenEndsAfterOneRetry) {
 
 // A damaged index of the progress store (a negative last id, a stray one,
 // damaged entries), with record files earlier runs left beside it: the
-// progress goes to record 1, every save is read back by the next start, and
-// no other record file stays.
+// progress goes to record 1 and every save is read back by the next start.
+// Record files that hold bytes stay, unless the store has no record 1: it
+// then starts over, so that the progress is its record 1 again.
 TEST_F(ProgressTest, SavesSurviveADamagedIndex) {
     namespace fs = std::filesystem;
     const Bytes earlier = kit::buildProgress({{"slot1.stage2.best", 4242}});
@@ -180,11 +182,13 @@ TEST_F(ProgressTest, SavesSurviveADamagedIndex) {
         const char* name;
         Bytes index;
         std::vector<int> leftovers;
-        bool keepsRecord1;  // the index still names record 1, holding an earlier save
+        bool keepsRecord1;  // record 1 holds an earlier save
+        std::vector<int32_t> recordsAfter;
     } cases[] = {
-        {"last id -16", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14}, false},
-        {"stray last id", {0x6B, 0x36, 0x2E, 0xC6, 0x55, 0x01, 0x02, 0x03, 0xA0}, {1798686407}, false},
-        {"damaged entries", {0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, {3}, true},
+        {"last id -16", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14}, false, {1}},
+        {"stray last id", {0x6B, 0x36, 0x2E, 0xC6, 0x55, 0x01, 0x02, 0x03, 0xA0}, {1798686407}, false, {1}},
+        {"damaged entries", {0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}, {3}, true, {1, 3}},
+        {"sound, naming record 2 only", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {2}, false, {1}},
     };
     const std::string index = appFolder() + "/" + kit::storeIndexFileName(kStore);
     int readBack = 0;
@@ -209,16 +213,54 @@ TEST_F(ProgressTest, SavesSurviveADamagedIndex) {
         }
         EXPECT_FALSE(log.contains("in memory"));
         const kit::RecordStoreContents kept = kit::readRecordStore(appFolder(), kStore);
-        EXPECT_EQ(kept.lastRecordId, 1);
-        ASSERT_EQ(kept.records.size(), 1u);
-        EXPECT_EQ(kept.records[0].id, 1);
-        std::vector<std::string> files;
+        std::vector<int32_t> ids;
+        std::vector<std::string> files{kit::storeIndexFileName(kStore)};
+        for (const kit::StoredRecord& r : kept.records) {
+            ids.push_back(r.id);
+            files.push_back(kit::recordFileName(kStore, r.id));
+        }
+        EXPECT_EQ(ids, c.recordsAfter);
+        EXPECT_EQ(kept.lastRecordId, c.recordsAfter.back());
+        std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(appFolder()))
-            if (entry.path().filename().string().starts_with("rs_brambleprogress")) files.push_back(entry.path().filename());
+            if (entry.path().filename().string().starts_with("rs_brambleprogress")) left.push_back(entry.path().filename());
+        std::sort(left.begin(), left.end());
         std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, (std::vector<std::string>{kit::storeIndexFileName(kStore), kit::recordFileName(kStore, 1)}));
+        EXPECT_EQ(left, files);
     }
     std::printf("saves read back after a damaged index: %d of %zu\n", readBack, std::size(cases) * 4);
+}
+
+// A player's progress in record 1 and the store's index damaged every way
+// the content kit knows (random bytes, cut short, an id byte flipped,
+// emptied, missing, leaving record 1 out, naming a record without a file,
+// 1 MiB of ids...): the next start reads the progress back, and the saves
+// after it are read back too.
+TEST_F(ProgressTest, TheProgressSurvivesEveryKindOfDamagedIndex) {
+    namespace fs = std::filesystem;
+    const Bytes marked = kit::buildProgress({{"slot1.stage2.best", 4242}, {"slot3.stage7.best", 777}});
+    kit::RecordStoreContents valid;
+    valid.records = {{1, marked, false}};
+    for (const kit::DamagedRecordStore& variant : kit::damageRecordStore(valid)) {
+        SCOPED_TRACE(variant.name);
+        for (const auto& entry : fs::directory_iterator(appFolder()))
+            if (entry.path().filename().string().starts_with("rs_brambleprogress")) fs::remove(entry.path());
+        kit::writeDamagedRecordStore(appFolder(), kStore, variant);
+        log.clear();
+        cg().progress = nullptr;
+        game::loadProgress();
+        EXPECT_EQ(record(), marked) << "the progress is kept";
+        for (jint save = 1; save <= 2; ++save) {
+            game::setSaveSlotField(4, 2, 5000 + save);
+            game::saveProgress();
+            cg().progress = nullptr;
+            game::loadProgress();
+            EXPECT_EQ(game::getSaveSlotField(4, 2), 5000 + save) << "save " << save;
+        }
+        EXPECT_EQ(game::getSaveSlotField(2, 1), 4242);
+        EXPECT_FALSE(log.contains("in memory"));
+        EXPECT_FALSE(log.contains("starts over"));
+    }
 }
 
 TEST_F(ProgressTest, StoredRecordsOfOtherLengths) {

@@ -10,6 +10,7 @@
 // start over the same device root that reads them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,9 @@
 #include "game/flow/screens/menus.h"
 #include "tests/game/e2e/save_pattern.h"
 #include "tests/support/gamedriver.h"
+#include "tests/runtime/fixture.h"
+#include "tools/kit/damage.h"
+#include "tools/kit/gamedata.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/recordstore.h"
 
@@ -244,6 +248,57 @@ TEST_F(WholeGame, FocusLossInPlayPausesAndTheGameGoesOnAfter) {
     d.keyUp(-4);
     EXPECT_GT(game::cg().hero->posX, x0) << "the hero does not walk after the pause; " << states(d);
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A player's progress in record 1 and the progress store's index damaged
+// (cut short, an id byte flipped, emptied, 1 MiB of ids): the whole program
+// starts, logs the damage once, and holds the player's progress at the main
+// menu; the store on the disk is whole again, and the next start finds the
+// progress without a word.
+TEST_F(WholeGame, ADamagedProgressIndexKeepsThePlayersProgress) {
+    namespace fs = std::filesystem;
+    gamedriver::Options o;
+    o.folder = folder() + "-store";
+    std::string error, app;
+    {
+        gamedriver::GameDriver d;  // the demo device root and a first, fresh save
+        ASSERT_TRUE(d.boot(o, error)) << error;
+        ASSERT_TRUE(d.pressUntil(-5, kMainMenu, 2000)) << states(d);
+        app = d.appFolder();
+    }
+    const std::string store = progressStoreName();
+    kit::RecordStoreContents marked;
+    marked.records = {{1, kit::buildProgress({{"slot2.stage3.best", 4242}, {"slot1.stage0.best", 31337}}), false}};
+    o.freshDevice = false;
+    for (const kit::DamagedRecordStore& variant : kit::damageRecordStore(marked)) {
+        if (variant.name != "index-cut-short" && variant.name != "index-id-byte-flipped" &&
+            variant.name != "index-emptied" && variant.name != "index-huge")
+            continue;
+        SCOPED_TRACE(variant.name);
+        for (const auto& entry : fs::directory_iterator(app)) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+            if (name.starts_with(kit::storeIndexFileName(store))) fs::remove(entry.path());
+        }
+        kit::writeDamagedRecordStore(app, store, variant);
+        for (int start = 0; start < 2; ++start) {
+            LogCapture log;
+            gamedriver::GameDriver d;
+            ASSERT_TRUE(d.boot(o, error)) << error;
+            ASSERT_TRUE(d.pressUntil(-5, kMainMenu, 2000)) << states(d);
+            EXPECT_EQ(game::getSaveSlotField(3, 2), 4242) << "start " << start;
+            EXPECT_EQ(game::getSaveSlotField(0, 1), 31337) << "start " << start;
+            int rebuilt = 0;
+            for (const std::string& line : log.lines()) rebuilt += line.find("rebuilt from the record files") != std::string::npos;
+            EXPECT_EQ(rebuilt, start == 0 ? 1 : 0) << "start " << start;
+            EXPECT_FALSE(log.contains("in memory")) << "start " << start;
+            const kit::RecordStoreContents kept = kit::readRecordStore(app, store);
+            ASSERT_EQ(kept.records.size(), 1u);
+            EXPECT_EQ(kept.records[0].id, 1);
+            EXPECT_EQ(kept.lastRecordId, 1);
+            for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+        }
+    }
 }
 
 }  // namespace

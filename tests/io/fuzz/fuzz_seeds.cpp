@@ -1,6 +1,7 @@
 // Writes the seed corpora of the io fuzzers: valid files made by the content
 // kit and their damaged variants, into DIR/archive, DIR/record-index and
-// DIR/jad.
+// DIR/jad; and damaged whole stores (index and record files) into
+// DIR/record-store.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tools/kit/demo.h"
 #include "tools/kit/jad.h"
 #include "tools/kit/recordstore.h"
+#include "tests/io/fuzz/fuzz_targets.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -40,6 +42,23 @@ int main(int argc, char** argv) {
         kit::writeFile(folder + "/valid-" + std::to_string(n++), k.valid);
         for (const kit::DamagedFile& d : kit::damageFile(k.kind, k.valid))
             kit::writeFile(folder + "/" + std::to_string(n++) + "-" + d.name, d.bytes);
+    }
+    // Whole stores: the kit's damaged variants (those up to 64 KiB: the fuzzer
+    // grows an index past what the files allow by itself).
+    kit::RecordStoreContents store;
+    store.lastRecordId = 6;
+    store.records = {{1, {1, 2, 3}, false}, {2, {}, false}, {4, {9}, false}};
+    const std::string folder = dir + "/record-store";
+    std::filesystem::create_directories(folder);
+    auto framed = [](const std::vector<kit::StoredRecord>& records, const kit::Bytes& index) {
+        std::vector<std::pair<int32_t, bool>> files;
+        for (const kit::StoredRecord& r : records) files.emplace_back(r.id, !r.data.empty());
+        return iofuzz::recordStoreInput(files, index);
+    };
+    kit::writeFile(folder + "/valid-" + std::to_string(n++), framed(store.records, kit::encodeRecordIndex({6, {1, 2, 4}})));
+    for (const kit::DamagedRecordStore& d : kit::damageRecordStore(store)) {
+        const kit::Bytes index = d.index.value_or(kit::Bytes{});
+        if (index.size() <= 64 * 1024) kit::writeFile(folder + "/" + std::to_string(n++) + "-" + d.name, framed(d.files, index));
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The io fuzz targets over the pure readers.
 #include "tests/io/fuzz/fuzz_targets.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -50,6 +52,45 @@ bool recordIndex(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> written = bramble::io::encodeRecordIndex(index.lastRecordId, index.ids);
     const bramble::io::RecordIndexData again = bramble::io::parseRecordIndex(written);
     return again.problems == 0 && again.lastRecordId == index.lastRecordId && again.ids == index.ids;
+}
+
+bool recordStore(const uint8_t* data, size_t size) {
+    namespace bio = bramble::io;
+    // A record file's name read back gives the name the store writes.
+    const std::string_view name(reinterpret_cast<const char*>(data), std::min<size_t>(size, 16));
+    if (const std::optional<int64_t> id = bio::recordFileId(name, "", ""); id && std::to_string(*id) != name) return false;
+
+    const size_t count = size == 0 ? 0 : std::min<size_t>(data[0] % 33, (size - 1) / 5);
+    std::vector<bio::RecordFile> files;
+    std::map<int64_t, bool> present;  // id -> holds bytes
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + 1 + 5 * i;
+        const int32_t id = static_cast<int32_t>((uint32_t(e[0]) << 24) | (uint32_t(e[1]) << 16) | (uint32_t(e[2]) << 8) | e[3]);
+        files.push_back({id, (e[4] & 1) != 0});
+        present[id] = present[id] || (e[4] & 1);
+    }
+    const size_t at = size == 0 ? 0 : 1 + 5 * count;
+    const std::span<const uint8_t> index(data + at, size - at);
+    const bool tooLarge = static_cast<int64_t>(index.size()) > bio::indexReadLimit(files.size());
+    const bio::RecordIndexData parsed = tooLarge ? bio::unusableRecordIndex() : bio::parseRecordIndex(index);
+    const bio::RecordStoreIds held = bio::reconcileRecordIndex(parsed, files);
+
+    if (held.lastRecordId < 0 || held.ids.size() > present.size()) return false;
+    std::set<int32_t> seen;
+    for (int32_t id : held.ids)
+        if (id < 1 || id > held.lastRecordId || !present.count(id) || !seen.insert(id).second) return false;
+    for (const auto& [id, holdsBytes] : present)
+        if (id >= 1 && holdsBytes && !seen.count(static_cast<int32_t>(id))) return false;
+    if (held.problems == 0) {
+        if (held.ids != parsed.ids || held.lastRecordId != parsed.lastRecordId) return false;
+        if (!index.empty() && bio::encodeRecordIndex(held.lastRecordId, held.ids) !=
+                                  std::vector<uint8_t>(index.begin(), index.end()))
+            return false;
+    }
+    // What the store writes back is a sound index beside the same files.
+    const bio::RecordStoreIds again =
+        bio::reconcileRecordIndex(bio::parseRecordIndex(bio::encodeRecordIndex(held.lastRecordId, held.ids)), files);
+    return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId;
 }
 
 bool descriptor(const uint8_t* data, size_t size) {
