@@ -58,7 +58,7 @@ inline constexpr ExpectedEffect kExpectedEffects[] = {
     {45, "held", "the hero takes the ram and carries it", nullptr},
     {46, "hurt", "the link mover hurts the hero", nullptr},
     {47, "hurt", "the gazing creature hurts the hero", nullptr},
-    {48, "spawn:131", "the curve generator sends out its lobbers", nullptr},
+    {48, "spawn:153", "the curve generator sends out its lobbers", nullptr},
     {49, "hurt|took", "the lobbed thing hits the hero", nullptr},
     {50, "held", "the marker takes the hero into its orbit", nullptr},
     {51, "hurt|took", "the flying shot hits the hero", nullptr},
