@@ -883,7 +883,26 @@ SpriteModel demoBossPortraitSprite() {
     return m;
 }
 
-SpriteModel demoArenaSprite() {
+SpriteModel mirrorSprite(SpriteModel m) {
+    std::vector<int> widths;
+    for (SpriteModule& mod : m.modules) {
+        widths.push_back(mod.width);
+        if (mod.marker != kMarkerImage || mod.pixels.size() != size_t(mod.width) * size_t(mod.height)) continue;
+        for (int y = 0; y < mod.height; ++y)
+            std::reverse(mod.pixels.begin() + y * mod.width, mod.pixels.begin() + (y + 1) * mod.width);
+    }
+    for (SpriteFrame& f : m.frames) {
+        for (FrameModule& fm : f.modules)
+            if (!(fm.flags & kFModuleNestedFrame) && fm.index >= 0 && size_t(fm.index) < widths.size())
+                fm.x = -(fm.x + widths[size_t(fm.index)]);
+        for (FrameRect& r : f.rects) r.x = -(r.x + r.w);
+    }
+    return m;
+}
+
+namespace {
+
+SpriteModel arenaSpriteFacingRight() {
     SpriteModel m = heroSprite();
     // The hero's parts in a boss's colours: purple tunic, red skin, dark rim.
     m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
@@ -917,6 +936,87 @@ SpriteModel demoArenaSprite() {
     for (int recovery : {51, 60, 78}) pose(recovery, low, kMeleeBossRecoverySteps);
     for (int reel : {81, 84, 87}) pose(reel, hurt, 4);
     return m;
+}
+
+}  // namespace
+
+SpriteModel demoArenaSprite() { return mirrorSprite(arenaSpriteFacingRight()); }
+
+SpriteModel demoBossSprite(BossLook look) {
+    if (look == BossLook::Thrower) {
+        // The companion-throwing boss: the arena sprite facing right, in
+        // dark red and bone.
+        SpriteModel m = arenaSpriteFacingRight();
+        m.images->palettes = {{0x00000000, 0xFF8C1C28, 0xFFE8D8B8, 0xFF3C0C10, 0xFF2C2C2C, 0xFF301010, 0xFFF0F0F0,
+                               0xFF200808, 0xFFD0B060, 0xFF101010}};
+        return m;
+    }
+    SpriteModel m = heroSprite();
+    // Tunic, skin, outline and trim of each boss, over the hero's palette
+    // layout (0 clear, 1 tunic, 2 skin, 3 dark, 4 hair, 5 boots, 6 eye white,
+    // 7 rim, 8 gold, 9 black).
+    static const std::vector<uint32_t> kPalettes[4] = {
+        {0x00000000, 0xFF2E8A4A, 0xFF9AC860, 0xFF143820, 0xFF5A3A10, 0xFF1C2C14, 0xFFF0F0F0, 0xFF0C2010,
+         0xFFE0D040, 0xFF101010},  // the anchor boss: moss green, olive skin
+        {0x00000000, 0xFFC86418, 0xFFE8B070, 0xFF5A2808, 0xFF802010, 0xFF3A1808, 0xFFF0F0F0, 0xFF301004,
+         0xFFFFE060, 0xFF101010},  // its first kin: rust orange
+        {0x00000000, 0xFF2858C8, 0xFF70D0E0, 0xFF102050, 0xFF183078, 0xFF101830, 0xFFF0F0F0, 0xFF081028,
+         0xFFE0F0FF, 0xFF101010},  // its second kin: deep blue, pale cyan skin
+        {0x00000000, 0xFF707880, 0xFFD8C8A0, 0xFF303438, 0xFFC0A030, 0xFF202428, 0xFFF0F0F0, 0xFF181C20,
+         0xFFF0C030, 0xFF101010},  // the waypoint boss: iron grey, gold crest
+    };
+    m.images->palettes = {kPalettes[static_cast<int>(look)]};
+    auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
+    const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
+              strikeHigh = drawingOf(26), throwing = drawingOf(62), hurt = drawingOf(9), jump = drawingOf(6),
+              dead = m.anims[7].frames.back().frame;
+    auto anim = [](std::initializer_list<std::pair<int, int>> frames) {
+        SpriteAnim a;
+        for (const auto& [frame, steps] : frames) a.frames.push_back(AnimFrame{frame, steps, 0, 0, 0});
+        return a;
+    };
+    // Rising from below the ground and waiting on an anchor; open to hits;
+    // hurt.
+    for (int a : {1, 10}) m.anims[size_t(a)] = anim({{jump, 4}});
+    for (int a : {0, 9}) m.anims[size_t(a)] = anim({{stand, 4}});
+    m.anims[8] = anim({{low, 6}, {hurt, 6}});
+    m.anims[3] = anim({{hurt, 4}});
+    if (look == BossLook::Waypoint) {
+        // Its throw series: two steps of reaching back, the throw on the
+        // third frame, a follow-through; its dive, its landing, winded.
+        m.anims[3] = anim({{reach, 2}, {reach, 2}, {throwing, 2}, {throwing, 2}});
+        m.anims[4] = anim({{strikeHigh, 4}, {throwing, 4}});
+        m.anims[13] = anim({{low, 4}, {low, 4}});
+        m.anims[14] = anim({{jump, 4}});
+        m.anims[6] = anim({{low, 6}, {hurt, 6}});
+        m.anims[5] = anim({{stand, 4}});
+        return mirrorSprite(std::move(m));
+    }
+    // The strike (animation 2): reaching back on frames 0-6, the blow on
+    // 7-10, drawing back on 11-13, a second blow from 14.
+    SpriteAnim strikeAnim;
+    for (int f = 0; f < 7; ++f) strikeAnim.frames.push_back(AnimFrame{reach, kBossStrikeWindUpSteps / 7, 0, 0, 0});
+    for (int f = 7; f < 11; ++f) strikeAnim.frames.push_back(AnimFrame{strike, 1, 0, 0, 0});
+    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{low, 1, 0, 0, 0});
+    for (int f = 14; f < 16; ++f) strikeAnim.frames.push_back(AnimFrame{strikeHigh, 2, 0, 0, 0});
+    m.anims[2] = strikeAnim;
+    // The throw (11) or the drop from above (5): three frames of wind-up,
+    // the release on the fourth (the second-last), a follow-through.
+    const int up = look == BossLook::Anchor ? reach : strikeHigh;
+    const SpriteAnim release = anim({{up, kBossThrowWindUpSteps / 3},
+                                     {up, kBossThrowWindUpSteps / 3},
+                                     {up, kBossThrowWindUpSteps / 3},
+                                     {throwing, 3},
+                                     {throwing, 3}});
+    if (look == BossLook::Anchor) {
+        m.anims[11] = release;
+        m.anims[4] = anim({{hurt, 4}, {low, 4}, {dead, 4}});  // its defeat
+        m.anims[5] = anim({{dead, 4}});
+    } else {
+        m.anims[5] = release;
+        m.anims[4] = anim({{low, 6}, {hurt, 6}});  // a round's end, open to hits
+    }
+    return mirrorSprite(std::move(m));
 }
 
 }  // namespace kit

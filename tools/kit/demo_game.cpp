@@ -342,6 +342,24 @@ constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
 // loaded with every level.
 constexpr int kFirstMoverEntry = 9;
 
+// The anchor-hopping and waypoint bosses each have a sprite of their own
+// (entries after the movers' looks), loaded when a stage's object list asks
+// for it: the attacks their routines time by frame are drawn out to the
+// frames they read. The companion-throwing boss and its companion share
+// one, facing the other way (their facing 1 is to the left); the
+// companion is never placed, its boss's place in the list loads it.
+constexpr int kFirstBossEntry = kFirstMoverEntry + kDemoMoverLooks;
+struct BossSprite {
+    int subtype;
+    BossLook look;
+};
+constexpr BossSprite kBossSprites[] = {{kSubtypeAnchorBoss, BossLook::Anchor},
+                                       {kSubtypeAnchorBossB, BossLook::AnchorB},
+                                       {kSubtypeAnchorBossC, BossLook::AnchorC},
+                                       {kSubtypeWaypointBoss, BossLook::Waypoint},
+                                       {kSubtypeThrowerBoss, BossLook::Thrower},
+                                       {kSubtypeCompanion, BossLook::Thrower}};
+
 // The look an actor type is drawn with when its row names no sprite.
 ActorLook typeLook(int type) {
     switch (type) {
@@ -440,6 +458,8 @@ Bytes extraSprite(int pack, int entry) {
     if (pack == kSpeedStreaks.pack && entry == kSpeedStreaks.entry) return encodeSprite(demoSpeedStreakSprite());
     if (pack == kActorSpritePack && entry >= kFirstMoverEntry && entry < kFirstMoverEntry + kDemoMoverLooks)
         return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
+    if (pack == kActorSpritePack && entry >= kFirstBossEntry && entry < kFirstBossEntry + kDemoBossLooks)
+        return encodeSprite(demoBossSprite(BossLook(entry - kFirstBossEntry)));
     return encodeSprite(demoActorSprite(ActorLook::Item));
 }
 
@@ -630,6 +650,8 @@ void addDemoGameActorSprites(ActorTables& tables) {
         row->values[2] = kArenaSpriteId;
         row->values[3] = kArenaSpriteGroup;
         row->values[4] = 0;
+        for (const BossSprite& b : kBossSprites)
+            if (b.subtype == subtype) row->values[2] = kFirstBossEntry + static_cast<int>(b.look);
     }
 }
 
