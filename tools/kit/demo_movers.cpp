@@ -59,7 +59,12 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
-    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0x20);
+    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0);
+    // The holder is as wide as the hero, so the held hero stands in it; the
+    // one that breaks on a hero running into it is asked by the contact
+    // pass (bit 4 of its physics flags, from flag 0x1000000).
+    setRow(t, 43, 107, 64, 24, 0);
+    setRow(t, 25, 18, 24, 24, 0x1000000);
     setRow(t, kDemoMarkerSubtype, 50, 50, 50, 0x20);
     setRow(t, kDemoDelayTrapSubtype, 79, 36, 36, 0x20);
     setRow(t, kDemoContactSubtype, 87, 36, 36, 0x20);
@@ -193,11 +198,33 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
 
 std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"
-                    "# attack box 24 x 24 over the body, drawn (32), never solid.\n";
+                    "# attack box 24 x 24 over the body, never solid. The standing ones are\n"
+                    "# drawn and active from the start (flags 160); the trap's wait (flags 0)\n"
+                    "# until the trap's zone springs it.\n";
     int id = idBase;
-    for (const DemoBeast& b : kDemoBestiary)
+    std::vector<int> trapIds;
+    for (const DemoBeast& b : kDemoBestiary) {
+        if (b.trap) trapIds.push_back(id);
+        // The one broken by a hero running into it starts on animation 1:
+        // the first touch then takes it out of play (and costs the hero one
+        // point), where another animation would leave it in the way, broken,
+        // hurting on every touch.
+        const int anim = b.type == 18 ? 1 : 0;
         s += "object " + std::to_string(b.subtype) + " " + std::to_string(id++) + " " + std::to_string(dx + b.dx) + " " +
-             std::to_string(b.y - 432 + floorY) + " 7 0 32 24 24 -12 -24 0\n";
+             std::to_string(b.y - 432 + floorY) + " 7 " + std::to_string(anim) + " " + (b.trap ? "0" : "160") +
+             " 24 24 -12 -24 0\n";
+    }
+    // The trap's zone (a trigger, firing once as the hero's middle enters
+    // it): its script holds the hero for six steps (keys locked, standing),
+    // long enough for the holder to rise under it, and lets the trap's
+    // beasts into play.
+    const int zoneW = 60, zoneH = 144, zoneX = dx + kDemoTrapX - 70;
+    s += "object 1 " + std::to_string(id) + " " + std::to_string(zoneX) + " " + std::to_string(floorY - zoneH) +
+         " 7 0 160 " + std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(kDemoTrapScript) +
+         " -1 0\n";
+    s += "script " + std::to_string(kDemoTrapScript) + "\n  target none\n    key 0\n";
+    for (int t : trapIds) s += "      op 101 " + std::to_string(t) + " 160\n";
+    s += "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/blocks.h"
+#include "game/behaviour/contact.h"
 #include "game/data/statics.h"
 #include "game/flow/variables.h"
 #include "game/world/hero/state.h"
@@ -53,6 +54,7 @@ struct EffectWatcher::Seen {
 
 struct EffectWatcher::Snapshot {
     bool play = false;
+    bool guarded = false;  // the hero was invulnerable (a touch could not hurt it)
     int health = 0, heroState = -1, heroAnim = -1, heroX = 0, heroY = 0, heroScale = 100, heroFlags = 0;
     int runSpeed = 256, bumped = 0, boost = 0, checkpointX = 0, checkpointY = 0;
     cActor* holds[4] = {};  // what the hero holds on to: chain, swing holder, orbit, grab
@@ -90,6 +92,7 @@ void EffectWatcher::take(Snapshot& s) const {
     s.play = g.gameState == kPlay;
     cActor* h = g.hero;
     s.health = game::getVariable(3);
+    s.guarded = game::behaviour::isHeroInvulnerable();
     for (int k = 0; k < kVariables; ++k) s.vars[k] = game::getVariable(k);
     if (h) {
         s.heroState = game::ca().heroState;
@@ -171,6 +174,11 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
         for (int t : met) note(t, fact);
     };
     if (now.health < was.health) noteMet("hurt");
+    // A touch the hero's invulnerability turned away: body boxes meeting
+    // (no margin) while the hero stays guarded and unhurt.
+    if (was.guarded && now.guarded && now.health == was.health)
+        for (const Seen& a : now.actors)
+            if (meet(a.box, now.hero, 0)) note(a.type, "guarded");
     if (now.health > was.health) noteMet("heal");
     if (now.heroState == game::HeroState::KNOCKBACK && was.heroState != game::HeroState::KNOCKBACK) noteMet("knockback");
     if (now.heroState != was.heroState) noteMet("hero:" + std::to_string(now.heroState));

@@ -8,6 +8,9 @@
 //   "hurt"          the hero lost health while the actor's body or attack
 //                   box met the hero's box (grown by a few pixels, before or
 //                   after the step: a shot that hits is gone after it)
+//   "guarded"       the actor's body met the hero's while the hero was
+//                   invulnerable (after a hurt) and stayed unhurt: the touch
+//                   came, the hero's guard turned it away
 //   "knockback"     the hero was thrown back (entered its knockback state)
 //                   while the actor met it
 //   "heal"          the hero gained health while the actor met it
