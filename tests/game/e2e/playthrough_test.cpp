@@ -185,8 +185,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{87, "hurt"}, "acts before the hero comes, or where the player passes it by"},
     {{89, "hurt"}, "acts before the hero comes, or where the player passes it by"},
     {{91, "hurt"}, "acts before the hero comes, or where the player passes it by"},
-    {{95, "ai:6"}, "its boss (type 92) has no parts entries 11-14 for its post: it flies off and never arrives"},
-    {{96, "ai:6"}, "its boss (type 92) has no parts entries 11-14 for its post: it flies off and never arrives"},
     {{101, "turned"}, "its spin runs down before the hero comes into view"},
     {{104, "hurt|took|guarded"}, "acts before the hero comes, or where the player passes it by"},
 };
