@@ -162,7 +162,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{15, "hurt|took|guarded"}, "acts before the hero comes, or where the player passes it by"},
     {{17, "spawn:46"}, "it drops only during a scripted camera scroll, which stage 3 never has"},
     {{18, "ai:11"}, "it stands idle: nothing drops it or wakes it"},
-    {{21, "spawn:197"}, "the boss sprite's throw animation has fewer frames than the frame the throw is made on"},
     {{24, "hurt"}, "the boss sprite's attack animations have fewer frames than the frames the routine acts on"},
     {{32, "hurt"}, "acts before the hero comes, or where the player passes it by"},
     {{33, "hurt"}, "the boss sprite's attack animations have fewer frames than the frames the routine acts on"},
