@@ -32,6 +32,7 @@ namespace {
 constexpr int kTriggerSubtype = 1;     // type 10: a zone that starts a script
 constexpr int kEndScriptId = 90;       // the level-end script every trigger stage gains
 constexpr int kTriggerId = 900;        // the trigger's record id
+constexpr int kDemoItemsCarrierId = 32;  // the items level's carrier (type 17)
 constexpr int kSoundPack = 3;
 constexpr int kTilesPack = 0, kTilesEntry = 4;
 constexpr int kRecordsPerStage = 10;
@@ -161,6 +162,29 @@ std::string piecesAndCollectibles(int x, int floorY, int idBase) {
     return s;
 }
 
+// A zone of the trigger subtype that runs script `script` once as the
+// hero's middle enters it (the zone stands on the floor, w wide).
+std::string zoneOnce(int id, int x, int floorY, int w, int script) {
+    const int h = 144;
+    return "object " + std::to_string(kTriggerSubtype) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
+           std::to_string(floorY - h) + " 7 0 160 " + std::to_string(w) + " " + std::to_string(h) + " 0 " +
+           std::to_string(script) + " -1 0\n";
+}
+
+// A scripted scroll of `steps` steps from where the hero passes x `from`:
+// the zone there wakes the carrier `carrierId` (it follows the hero and,
+// while the view scrolls on by itself, drops what it carries along its
+// drop path, from the top of the view) and scrolls the view on at 4 px a
+// step (it still follows the hero); at the end the hero stands a moment
+// and the camera follows it again.
+std::string carrierScroll(int from, int floorY, int steps, int carrierId, int id, int script) {
+    std::string s = "# A scripted scroll, with the carrier dropping from the top of the view.\n";
+    s += zoneOnce(id, from, floorY, 36, script);
+    s += "script " + std::to_string(script) + "\n  target none\n    key 0\n      op 105 " + std::to_string(carrierId) +
+         "\n      op 39 0 4 0\n    key " + std::to_string(steps) + "\n      op 37 8\n";
+    return s;
+}
+
 // The opening scene of a stage: skippable (event 4), the hero held for
 // `length` steps (its keys locked by events 6 and 7, its state held by the
 // script: the hero's event 0 with a value, then the return to standing,
@@ -229,7 +253,8 @@ std::vector<DemoStage> makeStages() {
         // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
-                        piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40),
+                        piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40) +
+                        carrierScroll(950, 432, 120, kDemoItemsCarrierId, kFoldedIdBase + 60, 21),
                     130, 432),
         // The movers, then the carriers, then the small movers and framework
         // actors, then the flight.

@@ -160,8 +160,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{4, "cellbroken"}, "the wall's box stops the hero before its cells: no roll or stomp reaches them"},
     {{8, "rider"}, "no stage lets the hero ride a platform that moves"},
     {{15, "hurt|took|guarded"}, "acts before the hero comes, or where the player passes it by"},
-    {{17, "spawn:46"}, "it drops only during a scripted camera scroll, which stage 3 never has"},
-    {{18, "ai:11"}, "it stands idle: nothing drops it or wakes it"},
     {{24, "hurt"}, "the boss sprite's attack animations have fewer frames than the frames the routine acts on"},
     {{32, "hurt"}, "acts before the hero comes, or where the player passes it by"},
     {{33, "hurt"}, "the boss sprite's attack animations have fewer frames than the frames the routine acts on"},
@@ -249,6 +247,10 @@ TEST(PlayThroughCoverage, EveryRoutineDoesWhatItExistsFor) {
                       << e.facts << "; it ran in stages" << (ran.empty() ? " none" : ran) << "; seen:" << seen << ")";
     }
     std::printf("effects seen in play (%d of %zu):\n%s", shown, std::size(e2e::kExpectedEffects), table.c_str());
+    // BRAMBLE_EFFECTS_TYPE=N prints every fact seen of type N, with its stages.
+    if (const char* t = std::getenv("BRAMBLE_EFFECTS_TYPE"))
+        if (auto f = facts.find(std::atoi(t)); f != facts.end())
+            for (const auto& [fact, ss] : f->second) std::printf("  type %s: %s in %s\n", t, fact.c_str(), testing::PrintToString(ss).c_str());
 }
 
 // Hero states no stage lets a player meet, with the reason: none of them
