@@ -71,6 +71,11 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoTimedHazardSubtype, 89, 36, 36, 0x20);
     setRow(t, kDemoSwitchSubtype, 62, 36, 18, 0x20);
     setRow(t, kDemoBumpSubtype, 80, 60, 60, 0x20);
+    // The bouncer sunk in the floor: the demo level's bouncer (type 74, its
+    // sprite (28, 18)) with a body of 4 x 2 px below the floor line, out of
+    // the walking hero's way; its bounce box (its parameters) reaches above
+    // the floor.
+    t.rows[static_cast<size_t>(kDemoSunkBouncerSubtype)].values = {400, 240, 28, 18, 0, 74, 4, 2, 160, 10, -1, 10};
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -178,21 +183,28 @@ object 187 35 1100 380 7 0 160 0 0 0 0 40
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     auto at = [&](int subtype, int k, int x, int y, const std::string& params) {
         return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
-               std::to_string(y - 432 + floorY) + " 7 0 32" + params + "\n";
+               std::to_string(y - 432 + floorY) + " 7 0 160" + params + "\n";
     };
-    std::string s = "# The small movers: a marker in the air, a trap striking 30 steps after it\n"
-                    "# wakes (above the way: its strikes throw back a hero walking into it), a\n"
-                    "# bump that stops a flying hero's climb (a walking hero it leaves as it\n"
-                    "# is: its push is 0; a push would lift a walking hero for good), a timed hazard on the way (hurting 4 steps in 56), a\n"
-                    "# switch to stomp that plays the marker's animation, a bouncer over the\n"
-                    "# way (to land on) and a contact hazard over it.\n";
+    std::string s = "# The small movers, drawn: a marker in the air, a trap striking 30 steps after\n"
+                    "# it wakes and every 30 steps after each strike (above the way: its strikes\n"
+                    "# throw back a hero jumping into it), a timed hazard on the way (hurting 4\n"
+                    "# steps in 56),\n"
+                    "# a switch to stomp that plays the marker's animation, a bouncer sunk in the\n"
+                    "# floor under the way (a hero walking over it is bounced on) and a contact\n"
+                    "# hazard over the way; the slow-down pickup.\n";
     s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
+    // The slow-down pickup on the way (the movers' one lies behind the
+    // hero's start), just before the flight, which ends the slow walk.
+    s += at(kDemoSlowPickupSubtype, 7, 1150, 432, " 0");
+    // The bump (it lifts only a flying hero; the flight places more) stays
+    // undrawn: to a walking hero it is no more than air.
+    s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
+         " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
     s += at(kDemoDelayTrapSubtype, 1, 150, 250, " 30");
     s += at(kDemoContactSubtype, 2, 900, 300, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");
-    s += at(11, 5, 750, 330, " 64 24 -32 -24");
-    s += at(kDemoBumpSubtype, 6, 300, 432, " 0 60 60 -30 -60");
+    s += at(kDemoSunkBouncerSubtype, 5, 750, 436, " 64 24 -32 -12");
     return s;
 }
 

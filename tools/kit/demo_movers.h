@@ -71,11 +71,13 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 // The small movers and framework actors of the movers' stage end: a
 // set-up-only marker (50), a delayed trap (79), a contact hazard (87), a
 // timed hazard (89), a switch the hero stomps (62), a bump (80, which
-// pushes only a flying hero), by subtype.
+// pushes only a flying hero: the flight's course places it), a bouncer sunk
+// in the floor (74), by subtype.
 inline constexpr int kDemoMarkerSubtype = 63, kDemoDelayTrapSubtype = 68, kDemoContactSubtype = 69,
-                     kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73;
-// Their objects and a bouncer (74, subtype 11) from x dx on a floor at
-// floorY, record ids from idBase.
+                     kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73,
+                     kDemoSunkBouncerSubtype = 133;
+// Their objects (drawn), the bouncer and a slow-down pickup from x dx on a
+// floor at floorY, record ids from idBase.
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
 
 // The bestiary's objects from x dx on a floor at floorY, record ids from
