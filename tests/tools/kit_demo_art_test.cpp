@@ -496,6 +496,36 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
     EXPECT_EQ(kit::demoBossSprite(kit::BossLook::Anchor).frames, kit::mirrorSprite(kit::heroSprite()).frames);
 }
 
+// The hazards and props a player must tell apart look unlike each other and
+// unlike the beetle every foe wears; they keep the beetle's timing (two
+// frames of 4 steps in every animation: the traps' cycles read those
+// lengths); the flame's burning animation (odd) stands taller than its
+// ember (even), the box it hurts with, and the jaws lie flat only in their
+// safe animation (2).
+TEST(DemoArt, HazardLooksTellThemApartAndKeepTheBeetlesTiming) {
+    std::vector<kit::SpriteModel> looks;
+    for (int k = 0; k < kit::kDemoHazardLooks; ++k) looks.push_back(kit::demoHazardSprite(kit::HazardLook(k)));
+    const kit::SpriteModel beetle = kit::demoActorSprite(kit::ActorLook::Enemy);
+    for (size_t a = 0; a < looks.size(); ++a) {
+        EXPECT_NE(looks[a].modules, beetle.modules) << a;
+        for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
+        ASSERT_EQ(looks[a].anims.size(), beetle.anims.size());
+        for (const kit::SpriteAnim& anim : looks[a].anims) {
+            ASSERT_EQ(anim.frames.size(), 2u);
+            for (const kit::AnimFrame& f : anim.frames) EXPECT_EQ(f.time, 4);
+        }
+    }
+    auto height = [](const kit::SpriteModel& m, int anim) {
+        return m.frames[size_t(m.anims[size_t(anim)].frames[0].frame)].rects.at(0).h;
+    };
+    const kit::SpriteModel& flame = looks[size_t(kit::HazardLook::Flame)];
+    EXPECT_GE(height(flame, 1), 34);
+    EXPECT_LE(height(flame, 0), 16);
+    const kit::SpriteModel& jaws = looks[size_t(kit::HazardLook::Jaws)];
+    EXPECT_LE(height(jaws, 2), 12);
+    for (int anim : {0, 1, 3}) EXPECT_GE(height(jaws, anim), 20) << anim;
+}
+
 // A mirrored sprite turns over x = 0: a module's pixels row by row, its
 // place and the frame rectangles; twice mirrored is the sprite itself.
 TEST(DemoArt, AMirroredSpriteTurnsOverItsAnchor) {

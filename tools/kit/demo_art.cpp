@@ -1019,4 +1019,93 @@ SpriteModel demoBossSprite(BossLook look) {
     return mirrorSprite(std::move(m));
 }
 
+SpriteModel demoHazardSprite(HazardLook look) {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // Drawings: two of the first kind (0, 1), two of the second (2, 3);
+    // looks with one kind repeat it.
+    for (int kind = 0; kind < 2; ++kind)
+        for (int f = 0; f < 2; ++f) {
+            const int bob = f;
+            switch (look) {
+            case HazardLook::Flame:
+                if (kind == 0) {  // an ember on a stone: low, glowing
+                    p.box(0xFF505050, -12, -6, 24, 6);
+                    p.disc(0xFFC04010, -7, -12 + bob, 14, 8);
+                    p.disc(0xFFFFA030, -4, -10 + bob, 8, 5);
+                } else {  // the flame: tongues of red, orange and yellow
+                    p.box(0xFF505050, -12, -6, 24, 6);
+                    p.triangle(0xFFE02010, -12, -6, 24, 0, 12 - bob * 3, -34);
+                    p.triangle(0xFFFF8020, -8, -6, 16, 0, 8 + bob * 2, -26);
+                    p.triangle(0xFFFFE060, -4, -6, 8, 0, 4, -15 + bob);
+                }
+                break;
+            case HazardLook::Jaws:
+                p.box(0xFF404040, -18, -4, 36, 4);  // the base plate
+                if (kind == 0) {  // shut, teeth up: it bites
+                    p.box(0xFF8A8A90, -18, -20 + bob, 36, 16 - bob);
+                    for (int k = 0; k < 6; ++k) p.triangle(0xFFF0F0F0, -18 + k * 6, -20 + bob, 6, 0, 3, -8);
+                } else {  // open and flat: safe to cross
+                    p.box(0xFF8A8A90, -18, -8, 36, 4);
+                    for (int k = 0; k < 6; ++k) p.box(0xFFC0C0C0, -17 + k * 6, -10, 4, 2);
+                }
+                break;
+            case HazardLook::SpikeBall:  // a dark iron ball with white spikes
+                p.disc(0xFF383848, -11, -24 + bob, 22, 22);
+                for (int k = 0; k < 4; ++k) {
+                    p.triangle(0xFFF0F0F0, -14 + k * 8, -24 + bob, 6, 0, 3, -6);
+                    p.triangle(0xFFF0F0F0, -14 + k * 8, -2 + bob, 6, 0, 3, 5);
+                }
+                p.disc(0xFFE04030, -4, -17 + bob, 8, 8);
+                break;
+            case HazardLook::Ram:  // a banded log with an iron head, lying
+                p.box(0xFF7A4A20, -15, -20, 24, 14);
+                p.box(0xFF5A3010, -15, -20, 24, 3);
+                p.box(0xFFB0B0B8, 9, -22 + bob, 8, 18);
+                p.box(0xFF303030, -9, -20, 3, 14);
+                p.box(0xFF303030, 2, -20, 3, 14);
+                break;
+            case HazardLook::Launcher:  // a catapult: frame, wheel, arm and cup
+                p.box(0xFF6A4020, -22, -10, 44, 8);
+                p.disc(0xFF303030, -18, -8, 10, 10);
+                p.disc(0xFF303030, 8, -8, 10, 10);
+                p.triangle(0xFF9A6030, -4, -10, 6, 0, 20, -30 + bob * 2);
+                p.disc(0xFFC08040, 12, -38 + bob * 2, 12, 10);
+                break;
+            }
+            p.done();
+        }
+    // Each frame's rectangle is its drawing's bounds (a triangle's corners
+    // counted): the flame's and the jaws' routines hurt with it.
+    for (SpriteFrame& f : m.frames) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        auto take = [&](int x, int y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        for (const FrameModule& fm : f.modules) {
+            const SpriteModule& mod = m.modules[size_t(fm.index)];
+            take(fm.x, fm.y);
+            take(fm.x + mod.width, fm.y + mod.height);
+            if (mod.marker == kMarkerFillTriangle && mod.params.size() == 4) {
+                take(fm.x + mod.params[0], fm.y + mod.params[1]);
+                take(fm.x + mod.params[2], fm.y + mod.params[3]);
+            }
+        }
+        f.rects.push_back(FrameRect{x0, y0, x1 - x0, y1 - y0});
+    }
+    for (int a = 0; a < kDemoActorAnims; ++a) {
+        // The flame burns in its odd animations; the jaws lie open in
+        // animation 2 only; the others show their one drawing.
+        bool second = false;
+        if (look == HazardLook::Flame) second = a % 2 == 1;
+        if (look == HazardLook::Jaws) second = a == 2;
+        const int first = second ? 2 : 0;
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{first, 4, 0, 0, 0}, AnimFrame{first + 1, 4, 0, 0, 0}};
+        m.anims.push_back(anim);
+    }
+    return m;
+}
+
 }  // namespace kit

@@ -111,6 +111,19 @@ enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
 SpriteModel demoActorSprite(ActorLook look);
+// Looks of the hazards and props a player must tell apart, each its own
+// shape and colours, in the beetle's timing (two frames of 4 steps in every
+// one of kDemoActorAnims animations, each frame's rectangle its drawing's
+// bounds): a two-phase flame (even animations a low ember, odd ones the
+// flame up to 40 px tall: its burning animation, base + 1, is the taller
+// box), biting jaws (animation 2, the trap's safe phase, lies open and
+// flat; the others stand shut with teeth up), a spiked ball, the ram (a
+// banded log with an iron head) and the launcher (a catapult's arm on its
+// frame, aimed up and to the right).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher };
+inline constexpr int kDemoHazardLooks = 5;
+SpriteModel demoHazardSprite(HazardLook look);
+
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,
 // small framework actors, the bestiary): each keeps that sprite's timing
 // (two frames, kDemoMoverAnims animations, the even ones one frame of 2

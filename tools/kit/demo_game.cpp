@@ -390,6 +390,21 @@ constexpr BossSprite kBossSprites[] = {{kSubtypeAnchorBoss, BossLook::Anchor},
                                        {kSubtypeThrowerBoss, BossLook::Thrower},
                                        {kSubtypeCompanion, BossLook::Thrower}};
 
+// The hazards and props a player must tell apart have looks of their own
+// (entries after the bosses'), loaded when a stage's object list asks.
+constexpr int kFirstHazardEntry = kFirstBossEntry + kDemoBossLooks;
+struct HazardSprite {
+    int subtype;
+    HazardLook look;
+};
+constexpr HazardSprite kHazardSprites[] = {
+    {hazard_subtypes::kFlame, HazardLook::Flame},     {hazard_subtypes::kTrap4, HazardLook::Jaws},
+    {hazard_subtypes::kChain, HazardLook::SpikeBall},
+    {hazard_subtypes::kSpringTrap, HazardLook::Jaws}, {hazard_subtypes::kBall, HazardLook::SpikeBall},
+    {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
+    {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
+};
+
 // The look an actor type is drawn with when its row names no sprite.
 ActorLook typeLook(int type) {
     switch (type) {
@@ -490,6 +505,8 @@ Bytes extraSprite(int pack, int entry) {
         return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
     if (pack == kActorSpritePack && entry >= kFirstBossEntry && entry < kFirstBossEntry + kDemoBossLooks)
         return encodeSprite(demoBossSprite(BossLook(entry - kFirstBossEntry)));
+    if (pack == kActorSpritePack && entry >= kFirstHazardEntry && entry < kFirstHazardEntry + kDemoHazardLooks)
+        return encodeSprite(demoHazardSprite(HazardLook(entry - kFirstHazardEntry)));
     return encodeSprite(demoActorSprite(ActorLook::Item));
 }
 
@@ -614,6 +631,7 @@ MoverLook moverLook(int type) {
     case 62: return MoverLook::Switch;
     case 80: return MoverLook::Bump;
     case 50: return MoverLook::Marker;
+    case 79: case 87: case 89: return MoverLook::Hazard;
     default: break;
     }
     switch (typeLook(type)) {
@@ -665,6 +683,14 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
+    // The hazards and props with looks of their own.
+    for (const HazardSprite& h : kHazardSprites)
+        for (ActorTables::Row& row : tables.rows)
+            if (row.subtype == h.subtype && row.values.size() >= 5) {
+                row.values[2] = kFirstHazardEntry + static_cast<int>(h.look);
+                row.values[3] = kActorSpritePack;
+                row.values[4] = 0;
+            }
     // Chains (type 52) draw a link per segment at a frame by its angle.
     for (ActorTables::Row& row : tables.rows) {
         std::vector<int32_t>& v = row.values;
