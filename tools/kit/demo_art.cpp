@@ -1066,6 +1066,14 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFF303030, -9, -20, 3, 14);
                 p.box(0xFF303030, 2, -20, 3, 14);
                 break;
+            case HazardLook::Chest:  // a treasure chest, its lid banded in gold
+                p.box(0xFF502810, -22, -34 + bob, 44, 34 - bob);
+                p.box(0xFF9A5A28, -20, -18 + bob, 40, 16 - bob);
+                p.box(0xFFB06A30, -20, -32 + bob, 40, 12);
+                p.box(0xFFE0B040, -22, -21 + bob, 44, 4);
+                p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
+                p.box(0xFF302010, -1, -20 + bob, 2, 4);
+                break;
             case HazardLook::Launcher:  // a catapult: frame, wheel, arm and cup
                 p.box(0xFF6A4020, -22, -10, 44, 8);
                 p.disc(0xFF303030, -18, -8, 10, 10);

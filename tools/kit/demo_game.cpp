@@ -403,6 +403,7 @@ constexpr HazardSprite kHazardSprites[] = {
     {hazard_subtypes::kSpringTrap, HazardLook::Jaws}, {hazard_subtypes::kBall, HazardLook::SpikeBall},
     {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
     {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
+    {kCourseChestSubtype, HazardLook::Chest},
 };
 
 // The look an actor type is drawn with when its row names no sprite.
