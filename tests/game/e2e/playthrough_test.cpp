@@ -174,7 +174,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
      "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
      "player runs under it"},
     {{62, "ai:6"}, "it fires when stomped (the hero in its stomp state on it); the player jumps over it"},
-    {{66, "boost"}, "only a flying hero takes its boost, and it lies on a walking stage (the hazards')"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
