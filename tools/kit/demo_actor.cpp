@@ -59,7 +59,7 @@
 //   3013              15
 //   21-47    movers   ...    the bestiary's common-AI types        free
 //   133      movers   74     the bouncer sunk in stage 4's floor   free
-//   134      course   66     the flight's speed pad                free
+//   139      course   66     the flight's speed pad                free
 //   234, 243 course   2      the course's items of kinds 2 and 8   free
 //   266      course   50     the course's launcher                 free
 //   170      course   45     the object the hero shakes items out  named subtype
