@@ -633,6 +633,7 @@ MoverLook moverLook(int type) {
     case 80: return MoverLook::Bump;
     case 50: return MoverLook::Marker;
     case 79: case 87: case 89: return MoverLook::Hazard;
+    case 108: return MoverLook::Item;  // the health drop: a gem, not a foe
     default: break;
     }
     switch (typeLook(type)) {

@@ -62,9 +62,9 @@ inline constexpr DemoBeast kDemoBestiary[] = {
     {43, 107, kDemoTrapX - 40, 432, true},     {30, 82, kDemoTrapX - 30, 412, true},
     {26, 26, kDemoTrapX - 50, 400, true},      {28, 34, kDemoTrapX - 40, 396, true},
     {29, 60, kDemoTrapX - 60, 404, true},      {34, 15, kDemoTrapX - 75, 60, true},
-    {35, 90, kDemoTrapX - 60, 20, true},       {36, 35, kDemoTrapX - 40, 150, true},
+    {35, 90, kDemoTrapX - 60, 20, true},       {36, 35, kDemoTrapX - 85, 150, true},
     {37, 100, kDemoTrapX - 50, 100, true},     {39, 104, kDemoTrapX - 70, 180, true},
-    {40, 86, kDemoTrapX - 45, 40, true},       {21, 51, kDemoTrapX + 130, 432, true},
+    {40, 86, kDemoTrapX - 80, 40, true},       {21, 51, kDemoTrapX + 130, 432, true},
     {23, 69, kDemoTrapX + 45, 432, true},      {24, 105, kDemoTrapX + 200, 416, true},
 };
 

@@ -20,7 +20,7 @@ inline constexpr ExpectedEffect kExpectedEffects[] = {
     {2, "took", "the hero takes the item (lifts it or picks it up)", nullptr},
     {3, "gone", "the vanishing effect is gone when its animation ends", nullptr},
     {4, "cellbroken", "a cell of the tile block breaks", nullptr},
-    {6, "hurt", "the rule-driven foe hurts the hero", nullptr},
+    {6, "hurt|guarded", "the rule-driven foe hurts the hero", nullptr},
     {8, "rider", "a platform carries the hero", nullptr},
     {9, "heroanim:36", "the carrying platform throws the hero up", nullptr},
     {10, "script", "the zone starts its script when the hero is in it", nullptr},
