@@ -81,6 +81,7 @@ constexpr jlong kOtherStepMs = 41;
 
 
 ManualClock g_clock;
+StepWatcher* g_watcher = nullptr;  // the one watching the steps, if any
 std::vector<const StaticsContribution*> g_statics;
 bool g_booted = false;
 
@@ -499,6 +500,7 @@ bool StepDriver::load(const Options& options, std::string& error) {
         for (jint i = 0; i < game::world::scriptCount(); ++i)
             m_state->scriptStates.push_back(game::cg().scriptStates->data()[i]);
         drainSounds();
+        if (g_watcher) g_watcher->loaded(*this);
         return true;
     }
     const std::string text = levelText(options.level, error);
@@ -581,6 +583,7 @@ bool StepDriver::load(const Options& options, std::string& error) {
     for (jint i = 0; i < game::world::scriptCount(); ++i)
         m_state->scriptStates.push_back(game::cg().scriptStates->data()[i]);
     drainSounds();
+    if (g_watcher) g_watcher->loaded(*this);
     return true;
 }
 
@@ -641,6 +644,16 @@ void StepDriver::step() {
     record();
     checkInvariants();
     ++m_step;
+    if (g_watcher) g_watcher->stepped(*this);
+}
+
+StepWatcher::StepWatcher() {
+    if (g_watcher) std::fprintf(stderr, "stepdriver: a second step watcher replaces the first\n");
+    g_watcher = this;
+}
+
+StepWatcher::~StepWatcher() {
+    if (g_watcher == this) g_watcher = nullptr;
 }
 
 bool stateIsHandled(int32_t s) {

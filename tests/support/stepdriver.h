@@ -178,6 +178,21 @@ std::string heroTraceLine(int step);
 // appended to out.
 void checkPlayInvariants(int step, std::vector<std::string>& out);
 
+// Sees every step of whichever driver runs while it lives (at most one
+// watcher at a time): a test that observes play another part of it drives,
+// without taking part in the driving. It reads the game and writes nothing.
+class StepWatcher {
+public:
+    StepWatcher();
+    virtual ~StepWatcher();
+    StepWatcher(const StepWatcher&) = delete;
+    StepWatcher& operator=(const StepWatcher&) = delete;
+    // A level was put in place (before its first step).
+    virtual void loaded(const StepDriver&) {}
+    // A step was run and recorded (the driver's lastLines() are its own).
+    virtual void stepped(const StepDriver&) = 0;
+};
+
 // Boots, loads and runs options.steps steps.
 Run runLevel(const Options& options);
 

@@ -410,11 +410,11 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
         EXPECT_EQ(int(looks[a].anims.size()), kit::kDemoActorAnims);
         for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
     }
-    // The arena sprite keeps the hero's drawings and the lengths of its
-    // animations, but for the melee boss's wind-ups and recoveries; only
-    // its colours change.
+    // The arena sprite keeps the hero's drawings (turned to face left) and
+    // the lengths of its animations, but for the melee boss's wind-ups and
+    // recoveries; its colours change.
     const kit::SpriteModel arena = kit::demoArenaSprite(), hero = kit::heroSprite();
-    EXPECT_EQ(arena.frames, hero.frames);
+    EXPECT_EQ(arena.frames, kit::mirrorSprite(hero).frames);
     ASSERT_EQ(arena.anims.size(), hero.anims.size());
     auto steps = [](const kit::SpriteAnim& a) {
         int n = 0;
@@ -448,6 +448,99 @@ TEST(DemoArt, TheMeleeBossWindsUpBeforeEachBlowAndStaysOpenLongEnoughToBeHit) {
         EXPECT_NE(arena.anims[size_t(39 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
         EXPECT_NE(arena.anims[size_t(51 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
     }
+}
+
+// The anchor-hopping and waypoint bosses act on frames of their attack
+// animations (the anchor boss's blow on frames 7-10 and from 14 of
+// animation 2, its throw and its kin's drop on the second-last frame of
+// animations 11 and 5, the waypoint boss's throw on frame 2 of animation
+// 3): their sprites hold those frames, each after a wind-up a person can
+// read, and each boss looks unlike the others.
+TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
+    auto anims = [](kit::BossLook look) { return kit::demoBossSprite(look).anims; };
+    auto stepsBefore = [](const kit::SpriteAnim& a, size_t frame) {
+        int n = 0;
+        for (size_t k = 0; k < frame && k < a.frames.size(); ++k) n += a.frames[k].time;
+        return n;
+    };
+    struct Attack {
+        kit::BossLook look;
+        int anim;
+        size_t frames;    // at least this many
+        size_t actsOn;    // the frame the routine acts on
+    };
+    const Attack attacks[] = {
+        {kit::BossLook::Anchor, 2, 15, 7},  {kit::BossLook::Anchor, 11, 3, 3},  {kit::BossLook::AnchorB, 2, 15, 7},
+        {kit::BossLook::AnchorB, 5, 3, 3},  {kit::BossLook::AnchorC, 2, 15, 7}, {kit::BossLook::AnchorC, 5, 3, 3},
+        {kit::BossLook::Waypoint, 3, 3, 2},
+    };
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE("look " + std::to_string(int(a.look)) + " animation " + std::to_string(a.anim));
+        const kit::SpriteAnim anim = anims(a.look)[size_t(a.anim)];
+        ASSERT_GE(anim.frames.size(), a.frames);
+        ASSERT_GT(anim.frames.size(), a.actsOn);
+        // A second-last-frame release is the frame the routine acts on.
+        if (a.actsOn == 3) { EXPECT_EQ(anim.frames.size() - 2, a.actsOn); }
+        // The wind-up: at least 4 steps (a person's reaction) before the
+        // frame it acts on, shown in a drawing other than the standing one.
+        EXPECT_GE(stepsBefore(anim, a.actsOn), 4);
+        EXPECT_NE(anim.frames.front().frame, anims(a.look)[0].frames.front().frame);
+    }
+    std::vector<std::vector<uint32_t>> palettes;
+    for (int k = 0; k < kit::kDemoBossLooks; ++k) palettes.push_back(kit::demoBossSprite(kit::BossLook(k)).images->palettes[0]);
+    palettes.push_back(kit::demoArenaSprite().images->palettes[0]);
+    for (size_t a = 0; a < palettes.size(); ++a)
+        for (size_t b = a + 1; b < palettes.size(); ++b) EXPECT_NE(palettes[a], palettes[b]) << a << " " << b;
+    // The thrower boss faces right as the hero's drawings do; the others left.
+    EXPECT_EQ(kit::demoBossSprite(kit::BossLook::Thrower).frames, kit::heroSprite().frames);
+    EXPECT_EQ(kit::demoBossSprite(kit::BossLook::Anchor).frames, kit::mirrorSprite(kit::heroSprite()).frames);
+}
+
+// The hazards and props a player must tell apart look unlike each other and
+// unlike the beetle every foe wears; they keep the beetle's timing (two
+// frames of 4 steps in every animation: the traps' cycles read those
+// lengths); the flame's burning animation (odd) stands taller than its
+// ember (even), the box it hurts with, and the jaws lie flat only in their
+// safe animation (2).
+TEST(DemoArt, HazardLooksTellThemApartAndKeepTheBeetlesTiming) {
+    std::vector<kit::SpriteModel> looks;
+    for (int k = 0; k < kit::kDemoHazardLooks; ++k) looks.push_back(kit::demoHazardSprite(kit::HazardLook(k)));
+    const kit::SpriteModel beetle = kit::demoActorSprite(kit::ActorLook::Enemy);
+    for (size_t a = 0; a < looks.size(); ++a) {
+        EXPECT_NE(looks[a].modules, beetle.modules) << a;
+        for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
+        ASSERT_EQ(looks[a].anims.size(), beetle.anims.size());
+        for (const kit::SpriteAnim& anim : looks[a].anims) {
+            ASSERT_EQ(anim.frames.size(), 2u);
+            for (const kit::AnimFrame& f : anim.frames) EXPECT_EQ(f.time, 4);
+        }
+    }
+    auto height = [](const kit::SpriteModel& m, int anim) {
+        return m.frames[size_t(m.anims[size_t(anim)].frames[0].frame)].rects.at(0).h;
+    };
+    const kit::SpriteModel& flame = looks[size_t(kit::HazardLook::Flame)];
+    EXPECT_GE(height(flame, 1), 34);
+    EXPECT_LE(height(flame, 0), 16);
+    const kit::SpriteModel& jaws = looks[size_t(kit::HazardLook::Jaws)];
+    EXPECT_LE(height(jaws, 2), 12);
+    for (int anim : {0, 1, 3}) EXPECT_GE(height(jaws, anim), 20) << anim;
+}
+
+// A mirrored sprite turns over x = 0: a module's pixels row by row, its
+// place and the frame rectangles; twice mirrored is the sprite itself.
+TEST(DemoArt, AMirroredSpriteTurnsOverItsAnchor) {
+    kit::SpriteModel m;
+    m.images = kit::SpriteImages{};
+    m.modules.push_back(kit::SpriteModule::image(3, 2, {1, 2, 3, 4, 5, 6}));
+    kit::SpriteFrame f;
+    f.modules.push_back(kit::FrameModule{0, -1, -2, 0, 0});
+    f.rects.push_back(kit::FrameRect{-1, -2, 3, 2});
+    m.frames.push_back(f);
+    const kit::SpriteModel turned = kit::mirrorSprite(m);
+    EXPECT_EQ(turned.modules[0].pixels, (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
+    EXPECT_EQ(turned.frames[0].modules[0].x, -2);
+    EXPECT_EQ(turned.frames[0].rects[0].x, -2);
+    EXPECT_EQ(kit::mirrorSprite(turned), m);
 }
 
 }  // namespace

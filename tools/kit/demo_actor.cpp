@@ -26,7 +26,7 @@
 //   106, 143 hazards  28     the part fields                       named subtypes
 //   126      hazards  110    the hatch's item                      template
 //   128/129  hazards  77/78  column generator / its mover          mover = template
-//   130/131  hazards  48/49  lob generator / its mover               (generator + 1)
+//   152/153  hazards  48/49  lob generator / its mover               (generator + 1)
 //   159-169, hazards  ...    chain, flame, traps, ball, shot,      free (not 165,
 //   171, 174,                link mover, gaze, hatch, turrets,       whose params[0]
 //   176-180,                 pad, fly-by, link platform, contact,    sizes its box)
@@ -55,8 +55,11 @@
 //   6, 8, 19 here     2      special, dropped and secret items     templates
 //   199      here     73     the flying hero's shot                template
 //   13, 38,  bosses   2, 34, the bosses' slots, throws and drops   templates
-//   197,3013          16, 15
+//   131,197,          16,16,
+//   3013              15
 //   21-47    movers   ...    the bestiary's common-AI types        free
+//   133      movers   74     the bouncer sunk in stage 4's floor   free
+//   139      course   66     the flight's speed pad                free
 //   234, 243 course   2      the course's items of kinds 2 and 8   free
 //   266      course   50     the course's launcher                 free
 //   170      course   45     the object the hero shakes items out  named subtype

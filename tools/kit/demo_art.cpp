@@ -883,7 +883,26 @@ SpriteModel demoBossPortraitSprite() {
     return m;
 }
 
-SpriteModel demoArenaSprite() {
+SpriteModel mirrorSprite(SpriteModel m) {
+    std::vector<int> widths;
+    for (SpriteModule& mod : m.modules) {
+        widths.push_back(mod.width);
+        if (mod.marker != kMarkerImage || mod.pixels.size() != size_t(mod.width) * size_t(mod.height)) continue;
+        for (int y = 0; y < mod.height; ++y)
+            std::reverse(mod.pixels.begin() + y * mod.width, mod.pixels.begin() + (y + 1) * mod.width);
+    }
+    for (SpriteFrame& f : m.frames) {
+        for (FrameModule& fm : f.modules)
+            if (!(fm.flags & kFModuleNestedFrame) && fm.index >= 0 && size_t(fm.index) < widths.size())
+                fm.x = -(fm.x + widths[size_t(fm.index)]);
+        for (FrameRect& r : f.rects) r.x = -(r.x + r.w);
+    }
+    return m;
+}
+
+namespace {
+
+SpriteModel arenaSpriteFacingRight() {
     SpriteModel m = heroSprite();
     // The hero's parts in a boss's colours: purple tunic, red skin, dark rim.
     m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
@@ -916,6 +935,184 @@ SpriteModel demoArenaSprite() {
     pose(75, dash, 4);
     for (int recovery : {51, 60, 78}) pose(recovery, low, kMeleeBossRecoverySteps);
     for (int reel : {81, 84, 87}) pose(reel, hurt, 4);
+    return m;
+}
+
+}  // namespace
+
+SpriteModel demoArenaSprite() { return mirrorSprite(arenaSpriteFacingRight()); }
+
+SpriteModel demoBossSprite(BossLook look) {
+    if (look == BossLook::Thrower) {
+        // The companion-throwing boss: the arena sprite facing right, in
+        // dark red and bone.
+        SpriteModel m = arenaSpriteFacingRight();
+        m.images->palettes = {{0x00000000, 0xFF8C1C28, 0xFFE8D8B8, 0xFF3C0C10, 0xFF2C2C2C, 0xFF301010, 0xFFF0F0F0,
+                               0xFF200808, 0xFFD0B060, 0xFF101010}};
+        return m;
+    }
+    SpriteModel m = heroSprite();
+    // Tunic, skin, outline and trim of each boss, over the hero's palette
+    // layout (0 clear, 1 tunic, 2 skin, 3 dark, 4 hair, 5 boots, 6 eye white,
+    // 7 rim, 8 gold, 9 black).
+    static const std::vector<uint32_t> kPalettes[4] = {
+        {0x00000000, 0xFF2E8A4A, 0xFF9AC860, 0xFF143820, 0xFF5A3A10, 0xFF1C2C14, 0xFFF0F0F0, 0xFF0C2010,
+         0xFFE0D040, 0xFF101010},  // the anchor boss: moss green, olive skin
+        {0x00000000, 0xFFC86418, 0xFFE8B070, 0xFF5A2808, 0xFF802010, 0xFF3A1808, 0xFFF0F0F0, 0xFF301004,
+         0xFFFFE060, 0xFF101010},  // its first kin: rust orange
+        {0x00000000, 0xFF2858C8, 0xFF70D0E0, 0xFF102050, 0xFF183078, 0xFF101830, 0xFFF0F0F0, 0xFF081028,
+         0xFFE0F0FF, 0xFF101010},  // its second kin: deep blue, pale cyan skin
+        {0x00000000, 0xFF707880, 0xFFD8C8A0, 0xFF303438, 0xFFC0A030, 0xFF202428, 0xFFF0F0F0, 0xFF181C20,
+         0xFFF0C030, 0xFF101010},  // the waypoint boss: iron grey, gold crest
+    };
+    m.images->palettes = {kPalettes[static_cast<int>(look)]};
+    auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
+    const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
+              strikeHigh = drawingOf(26), throwing = drawingOf(62), hurt = drawingOf(9), jump = drawingOf(6),
+              dead = m.anims[7].frames.back().frame;
+    auto anim = [](std::initializer_list<std::pair<int, int>> frames) {
+        SpriteAnim a;
+        for (const auto& [frame, steps] : frames) a.frames.push_back(AnimFrame{frame, steps, 0, 0, 0});
+        return a;
+    };
+    // Rising from below the ground and waiting on an anchor; open to hits;
+    // hurt.
+    for (int a : {1, 10}) m.anims[size_t(a)] = anim({{jump, 4}});
+    for (int a : {0, 9}) m.anims[size_t(a)] = anim({{stand, 4}});
+    m.anims[8] = anim({{low, 6}, {hurt, 6}});
+    m.anims[3] = anim({{hurt, 4}});
+    if (look == BossLook::Waypoint) {
+        // Its throw series: two steps of reaching back, the throw on the
+        // third frame, a follow-through; its dive, its landing, winded.
+        m.anims[3] = anim({{reach, 2}, {reach, 2}, {throwing, 2}, {throwing, 2}});
+        m.anims[4] = anim({{strikeHigh, 4}, {throwing, 4}});
+        m.anims[13] = anim({{low, 4}, {low, 4}});
+        m.anims[14] = anim({{jump, 4}});
+        m.anims[6] = anim({{low, 6}, {hurt, 6}});
+        m.anims[5] = anim({{stand, 4}});
+        return mirrorSprite(std::move(m));
+    }
+    // The strike (animation 2): reaching back on frames 0-6, the blow on
+    // 7-10, drawing back on 11-13, a second blow from 14.
+    SpriteAnim strikeAnim;
+    for (int f = 0; f < 7; ++f) strikeAnim.frames.push_back(AnimFrame{reach, kBossStrikeWindUpSteps / 7, 0, 0, 0});
+    for (int f = 7; f < 11; ++f) strikeAnim.frames.push_back(AnimFrame{strike, 1, 0, 0, 0});
+    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{low, 1, 0, 0, 0});
+    for (int f = 14; f < 16; ++f) strikeAnim.frames.push_back(AnimFrame{strikeHigh, 2, 0, 0, 0});
+    m.anims[2] = strikeAnim;
+    // The throw (11) or the drop from above (5): three frames of wind-up,
+    // the release on the fourth (the second-last), a follow-through.
+    const int up = look == BossLook::Anchor ? reach : strikeHigh;
+    const SpriteAnim release = anim({{up, kBossThrowWindUpSteps / 3},
+                                     {up, kBossThrowWindUpSteps / 3},
+                                     {up, kBossThrowWindUpSteps / 3},
+                                     {throwing, 3},
+                                     {throwing, 3}});
+    if (look == BossLook::Anchor) {
+        m.anims[11] = release;
+        m.anims[4] = anim({{hurt, 4}, {low, 4}, {dead, 4}});  // its defeat
+        m.anims[5] = anim({{dead, 4}});
+    } else {
+        m.anims[5] = release;
+        m.anims[4] = anim({{low, 6}, {hurt, 6}});  // a round's end, open to hits
+    }
+    return mirrorSprite(std::move(m));
+}
+
+SpriteModel demoHazardSprite(HazardLook look) {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // Drawings: two of the first kind (0, 1), two of the second (2, 3);
+    // looks with one kind repeat it.
+    for (int kind = 0; kind < 2; ++kind)
+        for (int f = 0; f < 2; ++f) {
+            const int bob = f;
+            switch (look) {
+            case HazardLook::Flame:
+                if (kind == 0) {  // an ember on a stone: low, glowing
+                    p.box(0xFF505050, -12, -6, 24, 6);
+                    p.disc(0xFFC04010, -7, -12 + bob, 14, 8);
+                    p.disc(0xFFFFA030, -4, -10 + bob, 8, 5);
+                } else {  // the flame: tongues of red, orange and yellow
+                    p.box(0xFF505050, -12, -6, 24, 6);
+                    p.triangle(0xFFE02010, -12, -6, 24, 0, 12 - bob * 3, -34);
+                    p.triangle(0xFFFF8020, -8, -6, 16, 0, 8 + bob * 2, -26);
+                    p.triangle(0xFFFFE060, -4, -6, 8, 0, 4, -15 + bob);
+                }
+                break;
+            case HazardLook::Jaws:
+                p.box(0xFF404040, -18, -4, 36, 4);  // the base plate
+                if (kind == 0) {  // shut, teeth up: it bites
+                    p.box(0xFF8A8A90, -18, -20 + bob, 36, 16 - bob);
+                    for (int k = 0; k < 6; ++k) p.triangle(0xFFF0F0F0, -18 + k * 6, -20 + bob, 6, 0, 3, -8);
+                } else {  // open and flat: safe to cross
+                    p.box(0xFF8A8A90, -18, -8, 36, 4);
+                    for (int k = 0; k < 6; ++k) p.box(0xFFC0C0C0, -17 + k * 6, -10, 4, 2);
+                }
+                break;
+            case HazardLook::SpikeBall:  // a dark iron ball with white spikes
+                p.disc(0xFF383848, -11, -24 + bob, 22, 22);
+                for (int k = 0; k < 4; ++k) {
+                    p.triangle(0xFFF0F0F0, -14 + k * 8, -24 + bob, 6, 0, 3, -6);
+                    p.triangle(0xFFF0F0F0, -14 + k * 8, -2 + bob, 6, 0, 3, 5);
+                }
+                p.disc(0xFFE04030, -4, -17 + bob, 8, 8);
+                break;
+            case HazardLook::Ram:  // a banded log with an iron head, lying
+                p.box(0xFF7A4A20, -15, -20, 24, 14);
+                p.box(0xFF5A3010, -15, -20, 24, 3);
+                p.box(0xFFB0B0B8, 9, -22 + bob, 8, 18);
+                p.box(0xFF303030, -9, -20, 3, 14);
+                p.box(0xFF303030, 2, -20, 3, 14);
+                break;
+            case HazardLook::Chest:  // a treasure chest, its lid banded in gold
+                p.box(0xFF502810, -22, -34 + bob, 44, 34 - bob);
+                p.box(0xFF9A5A28, -20, -18 + bob, 40, 16 - bob);
+                p.box(0xFFB06A30, -20, -32 + bob, 40, 12);
+                p.box(0xFFE0B040, -22, -21 + bob, 44, 4);
+                p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
+                p.box(0xFF302010, -1, -20 + bob, 2, 4);
+                break;
+            case HazardLook::Launcher:  // a catapult: frame, wheel, arm and cup
+                p.box(0xFF6A4020, -22, -10, 44, 8);
+                p.disc(0xFF303030, -18, -8, 10, 10);
+                p.disc(0xFF303030, 8, -8, 10, 10);
+                p.triangle(0xFF9A6030, -4, -10, 6, 0, 20, -30 + bob * 2);
+                p.disc(0xFFC08040, 12, -38 + bob * 2, 12, 10);
+                break;
+            }
+            p.done();
+        }
+    // Each frame's rectangle is its drawing's bounds (a triangle's corners
+    // counted): the flame's and the jaws' routines hurt with it.
+    for (SpriteFrame& f : m.frames) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        auto take = [&](int x, int y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        for (const FrameModule& fm : f.modules) {
+            const SpriteModule& mod = m.modules[size_t(fm.index)];
+            take(fm.x, fm.y);
+            take(fm.x + mod.width, fm.y + mod.height);
+            if (mod.marker == kMarkerFillTriangle && mod.params.size() == 4) {
+                take(fm.x + mod.params[0], fm.y + mod.params[1]);
+                take(fm.x + mod.params[2], fm.y + mod.params[3]);
+            }
+        }
+        f.rects.push_back(FrameRect{x0, y0, x1 - x0, y1 - y0});
+    }
+    for (int a = 0; a < kDemoActorAnims; ++a) {
+        // The flame burns in its odd animations; the jaws lie open in
+        // animation 2 only; the others show their one drawing.
+        bool second = false;
+        if (look == HazardLook::Flame) second = a % 2 == 1;
+        if (look == HazardLook::Jaws) second = a == 2;
+        const int first = second ? 2 : 0;
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{first, 4, 0, 0, 0}, AnimFrame{first + 1, 4, 0, 0, 0}};
+        m.anims.push_back(anim);
+    }
     return m;
 }
 

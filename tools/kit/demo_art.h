@@ -111,6 +111,20 @@ enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
 SpriteModel demoActorSprite(ActorLook look);
+// Looks of the hazards and props a player must tell apart, each its own
+// shape and colours, in the beetle's timing (two frames of 4 steps in every
+// one of kDemoActorAnims animations, each frame's rectangle its drawing's
+// bounds): a two-phase flame (even animations a low ember, odd ones the
+// flame up to 40 px tall: its burning animation, base + 1, is the taller
+// box), biting jaws (animation 2, the trap's safe phase, lies open and
+// flat; the others stand shut with teeth up), a spiked ball, the ram (a
+// banded log with an iron head), the launcher (a catapult's arm on its
+// frame, aimed up and to the right) and the chest (a banded treasure chest
+// that the hero lifts and shakes items out of).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest };
+inline constexpr int kDemoHazardLooks = 6;
+SpriteModel demoHazardSprite(HazardLook look);
+
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,
 // small framework actors, the bestiary): each keeps that sprite's timing
 // (two frames, kDemoMoverAnims animations, the even ones one frame of 2
@@ -137,8 +151,15 @@ inline constexpr int kDemoMoverLooks = 12;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 
+// A sprite drawn the other way round about its anchors: image modules
+// mirrored, their places and the frames' rectangles turned over x = 0.
+SpriteModel mirrorSprite(SpriteModel m);
+
 // The arena actors' sprite: the hero's frames and rectangles in a boss's
-// colours, with the hero's animations but the melee boss's (type 97,
+// colours, drawn facing left (mirrored): the arena actors' facing 1 is to
+// the right, and the paint mirrors an actor facing 1 (the hero's facing 1
+// is to the left, and its drawings face right). It keeps the hero's
+// animations but the melee boss's (type 97,
 // animations 39-62 and 72-89, three copies each for its damage phases):
 // wind-ups of kMeleeBossWindUpSteps before its blows and recoveries of
 // kMeleeBossRecoverySteps after them (the windows in which it can be hit;
@@ -148,6 +169,24 @@ SpriteModel demoMoverSprite(MoverLook look);
 inline constexpr int kMeleeBossWindUpSteps = 8;
 inline constexpr int kMeleeBossRecoverySteps = 24;
 SpriteModel demoArenaSprite();
+
+// The anchor-hopping and waypoint bosses' sprites: the hero's frames in a
+// colour scheme of each boss's own, with the attacks their routines time by
+// frame drawn out to the frames they read. The anchor boss (type 24) and
+// its two kin (33, 56) strike with animation 2 (16 frames: a wind-up of
+// kBossStrikeWindUpSteps, then the blow on frames 7-10 and a second from
+// frame 14); the anchor boss throws with animation 11 and its kin drop
+// from above with animation 5 (5 frames, released on the fourth, after
+// kBossThrowWindUpSteps); the waypoint boss (21) throws with animation 3
+// (4 frames, released on the third). Animation 8 (open to hits) shows the
+// boss crouching, winded. They face left, as the arena sprite does. The
+// companion-throwing boss (94) and its companion (111), whose facing 1 is
+// to the left, have the arena sprite facing right in colours of their own.
+enum class BossLook : int { Anchor, AnchorB, AnchorC, Waypoint, Thrower };
+inline constexpr int kDemoBossLooks = 5;
+inline constexpr int kBossStrikeWindUpSteps = 14;
+inline constexpr int kBossThrowWindUpSteps = 9;
+SpriteModel demoBossSprite(BossLook look);
 
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,
 // frame f a link ring at the f-th of 20 steps of a half turn, anchored at

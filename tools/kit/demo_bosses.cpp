@@ -147,7 +147,7 @@ void addDemoBossRows(ActorTables& t) {
         // falls from the top of the view as a common-AI dropper (type 100):
         // it lands, plays its end and leaves, which is what the boss waits
         // for before its next pair.
-        // (Templates 123 and 131 keep the rows their own families give them.)
+        // (Template 123 keeps the row the movers' family gives it.)
         {218, 6, 40, 48}, {202, 6, 40, 48}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
     for (const Row& r : kRows) {
@@ -160,18 +160,21 @@ void addDemoBossRows(ActorTables& t) {
     }
     // What the bosses throw and drop, by the template the game spawns (and
     // the arena boss's two helpers, 95 and 96): the
-    // anchor boss's shot (38) flies on as a common-AI shot (34); the
+    // anchor boss's shot (38) flies on as a common-AI shot (34); its kin's
+    // drops from above (131) fall and burst where they land (16); the
     // waypoint boss's drops (3013) fall with a landing mark (15) and its
     // throws (197) fall and burst (16); the arena boss's slots (13) are
-    // items that break where they land (2). The pattern boss's shows of
-    // force (258 beside it, 262 on the floor, 261 thrown up) and the
-    // charging boss's shots (257) are bursts (3) that vanish when their
-    // animation ends: a standing actor would be left in the arena for good
-    // (they are spawned without a motion), a wall across the hero's way.
+    // items that break where they land (2). The pattern boss's throw (261,
+    // made with the hero's x and the arena floor as its target) is a riser
+    // (106) that flies there and bursts. Its other shows of force (258
+    // beside it, 262 on the floor) and the charging boss's shots (257) are
+    // bursts (3) that vanish when their animation ends: a standing actor
+    // would be left in the arena for good (they are spawned without a
+    // motion), a wall across the hero's way.
     // Drawn with the numbered animations of sprite (8, 18).
-    static const Row kThrown[] = {{38, 34, 24, 24},  {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24},
+    static const Row kThrown[] = {{38, 34, 24, 24},  {131, 16, 24, 24},  {3013, 15, 24, 24}, {197, 16, 24, 24}, {13, 2, 24, 24},
                                   {kDemoBossHelperSubtypes[0], 95, 24, 24}, {kDemoBossHelperSubtypes[1], 96, 24, 24},
-                                  {257, 3, 24, 24}, {258, 3, 24, 24}, {261, 3, 24, 24}, {262, 3, 24, 24}};
+                                  {257, 3, 24, 24}, {258, 3, 24, 24}, {261, 106, 24, 24}, {262, 3, 24, 24}};
     for (const Row& r : kThrown) {
         int row = rowOfSubtype(r.subtype);
         if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;

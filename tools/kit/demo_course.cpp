@@ -188,6 +188,10 @@ constexpr Push kFlightPushes[] = {{20, -8, 232, 200}, {44, 8, 0, 200}, {56, -8, 
 // Foes in the air: {column, y}.
 constexpr int kFlightFoes[][2] = {{32, 300}, {46, 360}, {57, 380}, {78, 330}};
 constexpr int kFlightFoeSubtype = 218;
+// A speed pad across the last stretch of the flight (after the block), from
+// the ceiling to the floor: the flying hero crosses it and goes the other
+// speed for a moment. Undrawn, as the push zones are.
+constexpr int kFlightPadColumn = 70;
 
 // A zone (type 10) from the ceiling to the floor at column c, running a
 // script when the hero enters it.
@@ -219,6 +223,9 @@ std::string withFlight(const std::string& level, int columns, int idBase, int en
     for (const auto& f : kFlightFoes)
         s += "object " + std::to_string(kFlightFoeSubtype) + " " + std::to_string(id++) + " " +
              std::to_string((c0 + f[0]) * kTileSize) + " " + std::to_string(f[1]) + " 7 0 160 0 0 0 0 0\n";
+    s += "object " + std::to_string(kCourseFlightPadSubtype) + " " + std::to_string(id++) + " " +
+         std::to_string((c0 + kFlightPadColumn) * kTileSize) + " " + std::to_string((kFloorRow - 1) * kTileSize) +
+         " 7 0 32\n";
     s += fullHeightZone(id++, c0 + kFlightEndZone, endScript);
     s += "script " + std::to_string(kFlyScript) + "\n  target none\n    key 0\n      op 127 0\n      op 125\n";
     return s + cameraRect(columns + kFlightColumns);
@@ -241,6 +248,9 @@ void addDemoCourseRows(ActorTables& t) {
     // The launcher (type 50): its routine makes its box; never solid (the
     // hero's sweep passes it by and is taken into it).
     t.rows[static_cast<size_t>(kCourseLauncherSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x20, 10, -1, 10};
+    // The flight's speed pad (type 66), as tall as the flight.
+    t.rows[static_cast<size_t>(kCourseFlightPadSubtype)].values = {400, 240, -1, 18, 0, 66, 36, (kFloorRow - 2) * kTileSize,
+                                                                   0x20, 10, -1, 10};
     // The chest (type 45): drawn, as big as the hero's grip box is wide.
     t.rows[static_cast<size_t>(kCourseChestSubtype)].values = {400, 240, -1, 18, 0, 45, 60, 48, 0xA0, 10, -1, 10};
 }

@@ -39,7 +39,7 @@ inline constexpr int kHeroCourseColumns = 110;
 // The course's items by subtype (type 2, kinds 2 and 8), its launcher's
 // (type 50) and its chest's (type 45; the game shakes subtype 170).
 inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,
-                     kCourseChestSubtype = 170;
+                     kCourseChestSubtype = 170, kCourseFlightPadSubtype = 139;
 
 // A family's level text in a room widened to hold the course after it:
 // the family's room of `familyColumns` columns, the course from column

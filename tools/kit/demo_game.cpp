@@ -32,6 +32,7 @@ namespace {
 constexpr int kTriggerSubtype = 1;     // type 10: a zone that starts a script
 constexpr int kEndScriptId = 90;       // the level-end script every trigger stage gains
 constexpr int kTriggerId = 900;        // the trigger's record id
+constexpr int kDemoItemsCarrierId = 32;  // the items level's carrier (type 17)
 constexpr int kSoundPack = 3;
 constexpr int kTilesPack = 0, kTilesEntry = 4;
 constexpr int kRecordsPerStage = 10;
@@ -161,6 +162,29 @@ std::string piecesAndCollectibles(int x, int floorY, int idBase) {
     return s;
 }
 
+// A zone of the trigger subtype that runs script `script` once as the
+// hero's middle enters it (the zone stands on the floor, w wide).
+std::string zoneOnce(int id, int x, int floorY, int w, int script) {
+    const int h = 144;
+    return "object " + std::to_string(kTriggerSubtype) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
+           std::to_string(floorY - h) + " 7 0 160 " + std::to_string(w) + " " + std::to_string(h) + " 0 " +
+           std::to_string(script) + " -1 0\n";
+}
+
+// A scripted scroll of `steps` steps from where the hero passes x `from`:
+// the zone there wakes the carrier `carrierId` (it follows the hero and,
+// while the view scrolls on by itself, drops what it carries along its
+// drop path, from the top of the view) and scrolls the view on at 4 px a
+// step (it still follows the hero); at the end the hero stands a moment
+// and the camera follows it again.
+std::string carrierScroll(int from, int floorY, int steps, int carrierId, int id, int script) {
+    std::string s = "# A scripted scroll, with the carrier dropping from the top of the view.\n";
+    s += zoneOnce(id, from, floorY, 36, script);
+    s += "script " + std::to_string(script) + "\n  target none\n    key 0\n      op 105 " + std::to_string(carrierId) +
+         "\n      op 39 0 4 0\n    key " + std::to_string(steps) + "\n      op 37 8\n";
+    return s;
+}
+
 // The opening scene of a stage: skippable (event 4), the hero held for
 // `length` steps (its keys locked by events 6 and 7, its state held by the
 // script: the hero's event 0 with a value, then the return to standing,
@@ -229,7 +253,8 @@ std::vector<DemoStage> makeStages() {
         // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
-                        piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40),
+                        piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40) +
+                        carrierScroll(950, 432, 120, kDemoItemsCarrierId, kFoldedIdBase + 60, 21),
                     130, 432),
         // The movers, then the carriers, then the small movers and framework
         // actors, then the flight.
@@ -260,10 +285,15 @@ std::vector<DemoStage> makeStages() {
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
-    // The arena boss's helpers (types 95 and 96), who fly to their posts
-    // once the boss is set up and strike while it rushes.
-    stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 300 200 7 0 32 24 24 -12 -24 0\n" +
-                      "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 600 200 7 0 32 24 24 -12 -24 0\n";
+    // The arena boss's helpers (types 95 and 96), who fly to their post
+    // once the boss is set up and strike while it rushes. Their post is
+    // the boss's anchor from its parts (entries 11, 12 and 14, plus 80 and
+    // 13 px); the arena boss's set-up makes 9 entries and nothing writes
+    // more, so the post is (80, 13), the first arena's top left corner.
+    // They set off right and down (12 px a step across, falling): they
+    // start above it and to its left, and come down onto it.
+    stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 40 6 7 0 160 24 24 -12 -24 0\n" +
+                      "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 16 2 7 0 160 24 24 -12 -24 0\n";
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
         d.pack = kFirstStagePack + d.stage;
@@ -341,6 +371,40 @@ constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
 // pack 19 from entry 9 on (entry 8 holds the chain links), one per look,
 // loaded with every level.
 constexpr int kFirstMoverEntry = 9;
+
+// The anchor-hopping and waypoint bosses each have a sprite of their own
+// (entries after the movers' looks), loaded when a stage's object list asks
+// for it: the attacks their routines time by frame are drawn out to the
+// frames they read. The companion-throwing boss and its companion share
+// one, facing the other way (their facing 1 is to the left); the
+// companion is never placed, its boss's place in the list loads it.
+constexpr int kFirstBossEntry = kFirstMoverEntry + kDemoMoverLooks;
+struct BossSprite {
+    int subtype;
+    BossLook look;
+};
+constexpr BossSprite kBossSprites[] = {{kSubtypeAnchorBoss, BossLook::Anchor},
+                                       {kSubtypeAnchorBossB, BossLook::AnchorB},
+                                       {kSubtypeAnchorBossC, BossLook::AnchorC},
+                                       {kSubtypeWaypointBoss, BossLook::Waypoint},
+                                       {kSubtypeThrowerBoss, BossLook::Thrower},
+                                       {kSubtypeCompanion, BossLook::Thrower}};
+
+// The hazards and props a player must tell apart have looks of their own
+// (entries after the bosses'), loaded when a stage's object list asks.
+constexpr int kFirstHazardEntry = kFirstBossEntry + kDemoBossLooks;
+struct HazardSprite {
+    int subtype;
+    HazardLook look;
+};
+constexpr HazardSprite kHazardSprites[] = {
+    {hazard_subtypes::kFlame, HazardLook::Flame},     {hazard_subtypes::kTrap4, HazardLook::Jaws},
+    {hazard_subtypes::kChain, HazardLook::SpikeBall},
+    {hazard_subtypes::kSpringTrap, HazardLook::Jaws}, {hazard_subtypes::kBall, HazardLook::SpikeBall},
+    {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
+    {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
+    {kCourseChestSubtype, HazardLook::Chest},
+};
 
 // The look an actor type is drawn with when its row names no sprite.
 ActorLook typeLook(int type) {
@@ -440,6 +504,10 @@ Bytes extraSprite(int pack, int entry) {
     if (pack == kSpeedStreaks.pack && entry == kSpeedStreaks.entry) return encodeSprite(demoSpeedStreakSprite());
     if (pack == kActorSpritePack && entry >= kFirstMoverEntry && entry < kFirstMoverEntry + kDemoMoverLooks)
         return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
+    if (pack == kActorSpritePack && entry >= kFirstBossEntry && entry < kFirstBossEntry + kDemoBossLooks)
+        return encodeSprite(demoBossSprite(BossLook(entry - kFirstBossEntry)));
+    if (pack == kActorSpritePack && entry >= kFirstHazardEntry && entry < kFirstHazardEntry + kDemoHazardLooks)
+        return encodeSprite(demoHazardSprite(HazardLook(entry - kFirstHazardEntry)));
     return encodeSprite(demoActorSprite(ActorLook::Item));
 }
 
@@ -564,6 +632,8 @@ MoverLook moverLook(int type) {
     case 62: return MoverLook::Switch;
     case 80: return MoverLook::Bump;
     case 50: return MoverLook::Marker;
+    case 79: case 87: case 89: return MoverLook::Hazard;
+    case 108: return MoverLook::Item;  // the health drop: a gem, not a foe
     default: break;
     }
     switch (typeLook(type)) {
@@ -615,6 +685,14 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
+    // The hazards and props with looks of their own.
+    for (const HazardSprite& h : kHazardSprites)
+        for (ActorTables::Row& row : tables.rows)
+            if (row.subtype == h.subtype && row.values.size() >= 5) {
+                row.values[2] = kFirstHazardEntry + static_cast<int>(h.look);
+                row.values[3] = kActorSpritePack;
+                row.values[4] = 0;
+            }
     // Chains (type 52) draw a link per segment at a frame by its angle.
     for (ActorTables::Row& row : tables.rows) {
         std::vector<int32_t>& v = row.values;
@@ -630,6 +708,8 @@ void addDemoGameActorSprites(ActorTables& tables) {
         row->values[2] = kArenaSpriteId;
         row->values[3] = kArenaSpriteGroup;
         row->values[4] = 0;
+        for (const BossSprite& b : kBossSprites)
+            if (b.subtype == subtype) row->values[2] = kFirstBossEntry + static_cast<int>(b.look);
     }
 }
 

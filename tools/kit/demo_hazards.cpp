@@ -49,9 +49,10 @@ row 157: type 59 width 32 height 32 flags 0x20 spritePack -1
 # the part fields
 row 143: type 28 width 8 height 8 flags 0xA0 spritePack -1
 row 106: type 28 width 8 height 8 flags 0xA0 spritePack -1
-# curve generators (130, 128) and their movers (subtype + 1)
-row 130: type 48 width 20 height 20 flags 0xA0 spritePack -1
-row 131: type 49 width 16 height 16 flags 0xA0 spritePack -1
+# curve generators (152, 128) and their movers (subtype + 1, the templates
+# 153 and 129)
+row 152: type 48 width 20 height 20 flags 0xA0 spritePack -1
+row 153: type 49 width 16 height 16 flags 0xA0 spritePack -1
 row 128: type 77 width 20 height 20 flags 0xA0 spritePack -1
 row 129: type 78 width 24 height 24 flags 0xA0 spritePack -1
 # what the hazards make: the hatch's item and the shots (the fly-by's drops,

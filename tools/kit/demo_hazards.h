@@ -29,7 +29,7 @@ inline constexpr int kSegment = 180, kField = 143, kFieldSparks = 106;
 inline constexpr int kRunBoost = 157;
 // Curve generators and the movers they emit (template generator subtype + 1,
 // so the mover's subtype must be one of the factory's templates).
-inline constexpr int kLobGenerator = 130, kLobber = 131, kColumnGenerator = 128, kColumn = 129;
+inline constexpr int kLobGenerator = 152, kLobber = 153, kColumnGenerator = 128, kColumn = 129;
 // What the hazards make: the hatch's item, the fly-by's drops (template 192,
 // the shot the movers' table row gives), the shots.
 inline constexpr int kHatchItem = 126, kFlyByDrop = 192, kShot81 = 206, kShot83 = 221;

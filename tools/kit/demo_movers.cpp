@@ -59,13 +59,23 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
-    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0x20);
+    for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0);
+    // The holder is as wide as the hero, so the held hero stands in it; the
+    // one that breaks on a hero running into it is asked by the contact
+    // pass (bit 4 of its physics flags, from flag 0x1000000).
+    setRow(t, 43, 107, 64, 24, 0);
+    setRow(t, 25, 18, 24, 24, 0x1000000);
     setRow(t, kDemoMarkerSubtype, 50, 50, 50, 0x20);
     setRow(t, kDemoDelayTrapSubtype, 79, 36, 36, 0x20);
     setRow(t, kDemoContactSubtype, 87, 36, 36, 0x20);
     setRow(t, kDemoTimedHazardSubtype, 89, 36, 36, 0x20);
     setRow(t, kDemoSwitchSubtype, 62, 36, 18, 0x20);
     setRow(t, kDemoBumpSubtype, 80, 60, 60, 0x20);
+    // The bouncer sunk in the floor: the demo level's bouncer (type 74, its
+    // sprite (28, 18)) with a body of 4 x 2 px below the floor line, out of
+    // the walking hero's way; its bounce box (its parameters) reaches above
+    // the floor.
+    t.rows[static_cast<size_t>(kDemoSunkBouncerSubtype)].values = {400, 240, 28, 18, 0, 74, 4, 2, 160, 10, -1, 10};
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -173,31 +183,60 @@ object 187 35 1100 380 7 0 160 0 0 0 0 40
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     auto at = [&](int subtype, int k, int x, int y, const std::string& params) {
         return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
-               std::to_string(y - 432 + floorY) + " 7 0 32" + params + "\n";
+               std::to_string(y - 432 + floorY) + " 7 0 160" + params + "\n";
     };
-    std::string s = "# The small movers: a marker in the air, a trap striking 30 steps after it\n"
-                    "# wakes (above the way: its strikes throw back a hero walking into it), a\n"
-                    "# bump that stops a flying hero's climb (a walking hero it leaves as it\n"
-                    "# is: its push is 0; a push would lift a walking hero for good), a timed hazard on the way (hurting 4 steps in 56), a\n"
-                    "# switch to stomp that plays the marker's animation, a bouncer over the\n"
-                    "# way (to land on) and a contact hazard over it.\n";
+    std::string s = "# The small movers, drawn: a marker in the air, a trap striking 30 steps after\n"
+                    "# it wakes and every 30 steps after each strike (above the way: its strikes\n"
+                    "# throw back a hero jumping into it), a timed hazard on the way (hurting 4\n"
+                    "# steps in 56),\n"
+                    "# a switch to stomp that plays the marker's animation, a bouncer sunk in the\n"
+                    "# floor under the way (a hero walking over it is bounced on) and a contact\n"
+                    "# hazard over the way; the slow-down pickup.\n";
     s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
+    // The slow-down pickup on the way (the movers' one lies behind the
+    // hero's start), just before the flight, which ends the slow walk.
+    s += at(kDemoSlowPickupSubtype, 7, 1150, 432, " 0");
+    // The bump (it lifts only a flying hero; the flight places more) stays
+    // undrawn: to a walking hero it is no more than air.
+    s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
+         " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
     s += at(kDemoDelayTrapSubtype, 1, 150, 250, " 30");
     s += at(kDemoContactSubtype, 2, 900, 300, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");
-    s += at(11, 5, 750, 330, " 64 24 -32 -24");
-    s += at(kDemoBumpSubtype, 6, 300, 432, " 0 60 60 -30 -60");
+    s += at(kDemoSunkBouncerSubtype, 5, 750, 436, " 64 24 -32 -12");
     return s;
 }
 
 std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"
-                    "# attack box 24 x 24 over the body, drawn (32), never solid.\n";
+                    "# attack box 24 x 24 over the body, never solid. The standing ones are\n"
+                    "# drawn and active from the start (flags 160); the trap's wait (flags 0)\n"
+                    "# until the trap's zone springs it.\n";
     int id = idBase;
-    for (const DemoBeast& b : kDemoBestiary)
+    std::vector<int> trapIds;
+    for (const DemoBeast& b : kDemoBestiary) {
+        if (b.trap) trapIds.push_back(id);
+        // The one broken by a hero running into it starts on animation 1:
+        // the first touch then takes it out of play (and costs the hero one
+        // point), where another animation would leave it in the way, broken,
+        // hurting on every touch.
+        const int anim = b.type == 18 ? 1 : 0;
         s += "object " + std::to_string(b.subtype) + " " + std::to_string(id++) + " " + std::to_string(dx + b.dx) + " " +
-             std::to_string(b.y - 432 + floorY) + " 7 0 32 24 24 -12 -24 0\n";
+             std::to_string(b.y - 432 + floorY) + " 7 " + std::to_string(anim) + " " + (b.trap ? "0" : "160") +
+             " 24 24 -12 -24 0\n";
+    }
+    // The trap's zone (a trigger, firing once as the hero's middle enters
+    // it): its script holds the hero for six steps (keys locked, standing),
+    // long enough for the holder to rise under it, and lets the trap's
+    // beasts into play.
+    const int zoneW = 60, zoneH = 144, zoneX = dx + kDemoTrapX - 70;
+    s += "object 1 " + std::to_string(id) + " " + std::to_string(zoneX) + " " + std::to_string(floorY - zoneH) +
+         " 7 0 160 " + std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(kDemoTrapScript) +
+         " -1 0\n";
+    s += "script " + std::to_string(kDemoTrapScript) + "\n  target none\n    key 0\n";
+    for (int t : trapIds) s += "      op 101 " + std::to_string(t) + " 160\n";
+    s += "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
     return s;
 }
 

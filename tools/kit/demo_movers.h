@@ -30,40 +30,59 @@ struct DemoThrow {
 inline constexpr DemoThrow kDemoThrows[] = {{123, 14}, {65, 16}, {120, 36}, {156, 70}, {190, 73}, {230, 85}};
 
 // The bestiary's actors: a free subtype each, the common-AI type its row
-// gives it, where it stands (x from the bestiary's start, y) and why there.
+// gives it, where it stands (x from the bestiary's start, y), whether it
+// waits for the trap (below) to spring, and why there. Their rows give no
+// drawn or active flag: the standing ones take both from their records, the
+// trap's from the trap's script when it springs (until then their records
+// stay out of play).
 struct DemoBeast {
     int subtype;
     int type;
     int dx, y;
+    bool trap;
 };
+// The trap springs where the hero stands at x kDemoTrapX of the bestiary:
+// the hero is held a moment, the holder (107) rises under it and keeps it,
+// and the rest are on it already, fall on it from above or fly at it from
+// the right (facing left), each timed to reach it while it is held. The
+// first to reach it hurts it; the others find it guarded (a hurt hero is
+// invulnerable a while) and spend themselves on it.
+inline constexpr int kDemoTrapX = 1000;
 inline constexpr DemoBeast kDemoBestiary[] = {
-    // Lobbed and flying shots, which go by their facing (to the left):
-    // behind the hero's start (x 100-220 of a bestiary at 2400), they fly
-    // off into the stage's left wall as the stage opens.
-    {21, 51, -2300, 380}, {23, 69, -2240, 380}, {24, 105, -2180, 400},
-    // Standing ones: idle (18), on the floor (26), hanging above the way (34, 60).
-    {25, 18, 100, 432}, {26, 26, 200, 432}, {28, 34, 300, 330}, {29, 60, 400, 330},
-    // A growing one that lasts 16 steps (82), a faller that turns into an effect (54).
-    {30, 82, 500, 300}, {31, 54, 600, 100},
-    // Fallers that break on landing (15, 90 with their landing mark, 35, 100).
-    {34, 15, 1100, 60}, {35, 90, 1200, 60}, {36, 35, 1300, 60}, {37, 100, 1400, 60},
-    // A slow faller that stands and hurts (104), one that stays on the floor
-    // and hurts once (86), a riser (106), a holder that keeps the hero a
-    // moment (107) and a health drop (108) before the end.
-    {39, 104, 1500, 60}, {40, 86, 1600, 60}, {42, 106, 1700, 400}, {43, 107, 1800, 432}, {47, 108, 1900, 200},
+    // Health drops falling onto the way (108), before the trap and after it.
+    {47, 108, 100, 200, false}, {47, 108, 520, 200, false}, {47, 108, kDemoTrapX + 520, 200, false},
+    // One at head height that a hero running into it breaks (18), a faller
+    // that turns into an effect where it lands (54).
+    {25, 18, 300, 380, false}, {31, 54, 700, 60, false},
+    // The trap: the holder where the hero stops; on the hero at head height
+    // a growing one that lasts 16 steps (82), a floating one (26) and two
+    // hanging ones (34, 60); fallers from above (15 and 90 with their
+    // landing marks, 35, 100, 104 slow, 86 fast); shots from the right that
+    // arc down onto it (51, 69) or fly level (105).
+    {43, 107, kDemoTrapX - 40, 432, true},     {30, 82, kDemoTrapX - 30, 412, true},
+    {26, 26, kDemoTrapX - 50, 400, true},      {28, 34, kDemoTrapX - 40, 396, true},
+    {29, 60, kDemoTrapX - 60, 404, true},      {34, 15, kDemoTrapX - 75, 60, true},
+    {35, 90, kDemoTrapX - 60, 20, true},       {36, 35, kDemoTrapX - 85, 150, true},
+    {37, 100, kDemoTrapX - 50, 100, true},     {39, 104, kDemoTrapX - 70, 180, true},
+    {40, 86, kDemoTrapX - 80, 40, true},       {21, 51, kDemoTrapX + 130, 432, true},
+    {23, 69, kDemoTrapX + 45, 432, true},      {24, 105, kDemoTrapX + 200, 416, true},
 };
 
 // The small movers and framework actors of the movers' stage end: a
 // set-up-only marker (50), a delayed trap (79), a contact hazard (87), a
 // timed hazard (89), a switch the hero stomps (62), a bump (80, which
-// pushes only a flying hero), by subtype.
+// pushes only a flying hero: the flight's course places it), a bouncer sunk
+// in the floor (74), by subtype.
 inline constexpr int kDemoMarkerSubtype = 63, kDemoDelayTrapSubtype = 68, kDemoContactSubtype = 69,
-                     kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73;
-// Their objects and a bouncer (74, subtype 11) from x dx on a floor at
-// floorY, record ids from idBase.
+                     kDemoTimedHazardSubtype = 70, kDemoSwitchSubtype = 72, kDemoBumpSubtype = 73,
+                     kDemoSunkBouncerSubtype = 133;
+// Their objects (drawn), the bouncer and a slow-down pickup from x dx on a
+// floor at floorY, record ids from idBase.
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
 
-// The bestiary's objects from x dx on a floor at floorY, record ids from idBase.
+// The bestiary's objects from x dx on a floor at floorY, record ids from
+// idBase, with the trap's zone (the id after them) and its script.
+inline constexpr int kDemoTrapScript = 20;
 std::string demoBestiaryObjects(int dx, int floorY, int idBase);
 
 // Writes the rows and programs above into demo tables.

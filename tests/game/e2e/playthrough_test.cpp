@@ -1,7 +1,8 @@
 // The demo played whole by the screen-only player (bot.h, player.h): over
-// the play-through of every stage, every behaviour routine runs, the hero
-// enters every state a level can offer, the game's rarer moments happen,
-// and no log line tells of content the demo lacks; a stage's opening
+// the play-through of every stage, seen by an effect watcher apart from the
+// player, every actor type does what it exists for, the hero enters every
+// state a level can offer, the game's rarer moments happen, and no log
+// line tells of content the demo lacks; a stage's opening
 // gives the player time to move; stage 0's first ramp and stage 8's rush.
 // (Every stage finished for seeds 1-10: stageplay_test.cpp.)
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "game/flow/variables.h"
 #include "game/world/hero/state.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/effect_table.h"
+#include "tests/game/e2e/effects.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
@@ -48,13 +51,22 @@ std::vector<int> stages() {
     return v;
 }
 
-// Each stage is played once per run of the program; the coverage test
-// reads the same plays.
+// What the actors did in each stage's play (effects.h), watched apart from
+// the player.
+std::map<int, e2e::EffectWatcher::Facts>& effectsSeen() {
+    static std::map<int, e2e::EffectWatcher::Facts> seen;
+    return seen;
+}
+
+// Each stage is played once per run of the program; the coverage tests
+// read the same plays.
 const e2e::PlayResult& played(int stage) {
     static std::map<int, e2e::PlayResult> plays;
     auto it = plays.find(stage);
     if (it == plays.end()) {
+        e2e::EffectWatcher watching(stage);
         it = plays.emplace(stage, e2e::playStage(stage, seed(), stepBound(stage))).first;
+        effectsSeen()[stage] = watching.facts();
         const e2e::PlayResult& r = it->second;
         std::printf("stage %d: %s in %d steps, %d lives lost%s%s\n", stage,
                     r.finished ? "finished" : "not finished", r.steps, r.livesLost, r.finished ? "" : "; ",
@@ -91,11 +103,6 @@ TEST_P(StageOpening, NothingHurtsTheHeroBeforeItsKeysCanMoveIt) {
 INSTANTIATE_TEST_SUITE_P(Demo, StageOpening, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
-// Routines no stage of today's demo lets a player meet, by type, with the
-// reason. The content kit's new placements take rows off; a row whose type
-// is met fails the test until it is taken off.
-const std::map<int, const char*> kNotYetMet = {};
-
 // The rarer moments of play, and which of them no stage brings about yet.
 struct Moment {
     const char* name;
@@ -113,43 +120,20 @@ const Moment kMoments[] = {
 const std::set<std::string> kMomentsNotYetMet = {};
 
 // Log lines of missing content today's demo still gives (the content kit's
-// to mend); each is expected while listed.
-const std::set<std::string> kContentLinesNotYetMended = {};
+// to mend); each is expected while listed. The lob generator's movers
+// (subtype 153) are made with no parts of their own: their parts are the
+// generator's curve path, handed to each as it is made, after the set-up
+// that pads them (template 131, whose set-up gives parts, is what the
+// anchor bosses drop).
+const std::set<std::string> kContentLinesNotYetMended = {"Actor subtype 153 (type 49): parts padded from 0 to 8"};
 
-TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMissing) {
-    std::set<int> met;
+TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
     std::map<std::string, bool> moments;
     std::set<std::string> missing;
-    std::map<int, std::set<int>> where;
     for (int stage : stages()) {
         const e2e::PlayResult& r = played(stage);
-        for (int t : r.updatedTypes) {
-            met.insert(t);
-            where[t].insert(stage);
-        }
         for (const Moment& m : kMoments) moments[m.name] = moments[m.name] || m.happened(r);
         for (const std::string& l : r.missingContent) missing.insert(l);
-    }
-    // The routines: the behaviour table's and the framework's own.
-    std::vector<int> routines;
-    for (jint t = 0; t < game::behaviour::kTypeCount; ++t)
-        if (game::behaviour::updateFor(t)) routines.push_back(t);
-    for (int t : e2e::frameworkTypes()) routines.push_back(t);
-    std::string list;
-    for (int t : routines) {
-        if (!met.count(t)) continue;
-        list += " " + std::to_string(t) + " (stage";
-        for (int s : where[t]) list += " " + std::to_string(s);
-        list += ")";
-    }
-    std::printf("routines met in play (%zu of %zu):%s\n", static_cast<size_t>(std::count_if(routines.begin(), routines.end(), [&](int t) { return met.count(t) > 0; })), routines.size(), list.c_str());
-    for (int t : routines) {
-        auto known = kNotYetMet.find(t);
-        if (known == kNotYetMet.end())
-            EXPECT_TRUE(met.count(t)) << "the routine of type " << t << " never ran in play";
-        else
-            EXPECT_FALSE(met.count(t)) << "type " << t << " is met now (stages " << testing::PrintToString(where[t])
-                                       << "): take it off the list (" << known->second << ")";
     }
     for (const auto& [name, happened] : moments) {
         if (kMomentsNotYetMet.count(name))
@@ -167,6 +151,107 @@ TEST(PlayThroughCoverage, EveryRoutineRunsAndEveryRareMomentHappensWithNothingMi
         EXPECT_TRUE(std::any_of(missing.begin(), missing.end(),
                                 [&](const std::string& l) { return l.find(known) != std::string::npos; }))
             << "no longer logged, take it off the list: " << known;
+}
+
+// Effects no stage of today's demo lets a player see yet, by type and the
+// facts looked for, with what stops them. The content kit's mends take rows
+// off; a row whose effect is seen fails the test until it is taken off.
+const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
+    {{4, "cellbroken"},
+     "the wall's drawn box stops the hero before its cells (the actor sweep takes every drawn actor as solid): no "
+     "roll or stomp reaches them, and the player jumps the wall"},
+    {{8, "rider"}, "the platforms that move run above the walking line (stage 0's path platform): the player passes under"},
+    {{14, "hurt|took|guarded"}, "the screen-only player keeps clear of the thrower's throws"},
+    {{24, "hurt"}, "the player keeps out of the strike's reach (its wind-up shows it coming)"},
+    {{32, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{38, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{40, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{46, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{49, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{59, "speed"},
+     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
+     "player runs under it"},
+    {{62, "ai:6"}, "it fires when stomped (the hero in its stomp state on it); the player jumps over it"},
+    {{72, "ai:6"},
+     "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
+     "message, script command or hero action sets that state of a type-72 actor)"},
+    {{78, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{79, "knockback|hurt"}, "its strike box (animation 12) hangs over the way: a walking hero passes under it"},
+    {{84, "hurt|took|guarded"}, "the screen-only player keeps clear of the walker's shots and the fly-by's drops"},
+    {{85, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{87, "hurt"}, "it hangs over the way: a walking hero passes under it"},
+    {{91, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{97, "hurt"}, "the screen-only player keeps out of its blows' reach (their wind-ups show them coming)"},
+    {{101, "turned"},
+     "it turns only while its spin lasts, and the spin comes from a rider of a platform hanging from it (which no "
+     "stage hangs there)"},
+};
+
+// Every actor type with a routine (the behaviour table's and the
+// framework's own) does in play what it exists for: the effect table
+// (effect_table.h) names, per type, the fact that shows it, and the effect
+// watcher sees it in some stage's play. A type the table does not name
+// fails too: a routine added needs its effect named.
+TEST(PlayThroughCoverage, EveryRoutineDoesWhatItExistsFor) {
+    e2e::EffectWatcher::Facts facts;
+    for (int stage : stages()) played(stage);
+    for (const auto& [stage, f] : effectsSeen())
+        for (const auto& [type, byFact] : f)
+            for (const auto& [fact, ss] : byFact) facts[type][fact].insert(ss.begin(), ss.end());
+    auto stagesOf = [&](int type, const std::string& fact) {
+        std::set<int> out;
+        auto t = facts.find(type);
+        if (t == facts.end()) return out;
+        auto f = t->second.find(fact);
+        if (f != t->second.end()) out = f->second;
+        return out;
+    };
+    std::vector<int> routines;
+    for (jint t = 0; t < game::behaviour::kTypeCount; ++t)
+        if (game::behaviour::updateFor(t)) routines.push_back(t);
+    for (int t : e2e::frameworkTypes()) routines.push_back(t);
+    std::set<int> named;
+    for (const e2e::ExpectedEffect& e : e2e::kExpectedEffects) named.insert(e.type);
+    for (int t : routines) EXPECT_TRUE(named.count(t)) << "type " << t << " has a routine but no effect named for it";
+    std::string table;
+    int shown = 0;
+    for (const e2e::ExpectedEffect& e : e2e::kExpectedEffects) {
+        std::set<int> where;
+        std::string seenAs;
+        for (std::string rest = e.facts; !rest.empty();) {
+            const size_t bar = rest.find('|');
+            const std::string fact = rest.substr(0, bar);
+            rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+            const std::set<int> s = stagesOf(e.type, fact);
+            if (!s.empty() && seenAs.empty()) seenAs = fact;
+            where.insert(s.begin(), s.end());
+        }
+        shown += !where.empty();
+        table += "  " + std::to_string(e.type) + ": " + e.what + " -> " +
+                 (where.empty() ? std::string("not seen") : seenAs + " in stage " + testing::PrintToString(where)) + "\n";
+        auto known = kEffectsNotYetSeen.find({e.type, e.facts});
+        if (known != kEffectsNotYetSeen.end()) {
+            EXPECT_TRUE(where.empty()) << "type " << e.type << " (" << e.what << ") is seen now: take it off the list ("
+                                       << known->second << ")";
+            continue;
+        }
+        if (!where.empty()) continue;
+        std::string ran;
+        for (int s : stagesOf(e.type, "ran")) ran += " " + std::to_string(s);
+        std::string seen;
+        if (auto t = facts.find(e.type); t != facts.end())
+            for (const auto& [fact, ss] : t->second)
+                if (fact.rfind("ai:", 0) != 0 && fact.rfind("anim:", 0) != 0 && fact.rfind("sound:", 0) != 0 &&
+                    fact.rfind("spawn:", 0) != 0)
+                    seen += " " + fact;
+        ADD_FAILURE() << "type " << e.type << " never showed what it exists for: " << e.what << " (looked for "
+                      << e.facts << "; it ran in stages" << (ran.empty() ? " none" : ran) << "; seen:" << seen << ")";
+    }
+    std::printf("effects seen in play (%d of %zu):\n%s", shown, std::size(e2e::kExpectedEffects), table.c_str());
+    // BRAMBLE_EFFECTS_TYPE=N prints every fact seen of type N, with its stages.
+    if (const char* t = std::getenv("BRAMBLE_EFFECTS_TYPE"))
+        if (auto f = facts.find(std::atoi(t)); f != facts.end())
+            for (const auto& [fact, ss] : f->second) std::printf("  type %s: %s in %s\n", t, fact.c_str(), testing::PrintToString(ss).c_str());
 }
 
 // Hero states no stage lets a player meet, with the reason: none of them
