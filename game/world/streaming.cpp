@@ -181,7 +181,8 @@ jint recordValue(jint i, jint k) {
 bool isPinned(cActor* a) {
     if (!a) return false;
     if (a->respawnRecord && a->respawnRecord->length() > 0 && a->respawnRecord->data()[0] >= 0) return true;
-    if (a->aiState == 8 && a->timer > 0) return true;
+    // AI state 8 is timed for every type but 6 (whose state 8 is not).
+    if (a->type != 6 && a->aiState == 8 && a->timer > 0) return true;
     if (a->flags & 0x10000000) return true;
     return a == ca().grabbedActor || a == ca().partnerActor;
 }

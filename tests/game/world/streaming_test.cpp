@@ -63,12 +63,15 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
         bool pinned;
         bool actor;
         jint rating;
+        jint stunnedType = -1;  // in AI state 8 with time left, as this type
     } cases[] = {
         {"in view", 300, 0, false, true, 0},
         {"900 px out: kept, not listed", 900, 0, false, true, 2},
         {"1000 px out: removed", 1000, 0, false, false, -1},
         {"1000 px out, run-time actor: kept", 1000, 0x80000, false, true, 3},
         {"1000 px out, pinned: kept", 1000, 0, true, true, 3},
+        {"1000 px out, timed state: kept", 1000, 0, false, true, 3, 10},
+        {"1000 px out, type 6 in state 8 (not timed): removed", 1000, 0, false, false, -1, 6},
         {"flag 0x20000: at most 1", 1000, 0x20000, false, true, 1},
         {"flag 0x40000: x alone", 300, 0x40000, false, true, 0},
     };
@@ -86,6 +89,7 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
         ASSERT_NE(a, nullptr) << c.what;
         a->flags |= c.flags;
         if (c.pinned) a->setRespawnInfo(a->posX, a->posY, 0), a->respawnRecord->data()[0] = 5;
+        if (c.stunnedType >= 0) a->type = c.stunnedType, a->aiState = 8, a->timer = 5;
         w::updateLevelObjects();
         cActor* live = game::getActorById(50);
         EXPECT_EQ(live != nullptr, c.actor) << c.what;
