@@ -150,6 +150,13 @@ void addDemoBossRows(ActorTables& t) {
         // (Template 123 keeps the row the movers' family gives it.)
         {218, 6, 40, 48}, {202, 6, 40, 48}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
+    // The bosses placed by the arenas' records take their drawn and active
+    // flags from the record alone, so that a defeat script that clears them
+    // there (command 104) keeps a beaten boss out of the level once a
+    // checkpoint has kept the change.
+    static const int kPlacedBosses[] = {kSubtypeMeleeBoss,  kSubtypeThrowerBoss, kSubtypePatternBoss,
+                                        kSubtypeArenaBoss,  kSubtypeAnchorBoss,  kSubtypeAnchorBossB,
+                                        kSubtypeAnchorBossC, kSubtypeWaypointBoss};
     for (const Row& r : kRows) {
         int row = rowOfSubtype(r.subtype);
         if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;
@@ -157,6 +164,8 @@ void addDemoBossRows(ActorTables& t) {
         // The arena platform (type 8) is boxed by its record height and
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
+        if (std::find(std::begin(kPlacedBosses), std::end(kPlacedBosses), r.subtype) != std::end(kPlacedBosses))
+            values[8] = 0;
     }
     // What the bosses throw and drop, by the template the game spawns (and
     // the arena boss's two helpers, 95 and 96): the
@@ -248,8 +257,12 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n"
             "  target actor 100\n    key 0\n      op 23 128\n";
     // The way on is a checkpoint: a hero lost in the second arena starts
-    // again there, past the first arena's beaten boss and its gate.
-    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n      op 125\n";
+    // again there, past the first arena's beaten boss and its gate. The
+    // boss, done with its defeat by now, leaves the level there: its record
+    // loses the active and drawn flags (160) and the checkpoint keeps that,
+    // so that a hero lost in the second arena does not meet it again.
+    text += "script " + std::to_string(kOpenWayScript) +
+            "\n  target none\n    key 0\n      op 111 51\n      op 104 100 160\n      op 125\n";
     // Entering the second arena also makes its defeat script the one a
     // boss frozen for its defeat restarts (the first boss's set-up named
     // the first defeat script, which opens the gate).
