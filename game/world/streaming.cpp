@@ -433,6 +433,19 @@ void updateLevelObjects() {
     }
 }
 
+namespace {
+
+void appendActive(cActor* a) {
+    cGameStatics& g = cg();
+    if (g.activeActorCount >= g.activeActors->length()) {
+        logPrintf("Active list full: actor %d not added", a->uniqueId);
+        return;
+    }
+    g.activeActors->data()[g.activeActorCount++] = a;
+}
+
+}  // namespace
+
 void updateAllActors() {
     cGameStatics& st = cg();
     if (!st.activeActors) st.activeActors = newObjectArray(cid::cActor, kActorPoolSize);
@@ -445,13 +458,16 @@ void updateAllActors() {
         cActor::updateStateTimer(a);
         a->paintFlags = (a->paintFlags & ~1) | (a->facing ? 1 : 0);
         if (a != h) syncAttachedChain(a, a->viewRating);
+        // A level object joins on the rating the streaming pass gave it
+        // (listed without the active flag it is painted, not updated); an
+        // actor made at run time is rated here first.
         if (a->uniqueId < 9999) {
-            if (a->viewRating < 2) addActiveActor(a);
+            if (a->viewRating < 2) appendActive(a);
         } else {
             cActor::updateScreenBox(a);
             if (((a->flags & 0x20) && (a->viewRating < 2 || (a->flags & 0x20010))) ||
                 (isScriptRunning() && isActorScriptTarget(a)))
-                addActiveActor(a);
+                appendActive(a);
         }
     }
 }
