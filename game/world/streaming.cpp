@@ -225,12 +225,12 @@ void recordBox(jint i, jint out[4]) {
     if (W >= 0 && H >= 0) {
         w = W, h = H;
         switch (type) {
-        case 57: w = r(9) * W; break;
-        case 66: w = r(10) * W; break;
-        case 167: case 200: case 233: case 175: w = r(7) * W; break;
-        case 165: h = r(7) * H; break;
-        case 182: w = r(7) * W, h = r(9) * H; break;
-        case 134: w = r(7) * W, h = r(8) * H; break;
+        case 57: w = java::imul(r(9), W); break;
+        case 66: w = java::imul(r(10), W); break;
+        case 167: case 200: case 233: case 175: w = java::imul(r(7), W); break;
+        case 165: h = java::imul(r(7), H); break;
+        case 182: w = java::imul(r(7), W), h = java::imul(r(9), H); break;
+        case 134: w = java::imul(r(7), W), h = java::imul(r(8), H); break;
         default: break;
         }
     } else {
@@ -241,13 +241,14 @@ void recordBox(jint i, jint out[4]) {
         default: frameSize(type, r, w, h); break;
         }
     }
+    // Sizes come from the tables and may be anything: the sums wrap.
     jint cx = x, base = y;
-    if (type == 57 || type == 66 || type == 167 || type == 200 || type == 175 || type == 182) cx += w / 2;
-    if (type == 116 || type == 158 || type == 165 || type == 182) base += h;
-    if (type == 117) base += h / 2;
-    out[0] = cx - w / 2, out[1] = base - h, out[2] = cx + w / 2, out[3] = base;
+    if (type == 57 || type == 66 || type == 167 || type == 200 || type == 175 || type == 182) cx = java::iadd(cx, w / 2);
+    if (type == 116 || type == 158 || type == 165 || type == 182) base = java::iadd(base, h);
+    if (type == 117) base = java::iadd(base, h / 2);
+    out[0] = java::isub(cx, w / 2), out[1] = java::isub(base, h), out[2] = java::iadd(cx, w / 2), out[3] = base;
     switch (kind) {
-    case 10: out[0] = cx, out[1] = base, out[2] = cx + r(7), out[3] = base + r(8); break;
+    case 10: out[0] = cx, out[1] = base, out[2] = java::iadd(cx, r(7)), out[3] = java::iadd(base, r(8)); break;
     case 6: case 37: {
         buildLinkChain(r(7), cx, base);
         ShortArray* b = cg().boxScratch;
@@ -258,7 +259,8 @@ void recordBox(jint i, jint out[4]) {
         break;
     }
     case 47:
-        out[0] = cx + r(9), out[1] = base + r(10), out[2] = out[0] + r(7), out[3] = out[1] + r(8);
+        out[0] = java::iadd(cx, r(9)), out[1] = java::iadd(base, r(10));
+        out[2] = java::iadd(out[0], r(7)), out[3] = java::iadd(out[1], r(8));
         break;
     case 8:
         if (ShortArray* b = cg().boxScratch; b && b->length() >= 4) {
@@ -268,10 +270,12 @@ void recordBox(jint i, jint out[4]) {
         break;
     case 4: {
         if (w <= 0 || h <= 0) break;
-        const jint half = (r(10) * w) / 2, c = half + (cx / w) * w, row = (base - h / 2) / h;
-        out[0] = c - half, out[1] = row * h, out[2] = c + half, out[3] = (r(11) + row) * h;
-        if (type == 82) out[1] -= 108;
-        if (type == 151) out[1] -= 36;
+        const jint half = java::imul(r(10), w) / 2, c = java::iadd(half, java::imul(cx / w, w));
+        const jint row = java::isub(base, h / 2) / h;
+        out[0] = java::isub(c, half), out[1] = java::imul(row, h), out[2] = java::iadd(c, half);
+        out[3] = java::imul(java::iadd(r(11), row), h);
+        if (type == 82) out[1] = java::isub(out[1], 108);
+        if (type == 151) out[1] = java::isub(out[1], 36);
         break;
     }
     default: break;
@@ -340,13 +344,20 @@ void liveActorBox(cActor* a, jint out[4]) {
     }
     default: break;
     }
+    // The template's sizes may be anything: the sums wrap.
+    const jint left = java::isub(x, W / 2), top = java::isub(y, H);
     switch (a->subtype) {
-    case 57: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(9) * W, out[3] = y; break;
-    case 66: out[0] = x, out[1] = y - H, out[2] = x + r(10) * W, out[3] = y; break;
-    case 167: case 200: case 233: case 210: out[0] = x, out[1] = y - H, out[2] = x + r(7) * W, out[3] = y; break;
-    case 175: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y; break;
-    case 165: out[0] = x - W / 2, out[1] = y - H, out[2] = x + W / 2, out[3] = y - H + r(7) * H; break;
-    case 182: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y - H + r(9) * H; break;
+    case 57: out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(9), W)), out[3] = y; break;
+    case 66: out[0] = x, out[1] = top, out[2] = java::iadd(x, java::imul(r(10), W)), out[3] = y; break;
+    case 167: case 200: case 233: case 210:
+        out[0] = x, out[1] = top, out[2] = java::iadd(x, java::imul(r(7), W)), out[3] = y;
+        break;
+    case 175: out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(7), W)), out[3] = y; break;
+    case 165: out[0] = left, out[1] = top, out[2] = java::iadd(x, W / 2), out[3] = java::iadd(top, java::imul(r(7), H)); break;
+    case 182:
+        out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(7), W));
+        out[3] = java::iadd(top, java::imul(r(9), H));
+        break;
     case 134: break;  // the body box
     default: {
         // The bounds of its parts: 10 px around its position, grown over

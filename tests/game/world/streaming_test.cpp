@@ -416,6 +416,58 @@ TEST_F(StreamingTest, TypeEightBoxFromItsRecordConstants) {
     EXPECT_EQ(a->viewRating, 3);
 }
 
+// Sizes and margins from a damaged table wrap as 32-bit sums do: a row
+// width of 2^30 times a count of 4 is a width of 0, a margin of 2^31 - 1
+// plus the view's 800 px is negative (every box lies beyond it).
+TEST_F(StreamingTest, DamagedTableSizesWrapAsThirtyTwoBitSums) {
+    const jint x = 2000, y = 19 * 36;
+    struct Case {
+        const char* what;
+        jint subtype, constant, value;
+        std::string params;
+        bool made;
+    } cases[] = {
+        {"a row 2^30 wide, 4 of them", 57, 6, 1 << 30, "0 0 4", true},
+        {"a far margin of 2^31 - 1", 57, 0, 0x7FFFFFFF, "0 0 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadLevel(room() + "object " + std::to_string(c.subtype) + " 90 " + std::to_string(x) + " " +
+                  std::to_string(y) + " 1 0 160 " + c.params + "\n");
+        setConstant(c.subtype, 5, 1);
+        setConstant(c.subtype, 0, 0);
+        setConstant(c.subtype, 1, 0);
+        setConstant(c.subtype, 6, 32);
+        setConstant(c.subtype, 7, 32);
+        setConstant(c.subtype, c.constant, c.value);
+        makeHero(x, y);
+        game::cg().cameraX = x;
+        game::cg().cameraY = y - 100;
+        w::updateLevelObjects();
+        cActor* a = game::getActorById(90);
+        EXPECT_EQ(a != nullptr, c.made);
+        if (!a) continue;
+        // Live, boxed by its row: the same wrapped width.
+        w::updateLevelObjects();
+        EXPECT_EQ(a->viewRating, 0);
+    }
+    // A type-8 record as tall as 2^31 - 1 above a foot point at y -5.
+    const jint sub = subtypeWithFourteenConstants();
+    ASSERT_GE(sub, 0);
+    loadLevel(room() + "object " + std::to_string(sub) + " 91 " + std::to_string(x) + " -5 1 0 160 0 0 0 0 0 0 0\n");
+    setConstant(sub, 5, 8);
+    setConstant(sub, 12, 0x7FFFFFFF);
+    setConstant(sub, 13, 0x7FFFFFFF);
+    makeHero(x, y);
+    w::updateLevelObjects();
+    // A row actor whose count times its row width passes 2^31.
+    cActor* row = spawnRecord(kit::levelActorRecord(57, 92, x, y, 0, 160, {5, 0, 0}));
+    ASSERT_NE(row, nullptr);
+    setConstant(57, 6, 1 << 30);
+    cActor::setRowBox(row);
+    EXPECT_EQ(row->box->data()[2], static_cast<jshort>(x + 1 * (1 << 30)));
+}
+
 TEST_F(StreamingTest, RecordsComeNearAndFullPoolRetries) {
     loadLevel(room() + "object 1 60 1200 600 1 0 160 2 2\n");
     makeHero(1000, 19 * 36);
