@@ -20,8 +20,6 @@
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
 #include "game/world/regions.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "game/world/tables.h"
 #include "runtime/log.h"
 

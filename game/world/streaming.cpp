@@ -16,8 +16,6 @@
 #include "game/world/body.h"
 #include "game/world/regions.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "game/world/tables.h"
 #include "runtime/log.h"
 
