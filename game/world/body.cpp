@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/actor/actor.h"
+#include "game/actor/contact.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/contact.h"
@@ -12,8 +13,6 @@
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/log.h"
 
 namespace game::world {
@@ -284,15 +283,13 @@ jint sweepActors(cActor* actor, ShortArray* oldBox, ShortArray* newBox, jint xEd
     const bool movedX = o[xEdge] != n[xEdge], movedY = o[yEdge] != n[yEdge];
     if (!movedX && !movedY && !(actor->physicsFlags & 0x100000)) return 0;
     jint result = 0;
+    // Only the contact actors are asked (nextContactActor): the hero for a
+    // mover that asks for it, what is marked solid, type 41. Whatever else
+    // the box meets (an item, a hazard, a shot) is met by its own routine's
+    // touch.
     auto visit = [&](cActor* other) {
-        if (!other || other == actor || !other->box || other->box->length() < 4) return;
+        if (!other->box || other->box->length() < 4) return;
         const jshort* ob = other->box->data();
-        if (!(n[0] <= ob[2] && ob[0] <= n[2] && n[1] <= ob[3] && ob[1] <= n[3])) {
-            // A carrier the hero's sweep no longer meets lets its rider go;
-            // kept, it would pull the hero back onto its top every step.
-            if (isHero(actor) && (other->type == 8 || other->type == 88) && other->carried) other->clearRider();
-            return;
-        }
         const jint k = contactKind(actor, other, newBox);
         if (k & 0x400) {
             if ((k & 32) && movedY) {
@@ -317,12 +314,8 @@ jint sweepActors(cActor* actor, ShortArray* oldBox, ShortArray* newBox, jint xEd
             ca().blockerSubtype = other->subtype;
         }
     };
-    const jint count = cg().activeActorCount;
-    for (jint i = 0; i < count; ++i) {
-        cActor* other = activeActor(i);
-        if (other != hero()) visit(other);
-    }
-    visit(hero());  // the hero is asked last
+    for (cActor* other = nextContactActor(actor, true, newBox); other; other = nextContactActor(actor, false, newBox))
+        visit(other);
     return result;
 }
 
