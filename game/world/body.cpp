@@ -376,7 +376,9 @@ namespace {
 
 // The forced-move core of moveHeroBy and pushOutOfTiles: the physics step
 // for (dx, dy) without stick or actor sweep; answers the allowed move.
-void forcedStep(cActor* a, jint& dx, jint& dy) {
+// A vertical stop counts when the step reports one (8); with blocksStop a
+// tile-block cell that stopped the edge (0x80000) counts too.
+void forcedStep(cActor* a, jint& dx, jint& dy, bool blocksStop = false) {
     cActorStatics& s = ca();
     const jint savedResult = s.collisionResult, savedFlags = a->physicsFlags;
     jint* m = a->motion ? a->motion->data() : nullptr;
@@ -396,7 +398,7 @@ void forcedStep(cActor* a, jint& dx, jint& dy) {
         a->getBounds(a->savedBox);
         heroPhysics(a);
         if (s.collisionResult & 4) dx = s.physicsDx;
-        if (s.collisionResult & 8) dy = s.physicsDy;
+        if (s.collisionResult & (blocksStop ? 8 | 0x80000 : 8)) dy = s.physicsDy;
     }
     s.collisionResult = savedResult;
     a->physicsFlags = savedFlags;
@@ -415,7 +417,14 @@ void pushOutOfTiles(cActor* a, jint dx, jint dy) {
     if (!a || !(a->physicsFlags & 0x1000000)) return;
     jint ax = dx, ay = dy;
     forcedStep(a, ax, ay);
-    cActor::moveBy(a, ax - dx, ay - dy);
+    // Back by what the tiles refused, that move swept through the tiles
+    // too, a tile block's cells included: room refused on one side (a
+    // ceiling or a crate over a hero standing up) must not push the box
+    // into a wall on the other (the floor).
+    jint bx = java::isub(ax, dx), by = java::isub(ay, dy);
+    if (bx == 0 && by == 0) return;
+    forcedStep(a, bx, by, true);
+    cActor::moveBy(a, bx, by);
 }
 
 void setBoxSize(cActor* a, jint w, jint h) {
