@@ -127,20 +127,27 @@ bool game::partsIntersect(cActor* a, cActor* b, bool useAParts, bool useBParts) 
     return false;
 }
 
+// The actors that can stop or touch a mover sweeping `box`, one a call:
+// for a mover that asks for it (256), the hero first, answered by the
+// restarting call only (a later call that answered it again would never
+// reach the list); then, for a mover that scans the list (512), those
+// marked solid (4) that the box meets strictly and every one of type 41.
+// A hero that scans past a carrier (type 8 or 88) it does not meet is no
+// longer its rider.
 cActor* game::nextContactActor(cActor* a, bool restart, ShortArray* box) {
-    if (restart) ca().contactCursor = 0;
+    cActorStatics& s = ca();
     cActor* hero = cg().hero;
-    if ((a->physicsFlags & 256) && hero && hero->prevBoxIntersects(box)) return hero;
+    if (restart) {
+        s.contactCursor = 0;
+        if ((a->physicsFlags & 256) && hero && hero != a && hero->box && hero->prevBoxIntersects(box)) return hero;
+    }
     if (!(a->physicsFlags & 512)) return nullptr;
-    while (ca().contactCursor < cg().activeActorCount) {
-        cActor* e = activeActor(ca().contactCursor++);
-        if (!e || e == a) continue;
+    while (s.contactCursor < cg().activeActorCount) {
+        cActor* e = activeActor(s.contactCursor++);
+        if (!e || e == a || e == hero) continue;
         if (e->type == 41) return e;
-        if ((e->physicsFlags & 4) && e->prevBoxIntersects(box)) return e;
-        if (a == hero && (e->type == 8 || e->type == 88) && e->carried) {
-            e->carried = nullptr;
-            hero->flags &= ~0x10000000;
-        }
+        if ((e->physicsFlags & 4) && e->box && e->prevBoxIntersects(box)) return e;
+        if (a == hero && (e->type == 8 || e->type == 88) && e->carried) e->clearRider();
     }
     return nullptr;
 }

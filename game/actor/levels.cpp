@@ -93,11 +93,12 @@ jint cActor::isRecordInView(jint subtype, ShortArray* box, jint flags, jint laye
     const jshort* b = box->data();
     jint halfW = (b[2] - b[0]) >> 1, h = b[3] - b[1];
     jint cx = b[0] + halfW, cy = b[1] + (h >> 1);
-    jint ex = std::abs(game::world::getLayerX(layer) - cx) - halfW;
-    jint ey = std::abs(game::world::getLayerY(layer) - cy) - (h >> 1);
+    jint ex = java::isub(java::iabs(java::isub(game::world::getLayerX(layer), cx)), halfW);
+    jint ey = java::isub(java::iabs(java::isub(game::world::getLayerY(layer), cy)), h >> 1);
+    // The margins come from the tables and may be anything: the sums wrap.
     jint rx = getSubtypeParam(subtype, 0), ry = getSubtypeParam(subtype, 1);
     bool ignoreY = (flags & 0x40000) != 0;
-    if (ex >= rx + 800 || (!ignoreY && ey >= ry + 480)) return 3;
+    if (ex >= java::iadd(rx, 800) || (!ignoreY && ey >= java::iadd(ry, 480))) return 3;
     bool far = ex >= rx || (!ignoreY && ey >= ry);
     if (ex < 800 && (ignoreY || ey < 480)) return 0;
     return far ? 2 : 1;

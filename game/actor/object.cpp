@@ -584,7 +584,7 @@ void cActor::getRecordBox(ShortArray* table, jint offset, ShortArray* out, cActo
         y = ShortArray::at(table, offset + 3);
     }
     jint w = getSubtypeParam(subtype, 13), h = getSubtypeParam(subtype, 12);
-    setBox(out, x - w / 2, y - h, x + w / 2, y);
+    setBox(out, java::isub(x, w / 2), java::isub(y, h), java::iadd(x, w / 2), y);
 }
 
 void cActor::allocMotionState() {

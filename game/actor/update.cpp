@@ -352,7 +352,8 @@ void cActor::updateBoxFromSprite(cActor* a) {
 
 void cActor::setRowBox(cActor* a) {
     jint w = a->getTypeParam(6), h = a->getTypeParam(7);
-    setBox(a->box, a->posX, a->posY - h / 2, a->posX + a->getParam(0) * w, a->posY + h / 2);
+    setBox(a->box, a->posX, java::isub(a->posY, h / 2), java::iadd(a->posX, java::imul(a->getParam(0), w)),
+           java::iadd(a->posY, h / 2));
 }
 
 

@@ -62,7 +62,7 @@ void spawnCompanionAtHero(cActor* h) {
 // 0 on every step, would end every window at once and the boss could never
 // be hit.
 void code9Window(cActor* self) {
-    counter(self) -= 1;
+    counter(self) = java::isub(counter(self), 1);
     if (counter(self) < 0 && counterLimit(self) < 0) {
         bossEventCount() = static_cast<jbyte>(bossEventCount() + 1);
         self->setAnim(0);
@@ -175,7 +175,7 @@ void chooseMove92(cActor* self, jint code) {
         wideLimits(self);
         break;
     case 5:
-        timer(self) += 1;
+        timer(self) = java::iadd(timer(self), 1);
         if (timer(self) >= 32) {
             timer(self) = 0;
             bossEventCount() += 1;
@@ -189,7 +189,7 @@ void chooseMove92(cActor* self, jint code) {
         wideLimits(self);
         break;
     case 8:
-        bossEventCount() = getSubtypeClass(self->subtype) - part(self, 2) < 6 ? 1 : 8;
+        bossEventCount() = java::isub(getSubtypeClass(self->subtype), part(self, 2)) < 6 ? 1 : 8;
         break;
     default: break;  // no code (past the table) or unknown: stand
     }
@@ -224,7 +224,7 @@ void fall92(cActor* self) {
     if (spent) heroInputLock() |= 0x7FFFFFFF;
     if (self->posY < arenaFloorY()) return;
     const jint before = timer(self);
-    timer(self) -= 1;
+    timer(self) = java::isub(timer(self), 1);
     if (before == 48) {
         cActor::stopMotion(self);
         cActor::moveTo(self, java::ishl(self->posX, 8), java::ishl(arenaFloorY(), 8));
@@ -315,7 +315,7 @@ void type92Contact(cActor* self) {
     if (n <= 0) return;
     cActor::setFacing(self, self->posX < h->posX ? 1 : 0);
     self->decrementPartsCounter(n);
-    counterLimit(self) -= 1;
+    counterLimit(self) = java::isub(counterLimit(self), 1);
     if (counterLimit(self) < 1) {
         self->setAnimThen(45, 46, false);
         self->aiState = 21;
@@ -403,7 +403,7 @@ void bossDropPair(cActor* self) {
         if (!landed) break;
         spawnPair(self, 326, 713);
         playSound(22);
-        stepB(self) += 1;
+        stepB(self) = java::iadd(stepB(self), 1);
         break;
     case 2:
         if (!landed) break;

@@ -119,7 +119,7 @@ void bossChargeTarget(cActor* self) {
             setVx(self, -vx(self));
             cActor::setFacing(self, self->facing ^ 1);
         }
-        stepTimer(self) -= 1;
+        stepTimer(self) = java::isub(stepTimer(self), 1);
         if (stepTimer(self) >= 1) break;
         if (besideHero(self)) {
             stepTimer(self) = 60;

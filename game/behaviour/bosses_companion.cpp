@@ -40,7 +40,7 @@ void updateType94(cActor* self) {
     cActor* h = hero();
     if (world::isScriptTargetId(self->uniqueId)) return;
     self->setAttackBox(param(self, 3), param(self, 4), param(self, 1), param(self, 2));
-    timer(self) -= 1;
+    timer(self) = java::isub(timer(self), 1);
     heroInputLock() |= 0x7FF7FF7B;
     switch (self->aiState) {
     case 0:
@@ -60,9 +60,9 @@ void updateType94(cActor* self) {
     case 45: {
         self->setAnim(103);
         if (cActor* back = linkedAt(self, 1)) {
-            counterLimit(self) -= 1;
+            counterLimit(self) = java::isub(counterLimit(self), 1);
             if (counterLimit(self) > 0) {
-                timer(back) += 1;
+                timer(back) = java::iadd(timer(back), 1);
                 enterGrabPhase(self, back, 0);
             }
             setLinkedAt(self, 1, nullptr);
@@ -73,7 +73,7 @@ void updateType94(cActor* self) {
         if (timer(self) <= 0 && c && c->aiState == 45) {
             if (counter(self) > 0) {
                 enterGrabPhase(self, c, 1);
-                counter(self) -= 1;
+                counter(self) = java::isub(counter(self), 1);
             } else {
                 enterGrabPhase(self, c, 0);
             }

@@ -79,7 +79,7 @@ void updateType97(cActor* self) {
     lookMode() = self->aiState == 30 ? 66 : (self->posX > h->posX ? 1 : -1);
     self->setAttackBox(param(self, 3), param(self, 4), param(self, 1), param(self, 2));
     contactType97(self, h);
-    timer(self) -= 1;
+    timer(self) = java::isub(timer(self), 1);
 
     bool placeBox = true;
     switch (self->aiState) {
@@ -126,7 +126,7 @@ void updateType97(cActor* self) {
                 counterLimit(self) = 0;
             } else {
                 enterPhase47Then49(self);
-                counterLimit(self) += 1;
+                counterLimit(self) = java::iadd(counterLimit(self), 1);
             }
         } else if (timer(self) < 0) {
             updatePartsCycle(self);
@@ -137,7 +137,7 @@ void updateType97(cActor* self) {
         if (counter(self) > 0) {
             setVx(self, self->facing == 1 ? 1536 : -1536);
             setAnimOffset(self, 36);
-            counter(self) -= 1;
+            counter(self) = java::isub(counter(self), 1);
         } else {
             setVx(self, 0);
             self->aiState = 45;
@@ -151,13 +151,13 @@ void updateType97(cActor* self) {
             jint l = ShortArray::at(self->box, 0), r = ShortArray::at(self->box, 2);
             if ((l <= limit(0) && self->facing == 0) || (r >= limit(2) && self->facing == 1)) {
                 cActor::setFacing(self, self->facing ^ 1);
-                counter(self) -= 1;
+                counter(self) = java::isub(counter(self), 1);
                 counterLimit(self) = 6;
                 cg().shakeTimer = 4;
             }
             if (counterLimit(self) > 0) {
                 setVx(self, 0);
-                counterLimit(self) -= 1;
+                counterLimit(self) = java::isub(counterLimit(self), 1);
             } else {
                 setVx(self, self->facing == 1 ? 3072 : -3072);
             }
@@ -177,7 +177,7 @@ void updateType97(cActor* self) {
         break;
     case 51:
         if (self->isAnimDone()) {
-            counter(self) -= 1;
+            counter(self) = java::isub(counter(self), 1);
             enterPhase52(self, 60, counter(self) > 0 ? 57 : 45);
             throwProjectile(self);
         }

@@ -25,7 +25,7 @@ namespace {
 constexpr jint kAnchorFirst = 11, kWaypointFirst = 13, kChainCount = 9;
 constexpr jint kPlacementTries = 16;
 
-jint hitsTaken(cActor* self) { return getSubtypeClass(self->subtype) - part(self, 2); }
+jint hitsTaken(cActor* self) { return java::isub(getSubtypeClass(self->subtype), part(self, 2)); }
 jint phaseOf(cActor* self) {
     jint p = hitsTaken(self) / 4;
     return p < 0 ? 0 : p;
@@ -101,15 +101,14 @@ void hopToAnchor(cActor* self) {
 // x positions at least `gap` apart inside [lo, hi]; each tries a bounded
 // number of draws, then is placed anyway.
 void spreadPositions(jint* xs, jint n, jint lo, jint hi, jint gap) {
-    const jint span = hi - lo;
+    const jint span = java::isub(hi, lo);
     for (jint i = 0; i < n; ++i) {
         jint x = lo;
         for (jint t = 0; t < kPlacementTries; ++t) {
-            x = lo + (span > 0 ? random(span + 1) : 0);
+            x = java::iadd(lo, span > 0 ? random(java::iadd(span, 1)) : 0);
             bool clear = true;
             for (jint j = 0; j < i; ++j) {
-                jint d = x - xs[j];
-                if (d < 0) d = -d;
+                const jint d = java::iabs(java::isub(x, xs[j]));
                 if (d < gap) clear = false;
             }
             if (clear) break;
@@ -205,7 +204,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
     case 4:
         touchHurts(self, 1);
         if (timer(self) < 0) {
-            setPart(self, 26, part(self, 26) + 1);
+            setPart(self, 26, java::iadd(part(self, 26), 1));
             if (part(self, 27) == 2) self->setAnim(typeB ? 5 : 11);
             else self->setAnim(2);
             self->aiState = 20;
@@ -265,7 +264,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
         break;
     default: break;
     }
-    timer(self) -= 1;
+    timer(self) = java::isub(timer(self), 1);
 }
 
 // --- type 21 ------------------------------------------------------------------------
@@ -273,7 +272,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
 void moveToNextWaypoint(cActor* self) {
     const jint n = chainCount(self, kWaypointFirst);
     if (n <= 0) return;
-    jint i = part(self, 10) + 1;
+    jint i = java::iadd(part(self, 10), 1);
     if (i >= n || i < 0) i = 0;
     setPart(self, 10, i);
     moveToWaypoint(self, part(self, kWaypointFirst + i));
@@ -285,7 +284,7 @@ void dropAttack21(cActor* self) {
     if (count < 0) count = 0;
     if (count > 8) count = 8;
     jint xs[8];
-    spreadPositions(xs, count, part(self, 5) + 5, part(self, 6) - 5, 80);
+    spreadPositions(xs, count, java::iadd(part(self, 5), 5), java::isub(part(self, 6), 5), 80);
     const jint chosen = count > 0 ? random(count) : 0;
     (void)chosen;
     for (jint i = 0; i < count; ++i) {
@@ -320,8 +319,8 @@ void updateType33(cActor* self) { updateAnchorBoss(self, true); }
 
 void updateType21(cActor* self) {
     if (self->aiState == 30 || world::isAnyScriptActive()) return;
-    timer(self) -= 1;
-    counter(self) -= 1;
+    timer(self) = java::isub(timer(self), 1);
+    counter(self) = java::isub(counter(self), 1);
     cActor* h = hero();
     switch (self->aiState) {
     case 0: {
@@ -448,7 +447,7 @@ void updateType21(cActor* self) {
                 throwFrom(self, templ, 14, -4, java::imul(5 - left, 384));
             }
             if (self->isAnimDone()) {
-                setPart(self, 28, part(self, 28) - 1);
+                setPart(self, 28, java::isub(part(self, 28), 1));
                 if (part(self, 28) > 0) {
                     self->setAnim(-1);
                     self->setAnim(part(self, 30));

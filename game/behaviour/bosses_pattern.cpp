@@ -25,16 +25,15 @@ jint currentCode() { return mordleCode(bossStep()); }
 void endMove(cActor* self) {
     self->setAnim(11);
     self->aiState = 6;
-    bossStep() += 1;
+    bossStep() = java::iadd(bossStep(), 1);
 }
 
 // (target - x) x 0.1 x 256 in double, truncated toward zero.
 jint crossingSpeed(jint target, jint x) {
-    double v = static_cast<double>(target - x) * 0.1 * 256.0;
-    return static_cast<jint>(v);
+    return java::d2i(static_cast<double>(java::isub(target, x)) * 0.1 * 256.0);
 }
 
-jint hitsTaken(cActor* self) { return getSubtypeClass(self->subtype) - part(self, 2); }
+jint hitsTaken(cActor* self) { return java::isub(getSubtypeClass(self->subtype), part(self, 2)); }
 
 bool minionPresent(cActor* a) { return a && isLive(a) && a->aiState != 30; }
 
@@ -114,7 +113,7 @@ void bossTakeHit(cActor* self, jint code) {
         self->setAnim(27);
         // On to the next code 4 (at least one entry), never past the table.
         do {
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
         } while (bossStep() < mordleLength() && mordleCode(bossStep()) != 4);
         self->aiState = 21;
     } else {
@@ -209,7 +208,7 @@ void bossMoveCode10(cActor* self) {
         counter(self) = currentCode() == 23 ? 20 : 32;
         step(self) = 1;
     } else if (step(self) == 1) {
-        counter(self) -= 1;
+        counter(self) = java::isub(counter(self), 1);
         if (counter(self) < 0) endMove(self);
     }
 }
@@ -248,7 +247,7 @@ void bossMoveCode21(cActor* self) {
 void bossFinishCode42(cActor* self) {
     if (step(self) == 0) {
         if (bossCounter() < bossMaskCount()) {
-            bossCounter() += 1;
+            bossCounter() = java::iadd(bossCounter(), 1);
             return;
         }
         self->setAnim(51);
@@ -263,7 +262,7 @@ void bossFinishCode42(cActor* self) {
 void bossWaitCode14(cActor* self) {
     if (step(self) == 0) {
         if (bossCounter() < bossMaskCount()) {
-            bossCounter() += 1;
+            bossCounter() = java::iadd(bossCounter(), 1);
             return;
         }
         step(self) = 1;
@@ -272,7 +271,7 @@ void bossWaitCode14(cActor* self) {
         self->aiState = 6;
         // Skip to the next code 16; the walk stops at the table's end.
         do {
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
         } while (bossStep() < mordleLength() && mordleCode(bossStep()) != 16);
         step(self) = 0;
     }
@@ -297,7 +296,7 @@ void bossMoveCode3(cActor* self) {
     case 3:
         self->setAnim(11);
         self->aiState = 6;
-        bossStep() += 1;
+        bossStep() = java::iadd(bossStep(), 1);
         break;
     default: break;
     }
@@ -355,7 +354,7 @@ void bossMoveToSide(cActor* self) {
                 step(self) = 0;
                 self->aiState = 6;
                 self->setAnim(18);
-                bossStep() += 1;
+                bossStep() = java::iadd(bossStep(), 1);
             }
         }
         break;
@@ -403,17 +402,17 @@ void bossSummon(cActor* self, jint templ, jint a, jint b, jint c, jint d) {
     case 2:
         if (code != 6 && code != 9) {
             self->aiState = 6;
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
             break;
         }
         if (cActor* m = cg().bossMinion) {
-            timer(m) -= 1;
+            timer(m) = java::isub(timer(m), 1);
             if (timer(m) > 0) break;
             m->flags = 0x15000B0;
             m->type = 6;
         }
         self->aiState = 6;
-        bossStep() += 1;
+        bossStep() = java::iadd(bossStep(), 1);
         break;
     default: break;
     }
@@ -449,7 +448,7 @@ void bossThrow(cActor* self) {
     case 3:
         if (stateOrDone(cg().bossMinion) == 1) {
             self->aiState = 6;
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
         }
         break;
     default: break;
@@ -506,12 +505,12 @@ void chooseMove102(cActor* self, jint code) {
             self->aiState = 10;
             step(self) = 0;
         } else {
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
         }
         break;
     case 11: self->aiState = 5; step(self) = 0; break;
     case 13:
-        if (cg().bossIntroTicks >= 106) bossStep() += 1;
+        if (cg().bossIntroTicks >= 106) bossStep() = java::iadd(bossStep(), 1);
         break;
     case 14:
         timer(self) = 20;
@@ -526,7 +525,7 @@ void chooseMove102(cActor* self, jint code) {
         IntArray* masks = mordle().maskTable;
         jint v = masks && masks->length() > 2 ? masks->data()[2] : 0;
         if (bossCounter() < v) bossStep() = 39;
-        else bossStep() += 1;
+        else bossStep() = java::iadd(bossStep(), 1);
         break;
     }
     case 22: bossStep() = 59; break;
@@ -536,11 +535,11 @@ void chooseMove102(cActor* self, jint code) {
         if (taken < 3 && i == 36) bossStep() = 1;
         else if (taken < 5 && i == 52) bossStep() = 37;
         else if (taken < 5 && i == 62) bossStep() = 53;
-        else bossStep() += 1;
+        else bossStep() = java::iadd(bossStep(), 1);
         break;
     }
     case 24:
-        if (self->isAnimDone()) bossStep() += 1;
+        if (self->isAnimDone()) bossStep() = java::iadd(bossStep(), 1);
         break;
     case 25: self->aiState = 21; break;
     default: break;  // no code (past the table) or unknown: stand
@@ -566,13 +565,13 @@ void updateType102(cActor* self) {
         break;
     case 3: arriveAndFaceHero(self); break;
     case 4:
-        timer(self) -= 1;
+        timer(self) = java::isub(timer(self), 1);
         if (timer(self) > 0) break;
         if (code == 14) {
             bossWaitCode14(self);
         } else {
             self->aiState = 6;
-            bossStep() += 1;
+            bossStep() = java::iadd(bossStep(), 1);
         }
         break;
     case 5: bossThrow(self); break;

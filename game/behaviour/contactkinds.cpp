@@ -31,12 +31,12 @@ jint contactKindOf(cActor* mover, cActor* other, ShortArray* newBox) {
     if (!mover || !other) return -1;
     if (isTheHero(other) && mover->type == 8) contactFromAbove(other, mover, newBox);
     switch (other->type) {
-    case 8:
-        if (contactFromAbove(mover, other, newBox)) {
-            mountActor() = other;
-            return 1072;
-        }
-        return 0;
+    case 8: {
+        // Solid from above only: a carrier is landed on, never pushed against.
+        const jint k = contactFromAbove(mover, other, newBox);
+        if (k) mountActor() = other;
+        return k;
+    }
     case 18:
         if (isTheHero(mover) && other->posY < mover->posY - (cActor::getHeight(mover) >> 1))
             defeatEnemy(other, 1);

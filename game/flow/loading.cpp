@@ -97,6 +97,7 @@ void LoadSteps::loadLevelObjects(ByteArray* list) {
     cg().levelObjectData = list;
     game::loadLevelObjectAssets(list);
     game::world::setupLevelMap();
+    cg().levelObjectData = nullptr;  // read into the level's tables; not kept
 }
 void LoadSteps::loadLevelLayers(jint stage, jint param) { game::loadLevelLayers(stage, param); }
 void LoadSteps::spawnLevelActors() { game::spawnLevelActors(); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/actor/actor.h"
+#include "game/actor/contact.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/contact.h"
@@ -12,8 +13,6 @@
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/log.h"
 
 namespace game::world {
@@ -284,15 +283,13 @@ jint sweepActors(cActor* actor, ShortArray* oldBox, ShortArray* newBox, jint xEd
     const bool movedX = o[xEdge] != n[xEdge], movedY = o[yEdge] != n[yEdge];
     if (!movedX && !movedY && !(actor->physicsFlags & 0x100000)) return 0;
     jint result = 0;
+    // Only the contact actors are asked (nextContactActor): the hero for a
+    // mover that asks for it, what is marked solid, type 41. Whatever else
+    // the box meets (an item, a hazard, a shot) is met by its own routine's
+    // touch.
     auto visit = [&](cActor* other) {
-        if (!other || other == actor || !other->box || other->box->length() < 4) return;
+        if (!other->box || other->box->length() < 4) return;
         const jshort* ob = other->box->data();
-        if (!(n[0] <= ob[2] && ob[0] <= n[2] && n[1] <= ob[3] && ob[1] <= n[3])) {
-            // A carrier the hero's sweep no longer meets lets its rider go;
-            // kept, it would pull the hero back onto its top every step.
-            if (isHero(actor) && (other->type == 8 || other->type == 88) && other->carried) other->clearRider();
-            return;
-        }
         const jint k = contactKind(actor, other, newBox);
         if (k & 0x400) {
             if ((k & 32) && movedY) {
@@ -317,12 +314,8 @@ jint sweepActors(cActor* actor, ShortArray* oldBox, ShortArray* newBox, jint xEd
             ca().blockerSubtype = other->subtype;
         }
     };
-    const jint count = cg().activeActorCount;
-    for (jint i = 0; i < count; ++i) {
-        cActor* other = activeActor(i);
-        if (other != hero()) visit(other);
-    }
-    visit(hero());  // the hero is asked last
+    for (cActor* other = nextContactActor(actor, true, newBox); other; other = nextContactActor(actor, false, newBox))
+        visit(other);
     return result;
 }
 
@@ -383,7 +376,9 @@ namespace {
 
 // The forced-move core of moveHeroBy and pushOutOfTiles: the physics step
 // for (dx, dy) without stick or actor sweep; answers the allowed move.
-void forcedStep(cActor* a, jint& dx, jint& dy) {
+// A vertical stop counts when the step reports one (8); with blocksStop a
+// tile-block cell that stopped the edge (0x80000) counts too.
+void forcedStep(cActor* a, jint& dx, jint& dy, bool blocksStop = false) {
     cActorStatics& s = ca();
     const jint savedResult = s.collisionResult, savedFlags = a->physicsFlags;
     jint* m = a->motion ? a->motion->data() : nullptr;
@@ -403,7 +398,7 @@ void forcedStep(cActor* a, jint& dx, jint& dy) {
         a->getBounds(a->savedBox);
         heroPhysics(a);
         if (s.collisionResult & 4) dx = s.physicsDx;
-        if (s.collisionResult & 8) dy = s.physicsDy;
+        if (s.collisionResult & (blocksStop ? 8 | 0x80000 : 8)) dy = s.physicsDy;
     }
     s.collisionResult = savedResult;
     a->physicsFlags = savedFlags;
@@ -422,7 +417,14 @@ void pushOutOfTiles(cActor* a, jint dx, jint dy) {
     if (!a || !(a->physicsFlags & 0x1000000)) return;
     jint ax = dx, ay = dy;
     forcedStep(a, ax, ay);
-    cActor::moveBy(a, ax - dx, ay - dy);
+    // Back by what the tiles refused, that move swept through the tiles
+    // too, a tile block's cells included: room refused on one side (a
+    // ceiling or a crate over a hero standing up) must not push the box
+    // into a wall on the other (the floor).
+    jint bx = java::isub(ax, dx), by = java::isub(ay, dy);
+    if (bx == 0 && by == 0) return;
+    forcedStep(a, bx, by, true);
+    cActor::moveBy(a, bx, by);
 }
 
 void setBoxSize(cActor* a, jint w, jint h) {

@@ -11,8 +11,6 @@
 #include "game/world/map.h"
 #include "game/world/regions.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 
 namespace game::world {
 

@@ -7,8 +7,6 @@
 #include "game/world/camera.h"
 #include "game/world/regions.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 
 namespace game::world {
 

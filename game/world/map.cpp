@@ -3,7 +3,6 @@
 
 #include "game/data/statics.h"
 #include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/log.h"
 
 namespace game::world {

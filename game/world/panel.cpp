@@ -1,6 +1,5 @@
 // The side panel's frame and its pieces, the level counters' reset, the
-// reward counter overlay and the two-colour gradient behind WorldHooks
-// (panel.h).
+// reward counter overlay and the two-colour gradient (panel.h).
 #include "game/world/panel.h"
 
 #include "display/lcdui/graphics.h"
@@ -17,8 +16,6 @@
 #include "game/flow/variables.h"
 #include "game/sprite/sprite.h"
 #include "game/world/paint.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/jint.h"
 #include "runtime/string.h"
 #include "runtime/stringbuffer.h"

@@ -20,8 +20,6 @@
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
 #include "game/world/regions.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "game/world/tables.h"
 #include "runtime/log.h"
 
@@ -81,6 +79,9 @@ void loadLevelRecords(ByteArray* table) {
     cGameStatics& g = cg();
     g.inputBlock = 0;
     g.queuedScript = -1;
+    // The script restarted after a loss names an entry of these tables: a
+    // new table set starts with none (a level's bosses and scenes name it).
+    g.currentScriptId = -1;
     std::vector<ScriptShape> shape;
     std::string error;
     bool ok = false;
@@ -122,6 +123,7 @@ void clearScripts() {
     cGameStatics& g = cg();
     g.scriptCommands = g.scriptReadOffsets = g.scriptTargets = nullptr;
     g.scriptIds = g.scriptStates = nullptr;
+    g.currentScriptId = -1;
 }
 
 jint scriptCount() { return scriptsIn(); }

@@ -16,8 +16,6 @@
 #include "game/world/body.h"
 #include "game/world/regions.h"
 #include "game/world/scripts.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "game/world/tables.h"
 #include "runtime/log.h"
 
@@ -181,7 +179,8 @@ jint recordValue(jint i, jint k) {
 bool isPinned(cActor* a) {
     if (!a) return false;
     if (a->respawnRecord && a->respawnRecord->length() > 0 && a->respawnRecord->data()[0] >= 0) return true;
-    if (a->aiState == 8 && a->timer > 0) return true;
+    // AI state 8 is timed for every type but 6 (whose state 8 is not).
+    if (a->type != 6 && a->aiState == 8 && a->timer > 0) return true;
     if (a->flags & 0x10000000) return true;
     return a == ca().grabbedActor || a == ca().partnerActor;
 }
@@ -224,12 +223,12 @@ void recordBox(jint i, jint out[4]) {
     if (W >= 0 && H >= 0) {
         w = W, h = H;
         switch (type) {
-        case 57: w = r(9) * W; break;
-        case 66: w = r(10) * W; break;
-        case 167: case 200: case 233: case 175: w = r(7) * W; break;
-        case 165: h = r(7) * H; break;
-        case 182: w = r(7) * W, h = r(9) * H; break;
-        case 134: w = r(7) * W, h = r(8) * H; break;
+        case 57: w = java::imul(r(9), W); break;
+        case 66: w = java::imul(r(10), W); break;
+        case 167: case 200: case 233: case 175: w = java::imul(r(7), W); break;
+        case 165: h = java::imul(r(7), H); break;
+        case 182: w = java::imul(r(7), W), h = java::imul(r(9), H); break;
+        case 134: w = java::imul(r(7), W), h = java::imul(r(8), H); break;
         default: break;
         }
     } else {
@@ -240,13 +239,14 @@ void recordBox(jint i, jint out[4]) {
         default: frameSize(type, r, w, h); break;
         }
     }
+    // Sizes come from the tables and may be anything: the sums wrap.
     jint cx = x, base = y;
-    if (type == 57 || type == 66 || type == 167 || type == 200 || type == 175 || type == 182) cx += w / 2;
-    if (type == 116 || type == 158 || type == 165 || type == 182) base += h;
-    if (type == 117) base += h / 2;
-    out[0] = cx - w / 2, out[1] = base - h, out[2] = cx + w / 2, out[3] = base;
+    if (type == 57 || type == 66 || type == 167 || type == 200 || type == 175 || type == 182) cx = java::iadd(cx, w / 2);
+    if (type == 116 || type == 158 || type == 165 || type == 182) base = java::iadd(base, h);
+    if (type == 117) base = java::iadd(base, h / 2);
+    out[0] = java::isub(cx, w / 2), out[1] = java::isub(base, h), out[2] = java::iadd(cx, w / 2), out[3] = base;
     switch (kind) {
-    case 10: out[0] = cx, out[1] = base, out[2] = cx + r(7), out[3] = base + r(8); break;
+    case 10: out[0] = cx, out[1] = base, out[2] = java::iadd(cx, r(7)), out[3] = java::iadd(base, r(8)); break;
     case 6: case 37: {
         buildLinkChain(r(7), cx, base);
         ShortArray* b = cg().boxScratch;
@@ -257,7 +257,8 @@ void recordBox(jint i, jint out[4]) {
         break;
     }
     case 47:
-        out[0] = cx + r(9), out[1] = base + r(10), out[2] = out[0] + r(7), out[3] = out[1] + r(8);
+        out[0] = java::iadd(cx, r(9)), out[1] = java::iadd(base, r(10));
+        out[2] = java::iadd(out[0], r(7)), out[3] = java::iadd(out[1], r(8));
         break;
     case 8:
         if (ShortArray* b = cg().boxScratch; b && b->length() >= 4) {
@@ -267,10 +268,12 @@ void recordBox(jint i, jint out[4]) {
         break;
     case 4: {
         if (w <= 0 || h <= 0) break;
-        const jint half = (r(10) * w) / 2, c = half + (cx / w) * w, row = (base - h / 2) / h;
-        out[0] = c - half, out[1] = row * h, out[2] = c + half, out[3] = (r(11) + row) * h;
-        if (type == 82) out[1] -= 108;
-        if (type == 151) out[1] -= 36;
+        const jint half = java::imul(r(10), w) / 2, c = java::iadd(half, java::imul(cx / w, w));
+        const jint row = java::isub(base, h / 2) / h;
+        out[0] = java::isub(c, half), out[1] = java::imul(row, h), out[2] = java::iadd(c, half);
+        out[3] = java::imul(java::iadd(r(11), row), h);
+        if (type == 82) out[1] = java::isub(out[1], 108);
+        if (type == 151) out[1] = java::isub(out[1], 36);
         break;
     }
     default: break;
@@ -339,13 +342,20 @@ void liveActorBox(cActor* a, jint out[4]) {
     }
     default: break;
     }
+    // The template's sizes may be anything: the sums wrap.
+    const jint left = java::isub(x, W / 2), top = java::isub(y, H);
     switch (a->subtype) {
-    case 57: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(9) * W, out[3] = y; break;
-    case 66: out[0] = x, out[1] = y - H, out[2] = x + r(10) * W, out[3] = y; break;
-    case 167: case 200: case 233: case 210: out[0] = x, out[1] = y - H, out[2] = x + r(7) * W, out[3] = y; break;
-    case 175: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y; break;
-    case 165: out[0] = x - W / 2, out[1] = y - H, out[2] = x + W / 2, out[3] = y - H + r(7) * H; break;
-    case 182: out[0] = x - W / 2, out[1] = y - H, out[2] = x - W / 2 + r(7) * W, out[3] = y - H + r(9) * H; break;
+    case 57: out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(9), W)), out[3] = y; break;
+    case 66: out[0] = x, out[1] = top, out[2] = java::iadd(x, java::imul(r(10), W)), out[3] = y; break;
+    case 167: case 200: case 233: case 210:
+        out[0] = x, out[1] = top, out[2] = java::iadd(x, java::imul(r(7), W)), out[3] = y;
+        break;
+    case 175: out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(7), W)), out[3] = y; break;
+    case 165: out[0] = left, out[1] = top, out[2] = java::iadd(x, W / 2), out[3] = java::iadd(top, java::imul(r(7), H)); break;
+    case 182:
+        out[0] = left, out[1] = top, out[2] = java::iadd(left, java::imul(r(7), W));
+        out[3] = java::iadd(top, java::imul(r(9), H));
+        break;
     case 134: break;  // the body box
     default: {
         // The bounds of its parts: 10 px around its position, grown over
@@ -432,6 +442,19 @@ void updateLevelObjects() {
     }
 }
 
+namespace {
+
+void appendActive(cActor* a) {
+    cGameStatics& g = cg();
+    if (g.activeActorCount >= g.activeActors->length()) {
+        logPrintf("Active list full: actor %d not added", a->uniqueId);
+        return;
+    }
+    g.activeActors->data()[g.activeActorCount++] = a;
+}
+
+}  // namespace
+
 void updateAllActors() {
     cGameStatics& st = cg();
     if (!st.activeActors) st.activeActors = newObjectArray(cid::cActor, kActorPoolSize);
@@ -444,13 +467,16 @@ void updateAllActors() {
         cActor::updateStateTimer(a);
         a->paintFlags = (a->paintFlags & ~1) | (a->facing ? 1 : 0);
         if (a != h) syncAttachedChain(a, a->viewRating);
+        // A level object joins on the rating the streaming pass gave it
+        // (listed without the active flag it is painted, not updated); an
+        // actor made at run time is rated here first.
         if (a->uniqueId < 9999) {
-            if (a->viewRating < 2) addActiveActor(a);
+            if (a->viewRating < 2) appendActive(a);
         } else {
             cActor::updateScreenBox(a);
             if (((a->flags & 0x20) && (a->viewRating < 2 || (a->flags & 0x20010))) ||
                 (isScriptRunning() && isActorScriptTarget(a)))
-                addActiveActor(a);
+                appendActive(a);
         }
     }
 }

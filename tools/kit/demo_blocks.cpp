@@ -249,7 +249,9 @@ void addDemoBlockRows(ActorTables& t) {
     const int kinds[4] = {0, 1, 3, 5};
     for (int i = 0; i < 4; ++i)
         row(kDemoItemSubtypes[i], {400, 240, -1, 18, 0, 2, 24, 24, 160, 10, -1, 10, kinds[i], i == 0 ? -1 : 5});
-    row(kDemoPusherSubtype, {400, 240, -1, 18, 0, 88, 72, 72, 160, 10, -1, 10, 0, -1});
+    // The pusher is a contact actor (0x1000000): the hero's sweep meets it,
+    // is stopped at its side or carried on it, and it takes the hero along.
+    row(kDemoPusherSubtype, {400, 240, -1, 18, 0, 88, 72, 72, 0x10000A0, 10, -1, 10, 0, -1});
     row(kDemoCollectibleSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 0, 3});
     // Damaged content: a block whose cells are 0 pixels wide (row of 12).
     row(kDemoBadCellSubtype, {400, 240, -1, 18, 0, 4, 0, 36, 160, 10, -1, 10});

@@ -83,9 +83,11 @@ script 9
 // The boss of an arena (and its platform, links and script), moved dx
 // pixels right, its record ids from idBase (the boss idBase, its platform
 // idBase + 1), its defeat script `defeat`; inStage for an arena of the
-// game's stages.
-std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage = false) {
+// game's stages; the boss record's flags `bossFlags` (drawn and active,
+// 160, unless a script sets them later).
+std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage = false, int bossFlags = 160) {
     const std::string boss = std::to_string(idBase), d = std::to_string(defeat);
+    const std::string f = " 7 0 " + std::to_string(bossFlags) + " ";
     auto x = [&](int v) { return std::to_string(v + dx); };
     // Anchors (and waypoints) 1 -> 2 -> 3 above the floor.
     auto anchors = [&] {
@@ -98,7 +100,7 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // beyond them (and within its own strike's reach) sees them miss and
         // can strike in the recovery after the third; defeat script 9;
         // script 3 holds the boss (its target) for 40 steps.
-        return "object 246 " + boss + " " + x(600) + " 431 7 0 160 0 260 90 -130 -90 " + d + "\n" +
+        return "object 246 " + boss + " " + x(600) + " 431" + f + "0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
         if (inStage) {
@@ -109,23 +111,23 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
             // hero makes is of a companion at the first throw's speed, in
             // the hero's reach for eight steps: a window a player can time.
             // (The arena alone keeps the rallies.)
-            return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 1 1 0 -400 " + d + "\n";
+            return "object 241 " + boss + " " + x(700) + " 431" + f + "0 1 1 0 -400 " + d + "\n";
         }
-        return "object 241 " + boss + " " + x(700) + " 431 7 0 160 0 160 160 -80 -160 " + d + "\n";
+        return "object 241 " + boss + " " + x(700) + " 431" + f + "0 160 160 -80 -160 " + d + "\n";
     case 102:
         // The fight starts when the hero enters the 600 x 200 box; the
         // defeat script is also the one the boss's freeze restarts; the
         // platform (type 8) in the middle, link rows 22 and 23 for the minions.
-        return "object 238 " + boss + " " + x(436) + " 431 7 0 160 0 600 200 -300 -150 " + d + " " + d + "\n" +
+        return "object 238 " + boss + " " + x(436) + " 431" + f + "0 600 200 -300 -150 " + d + " " + d + "\n" +
                "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " 400 7 0 160 0 0 0 0 0\n" +
                "link 22 " + x(76) + " 420 0 0 0\nlink 23 " + x(796) + " 420 0 0 0\n";
     case 92:
         // The defeat script is also the one the boss's freeze restarts.
-        return "object 255 " + boss + " " + x(436) + " 300 7 0 160 0 500 300 -250 -150 " + d + " " + d + "\n";
-    case 24: return "object 20 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 33: return "object 122 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 56: return "object 104 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 21: return "object 3003 " + boss + " " + x(436) + " 431 7 0 160 1 0 0 0 0 " + d + "\n" + anchors();
+        return "object 255 " + boss + " " + x(436) + " 300" + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
+    case 24: return "object 20 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 33: return "object 122 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 56: return "object 104 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 21: return "object 3003 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 " + d + "\n" + anchors();
     default: return {};
     }
 }
@@ -150,6 +152,13 @@ void addDemoBossRows(ActorTables& t) {
         // (Template 123 keeps the row the movers' family gives it.)
         {218, 6, 40, 48}, {202, 6, 40, 48}, {263, 110, 24, 24}, {252, 100, 32, 32}, {253, 110, 32, 32},
     };
+    // The bosses placed by the arenas' records take their drawn and active
+    // flags from the record alone, so that a defeat script that clears them
+    // there (command 104) keeps a beaten boss out of the level once a
+    // checkpoint has kept the change.
+    static const int kPlacedBosses[] = {kSubtypeMeleeBoss,  kSubtypeThrowerBoss, kSubtypePatternBoss,
+                                        kSubtypeArenaBoss,  kSubtypeAnchorBoss,  kSubtypeAnchorBossB,
+                                        kSubtypeAnchorBossC, kSubtypeWaypointBoss};
     for (const Row& r : kRows) {
         int row = rowOfSubtype(r.subtype);
         if (row < 0 || row >= static_cast<int>(t.rows.size())) continue;
@@ -157,6 +166,8 @@ void addDemoBossRows(ActorTables& t) {
         // The arena platform (type 8) is boxed by its record height and
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
+        if (std::find(std::begin(kPlacedBosses), std::end(kPlacedBosses), r.subtype) != std::end(kPlacedBosses))
+            values[8] = 0;
     }
     // What the bosses throw and drop, by the template the game spawns (and
     // the arena boss's two helpers, 95 and 96): the
@@ -207,7 +218,11 @@ std::string bossArenaLevel(int bossType) {
 
 std::string bossArenaPairLevel(int firstType, int secondType) {
     const std::string first = arenaBody(firstType, 0, 100, kFirstBossDefeatScript, true);
-    const std::string second = arenaBody(secondType, kArenaWidth, 200, kBossDefeatScript, true);
+    // The second boss comes into the level when the hero enters its arena
+    // (its record is neither drawn nor active until then): a level actor
+    // is rated by the bounds of its parts, which for an anchor boss reach
+    // to the map's corner, so it would be at work from the first arena on.
+    const std::string second = arenaBody(secondType, kArenaWidth, kSecondArenaBoss, kBossDefeatScript, true, 0);
     if (first.empty() || second.empty() || firstType == secondType) return {};
     // Two arenas side by side, the first closed on the right by a gate
     // (column 23, inside the first arena's view).
@@ -248,12 +263,18 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n"
             "  target actor 100\n    key 0\n      op 23 128\n";
     // The way on is a checkpoint: a hero lost in the second arena starts
-    // again there, past the first arena's beaten boss and its gate.
-    text += "script " + std::to_string(kOpenWayScript) + "\n  target none\n    key 0\n      op 111 51\n      op 125\n";
-    // Entering the second arena also makes its defeat script the one a
-    // boss frozen for its defeat restarts (the first boss's set-up named
-    // the first defeat script, which opens the gate).
-    text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n      op 39 2 " +
+    // again there, past the first arena's beaten boss and its gate. The
+    // boss, done with its defeat by now, leaves the level there: its record
+    // loses the active and drawn flags (160) and the checkpoint keeps that,
+    // so that a hero lost in the second arena does not meet it again.
+    text += "script " + std::to_string(kOpenWayScript) +
+            "\n  target none\n    key 0\n      op 111 51\n      op 104 100 160\n      op 125\n";
+    // Entering the second arena brings its boss into the level (drawn and
+    // active, 160) and makes its defeat script the one a boss frozen for
+    // its defeat restarts (the first boss's set-up named the first defeat
+    // script, which opens the gate).
+    text += "script " + std::to_string(kSecondArenaScript) + "\n  target none\n    key 0\n      op 111 52\n      op 101 " +
+            std::to_string(kSecondArenaBoss) + " 160\n      op 39 2 " +
             std::to_string(kBossDefeatScript) + " 0\n";
     text += "script 9\n  target none\n    key 0\n      op 37 0\n";
     return text;

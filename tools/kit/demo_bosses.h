@@ -28,6 +28,8 @@ inline constexpr int kSubtypeWaypointBoss = 3003;  // type 21, 12 hit points
 inline constexpr int kSubtypeArenaPlatform = 140;  // type 8
 inline constexpr int kBossDefeatScript = 9;
 inline constexpr int kFirstBossDefeatScript = 8;  // the first of two arenas
+// The record of the second of two arenas' boss.
+inline constexpr int kSecondArenaBoss = 200;
 // The arena boss's helpers of types 95 and 96 (stage 8).
 inline constexpr int kDemoBossHelperSubtypes[2] = {74, 75};
 inline constexpr int kBossArenaRect = 50;
@@ -48,8 +50,10 @@ std::string bossArenaLevel(int bossType);
 // px short of the second arena, so the second boss comes into play only
 // once the camera turns to it); trigger zones hand the camera to the
 // second arena (rectangle 52) as the hero enters it and back on the way
-// between; the second boss (record 200) in cells 30-59, its defeat script 9
-// ending the level.
+// between; the second boss (record 200) in cells 30-59, drawn and active
+// from the hero's entering its arena, its defeat script 9 ending the
+// level. The way on (a checkpoint) takes the beaten first boss out of the
+// level.
 // Empty for a type without an arena or the same type twice.
 std::string bossArenaPairLevel(int firstType, int secondType);
 

@@ -140,8 +140,8 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
     s += item(kCourseFloatItemSubtype, idBase, (c0 + kFloatItemColumn) * kTileSize + kTileSize / 2, 1500);
     s += item(kCourseRunItemSubtype, idBase + 1, (c0 + kRunItemColumn) * kTileSize + kTileSize / 2, 2000);
     // The launcher: its box (50 x 50 around it) at the walking hero's
-    // height, drawn and met in the hero's sweep (flag 0x80); its angles, no
-    // camera rectangle, the angle it starts at.
+    // height, drawn (flag 0x80) and met in the hero's sweep (its row's
+    // 0x1000000); its angles, no camera rectangle, the angle it starts at.
     s += "object " + std::to_string(kCourseLauncherSubtype) + " " + std::to_string(idBase + 2) + " " +
          std::to_string((c0 + kLauncherColumn) * kTileSize + kTileSize / 2) + " " +
          std::to_string(kFloorRow * kTileSize - 30) + " 7 0 160";
@@ -245,9 +245,10 @@ void addDemoCourseRows(ActorTables& t) {
     // effects sprite as the counted collectibles are, never solid.
     row(kCourseFloatItemSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 2, 3});
     row(kCourseRunItemSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 8, 3});
-    // The launcher (type 50): its routine makes its box; never solid (the
-    // hero's sweep passes it by and is taken into it).
-    t.rows[static_cast<size_t>(kCourseLauncherSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x20, 10, -1, 10};
+    // The launcher (type 50): its routine makes its box; a contact actor
+    // (flag 0x1000000: the hero's sweep meets it, and is taken into it),
+    // never solid.
+    t.rows[static_cast<size_t>(kCourseLauncherSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x1000020, 10, -1, 10};
     // The flight's speed pad (type 66), as tall as the flight.
     t.rows[static_cast<size_t>(kCourseFlightPadSubtype)].values = {400, 240, -1, 18, 0, 66, 36, (kFloorRow - 2) * kTileSize,
                                                                    0x20, 10, -1, 10};

@@ -29,7 +29,7 @@ int32_t rule(int32_t mask, int32_t message, int32_t next) { return (mask << 12) 
 // above, from below, from the side.
 constexpr int32_t kHitBits = 0x2000 | 0x8 | 0x10 | 0x4;
 
-// Drawn and active (0x20) and, unless said otherwise, solid (0x80).
+// Active (0x20) and, unless said otherwise, drawn (0x80).
 void setRow(ActorTables& t, int subtype, int kind, int w, int h, int flags = 160) {
     auto& v = t.rows[static_cast<size_t>(subtype)].values;
     v[2] = 8;   // sprite (8, 18): numbered animations
@@ -51,12 +51,16 @@ void addDemoMoverTables(ActorTables& t) {
     // What the thrower throws (templates of the factory).
     for (const DemoThrow& d : kDemoThrows) setRow(t, d.templateId, d.type, 24, 24);
     // Movers.
-    setRow(t, kDemoPlatformSubtype, 9, 96, 18);
+    // Solid (0x1000000, a contact actor the hero is stopped by): the
+    // carrying platform, which the hero lands on, the timed animation, an
+    // obstacle to jump, and the spinner, a bar to stand on.
+    constexpr int kSolid = 0x1000000 | 160;
+    setRow(t, kDemoPlatformSubtype, 9, 96, 18, kSolid);
     setRow(t, kDemoHolderSubtype, 41, 24, 60);
     setRow(t, kDemoSlowPickupSubtype, 65, 24, 24);
-    setRow(t, kDemoTimedSubtype, 72, 24, 24);
+    setRow(t, kDemoTimedSubtype, 72, 24, 24, kSolid);
     setRow(t, kDemoZoneSubtype, 76, 100, 4);
-    setRow(t, kDemoSpinnerSubtype, 101, 80, 10);
+    setRow(t, kDemoSpinnerSubtype, 101, 80, 10, kSolid);
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
     for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0);

@@ -37,10 +37,11 @@ std::string carrier(int subtype, int id, int x, int y, const std::vector<int>& p
 // The demo platform actors' rows in the behaviour source form (the path
 // platforms, type 8, also with the record height and width their streaming
 // box reads: parameters 12 and 13): no sprite,
-// drawn (0x20), solid where the hero must not pass (0x80: platforms,
-// which also move (0x400000, a motion state),
-// crusher, container; the sinking platform adds 0x10000, the
-// timed drop 0x2000000), the type and body size.
+// active (0x20), drawn where the hero sees them (0x80: platforms, which
+// also move (0x400000, a motion state), crusher, container; the sinking
+// platform adds 0x10000, the timed drop 0x2000000), the closed container
+// solid (0x1000000; the platforms and the crusher make themselves solid),
+// the type and body size.
 const char* const kDemoPlatformRows = R"(# checkpoint marker, path and sinking platforms, crusher, trigger zone
 row 193: type 12 width 36 height 72 flags 0x20 spritePack -1
 row 194: type 8 width 96 height 18 flags 0x4000A0 spritePack -1 param12 18 param13 96
@@ -50,7 +51,7 @@ row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
 # items and the container (drawn with the numbered animations of sprite (8, 18))
 row 198: type 2 width 24 height 24 flags 0x20 spritePack -1
 row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18
-row 203: type 44 width 48 height 48 flags 0xA0 spritePack 8 spriteIndex 18
+row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
 row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
 row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
@@ -85,7 +86,9 @@ std::string demoCarriersObjects(int dx, int floorY, int idBase, bool drawn) {
     s += at(st::kRider, 14, 1800, 500, {6, 3});
     // The ramp stays undrawn: drawn, its animation holds a sliding hero.
     s += carrier(st::kRamp, idBase + 15, 2500 + dx, 570 + dy, {}, false);
-    s += at(st::kPushZone, 16, 3000, 648, {0});
+    // The zone ends 62 px short of the bar's far end: a hero that lets go
+    // there falls clear of it (the zone is no floor).
+    s += at(st::kPushZone, 16, 2960, 648, {0});
     return s;
 }
 
@@ -95,7 +98,7 @@ std::string demoCarriersLevel() {
         "# out of reach, a swinging chain and a mode-1 chain the hero catches by\n"
         "# jumping, a rider (type 75) and a bar (type 61) it hangs from, a ramp\n"
         "# (type 64) that launches it and a push zone (type 53) under the bar\n"
-        "# that lifts it there. The carriers leave out the solid flag 128.\n";
+        "# that lifts it there. The carriers are left undrawn (no flag 128).\n";
     s += roomMap(100, 20, {});
     s += object(0, 1, 120, 648, 0, {2, -1, -1, -1, -1});
     s += demoCarriersObjects(0, 648, 0, false);

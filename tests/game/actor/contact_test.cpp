@@ -2,6 +2,8 @@
 // contact scan, response codes, the rotated platform, steering and scripts.
 #include "tests/game/actor/support.h"
 
+#include <vector>
+
 #include "game/actor/contact.h"
 #include "game/sprite/sprite.h"
 
@@ -161,6 +163,25 @@ TEST_F(ContactTest, ScanFindsTheHeroFirstAndType41Always) {
     }
     EXPECT_EQ(carrier->carried, nullptr);
     EXPECT_EQ(hero->flags & 0x10000000, 0);
+}
+
+// A mover that asks for the hero and scans the list meets the hero once,
+// first, then the list: a scan called until it answers null ends.
+TEST_F(ContactTest, TheHeroIsAnsweredOnceThenTheList) {
+    cActor* hero = actorAt(100, 100, 20, 20);
+    cg().hero = hero;
+    createActorPool();
+    cActor* scanner = actortest::spawn(6, 1, 100, 100);
+    scanner->physicsFlags = 256 | 512;
+    cActor* solid = actortest::spawn(6, 2, 100, 100);
+    solid->physicsFlags = 4;
+    for (cActor* a : {scanner, solid}) addActiveActor(a);
+    ShortArray* box = newShortArray(4);
+    cActor::setBox(box, 90, 80, 110, 100);
+    std::vector<cActor*> met;
+    for (cActor* c = nextContactActor(scanner, true, box); c && met.size() < 10; c = nextContactActor(scanner, false, box))
+        met.push_back(c);
+    EXPECT_EQ(met, (std::vector<cActor*>{hero, solid}));
 }
 
 TEST_F(ContactTest, ResponseCodes) {

@@ -3,6 +3,7 @@
 // shoving the hero, two closing pushers, the stroke's limit and timing.
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/blocks_statics.h"
+#include "game/behaviour/contact.h"
 #include "game/behaviour/fields.h"
 #include "game/data/statics.h"
 #include "game/flow/variables.h"
@@ -75,6 +76,34 @@ TEST_F(Carrying, RidersStayAndTargetSubtype255Refuses) {
     // A pusher takes the hero in every sub-state.
     cActor* pusher = carrier(88, 13, 0);
     EXPECT_TRUE(b::tryCarryHero(pusher));
+}
+
+// A carrier is solid from above only (1056): landed on, it becomes the
+// hero's mount; a hero jumping up through it or coming from below meets
+// nothing (and it lets a rider go).
+TEST_F(Carrying, Type8IsSolidFromAboveOnly) {
+    cActor* k = carrier(8, 2, 0);
+    if (!hero->motion) hero->allocMotionState();
+    const jint top = k->box->data()[1];
+    struct Case {
+        const char* what;
+        jint heroY, vy, kind;
+    } cases[] = {
+        {"landing on its top", top, 512, 1056},
+        {"jumping up through it", top, -512, 0},
+        {"feet below its top", top + 10, 512, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b::carried(k) = nullptr;
+        hero->flags &= ~0x10000000;
+        game::ca().mountActor = nullptr;
+        cActor::moveTo(hero, java::ishl(hero->posX, 8), java::ishl(c.heroY, 8));
+        hero->motion->data()[3] = c.vy;
+        EXPECT_EQ(b::contactKindOf(hero, k, hero->box), c.kind);
+        EXPECT_EQ(game::ca().mountActor, c.kind ? k : nullptr);
+        EXPECT_EQ(b::carried(k), c.kind ? hero : nullptr);
+    }
 }
 
 TEST_F(Carrying, CarryablesGoOnTheHerosPath) {

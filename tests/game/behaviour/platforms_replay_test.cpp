@@ -121,14 +121,15 @@ TEST(PlatformReplay, CarriersLevel) {
 
     // The hero took every carrier in turn: the swinging chain and the mode-1
     // chain (OPERATE 33), the rider (BORNE 39), the ramp (LAUNCHED 9), the
-    // push zone (UPDRAFT 34) and the bar (TOWED 21), in that order.
+    // push zone (UPDRAFT 34) and the bar (TOWED 21), in that order; let go
+    // at the bar's far end, past the zone, it drops to the floor.
     std::vector<int> order;
     int previous = -1;
     for (int s : heroStates(run.trace)) {
         if (s != previous && (s == 33 || s == 39 || s == 9 || s == 34 || s == 21)) order.push_back(s);
         previous = s;
     }
-    EXPECT_EQ(order, (std::vector<int>{33, 33, 39, 9, 34, 21, 34})) << "the carriers were not ridden in order";
+    EXPECT_EQ(order, (std::vector<int>{33, 33, 39, 9, 34, 21})) << "the carriers were not ridden in order";
 
     // The swinging chain reverses at its limit (AI state 4 for a step) and
     // the turning chain never does.

@@ -158,29 +158,28 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{4, "cellbroken"},
-     "the wall's drawn box stops the hero before its cells (the actor sweep takes every drawn actor as solid): no "
-     "roll or stomp reaches them, and the player jumps the wall"},
+     "the player jumps the wall: no roll or stomp of its reaches the wall's cells"},
     {{8, "rider"}, "the platforms that move run above the walking line (stage 0's path platform): the player passes under"},
     {{14, "hurt|took|guarded"}, "the screen-only player keeps clear of the thrower's throws"},
     {{24, "hurt"}, "the player keeps out of the strike's reach (its wind-up shows it coming)"},
-    {{32, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
-    {{38, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
-    {{40, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
-    {{46, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
-    {{49, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{32, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
+    {{40, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
+    {{46, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
     {{59, "speed"},
      "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
      "player runs under it"},
     {{62, "ai:6"}, "it fires when stomped (the hero in its stomp state on it); the player jumps over it"},
+    {{63, "hurt"}, "the screen-only player jumps the path platform as it comes (it rests and moves on the walking line, solid); a hero that walks into it is hurt"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{78, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{78, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
     {{79, "knockback|hurt"}, "its strike box (animation 12) hangs over the way: a walking hero passes under it"},
     {{84, "hurt|took|guarded"}, "the screen-only player keeps clear of the walker's shots and the fly-by's drops"},
-    {{85, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{85, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
     {{87, "hurt"}, "it hangs over the way: a walking hero passes under it"},
-    {{91, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards, which until the actor sweep asks only solid actors also stop it like walls); a hero that walks into it is hurt"},
+    {{89, "hurt"}, "the screen-only player jumps the timed hazard on its way, as the stage's key run does; a hero that walks into it while it is live is hurt"},
+    {{91, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
     {{97, "hurt"}, "the screen-only player keeps out of its blows' reach (their wind-ups show them coming)"},
     {{101, "turned"},
      "it turns only while its spin lasts, and the spin comes from a rider of a platform hanging from it (which no "

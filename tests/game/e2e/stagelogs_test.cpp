@@ -9,7 +9,8 @@
 //    whose record is shorter than its behaviour reads (padded arrays, reads
 //    past its parameters) fails the stage;
 //  - the walks together meet every behaviour family: the carriers and
-//    platform items, every boss with an arena, and the other families'
+//    platform items, every boss with an arena (the second of two arenas'
+//    brought in as its arena's script does), and the other families'
 //    types.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@
 #include "runtime/log.h"
 #include "tests/game/e2e/missing_content.h"
 #include "tests/support/stepdriver.h"
+#include "game/actor/levels.h"
+#include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_game.h"
 
 namespace {
@@ -130,6 +133,13 @@ std::set<int> walkStage(int n) {
             stepOnce();
         }
     }
+    // The boss of a stage's second arena comes into the level as the hero
+    // enters that arena past the first arena's boss, which a walk does not
+    // fight: it is brought in as the arena's script brings it (drawn and
+    // active).
+    const auto& all = kit::demoStages();
+    const auto d = std::find_if(all.begin(), all.end(), [n](const kit::DemoStage& s) { return s.stage == n; });
+    if (d != all.end() && d->bossEnd && d->folded) game::setLevelObjectFlags(kit::kSecondArenaBoss, 160);
     for (int k = 0; k < 60 && !game::cg().levelFinished; ++k) stepOnce();
     // (The hero put in place is no play: the invariants are the random
     // runs' to check.)

@@ -130,4 +130,20 @@ TEST(DemoStageByKeys, WalkingIntoThePitLosesALife) {
     EXPECT_GT(game::cg().hero->posY, 648);  // below the floor: in the pit
 }
 
+// A stage started as the game starts it reads its object list into the
+// level's record tables and keeps the tables, not the list: it is not
+// carried through play (nor, after it, into the menus).
+TEST(DemoStageLoad, TheObjectListIsDroppedOnceItsRecordsAreMade) {
+    stepdriver::Options o;
+    o.level = "stage:0";
+    std::string error;
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    EXPECT_EQ(game::cg().levelObjectData, nullptr);
+    EXPECT_GT(w::recordCount(), 0);
+    for (int n = 0; n < 20; ++n) drv.step();
+    EXPECT_EQ(game::cg().levelObjectData, nullptr);
+    EXPECT_GT(game::cg().activeActorCount, 0);  // streamed from the records
+}
+
 }  // namespace

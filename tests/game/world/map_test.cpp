@@ -275,6 +275,39 @@ TEST_F(PhysicsTest, BoxGrowsUpwardKeepingTheFeet) {
     EXPECT_EQ(h->box->data()[3] - h->box->data()[1], 85);
 }
 
+// Standing up under a ceiling lower than the standing box: the room made
+// for the taller box is refused above, and the hero is not pushed down into
+// the floor for it (its feet stay on the floor's top).
+TEST_F(PhysicsTest, RoomRefusedAboveDoesNotPushTheFeetIntoTheFloor) {
+    loadLevel(R"(
+layer 4 6 12
+......
+......
+......
+......
+......
+......
+......
+......
+666666
+......
+......
+666666
+)");
+    cActor* h = makeHero(60, 396);
+    cActor::setBox(h->box, 60 - 16, 396 - 50, 60 + 17, 396);  // 33 x 50, its top 22 px under the ceiling
+    w::setBoxSize(h, 33, 85);
+    EXPECT_EQ(h->posY, 396);
+    EXPECT_EQ(h->box->data()[3], 396);
+    EXPECT_EQ(h->box->data()[3] - h->box->data()[1], 85);
+    // With room on both sides, sideways growth stays centred.
+    cActor* w2 = makeHero(90, 396);
+    cActor::setBox(w2->box, 90 - 16, 396 - 26, 90 + 17, 396);  // 33 x 26
+    w::setBoxSize(w2, 65, 26);
+    EXPECT_EQ(w2->posX, 90);
+    EXPECT_EQ(w2->posY, 396);
+}
+
 // --- stepping --------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, SteppingEndsAtTheClassAndIsBounded) {

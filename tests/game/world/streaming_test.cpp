@@ -4,6 +4,7 @@
 #include "game/world/checkpoint.h"
 #include "game/world/scripts.h"
 #include "game/world/streaming.h"
+#include "game/actor/paint.h"
 #include "game/actor/pool.h"
 #include "game/flow/flow_statics.h"
 #include "game/sprite/sprite.h"
@@ -22,6 +23,24 @@ std::string room(int columns = 120, int rows = 20) {
 }
 
 class StreamingTest : public WorldTest {};
+
+jint subtypeWithFourteenConstants() {
+    IntArray* starts = game::ca().subtypeParamStart;
+    for (jint s = 3; s < 400; ++s) {
+        const jint row = game::subtypeRow(s);
+        if (row < 0 || row + 1 >= starts->length()) continue;
+        if (starts->data()[row + 1] - starts->data()[row] >= 14) return s;
+    }
+    return -1;
+}
+
+// Sets constant k of a subtype.
+void setConstant(jint subtype, jint k, jint v) {
+    cActor* a = newObject<cActor>();
+    a->subtype = subtype;
+    a->setTypeParam(k, v);
+    ASSERT_EQ(cActor::getSubtypeParam(subtype, k), v) << subtype << " constant " << k;
+}
 
 TEST_F(StreamingTest, SetUpCountsAndPacks) {
     loadLevel(room() +
@@ -63,12 +82,15 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
         bool pinned;
         bool actor;
         jint rating;
+        jint stunnedType = -1;  // in AI state 8 with time left, as this type
     } cases[] = {
         {"in view", 300, 0, false, true, 0},
         {"900 px out: kept, not listed", 900, 0, false, true, 2},
         {"1000 px out: removed", 1000, 0, false, false, -1},
         {"1000 px out, run-time actor: kept", 1000, 0x80000, false, true, 3},
         {"1000 px out, pinned: kept", 1000, 0, true, true, 3},
+        {"1000 px out, timed state: kept", 1000, 0, false, true, 3, 10},
+        {"1000 px out, type 6 in state 8 (not timed): removed", 1000, 0, false, false, -1, 6},
         {"flag 0x20000: at most 1", 1000, 0x20000, false, true, 1},
         {"flag 0x40000: x alone", 300, 0x40000, false, true, 0},
     };
@@ -86,6 +108,7 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
         ASSERT_NE(a, nullptr) << c.what;
         a->flags |= c.flags;
         if (c.pinned) a->setRespawnInfo(a->posX, a->posY, 0), a->respawnRecord->data()[0] = 5;
+        if (c.stunnedType >= 0) a->type = c.stunnedType, a->aiState = 8, a->timer = 5;
         w::updateLevelObjects();
         cActor* live = game::getActorById(50);
         EXPECT_EQ(live != nullptr, c.actor) << c.what;
@@ -95,6 +118,65 @@ TEST_F(StreamingTest, RatingsAtTheMargin) {
         for (jint i = 0; i < game::cg().activeActorCount; ++i) listed |= game::activeActor(i) == live && live;
         EXPECT_EQ(listed, c.actor && c.rating < 2) << c.what;
     }
+}
+
+// Level objects join the active list on the rating the streaming pass gave
+// them: one rated 1 (beyond the view, inside its margin) is updated every
+// step, and one drawn but not active is listed, so painted, not updated.
+TEST_F(StreamingTest, LevelObjectsJoinTheListOnTheirStreamingRating) {
+    // Subtype 6: no routine of its own (type 110), a 2000-px far margin.
+    setConstant(6, 5, 110);
+    setConstant(6, 0, 2000);
+    const jint y = 19 * 36;
+    loadLevel(room() + "object 6 60 " + std::to_string(1000 + 1000 + 16) + " " + std::to_string(y) +
+              " 1 0 160\n" + "object 6 61 1100 " + std::to_string(y) + " 1 0 128\n");
+    makeHero(1000, y);
+    game::cg().cameraX = 1000;
+    game::cg().cameraY = y - 100;
+    w::updateLevelObjects();
+    cActor* near = game::getActorById(60);
+    cActor* drawnOnly = game::getActorById(61);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(drawnOnly, nullptr);
+    EXPECT_EQ(near->viewRating, 1);
+    EXPECT_EQ(drawnOnly->viewRating, 0);
+    for (cActor* a : {near, drawnOnly}) {
+        if (!a->motion) a->allocMotionState();
+        a->physicsFlags = 0;
+        a->setVelocityLimitsX(-256, 256);
+        a->motion->data()[2] = 256;  // 1 px a step, when updated
+    }
+    const jint nearX = near->posX, drawnX = drawnOnly->posX;
+    for (int step = 1; step <= 5; ++step) {
+        w::updateLevelObjects();
+        w::updateAllActors();
+        w::updateHeroFrame();
+        bool listedNear = false, listedDrawn = false;
+        for (jint i = 0; i < game::cg().activeActorCount; ++i) {
+            listedNear |= game::activeActor(i) == near;
+            listedDrawn |= game::activeActor(i) == drawnOnly;
+        }
+        EXPECT_TRUE(listedNear) << "step " << step;
+        EXPECT_TRUE(listedDrawn) << "step " << step;
+        EXPECT_EQ(near->viewRating, 1) << "step " << step;
+        EXPECT_EQ(near->posX, nearX + step) << "the near object is updated every step";
+        EXPECT_EQ(drawnOnly->posX, drawnX) << "the drawn-only object is not updated";
+    }
+    // Painted with its layer: a 20 x 20 block at its place.
+    kit::SpriteModel m;
+    m.modules.push_back(kit::SpriteModule::fillRect(0xFFFFFFFF, 20, 20));
+    kit::SpriteFrame f;
+    f.modules = {{0, -10, -20, 0, 0}};
+    m.frames = {f};
+    kit::SpriteAnim an;
+    an.frames = {{0, 1}};
+    m.anims = {an};
+    drawnOnly->sprite = spritetest::loadSprite(m);
+    drawnOnly->setAnim(0);
+    spritetest::Screen screen;
+    game::cg().graphics = screen.g;
+    game::paintLayerActors(drawnOnly->layer);
+    EXPECT_GE(screen.countNot(0), 20 * 20);
 }
 
 // A live actor of a plain subtype is rated by its parts: 10 px around its
@@ -237,24 +319,6 @@ TEST_F(StreamingTest, ChainsAreRatedByTheirLinks) {
 
 // A subtype whose constants row reaches constant 13 (rows hold 12 to 14
 // ints), or -1.
-jint subtypeWithFourteenConstants() {
-    IntArray* starts = game::ca().subtypeParamStart;
-    for (jint s = 3; s < 400; ++s) {
-        const jint row = game::subtypeRow(s);
-        if (row < 0 || row + 1 >= starts->length()) continue;
-        if (starts->data()[row + 1] - starts->data()[row] >= 14) return s;
-    }
-    return -1;
-}
-
-// Sets constant k of a subtype.
-void setConstant(jint subtype, jint k, jint v) {
-    cActor* a = newObject<cActor>();
-    a->subtype = subtype;
-    a->setTypeParam(k, v);
-    ASSERT_EQ(cActor::getSubtypeParam(subtype, k), v) << subtype << " constant " << k;
-}
-
 // A record with a negative constant width is as wide as its sprite's frame:
 // a type-2 record with a 200-px frame whose anchor lies 899 px from the view
 // centre is rated in view (its frame edge is 799 px away), at 901 px far.
@@ -350,6 +414,58 @@ TEST_F(StreamingTest, TypeEightBoxFromItsRecordConstants) {
     a->setPosition(a->posX + 2, a->posY);  // its box edge 801 px out: far
     w::updateLevelObjects();
     EXPECT_EQ(a->viewRating, 3);
+}
+
+// Sizes and margins from a damaged table wrap as 32-bit sums do: a row
+// width of 2^30 times a count of 4 is a width of 0, a margin of 2^31 - 1
+// plus the view's 800 px is negative (every box lies beyond it).
+TEST_F(StreamingTest, DamagedTableSizesWrapAsThirtyTwoBitSums) {
+    const jint x = 2000, y = 19 * 36;
+    struct Case {
+        const char* what;
+        jint subtype, constant, value;
+        std::string params;
+        bool made;
+    } cases[] = {
+        {"a row 2^30 wide, 4 of them", 57, 6, 1 << 30, "0 0 4", true},
+        {"a far margin of 2^31 - 1", 57, 0, 0x7FFFFFFF, "0 0 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadLevel(room() + "object " + std::to_string(c.subtype) + " 90 " + std::to_string(x) + " " +
+                  std::to_string(y) + " 1 0 160 " + c.params + "\n");
+        setConstant(c.subtype, 5, 1);
+        setConstant(c.subtype, 0, 0);
+        setConstant(c.subtype, 1, 0);
+        setConstant(c.subtype, 6, 32);
+        setConstant(c.subtype, 7, 32);
+        setConstant(c.subtype, c.constant, c.value);
+        makeHero(x, y);
+        game::cg().cameraX = x;
+        game::cg().cameraY = y - 100;
+        w::updateLevelObjects();
+        cActor* a = game::getActorById(90);
+        EXPECT_EQ(a != nullptr, c.made);
+        if (!a) continue;
+        // Live, boxed by its row: the same wrapped width.
+        w::updateLevelObjects();
+        EXPECT_EQ(a->viewRating, 0);
+    }
+    // A type-8 record as tall as 2^31 - 1 above a foot point at y -5.
+    const jint sub = subtypeWithFourteenConstants();
+    ASSERT_GE(sub, 0);
+    loadLevel(room() + "object " + std::to_string(sub) + " 91 " + std::to_string(x) + " -5 1 0 160 0 0 0 0 0 0 0\n");
+    setConstant(sub, 5, 8);
+    setConstant(sub, 12, 0x7FFFFFFF);
+    setConstant(sub, 13, 0x7FFFFFFF);
+    makeHero(x, y);
+    w::updateLevelObjects();
+    // A row actor whose count times its row width passes 2^31.
+    cActor* row = spawnRecord(kit::levelActorRecord(57, 92, x, y, 0, 160, {5, 0, 0}));
+    ASSERT_NE(row, nullptr);
+    setConstant(57, 6, 1 << 30);
+    cActor::setRowBox(row);
+    EXPECT_EQ(row->box->data()[2], static_cast<jshort>(x + 1 * (1 << 30)));
 }
 
 TEST_F(StreamingTest, RecordsComeNearAndFullPoolRetries) {

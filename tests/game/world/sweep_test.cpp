@@ -1,8 +1,9 @@
 // The tile sweep keeps the hero out of walls where a slope meets a block:
 // a hop onto a ramp's top beside a block (the ramp-block fixture: the
 // ramp ends a slope step below the block's top), then a walk right, once
-// dropped the hero into the block; and seeded random play of every stage
-// never finds the hero's box inside a wall.
+// dropped the hero into the block; standing up under stage 1's crate once
+// pushed it into the floor; and seeded random play of every stage never
+// finds the hero's box inside a wall.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +59,26 @@ TEST(TileSweep, AHopOntoARampsTopThenAWalkRightStaysOutOfTheBlockBesideIt) {
         EXPECT_LE(field(line, "x") + 17, 360 + 9) << "the box's right edge a slope step into the block at most; " << line;
     }
     EXPECT_GT(walked, 100);
+}
+
+// Stage 1's crate: a roll into it under its cells, then the hero stands up
+// (ten input events of a random run). The standing box's room is refused
+// above by the crate; the hero once was pushed down into the floor for it
+// and rolled on inside the floor.
+TEST(TileSweep, StandingUpUnderTheCrateOfStageOneStaysOutOfTheFloor) {
+    const std::string script =
+        "793 down left\n878 touch 163 667\n923 down 4\n1001 down 4\n1017 touch 424 297\n1023 down up\n"
+        "1035 up up\n1035 down right\n1038 down down\n1051 touch 56 202\n";
+    stepdriver::Options o;
+    o.level = "stage:1";
+    o.steps = 1300;
+    o.seed = 1;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(script, o.input, error)) << error;
+    const stepdriver::Run run = stepdriver::runLevel(o);
+    ASSERT_TRUE(run.ok) << run.error;
+    const std::vector<std::string> walls = wallViolations(run);
+    EXPECT_TRUE(walls.empty()) << walls.size() << " steps with the hero in a wall, first: " << walls.front();
 }
 
 // Random touches keep out of the pause corner, so that the runs play.
