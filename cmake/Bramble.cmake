@@ -18,7 +18,8 @@
 #       counts programs under a test label for its tests-<label> target
 #       (bramble_test does it itself; tests added by hand call it).
 #   bramble_label_targets()
-#       makes the tests-<label> targets, once every test is known.
+#       makes the tests-<label> targets and `tests` (all of them), once
+#       every test is known.
 
 set(BRAMBLE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
@@ -63,6 +64,11 @@ set(BRAMBLE_TEST_ENV
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   UBSAN_OPTIONS=print_stacktrace=1)
 
+# The start-up code every test program links (cmake/test_env.cpp).
+if(BRAMBLE_TESTS)
+  add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
+endif()
+
 function(bramble_test name)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT A_LABEL)
@@ -70,10 +76,14 @@ function(bramble_test name)
   endif()
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   set(env "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${workdir}/device;BRAMBLE_WINDOW_DIR=${workdir}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV}")
-  # The same environment is the program's default when run by hand.
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cpp
-    CONTENT "#define BRAMBLE_TEST_DEFAULT_ENV \"${env}\"\n#define BRAMBLE_TEST_WORKDIR \"${workdir}\"\n#include \"cmake/test_env.cpp\"\n")
-  add_executable(${name} ${A_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cpp)
+  # The same environment is the program's default when run by hand, read
+  # from <program>.env by the one test_env object (a variable set first
+  # wins there: the test's own come first, as they win under ctest).
+  set(defaults ${A_ENV} ${BRAMBLE_TEST_ENV} BRAMBLE_DEVICE_ROOT=${workdir}/device
+    BRAMBLE_WINDOW_DIR=${workdir}/windows BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+  string(REPLACE ";" "\n" defaults "${workdir};${defaults}")
+  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:bramble_test_env>)
+  file(GENERATE OUTPUT $<TARGET_FILE:${name}>.env CONTENT "${defaults}\n")
   target_compile_options(${name} PRIVATE ${BRAMBLE_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -118,10 +128,14 @@ function(bramble_label_targets)
     return()
   endif()
   list(REMOVE_DUPLICATES labels)
+  # `tests`: every label's programs, what ctest runs and nothing more (no
+  # benchmark, no fuzz seeder).
+  add_custom_target(tests)
   foreach(label IN LISTS labels)
     get_property(programs GLOBAL PROPERTY BRAMBLE_TESTS_${label})
     add_custom_target(tests-${label})
     add_dependencies(tests-${label} ${programs})
+    add_dependencies(tests tests-${label})
   endforeach()
 endfunction()
 
