@@ -4,9 +4,11 @@
 // root and window folder in its own work folder, which also becomes the
 // current folder), so it never touches the user's real device folder.
 // Variables already set are left alone. The defaults lie beside the program
-// in <program>.env (written when the build is configured): its work folder
-// on the first line, then one NAME=value a line. One object serves every
-// test program of a build.
+// in <program>.env (written when the build is configured), or in the file
+// BRAMBLE_TEST_DEFAULTS names (a program that shares its executable with
+// others is started by a script that says which): its work folder on the
+// first line, then one NAME=value a line. One object serves every test
+// program of a build.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,10 +28,16 @@ bool readLine(FILE* f, std::string& line) {
 }
 
 [[gnu::constructor(101)]] void setTestDefaults() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return;
-    FILE* f = std::fopen((std::string(exe, size_t(n)) + ".env").c_str(), "r");
+    std::string file;
+    if (const char* given = std::getenv("BRAMBLE_TEST_DEFAULTS")) {
+        file = given;
+    } else {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0) return;
+        file = std::string(exe, size_t(n)) + ".env";
+    }
+    FILE* f = std::fopen(file.c_str(), "r");
     if (!f) return;
     std::string line;
     // Without a device root the program was not started by ctest: it works
