@@ -28,6 +28,13 @@
 
 set(BRAMBLE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# Line tables only: a stack trace still names files and lines, and the
+# objects, the links and the compiler cache are several times smaller.
+option(BRAMBLE_DEBUG_LINES "Debug information as line tables only (-g1)" OFF)
+if(BRAMBLE_DEBUG_LINES)
+  add_compile_options(-g1)
+endif()
+
 if(BRAMBLE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
