@@ -51,7 +51,7 @@ stress: deps $(STRESS)/build.ninja
 	cmake --build $(STRESS) -j $(JOBS) --target tests
 
 $(FUZZ)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 FUZZ_SECONDS ?= 10
 FUZZ_ONLY    ?= .
