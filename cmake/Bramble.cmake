@@ -76,10 +76,41 @@ set(BRAMBLE_TEST_ENV
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   UBSAN_OPTIONS=print_stacktrace=1)
 
-# The start-up code every test program links (cmake/test_env.cpp).
+# A test program's own sources are glue around the libraries (which keep
+# their optimisation): -O1 compiles them in about two thirds of -O2's time.
+set(BRAMBLE_TEST_OPTIONS ${BRAMBLE_WARNINGS})
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+  list(APPEND BRAMBLE_TEST_OPTIONS -O1)
+endif()
+
+# The start-up code every test program links (cmake/test_env.cpp). It also
+# carries GoogleTest's headers precompiled (GCC), which every test program
+# reuses: they are about a third of a test source's compile. A precompiled
+# header serves only compiles whose options and tested macros match its
+# own: every test is compiled with _REENTRANT, as those on the system's
+# media libraries are anyway.
+option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program (GCC)" ON)
+set(BRAMBLE_TEST_USES_PCH OFF)
 if(BRAMBLE_TESTS)
   add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
+  if(BRAMBLE_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(BRAMBLE_TEST_USES_PCH ON)
+    target_compile_options(bramble_test_env PRIVATE ${BRAMBLE_TEST_OPTIONS})
+    target_compile_definitions(bramble_test_env PRIVATE _REENTRANT)
+    target_link_libraries(bramble_test_env PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(bramble_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
 endif()
+
+# Compile settings every test program's own sources share.
+function(bramble_test_compile target)
+  target_compile_options(${target} PRIVATE ${BRAMBLE_TEST_OPTIONS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(BRAMBLE_TEST_USES_PCH)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_precompile_headers(${target} REUSE_FROM bramble_test_env)
+  endif()
+endfunction()
 
 function(bramble_test name)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS;PROGRAM" "SOURCES;DEPS;ENV" ${ARGN})
@@ -109,8 +140,7 @@ function(bramble_test name)
     set(exe ${name})
     add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:bramble_test_env>)
     file(GENERATE OUTPUT $<TARGET_FILE:${name}>.env CONTENT "${defaults}\n")
-    target_compile_options(${name} PRIVATE ${BRAMBLE_WARNINGS})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    bramble_test_compile(${name})
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   endif()
   file(MAKE_DIRECTORY ${workdir})
@@ -154,8 +184,7 @@ function(bramble_test_group program name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET ${program})
     add_executable(${program} $<TARGET_OBJECTS:bramble_test_env>)
-    target_compile_options(${program} PRIVATE ${BRAMBLE_WARNINGS})
-    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    bramble_test_compile(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     set_property(TARGET ${program} PROPERTY BRAMBLE_GROUP_DIR ${CMAKE_CURRENT_BINARY_DIR})
     set_property(GLOBAL APPEND PROPERTY BRAMBLE_TEST_GROUPS ${program})
