@@ -9,6 +9,9 @@ SOAK      ?= build-soak
 TSAN      ?= build-tsan
 GENERATOR := -G Ninja
 DEMO      ?= $(CURDIR)/demo
+# The test stages' builds keep line tables only (-g1): a failure's stack
+# trace names files and lines; a debugger session wants a build of its own.
+LINES     := -DBRAMBLE_DEBUG_LINES=ON
 
 .PHONY: all deps build play asan stress fuzz test test-plain test-asan test-stress test-fuzz soak tsan run run-display demo-data bench-idle clean
 
@@ -18,7 +21,7 @@ deps:
 	@./scripts/install-deps.sh
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINES)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,23 +32,26 @@ play: deps $(BUILD)/build.ninja
 	@echo "building BrambleGame, SoundPump and make-demo-data in $(BUILD)/ ($(JOBS) jobs)"
 	cmake --build $(BUILD) -j $(JOBS) --target play
 
+# The sanitizer and stress builds build what ctest runs (the target
+# `tests`): no benchmark, no fuzz seeder, no tool no test runs.
 $(ASAN)/build.ninja:
-	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRAMBLE_SANITIZE=ON -DBRAMBLE_BENCH=OFF
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRAMBLE_SANITIZE=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 asan: deps $(ASAN)/build.ninja
-	cmake --build $(ASAN) -j $(JOBS)
+	cmake --build $(ASAN) -j $(JOBS) --target tests
 
 $(STRESS)/build.ninja:
-	cmake -S . -B $(STRESS) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_GC_STRESS=ON -DBRAMBLE_BENCH=OFF -DBRAMBLE_ONLY=""
+	cmake -S . -B $(STRESS) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_GC_STRESS=ON -DBRAMBLE_BENCH=OFF -DBRAMBLE_ONLY="" $(LINES)
 
 # The stress stage runs the whole suite with a collection at every
-# allocation. Only the runtime library is compiled differently, so the rest
-# comes from the compiler cache of the plain build.
+# allocation. Only the runtime library is compiled differently (its flags
+# are otherwise the plain build's), so the rest comes from the compiler
+# cache of the plain build.
 stress: deps $(STRESS)/build.ninja
-	cmake --build $(STRESS) -j $(JOBS)
+	cmake --build $(STRESS) -j $(JOBS) --target tests
 
 $(FUZZ)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 FUZZ_SECONDS ?= 10
 FUZZ_ONLY    ?= .

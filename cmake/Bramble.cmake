@@ -5,22 +5,35 @@
 #       includes "runtime/jint.h", "platform/paths.h" and so on.
 #       PKG names pkg-config modules (imported as PkgConfig::<module>).
 #   bramble_test(<name> LABEL <label> SOURCES ... [DEPS ...] [ENV ...]
-#                [TIMEOUT <s>] [SHARDS <n>])
+#                [TIMEOUT <s>] [SHARDS <n>] [PROGRAM <program>])
 #       GoogleTest program registered with CTest under <label>. TIMEOUT is
 #       a hang guard (300 s unless given, three times as long in sanitizer
 #       and collector-stress builds); programs with longer guards are
 #       started first. SHARDS n registers the program n times as <name>.<i>,
 #       each running every n-th of its tests (GoogleTest's own sharding) in
 #       a work folder of its own, so a long program's tests run side by side.
+#       PROGRAM puts the test's sources into the executable <program>,
+#       shared with other tests of the same folder (one link for them all;
+#       their sources must not clash); ctest still runs each test as before,
+#       in a process of its own running only its own sources' tests, and
+#       <name> in the build folder is a script that runs it by hand.
 #   bramble_bench(<name> SOURCES ... [DEPS ...])
 #       Google Benchmark program (never run by ctest).
 #   bramble_label_test(<label> <target>...)
 #       counts programs under a test label for its tests-<label> target
 #       (bramble_test does it itself; tests added by hand call it).
 #   bramble_label_targets()
-#       makes the tests-<label> targets, once every test is known.
+#       makes the tests-<label> targets and `tests` (all of them), once
+#       every test is known.
 
 set(BRAMBLE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# Line tables only: a stack trace still names files and lines, and the
+# objects, the links and the compiler cache are several times smaller.
+option(BRAMBLE_DEBUG_LINES "Debug information as line tables only (-g1)" OFF)
+if(BRAMBLE_DEBUG_LINES)
+  add_compile_options(-g1)
+endif()
 
 if(BRAMBLE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -63,20 +76,73 @@ set(BRAMBLE_TEST_ENV
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
   UBSAN_OPTIONS=print_stacktrace=1)
 
+# A test program's own sources are glue around the libraries (which keep
+# their optimisation): -O1 compiles them in about two thirds of -O2's time.
+set(BRAMBLE_TEST_OPTIONS ${BRAMBLE_WARNINGS})
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+  list(APPEND BRAMBLE_TEST_OPTIONS -O1)
+endif()
+
+# The start-up code every test program links (cmake/test_env.cpp). It also
+# carries GoogleTest's headers precompiled (GCC), which every test program
+# reuses: they are about a third of a test source's compile. A precompiled
+# header serves only compiles whose options and tested macros match its
+# own: every test is compiled with _REENTRANT, as those on the system's
+# media libraries are anyway.
+option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program (GCC)" ON)
+set(BRAMBLE_TEST_USES_PCH OFF)
+if(BRAMBLE_TESTS)
+  add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
+  if(BRAMBLE_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(BRAMBLE_TEST_USES_PCH ON)
+    target_compile_options(bramble_test_env PRIVATE ${BRAMBLE_TEST_OPTIONS})
+    target_compile_definitions(bramble_test_env PRIVATE _REENTRANT)
+    target_link_libraries(bramble_test_env PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(bramble_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
+# Compile settings every test program's own sources share.
+function(bramble_test_compile target)
+  target_compile_options(${target} PRIVATE ${BRAMBLE_TEST_OPTIONS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(BRAMBLE_TEST_USES_PCH)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_precompile_headers(${target} REUSE_FROM bramble_test_env)
+  endif()
+endfunction()
+
 function(bramble_test name)
-  cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT;SHARDS;PROGRAM" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT A_LABEL)
     message(FATAL_ERROR "bramble_test(${name}) needs a LABEL")
   endif()
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   set(env "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${workdir}/device;BRAMBLE_WINDOW_DIR=${workdir}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV}")
-  # The same environment is the program's default when run by hand.
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cpp
-    CONTENT "#define BRAMBLE_TEST_DEFAULT_ENV \"${env}\"\n#define BRAMBLE_TEST_WORKDIR \"${workdir}\"\n#include \"cmake/test_env.cpp\"\n")
-  add_executable(${name} ${A_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cpp)
-  target_compile_options(${name} PRIVATE ${BRAMBLE_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # The same environment is the program's default when run by hand, read
+  # from <program>.env by the one test_env object (a variable set first
+  # wins there: the test's own come first, as they win under ctest).
+  set(defaults ${A_ENV} ${BRAMBLE_TEST_ENV} BRAMBLE_DEVICE_ROOT=${workdir}/device
+    BRAMBLE_WINDOW_DIR=${workdir}/windows BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+  string(REPLACE ";" "\n" defaults "${workdir};${defaults}")
+  if(A_PROGRAM)
+    # A program of a shared executable: its sources and libraries join it;
+    # ctest runs the executable with BRAMBLE_TEST_PROGRAM naming this
+    # program, and a script by the program's name runs it by hand.
+    set(exe ${A_PROGRAM})
+    bramble_test_group(${A_PROGRAM} ${name} SOURCES ${A_SOURCES} DEPS ${A_DEPS})
+    set(env "${env};BRAMBLE_TEST_PROGRAM=${name}")
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.env CONTENT "${defaults}\n")
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}
+      CONTENT "#!/bin/sh\n# ${name}: the tests of its sources in $<TARGET_FILE_NAME:${A_PROGRAM}>.\nBRAMBLE_TEST_PROGRAM=${name} BRAMBLE_TEST_DEFAULTS=\"${CMAKE_CURRENT_BINARY_DIR}/${name}.env\" exec \"$<TARGET_FILE:${A_PROGRAM}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  else()
+    set(exe ${name})
+    add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:bramble_test_env>)
+    file(GENERATE OUTPUT $<TARGET_FILE:${name}>.env CONTENT "${defaults}\n")
+    bramble_test_compile(${name})
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  endif()
   file(MAKE_DIRECTORY ${workdir})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -89,22 +155,82 @@ function(bramble_test name)
     foreach(i RANGE ${last})
       set(shardwork ${workdir}/shard-${i})
       file(MAKE_DIRECTORY ${shardwork})
-      add_test(NAME ${name}.${i} COMMAND ${name} WORKING_DIRECTORY ${shardwork})
+      add_test(NAME ${name}.${i} COMMAND ${exe} WORKING_DIRECTORY ${shardwork})
+      set(shardenv "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${shardwork}/device;BRAMBLE_WINDOW_DIR=${shardwork}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+      if(A_PROGRAM)
+        set(shardenv "${shardenv};BRAMBLE_TEST_PROGRAM=${name}")
+      endif()
       set_tests_properties(${name}.${i} PROPERTIES
         LABELS ${A_LABEL}
         TIMEOUT ${A_TIMEOUT}
         COST ${A_TIMEOUT}
-        ENVIRONMENT "${BRAMBLE_TEST_ENV};BRAMBLE_DEVICE_ROOT=${shardwork}/device;BRAMBLE_WINDOW_DIR=${shardwork}/windows;BRAMBLE_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+        ENVIRONMENT "${shardenv}")
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
+    add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${workdir})
     set_tests_properties(${name} PROPERTIES
       LABELS ${A_LABEL}
       TIMEOUT ${A_TIMEOUT}
       COST ${A_TIMEOUT}
       ENVIRONMENT "${env}")
   endif()
-  bramble_label_test(${A_LABEL} ${name})
+  bramble_label_test(${A_LABEL} ${exe})
+endfunction()
+
+# One executable for several test programs of a folder (bramble_test ...
+# PROGRAM <program>): made by the first, joined by the others; its main()
+# (cmake/test_group_main.cpp) runs the tests of one program's sources.
+function(bramble_test_group program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET ${program})
+    add_executable(${program} $<TARGET_OBJECTS:bramble_test_env>)
+    bramble_test_compile(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    set_property(TARGET ${program} PROPERTY BRAMBLE_GROUP_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    set_property(GLOBAL APPEND PROPERTY BRAMBLE_TEST_GROUPS ${program})
+  endif()
+  get_property(dir TARGET ${program} PROPERTY BRAMBLE_GROUP_DIR)
+  if(NOT dir STREQUAL CMAKE_CURRENT_BINARY_DIR)
+    # Programs find their helpers and data beside themselves.
+    message(FATAL_ERROR "bramble_test(${name}): program ${program} belongs to another folder")
+  endif()
+  set(relative "")
+  foreach(src IN LISTS A_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    target_sources(${program} PRIVATE ${abs})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    string(APPEND relative "${rel}\\n")
+  endforeach()
+  target_link_libraries(${program} PRIVATE ${A_DEPS})
+  if("bramble_runtime_testmain" IN_LIST A_DEPS)
+    set_property(TARGET ${program} PROPERTY BRAMBLE_GROUP_RUNTIME 1)
+  endif()
+  set_property(TARGET ${program} APPEND_STRING PROPERTY BRAMBLE_GROUP_TABLE "    {\"${name}\", \"${relative}\"},\n")
+endfunction()
+
+# The table of programs and main() of each shared executable, once all its
+# programs are known.
+function(bramble_test_group_mains)
+  get_property(programs GLOBAL PROPERTY BRAMBLE_TEST_GROUPS)
+  foreach(program IN LISTS programs)
+    get_property(table TARGET ${program} PROPERTY BRAMBLE_GROUP_TABLE)
+    get_property(runtime TARGET ${program} PROPERTY BRAMBLE_GROUP_RUNTIME)
+    if(NOT runtime)
+      set(runtime 0)
+    endif()
+    set(main ${CMAKE_BINARY_DIR}/test_groups/${program}_main.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "// The test programs that share ${program}, each with its sources.
+#define BRAMBLE_GROUP_RUNTIME ${runtime}
+struct BrambleTestProgram {
+    const char* name;
+    const char* sources;
+};
+static const BrambleTestProgram kPrograms[] = {
+${table}};
+#include \"cmake/test_group_main.cpp\"
+" @ONLY)
+    target_sources(${program} PRIVATE ${main})
+  endforeach()
 endfunction()
 
 function(bramble_label_test label)
@@ -113,15 +239,20 @@ function(bramble_label_test label)
 endfunction()
 
 function(bramble_label_targets)
+  bramble_test_group_mains()
   get_property(labels GLOBAL PROPERTY BRAMBLE_TEST_LABELS)
   if(NOT labels)
     return()
   endif()
   list(REMOVE_DUPLICATES labels)
+  # `tests`: every label's programs, what ctest runs and nothing more (no
+  # benchmark, no fuzz seeder).
+  add_custom_target(tests)
   foreach(label IN LISTS labels)
     get_property(programs GLOBAL PROPERTY BRAMBLE_TESTS_${label})
     add_custom_target(tests-${label})
     add_dependencies(tests-${label} ${programs})
+    add_dependencies(tests tests-${label})
   endforeach()
 endfunction()
 

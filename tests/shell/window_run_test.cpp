@@ -126,6 +126,19 @@ struct Frame {
     bool differsFrom(const Frame& other) const {
         return width != other.width || height != other.height || pixels != other.pixels;
     }
+    // Whether every pixel that differs from `other` lies within one box of
+    // `size` by `size` pixels.
+    bool changedWithin(const Frame& other, int size) const {
+        if (width != other.width || height != other.height) return false;
+        int left = width, top = height, right = -1, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (pixels[size_t(y) * width + x] == other.pixels[size_t(y) * width + x]) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        return right - left < size && bottom - top < size;
+    }
 };
 
 std::string windowName(Display* display, ::Window w) {
@@ -323,9 +336,11 @@ protected:
             }
         }
     }
-    // Waits until the picture has stood still for `still` (an animation or
-    // a transition is over); 120 s is only the hang guard.
-    void waitStill(std::chrono::milliseconds still) {
+    // Waits until the picture has stood still for `still` (a transition is
+    // over); 120 s is only the hang guard. A menu's cursor row keeps its
+    // letters waving for as long as it shows: changes within one box of
+    // `ripple` pixels (a word of the row) are not movement.
+    void waitStill(std::chrono::milliseconds still, int ripple = 0) {
         const auto t0 = Clock::now();
         Frame last = grab();
         auto since = Clock::now();
@@ -333,8 +348,8 @@ protected:
             std::this_thread::sleep_for(30ms);
             Frame now = grab();
             if (now.differsFrom(last)) {
+                if (!now.changedWithin(last, ripple)) since = Clock::now();
                 last = std::move(now);
-                since = Clock::now();
             }
         }
     }
@@ -447,8 +462,8 @@ TEST_F(WindowRun, LogosToTheFirstLevelWithSoundThenCloseLeavesTheSave) {
     ASSERT_TRUE(gameRunning());
     f.save(work_ / "question.ppm");
     // The menu takes input once its opening transition is over and the
-    // picture stands still.
-    waitStill(2s);
+    // picture stands still but for the cursor row's waving letters.
+    waitStill(2s, 64);
 
     // The title reads upright: the demo's banner (a wide box) lies with its
     // wider side along the window's. A click a busy machine loses is made

@@ -285,6 +285,9 @@ std::vector<std::string> secondNamesUnwritten(const fs::path& root, const std::v
         bool written = false, found = false;
         for (const auto& [file, l] : lines)
             for (size_t i = 0; i < l.size(); ++i) {
+                // Both patterns hold the field's name: a line without it is
+                // no declaration (and the regular expressions are slow).
+                if (l[i].find(r.field()) == std::string::npos) continue;
                 const bool isMember = maybeMember && file.size() >= 18 &&
                                       file.compare(file.size() - 18, 18, "game/actor/actor.h") == 0 &&
                                       std::regex_search(l[i], member);

@@ -379,8 +379,11 @@ TEST_F(MenuRows, OptionsAndTheirScreens) {
     });
 }
 
-TEST_F(MenuRows, PauseMenuAndItsQuestions) {
-    const auto toPlay = [&] {
+// The pause menu's rows, its three questions (each row of each) and the
+// quit question's "yes": tests of their own, so that the shards spread them.
+class PauseMenuRows : public MenuRows {
+protected:
+    void toPlay() {
         if (d.gameState() == kPlay) return;
         toMainMenu();
         game::cg().skipIntro = true;
@@ -392,10 +395,9 @@ TEST_F(MenuRows, PauseMenuAndItsQuestions) {
         }
         ASSERT_EQ(d.gameState(), kPlay) << trail();
         steps(10);
-    };
-    bool soundBefore = false;
-    const Enter pause = [&] {
-        // Back to play, then paused afresh (the list at its top).
+    }
+    // Back to play, then paused afresh (the list at its top).
+    void pause() {
         for (int i = 0; i < 8 && d.gameState() != kPlay && d.gameState() != kPause &&
                         game::cg().stateStackDepth > 0 && !d.ended();
              ++i) {
@@ -411,22 +413,10 @@ TEST_F(MenuRows, PauseMenuAndItsQuestions) {
         ASSERT_TRUE(d.stepUntil(kPause, 100)) << trail();
         steps(20);
         soundBefore = game::cg().soundOn != 0;
-    };
-    pressEveryRow("pause menu", kPause, pause, [&](jint id) {
-        switch (id) {
-        case 2: return RowOutcome{kPlay, {}, "play resumes"};
-        case 3: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 21; }, "the restart question"};
-        case 9:
-            return RowOutcome{kStays, [&] { return (game::cg().soundOn != 0) != soundBefore; }, "the sound toggles"};
-        case 0x1000A: return RowOutcome{kHelp, {}, "the help pages"};
-        case 0x10000: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 6; }, "the leave question"};
-        case 0x10003: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 4; }, "the quit question"};
-        default: return RowOutcome{kStays, {}, "an unknown row"};
-        }
-    });
-    // The questions of the pause menu: "no" goes back to the pause menu,
-    // "yes" does what it asks.
-    for (jint question : {21, 6, 4}) {
+    }
+    // The pause menu's question: "no" goes back to the pause menu, "yes"
+    // does what it asks.
+    void pressEveryQuestionRow(jint question) {
         const Enter ask = [&, question] {
             pause();
             game::pushQuestionMenu(question, 1);
@@ -442,8 +432,32 @@ TEST_F(MenuRows, PauseMenuAndItsQuestions) {
             // Yes to the quit question ends the program: pressed once, last.
             return RowOutcome{kSkip, {}, ""};
         });
-        if (d.ended()) break;
     }
+    bool soundBefore = false;
+};
+
+TEST_F(PauseMenuRows, EveryRowOfThePauseMenu) {
+    pressEveryRow("pause menu", kPause, [&] { pause(); }, [&](jint id) {
+        switch (id) {
+        case 2: return RowOutcome{kPlay, {}, "play resumes"};
+        case 3: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 21; }, "the restart question"};
+        case 9:
+            return RowOutcome{kStays, [&] { return (game::cg().soundOn != 0) != soundBefore; }, "the sound toggles"};
+        case 0x1000A: return RowOutcome{kHelp, {}, "the help pages"};
+        case 0x10000: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 6; }, "the leave question"};
+        case 0x10003: return RowOutcome{kQuestion, [] { return game::questionMenuId() == 4; }, "the quit question"};
+        default: return RowOutcome{kStays, {}, "an unknown row"};
+        }
+    });
+}
+
+TEST_F(PauseMenuRows, EveryRowOfTheRestartQuestion) { pressEveryQuestionRow(21); }
+
+TEST_F(PauseMenuRows, EveryRowOfTheLeaveQuestion) { pressEveryQuestionRow(6); }
+
+TEST_F(PauseMenuRows, EveryRowOfTheQuitQuestionThenYesQuits) {
+    pressEveryQuestionRow(4);
+    if (d.ended()) return;
     pause();
     game::pushQuestionMenu(4, 1);
     steps(2);
