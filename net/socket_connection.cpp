@@ -271,9 +271,13 @@ SocketConnectionImpl::SocketConnectionImpl(String* name, jint mode, jboolean tim
     if (channel->client().Create()) channel->client().Connect(host.c_str(), port);
 }
 
+// A connection collected while a stream it opened is still reachable leaves
+// the socket to that stream: the channel (and its client, whose destructor
+// closes the socket) goes with its last holder, so a program that keeps only
+// the stream reads on. Without streams the connection closes as it goes.
 void SocketConnectionImpl::finalize() {
     if (m_state) {
-        close();
+        if (m_state->channel.use_count() == 1) close();
         delete m_state;
         m_state = nullptr;
     }

@@ -1,7 +1,8 @@
 // SocketConnectionImpl end to end against loopback peers: sending and
 // receiving through the streams, line reading, no byte lost between single
 // and bulk reads, refused connections (their error box, headless), close
-// while a read blocks, descriptors never closed twice, and a collection while
+// while a read blocks, descriptors never closed twice, a stream that reads on
+// after its connection is collected, and a collection while
 // another Java thread blocks in a socket read.
 #include "tests/net/java_fixture.h"
 
@@ -95,10 +96,15 @@ TEST_F(SocketConnection, SendsAndReceivesThroughItsStreams) {
 TEST_F(SocketConnection, NothingReceivedIsLostBetweenSingleAndBulkReads) {
     std::atomic<int> step{0};
     LoopbackServer peer([&](int fd) {
+        // Each wait gives up after 60 s, so a failed read ends the test
+        // instead of leaving this peer waiting for a step that never comes.
+        auto waitStep = [&](int n) {
+            for (int i = 0; i < 60000 && step.load() < n; ++i) std::this_thread::sleep_for(1ms);
+        };
         writeAll(fd, "abcdef");
-        while (step.load() < 1) std::this_thread::sleep_for(1ms);
+        waitStep(1);
         writeAll(fd, "ghij");
-        while (step.load() < 2) std::this_thread::sleep_for(1ms);
+        waitStep(2);
         writeAll(fd, "klm");
     });
     javax_microedition_io_SocketConnection* c = connectTo(peer.port());
@@ -198,6 +204,34 @@ void openUseAndClose(void* portArg) {
     out->write(jint('x'));
     EXPECT_EQ(takeException(), cid::java_io_IOException);
     c->close();  // twice is harmless
+}
+
+// Opens a connection, keeps only its input stream and collects: the stream
+// still reads what the peer sends.
+void readAfterTheConnectionIsDropped(void* stateArg) {
+    auto* state = static_cast<std::pair<uint16_t, std::string>*>(stateArg);
+    std::string url = "socket://127.0.0.1:" + std::to_string(state->first);
+    java_io_InputStream* in =
+        socketView(bramble::net::openConnection(String::fromUtf8(url), 3, 0))->openInputStream();
+    Application::instance()->objects().gc(ObjectManager::kForced);
+    for (jint b = in->read(); b >= 0; b = in->read()) {
+        if (Application::pendingException()) {
+            state->second += "<exception>";
+            Application::clearPendingException();
+            break;
+        }
+        state->second.push_back(static_cast<char>(b));
+    }
+}
+
+TEST_F(SocketConnection, AStreamReadsOnAfterItsConnectionIsCollected) {
+    LoopbackServer peer([](int fd) {
+        std::this_thread::sleep_for(50ms);
+        writeAll(fd, "still here");
+    });
+    std::pair<uint16_t, std::string> state{peer.port(), {}};
+    runOnJavaThread(&readAfterTheConnectionIsDropped, &state);
+    EXPECT_EQ(state.second, "still here");
 }
 
 TEST_F(SocketConnection, ClosedStreamsFailAndTheDescriptorIsNeverClosedTwice) {
