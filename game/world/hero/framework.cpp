@@ -137,8 +137,6 @@ void setShotCounters(cActor* shot) {
     shot->counterLimit = 3;
 }
 bool isLevel7() { return cg().stage == 7; }
-// The scripted camera scroll runs: camera flag 64 and no transition.
-bool transitionFlag64Idle() { return (cg().cameraFlags & 64) && !cg().inTransition; }
 void kill(cActor* h) { game::behaviour::kill(h); }
 
 // --- behaviours ---------------------------------------------------------------
@@ -178,9 +176,5 @@ jint climbExitDir() { return cg().climbExitDir; }
 bool touchZone(jint i) { return isTouchInRect(padZone(i)); }
 bool touchInZones() { return touchZone(1) || touchZone(0) || touchZone(2); }
 bool dialogHoldsHero() { return game::isDialogActive() && (cg().dialogMode == 2 || cg().dialogMode == 3); }
-void decrementVariable6() {
-    const jint v = game::getVariable(6);
-    if (v > 0) game::setVariable(6, v - 1, false);
-}
 
 }  // namespace game::hero

@@ -3,6 +3,7 @@
 // of a medium), idle and move animations, the roll start, the run speed of
 // the auto-scrolling level, the forced push, the carrying move and the
 // fixed-speed rule of DASH and POWER_RUN.
+#include "game/flow/states.h"
 #include "game/world/hero/util.h"
 
 namespace game::hero {

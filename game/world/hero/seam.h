@@ -179,7 +179,6 @@ jint& scrollDelay();
 jint& scrollStepX();
 jint& scrollStepY();
 jint& worldFlags(cActor* hero);
-bool transitionFlag64Idle();
 jint cameraX();
 jint& runSpeedFactor();
 jint& lookAheadX();
@@ -232,7 +231,6 @@ void switchToNextHero();
 // --- the hero's step -----------------------------------------------------
 bool inSegmentRange(cActor* hero);            // inside an active segment object's range
 jint timer(cActor* a);
-void decrementVariable6();
 void setHeroAttackBox(cActor* hero, jint w, jint h, jint centred);
 bool keyReleased(jint gameKey);
 void readHeroInput();

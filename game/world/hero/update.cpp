@@ -4,6 +4,7 @@
 // slopes), the pending switches, then one UPDATE of the current state.
 #include <initializer_list>
 
+#include "game/flow/variables.h"
 #include "game/world/hero/util.h"
 
 namespace game::hero {

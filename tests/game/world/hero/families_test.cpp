@@ -742,5 +742,49 @@ TEST_F(HeroStep, IceUnderTheFeetAndLeavingIt) {
     EXPECT_EQ(ca().heroIceMode, 0);
 }
 
+// A scripted scroll (camera flag 64) pushes a walking hero along by its step
+// only while the scroll's countdown is idle (-1); the screen's own
+// transition has no say in it.
+TEST_F(HeroStep, TheScrollPushesAWalkingHeroOnlyWhileItsCountdownIsIdle) {
+    struct Case {
+        jint countdown;
+        jboolean inTransition;
+        jint minVx;  // the walk's 2640, and 4 px (1024) more with the push
+    } cases[] = {{-1, 0, 2640 + 1024}, {5, 0, 2640}, {-1, 1, 2640 + 1024}};
+    for (const Case& c : cases) {
+        start();
+        cActor::setFacing(hero, 0);
+        enter(HeroState::WALK);
+        cg().cameraFlags = 74;
+        cg().scrollStepX = 4;
+        cg().scrollDelay = c.countdown;
+        cg().inTransition = c.inTransition;
+        cg().keysHeld = cg().keysCurrent = 8768;  // right
+        collision() = hit::LANDED | hit::VERTICAL;
+        behave();
+        ASSERT_EQ(state(), HeroState::WALK);
+        EXPECT_EQ(m(6), c.minVx) << "countdown " << c.countdown << ", transition " << int{c.inTransition};
+        EXPECT_EQ(m(7), 4800);
+    }
+}
+
+// The hero's step counts game variable 6 down to 0 by a plain store: the
+// panel is not told of it (no bit in the changed-variables mask).
+TEST_F(HeroStep, VariableSixCountsDownWithoutAMark) {
+    struct Case {
+        jint before, after;
+    } cases[] = {{5, 4}, {1, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        start();
+        enter(HeroState::STAND);
+        cg().heroStatus->data()[6] = c.before;
+        cg().variableChangedMask = 0;
+        collision() = hit::LANDED | hit::VERTICAL;
+        behave();
+        EXPECT_EQ(game::getVariable(6), c.after) << c.before;
+        EXPECT_EQ(cg().variableChangedMask & (1 << 6), 0) << c.before;
+    }
+}
+
 }  // namespace
 }  // namespace herotest
