@@ -230,7 +230,18 @@ TEST_F(HeroDashFamily, PowerRunEndsOnlyOnTheGround) {
     actionMask() = act::JUMP_UP;
     tick();
     EXPECT_EQ(ca().powerRunAirborne, 1);
+    // On the ground with vy 0 while the curve runs (index 1 of 2): the hero
+    // still rises as JUMP reads it (vy below 1), so the jump goes on. The
+    // air control is armed, so the controls leave vy alone.
     actionMask() = 0;
+    ca().runFlagA = 1;
+    ca().jumpCurveIndex = 0;
+    m(3) = 0;
+    tick();
+    EXPECT_EQ(ca().jumpCurveIndex, 1);
+    EXPECT_EQ(m(3), 0);
+    EXPECT_EQ(ca().powerRunAirborne, 1) << "a landing with vy 0 before the curve ends";
+    EXPECT_EQ(hero->child, nullptr) << "no landing dust";
     collision() = 0;
     tick();
     EXPECT_EQ(state(), HeroState::POWER_RUN) << "timer out in the air";
