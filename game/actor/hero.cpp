@@ -9,6 +9,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/gmath.h"
 #include "game/flow/input.h"
+#include "game/flow/screen.h"
 #include "game/flow/screens/dialog.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
@@ -78,6 +79,51 @@ void game::applyHeroJumpVelocity(cActor* h, bool alt) {
     h->motion->data()[3] = scaleCurveValue(ca().jumpCurve, ca().jumpCurveIndex, k);
 }
 
+void game::handleHeroControls(cActor* h) {
+    // A launch given a duration keeps the run counter up.
+    if (ca().heroFlagA) cg().runCounter = 16;
+    if (!isLevel7() && heroVars()[6] == 0 && tryEnterHeroState7(h)) return;
+    const jint d = heroVars()[0];
+    const jint key = d == 0 ? 0 : (d < 0 ? 8 : 16);
+    const bool held = (ca().heroActionMask & (key | 0x80004)) || h->anim == 9 || h->anim == 19;
+    if (!ca().runFlagA) {
+        if (isStandingClear()) {
+            h->motion->data()[3] = 0;
+            playSound(15);
+            ca().runFlagA = 1;
+        } else if (ca().heroStateTicks >= 5) {
+            ca().runFlagA = 1;
+        }
+    }
+    if (!held) {
+        h->flightSteer = 1;
+        h->motion->data()[2] = java::imul(d, 1920);
+    }
+    if (h->flightSteer && heroVars()[6] == 0 && game::hero::steerHeroFacing(h, 2280, 2280, true)) {
+        h->motion->data()[0] = 0;
+        h->motion->data()[2] = java::imul(heroVars()[0], 1920);
+        heroVars()[0] = 0;
+        if (ca().heroActionMask & 0x8001C) ca().inputOptions |= 1;
+    }
+    if (!ca().runFlagA || ca().heroLaunched) {
+        game::hero::steerHero(h, ca().heroLaunched || held);
+        applyHeroJumpVelocity(h, held);
+    } else {
+        if (heroVars()[0] < 0)
+            h->setVelocityLimitsX(-heroVars()[1], -480);
+        else if (heroVars()[0] > 0)
+            h->setVelocityLimitsX(480, heroVars()[1]);
+        if (h->flightSteer) h->motion->data()[0] = java::imul(heroVars()[0], -640);
+        h->motion->data()[1] = 960;
+    }
+    ca().jumpCurveIndex += 1;
+    if (h->motion->data()[3] > 0 && heroVars()[5] == -1) h->setAnim(10);
+    if (h->motion->data()[3] < 0 && isStandingClear()) {
+        h->motion->data()[2] = java::imul(h->motion->data()[2], 352) >> 8;
+        h->setVelocityLimitsY(0, 25600);
+    }
+}
+
 void game::heroState37(cActor* h, jint phase) {
     if (!h) return;
     if (phase == 0) {
@@ -111,6 +157,10 @@ jint game::floorMod(jint a, jint b) {
 }
 
 jint game::mapAnimByAngle(cActor* a, jint base) { return base + 4 * (floorMod(22 - a->getPart(1), 360) / 45); }
+
+void game::setMappedAnimThen(cActor* a, jint first, jint then, bool steps) {
+    a->setAnimThen(mapAnimByAngle(a, first), mapAnimByAngle(a, then), steps);
+}
 
 jint game::getCarryAnim(cActor* h, jint dir) {
     bool disagree = h && ((dir > 0) != (h->facing == 0));
@@ -169,6 +219,27 @@ bool game::isHeroHittable() {
     if (s == 5 || s == 12 || s == 15 || s == 16) return true;
     return s == 38 && theHero() && theHero()->anim == 25;
 }
+
+bool game::isHeroParamsNeutral() { return heroVars()[1] == 4128 && heroVars()[2] == 4128; }
+
+bool game::isHeroOnMount() {
+    const jint r = ca().collisionResult;
+    const cActor* m = ca().mountActor;
+    return (r & 4) && (r & 16) && m && m->type == 6;
+}
+
+bool game::isHeroActionKeyPressed(cActor* a) {
+    return ca().physicsDy == 0 && (ca().heroActionMask & 0x8001C) && a->subtype != 3010;
+}
+
+bool game::isHeroBlockedSideways() {
+    const jint r = ca().collisionResult;
+    if (!(r & 4)) return false;
+    const cActor* m = ca().mountActor;
+    return !((r & 16) && m && m->type == 6);
+}
+
+bool game::isTargetType94() { return cg().targetActor && cg().targetActor->type == 94; }
 
 bool game::isHeroInputFree() { return !(cg().inputBlock & 1) && ca().heroInputLock != 0x7FFFFFFF; }
 

@@ -11,6 +11,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/contact.h"
+#include "game/actor/hero.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/contact.h"
 #include "game/behaviour/damage.h"
@@ -479,7 +480,7 @@ void active(cActor* a) {
             hitA(a);
             markHit(a);
             stop(a);
-        } else if (a->type == 69 ? landed() : hero::isHeroBlockedSideways()) {
+        } else if (a->type == 69 ? landed() : isHeroBlockedSideways()) {
             leave(a);
         }
         return;
@@ -525,12 +526,12 @@ void active(cActor* a) {
     case 107:
         if (a->timer < 0) {
             leave(a);
-            hero::heroInputLock() &= static_cast<jint>(0x80000000u);
+            ca().heroInputLock &= static_cast<jint>(0x80000000u);
             if (h) h->setAnim(0);
         } else if (h && touchesHero(a) && h->anim != 111) {
             const jint col = a->posX / 36, row = a->box ? a->box->data()[3] / 36 : a->posY / 36;
             if (world::getTileFlags(a, col, row) & 8) {
-                hero::heroInputLock() |= 0x7fffffff;
+                ca().heroInputLock |= 0x7fffffff;
                 cActor::stopMotion(h);
                 hero::setHeroState(h, 0);
                 h->setAnim(111);
@@ -612,7 +613,7 @@ void active(cActor* a) {
     case 73: {
         const jint cx = cg().cameraX;
         if (a->timer < 0 || a->posX > java::iadd(cx, 800) || a->posX < java::isub(cx, 400) ||
-            hero::isHeroBlockedSideways())
+            isHeroBlockedSideways())
             return leave(a);
         cActor* m = ca().mountActor;
         if (m && (m->type == 6 || m->type == 49)) m->contactFlags |= 0x2000;

@@ -256,9 +256,6 @@ void dropCarried(cActor* h) { game::dropCarried(h); }
 void throwCarried(cActor* a, jint kind, jint dir, jint tx, jint ty) { throwActor(a, kind, dir, tx, ty); }
 bool tryMountAction(cActor* h, jint setFacing, jint f) { return game::tryMountAction(h, setFacing != 0, f); }
 void setClimbDirection(cActor* h, jint d) { game::setClimbDirection(h, d); }
-void setMappedAnimThen(cActor* a, jint first, jint then, jint flags) {
-    a->setAnimThen(mapAnimByAngle(a, first), mapAnimByAngle(a, then), flags != 0);
-}
 bool isProgressBitClear(jint bits) { return game::isProgressBitClear(bits); }
 bool isHeroDead() { return game::isHeroDead(cg().heroStatus); }
 cActor* spawnFromTemplate(jint templateId, jint x, jint y) { return game::spawnFromTemplate(templateId, x, y); }

@@ -28,75 +28,6 @@
 
 namespace game::hero {
 
-// --- hero predicates ------------------------------------------------------------
-bool isHeroParamsNeutral() { return heroVar(1) == 4128 && heroVar(2) == 4128; }
-bool isHeroActionKeyPressed(cActor* a) {
-    return ca().physicsDy == 0 && (ca().heroActionMask & act::ANY_JUMP) && a->subtype != 3010;
-}
-bool isHeroBlockedSideways() {
-    jint r = ca().collisionResult;
-    if (!(r & hit::SIDE)) return false;
-    cActor* m = ca().mountActor;
-    return !((r & hit::ACTOR) && m && m->type == 6);
-}
-bool isHeroOnMount() {
-    jint r = ca().collisionResult;
-    cActor* m = ca().mountActor;
-    return (r & 4) && (r & 16) && m && m->type == 6;
-}
-bool isTargetType94() { return cg().targetActor && cg().targetActor->type == 94; }
-
-// --- in-air control (JUMP and POWER_RUN, once a step) ---------------------------
-void handleHeroControls(cActor* h) {
-    // A launch given a duration keeps the run counter up.
-    if (ca().heroFlagA) cg().runCounter = 16;
-    if (!isLevel7() && heroVar(6) == 0 && has(act::DOWN) && h->subtype != 3010) {
-        setHeroState(h, HeroState::STOMP);
-        return;
-    }
-    jint d = heroVar(0);
-    jint key = d == 0 ? 0 : (d < 0 ? act::JUMP_LEFT : act::JUMP_RIGHT);
-    bool held = has(key | act::STRAIGHT_JUMP) || h->anim == 9 || h->anim == 19;
-    if (!ca().runFlagA) {
-        jint r = ca().collisionResult;
-        if ((r & 8) && !(r & hit::LANDED) && !(r & 192)) {
-            setVy(h, 0);
-            playSound(15);
-            ca().runFlagA = 1;
-        } else if (heroStateTicks() >= 5) {
-            ca().runFlagA = 1;
-        }
-    }
-    if (!held) {
-        h->flightSteer = 1;
-        setVx(h, d * 1920);
-    }
-    if (h->flightSteer && heroVar(6) == 0 && steerHeroFacing(h, 2280, 2280, true)) {
-        setAx(h, 0);
-        setVx(h, heroVar(0) * 1920);
-        setHeroVar(0, 0);
-        if (has(act::ANY_JUMP)) inputOptions() |= 1;
-    }
-    if (!ca().runFlagA || ca().heroLaunched) {
-        steerHero(h, ca().heroLaunched || held);
-        applyHeroJumpVelocity(h, held);
-    } else {
-        if (heroVar(0) < 0)
-            limitsX(h, -heroVar(1), -480);
-        else if (heroVar(0) > 0)
-            limitsX(h, 480, heroVar(1));
-        if (h->flightSteer) setAx(h, heroVar(0) * -640);
-        setAy(h, 960);
-    }
-    jumpCurveIndex() += 1;
-    if (vy(h) > 0 && heroVar(5) == -1) setAnim(h, 10);
-    jint r = ca().collisionResult;
-    if (vy(h) < 0 && (r & 8) && !(r & hit::LANDED) && !(r & 192)) {
-        setVx(h, java::imul(vx(h), 352) >> 8);
-        limitsY(h, 0, 25600);
-    }
-}
-
 // --- framework operations -------------------------------------------------------
 // A held actor's throw, handed to its behaviour (AI state 24): kind 1 flies
 // ahead in the direction dir, kind 2 to the aim marker's position. The
@@ -136,7 +67,6 @@ void setShotCounters(cActor* shot) {
     shot->counter = 0;
     shot->counterLimit = 3;
 }
-bool isLevel7() { return cg().stage == 7; }
 void kill(cActor* h) { game::behaviour::kill(h); }
 
 // --- behaviours ---------------------------------------------------------------

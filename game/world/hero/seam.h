@@ -77,7 +77,6 @@ jint chainMode(cActor* chain);
 jint swingSide(cActor* chain);
 jint swingBoost(cActor* chain);
 void setSwingBoost(cActor* chain, jint v);
-void setMappedAnimThen(cActor* a, jint first, jint then, jint flags);
 
 // --- hero-side statics of the framework --------------------------------
 jint& heroState();
@@ -118,15 +117,12 @@ jint heroStateEffectFlags(jint s);
 
 // --- framework operations on the hero ------------------------------------
 bool tryEnterHeroState2(cActor* hero);
-void handleHeroControls(cActor* hero);
 void applyHeroJumpVelocity(cActor* hero, bool alt);
 void applyHeroHit(cActor* hero, jint kind, jint dir, bool enter);
 void resetHeroStateAfterLanding();
 void holdHeroState();
 jint getCarryAnim(cActor* hero, jint dir);
 bool updateFacingFromKeys(cActor* hero);
-bool isHeroActionKeyPressed(cActor* hero);
-bool isHeroParamsNeutral();
 bool isHeroDead();
 bool isFacingPartner(cActor* hero);
 bool tryMountAction(cActor* hero, jint a, jint b);
@@ -144,12 +140,9 @@ bool hasTileClassAtRight(cActor* hero, jint classMask);
 jint getTileColumn(cActor* hero, jint edge);
 jint getTileFlagsAtFeet(cActor* hero, jint edge);
 bool isProgressBitClear(jint bits);
-bool isTargetType94();
 void moveHeroBy(cActor* hero, jint dx256, jint dy256);
 bool isHeroSubtype(cActor* a);
 void setHeroMove(cActor* hero, jint kind, jint param, jint mode, jint duration);
-bool isHeroBlockedSideways();
-bool isHeroOnMount();
 bool tryDropCarried(cActor* hero);
 bool approachLimit(cActor* a, jint limit, jint velocityIndex, jint positionIndex, jint flag);
 jint heroState37(cActor* hero, jint phase);
@@ -168,7 +161,6 @@ void stepTilesUntilClass(cActor* a, jint dx, jint dy, jint classMask);
 void setClimbDirection(cActor* a, jint dir);
 jint climbExitDir();
 jint probeSlopeGround(cActor* hero);
-bool isLevel7();
 bool isAnyScriptActive();
 bool scriptHoldsHero();                     // input block bit value 1
 bool isScriptTarget(jint uniqueId);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "game/actor/actor.h"
+#include "game/actor/hero.h"
 #include "game/data/statics.h"
+#include "game/flow/screen.h"
 #include "game/world/hero/machine.h"
 #include "game/world/hero/seam.h"
 #include "game/world/hero/state.h"
