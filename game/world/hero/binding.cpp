@@ -213,16 +213,6 @@ jint& boostFrames() { return ca().boostFrames; }
 bool heroSkipScroll() { return ca().heroSkipScroll != 0; }
 jint& autoRunHalt() { return ca().autoRunHalt; }
 cActor* targetActor() { return cg().targetActor; }
-bool inSegmentRange(cActor* h) {
-    ObjectArray* segs = ca().segments;
-    for (jint i = 0; segs && i < segs->length() && i < 3; ++i) {
-        IntArray* r = static_cast<IntArray*>(segs->data()[i]);
-        if (!r || r->length() < 7 || r->data()[0] == 0) continue;
-        const jint* e = r->data();
-        if (h->posX >= e[4] && h->posX <= e[6] && h->posY >= e[5] - 480 && h->posY <= e[5] + 480) return true;
-    }
-    return false;
-}
 void playSound(jint id) { game::playSound(id); }
 void requestGameState(jint state) { requestSetState(state); }
 void resetKeys() { game::resetKeys(); }

@@ -9,8 +9,6 @@ namespace {
 
 constexpr jint kLedgeClasses = 0x5EEF81FF;
 
-jint floorDiv36(jint v) { return v >= 0 ? v / 36 : -((-v + 35) / 36); }
-
 void clearModes() {
     for (jint i = 0; i < 4; ++i) setHeroMode(i, 0);
 }

@@ -221,7 +221,6 @@ void removeActor(cActor* a);
 void switchToNextHero();
 
 // --- the hero's step -----------------------------------------------------
-bool inSegmentRange(cActor* hero);            // inside an active segment object's range
 jint timer(cActor* a);
 void setHeroAttackBox(cActor* hero, jint w, jint h, jint centred);
 bool keyReleased(jint gameKey);
