@@ -41,13 +41,6 @@ void setHeroAttackBox(cActor* h, jint w, jint hh, jint centred) { cActor::setHer
 bool approachLimit(cActor* a, jint limit, jint vIndex, jint pIndex, jint flag) {
     return cActor::approachLimit(a, limit, vIndex, pIndex, flag != 0);
 }
-bool wayUpHitsType8(cActor* h) {
-    ShortArray* b = ca().spareBox;
-    if (!b || b->length() < 4) return false;
-    jint top = boxEdge(h, 1);
-    cActor::setBox(b, boxEdge(h, 0), top - (boxEdge(h, 3) - top), boxEdge(h, 2), top);
-    return hitsActiveType8Actor(b);
-}
 bool levelRect(jint id, jint* left, jint* top, jint* width, jint* height) {
     jint n = findRectIndex(id);
     if (n < 0) return false;

@@ -118,6 +118,13 @@ void enterHeroState28(cActor* hero) {
 
 void forceHeroFall(cActor* hero) { changeState(hero, HeroState::FALL); }
 
+void clearHeroModes() {
+    ca().heroAltMode = 0;
+    ca().heroMireMode = 0;
+    ca().heroClimbMode = 0;
+    ca().heroIceMode = 0;
+}
+
 void applyHeroStateTables(cActor* hero, jint s) {
     IntArray* anims = ca().heroStateAnims;
     if (!anims || !anims->inBounds(s)) return;

@@ -28,6 +28,8 @@ void enterHeroState27(cActor* hero);
 void enterHeroState28(cActor* hero);
 // FALL forced from outside (a pit): the five steps without a camera reset.
 void forceHeroFall(cActor* hero);
+// The four mode bytes (swim, mire, climb, ice) cleared.
+void clearHeroModes();
 void applyHeroStateTables(cActor* hero, jint state);
 jint heroDropCarried(cActor* hero);
 void cancelHeroGrab();

@@ -146,7 +146,6 @@ void setHeroMove(cActor* hero, jint kind, jint param, jint mode, jint duration);
 bool tryDropCarried(cActor* hero);
 bool approachLimit(cActor* a, jint limit, jint velocityIndex, jint positionIndex, jint flag);
 jint heroState37(cActor* hero, jint phase);
-bool wayUpHitsType8(cActor* hero);    // scratch box above the hero meets an active type-8 actor
 
 // --- world ---------------------------------------------------------------
 jint getTileFlags(jint col, jint row);
