@@ -346,6 +346,7 @@ jint tryHeroAction(cActor* h) {
     if (!has(act::ACTION)) return 0;
     if (held) {
         if (ca().grabMode == 3) {
+            // Thrown ahead: the item's own throw state (AI 24) carries it out.
             behaviour::enterState24(held, 1, dirOf(h), 0, 0, 4);
             held->aiState = 24;
             resetKeys();
