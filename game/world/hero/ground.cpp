@@ -2,6 +2,7 @@
 // action tests they share (the action key, crouching, standing up).
 // In every UPDATE the first test that acts ends the step.
 #include "game/actor/helpers.h"
+#include "game/actor/levels.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/states.h"
 #include "game/flow/input.h"

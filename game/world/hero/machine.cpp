@@ -8,6 +8,7 @@
 #include "game/actor/helpers.h"
 #include "game/actor/hero.h"
 #include "game/actor/levels.h"
+#include "game/flow/sound.h"
 #include "game/flow/states.h"
 #include "game/flow/variables.h"
 #include "game/sprite/sprite.h"

@@ -110,6 +110,10 @@ void applyFixedSpeed(cActor* h);
 
 // FLY speeds: base x f >> 8 over 64 bits.
 jint flySpeed(jint base, jint f);
+// FLY's shot: a level actor of template 199 at (x + 70, y - 24) of the
+// hero, made in play (flag 0x80000), its counter 0 of a limit of 3 and
+// physics flag 0x200; null when the level actor pool is full.
+cActor* fireShot(cActor* hero);
 
 void updateSwimEffect(cActor* h);
 void setSwimBox(cActor* h);

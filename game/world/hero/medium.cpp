@@ -1,5 +1,6 @@
 // Medium states: PADDLE (prone, always moving left between 1280 and 1920),
 // MIRE (slow movement in class-20 cells) and SWIM_STROKE (one stroke).
+#include "game/flow/input.h"
 #include "game/flow/variables.h"
 #include "game/world/body.h"
 #include "game/world/camera.h"
