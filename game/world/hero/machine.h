@@ -5,8 +5,8 @@
 // forced changes, which share one five-step protocol (changeState).
 #pragma once
 
-#include "game/world/hero/seam.h"
 #include "game/world/hero/state.h"
+#include "runtime/object.h"
 
 class cActor;
 

@@ -10,7 +10,6 @@
 #include "game/data/statics.h"
 #include "game/flow/screen.h"
 #include "game/world/hero/machine.h"
-#include "game/world/hero/seam.h"
 #include "game/world/hero/state.h"
 
 namespace game::hero {
@@ -27,15 +26,11 @@ inline void setAx(cActor* a, jint v) { setMotionEntry(a, mo::AX, v); }
 inline void setAy(cActor* a, jint v) { setMotionEntry(a, mo::AY, v); }
 inline void setVx(cActor* a, jint v) { setMotionEntry(a, mo::VX, v); }
 inline void setVy(cActor* a, jint v) { setMotionEntry(a, mo::VY, v); }
-inline void limitsX(cActor* h, jint lo, jint hi) { h->setVelocityLimitsX(lo, hi); }
-inline void limitsY(cActor* h, jint lo, jint hi) { h->setVelocityLimitsY(lo, hi); }
 // cActor.heroStateVars, read afresh.
 inline jint* heroVars() { return ca().heroStateVars->data(); }
 // -1 facing left, 1 facing right.
 inline jint dirOf(cActor* h) { return h->facing == 1 ? -1 : 1; }
 inline bool has(jint bits) { return (ca().heroActionMask & bits) != 0; }
-inline bool landed() { return (ca().collisionResult & hit::LANDED) != 0; }
-inline void clearPhysicsBit(cActor* h, jint bit) { h->physicsFlags &= ~bit; }
 inline jint clampi(jint v, jint lo, jint hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline jint absi(jint v) { return v < 0 ? -v : v; }
 inline bool isKind113(cActor* h) { return h->subtype == 113 || h->subtype == 237; }

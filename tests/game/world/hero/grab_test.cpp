@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/world/body.h"
 #include "tests/game/world/hero/stage.h"
 
 namespace herotest {
@@ -201,7 +202,7 @@ TEST_F(HeroDashFamily, SlopeSlideKeysAndTheEndOfTheSlope) {
     setCell(11, 9, 25 | 0x4000);
     ASSERT_EQ(cellClass(11, 9), 25);
     collision() = 64 | 8 | 0x100000;
-    ASSERT_EQ(probeSlopeGround(hero), 0x30003);
+    ASSERT_EQ(game::world::probeSlopeGround(hero), 0x30003);
     ASSERT_EQ(cg().tileMirrored, 1);
     setVars({60, 480, 7200, 0, 0, 0, 0, 0, 0});
     enter(HeroState::SLOPE_SLIDE);
