@@ -54,7 +54,8 @@ void enterPhase47Then50(cActor* self);
 void enterPhase51(cActor* self, jint flag);
 void enterPhase52(cActor* self, jint k, jint next);
 void enterGrabPhase(cActor* self, cActor* other, jint flag);
-// Type-92 code 9: step counter down; past 0 with counterLimit < 0 an event.
+// Type-92 codes 9 and 18: the phase's step counter (counter) down; past 0
+// with counterLimit < 0 the pattern goes on (an event) and animation 0.
 void type92Code9(cActor* self);
 // Pending hit defeats the actor (type 3 with animation 7); false without one.
 bool tryDefeatByHit(cActor* self);
