@@ -44,8 +44,6 @@ inline jint& bossCounter() { return cg().bossCounter; }
 // The number of boss bit masks (17), which bounds the counting waits.
 jint bossMaskCount();
 
-// Code of the type-102/103 pattern at i, -1 past either end.
-jint mordleCode(jint i);
 // Code of the type-92 pattern at i, -1 past either end.
 jint magicianCode(jint i);
 jint mordleLength();

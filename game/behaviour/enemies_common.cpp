@@ -16,7 +16,6 @@
 #include "game/behaviour/contact.h"
 #include "game/behaviour/damage.h"
 #include "game/behaviour/fields.h"
-#include "game/behaviour/fields_enemies.h"
 #include "game/behaviour/approach.h"
 #include "game/behaviour/linkpath.h"
 #include "game/behaviour/messages.h"
@@ -117,6 +116,11 @@ bool anchorBelowHero() {
     return h && bossPart(14) > java::ishl(h->posY, 8);
 }
 
+// A spring toward the anchor in the actor's own parts record ([0] x, [1] y,
+// 1/256 px), not the boss's: APPROACH of the same helpers heads for those
+// entries too. The boss's parts give the anchor only through the set-up,
+// which copies boss entries 11 and 12 or 14 into them (types 95 and 96);
+// the boss's entry 14 itself is read by anchorBelowHero alone.
 void followAnchorSpring(cActor* a) {
     if (!a->motion || !a->parts || a->parts->length() < 2) return;
     jint* m = a->motion->data();
@@ -312,7 +316,7 @@ void approach(cActor* a) {
         return;
     case 108:
         if (landed()) {
-            if (cActor* m = cg().bossMinionB) pickupLanded(m) = 1;
+            if (cActor* m = cg().bossMinionB) m->pickupLanded = 1;
             stop(a);
             a->releaseChild();
             a->aiState = kEnemyActive;
