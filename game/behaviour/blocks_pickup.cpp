@@ -21,7 +21,6 @@
 #include "game/data/statics.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
-#include "game/actor/actor.h"
 #include "game/world/hero/machine.h"
 #include "game/world/hero/state.h"
 #include "game/world/map.h"

@@ -551,6 +551,10 @@ void chooseMove102(cActor* self, jint code) {
 void updateType102(cActor* self) {
     const jint code = currentCode();
     bossTakeHit(self, code);
+    // cGame.bossIntroTicks is a frame counter that pattern code 13 waits on
+    // (106 frames) and the moves reset; no routine of the game is given the
+    // counting, so the boss counts it here, once a frame before its moves,
+    // and holds it at the int maximum instead of wrapping.
     if (cg().bossIntroTicks < 0x7FFFFFFF) cg().bossIntroTicks += 1;
     switch (self->aiState) {
     case 0:
