@@ -45,7 +45,7 @@ void initJumpState(cActor* h) {
     ca().heroLaunched = 0;
     ca().jumpHoldTicks = 0;
     h->setVelocityLimitsX(0, 0);
-    jint a = heroVars()[5];
+    jint a = stateVars()[5];
     if (a != -1 && a != h->anim) h->setAnim(a);
     ca().inputOptions |= 1;
     ca().runUpJump = 0;
@@ -62,7 +62,7 @@ void initJumpState(cActor* h) {
     setAy(h, 0);
     setStandingBox(h);
     if (isHeroParamsNeutral())
-        setVx(h, heroVars()[0] * 2848);
+        setVx(h, stateVars()[0] * 2848);
     else
         h->setVelocityLimitsX(-25600, 25600);
     applyHeroJumpVelocity(h, true);
@@ -95,7 +95,7 @@ jint heroState3(cActor* h, jint phase) {
     if (!isContactBit20()) {
         ca().heroMovingFlag = 1;
         setHeroState(h, HeroState::FALL);
-        if (heroVars()[5] != -1) h->setAnim(heroVars()[5]);
+        if (stateVars()[5] != -1) h->setAnim(stateVars()[5]);
         return 0;
     }
     landingDust(h);
@@ -209,7 +209,7 @@ jint heroState36(cActor* h, jint phase) {
         h->setVelocityLimitsX(-25600, 25600);
         h->setVelocityLimitsY(-25600, 25600);
         setAx(h, 0);
-        jint d = heroVars()[0];
+        jint d = stateVars()[0];
         setVx(h, d > 0 ? 1126 : (d < 0 ? -1126 : 0));
         ca().jumpSpeedCarry = absi(vx(h));
         setAy(h, 256);
@@ -235,7 +235,7 @@ jint heroState36(cActor* h, jint phase) {
     }
     if (steerHeroFacing(h, 358, 1126, true)) {
         setAx(h, 153 * dirOf(h));
-        heroVars()[0] = 0;
+        stateVars()[0] = 0;
         if (has(act::ANY_JUMP)) ca().inputOptions |= 1;
     }
     if (vy(h) < 0 && ceiling) {
@@ -249,7 +249,7 @@ jint heroState36(cActor* h, jint phase) {
     } else {
         h->setAnim(10);
         setHeroState(h, HeroState::FALL);
-        if (heroVars()[5] != -1) h->setAnim(heroVars()[5]);
+        if (stateVars()[5] != -1) h->setAnim(stateVars()[5]);
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 namespace game::hero {
 
 jint heroState17(cActor* h, jint phase) {
-    jint speed = heroVars()[0];
+    jint speed = stateVars()[0];
     if (phase == HeroPhase::ENTER) {
         cActor::setFacing(h, speed < 0 ? 1 : 0);
         h->setVelocityLimitsX(speed, speed);

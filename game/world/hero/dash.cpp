@@ -36,10 +36,10 @@ void applySpeed(cActor* h, jint speed) {
 }
 
 void storeSlideRange(cActor* h) {
-    jint lo = heroVars()[1], hi = heroVars()[2];
+    jint lo = stateVars()[1], hi = stateVars()[2];
     if (ca().slideDir == 1) {
-        lo = -heroVars()[2];
-        hi = -heroVars()[1];
+        lo = -stateVars()[2];
+        hi = -stateVars()[1];
     }
     ca().slideMinSpeed = lo;
     ca().slideMaxSpeed = hi;
@@ -50,7 +50,7 @@ void storeSlideRange(cActor* h) {
 
 jint heroState5(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        heroVars()[0] = 13;
+        stateVars()[0] = 13;
         h->contactFlags &= ~1;
         applyFixedSpeed(h);
         setStandingBox(h);
@@ -67,7 +67,7 @@ jint heroState5(cActor* h, jint phase) {
         applyHeroHit(h, 41, 99, true);
         return 0;
     }
-    if (ca().heroStateTicks < heroVars()[0]) {
+    if (ca().heroStateTicks < stateVars()[0]) {
         applySpeed(h, dashSpeed(h, true));
         if (isHeroOnMount()) {
             behaviour::knockback(h, h->facing == 1 ? 1 : -1, 16, 512, 2560, 0, 512);
@@ -135,7 +135,7 @@ jint heroState20(cActor* h, jint phase) {
 jint heroState11(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         playSound(15);
-        h->setAnim(heroVars()[0]);
+        h->setAnim(stateVars()[0]);
         heroDropCarried(h);
         cancelHeroGrab();
         return 0;
@@ -158,7 +158,7 @@ jint heroState10(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         cancelHeroGrab();
         h->physicsFlags &= ~0x201;
-        h->setAnim(heroVars()[1]);
+        h->setAnim(stateVars()[1]);
         cActor::stopMotion(h);
         h->setVelocityLimitsX(-4096, 4096);
         h->setVelocityLimitsY(-4096, 4096);
@@ -167,15 +167,15 @@ jint heroState10(cActor* h, jint phase) {
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        heroVars()[2] = 0;
+        stateVars()[2] = 0;
         return 0;
     }
     setVx(h, 0);
-    jint v = (heroVars()[3] - h->motion->data()[mo::FY]) / 2;
+    jint v = (stateVars()[3] - h->motion->data()[mo::FY]) / 2;
     setVy(h, absi(v) < 256 ? 0 : v);
     if (h->flags & 0x10000000) {
-        heroVars()[0] = h->motion->data()[mo::FX];
-        heroVars()[3] = h->motion->data()[mo::FY];
+        stateVars()[0] = h->motion->data()[mo::FX];
+        stateVars()[3] = h->motion->data()[mo::FY];
     }
     auto reached = [h](jint target, jint vIndex, jint pIndex, jint wallBit, jint contactBit) {
         if (cActor::approachLimit(h, target, vIndex, pIndex, true) || (ca().collisionResult & wallBit)) return true;
@@ -185,10 +185,10 @@ jint heroState10(cActor* h, jint phase) {
         }
         return false;
     };
-    bool xDone = reached(heroVars()[0], 2, 4, hit::SIDE, 16);
-    bool yDone = reached(heroVars()[3], 3, 5, hit::VERTICAL, 32);
+    bool xDone = reached(stateVars()[0], 2, 4, hit::SIDE, 16);
+    bool yDone = reached(stateVars()[3], 3, 5, hit::VERTICAL, 32);
     if (isAnyKeyHeld() || isKeyPressed(-1) || (xDone && yDone && h->isAnimDone())) {
-        jint next = heroVars()[2];
+        jint next = stateVars()[2];
         // A stored number that names no state would leave the hero in a
         // state without a handler for good: the landing rule instead.
         if (next != 0 && !isHeroState(next)) {
@@ -252,7 +252,7 @@ jint heroState8(cActor* h, jint phase) {
     }
     if (!has(upBit) && ca().slideHoldTicks < 1) {
         bool right = vx(h) != 0 ? vx(h) > 0 : ca().slideDir == 0;
-        setAx(h, right ? clampi(ax(h) + heroVars()[0], 0, 960) : clampi(ax(h) - heroVars()[0], -960, 0));
+        setAx(h, right ? clampi(ax(h) + stateVars()[0], 0, 960) : clampi(ax(h) - stateVars()[0], -960, 0));
     }
     jint probe = world::probeSlopeGround(h);
     if (probe != 0x30003 && probe != 0x30004) setHeroState(h, HeroState::SKID);
@@ -274,13 +274,13 @@ jint heroState9(cActor* h, jint phase) {
     if (vx(h) > 0) {
         h->setVelocityLimitsY(lo / 4, hi / 4);
         setVy(h, vx(h) / 4);
-        setAx(h, clampi(ax(h) + heroVars()[0], 0, 960));
+        setAx(h, clampi(ax(h) + stateVars()[0], 0, 960));
     } else {
         h->setVelocityLimitsY(-hi / 4, -lo / 4);
         setVy(h, -vx(h) / 4);
-        setAx(h, clampi(ax(h) - heroVars()[0], -960, 0));
+        setAx(h, clampi(ax(h) - stateVars()[0], -960, 0));
     }
-    if (!(h->box->data()[2] >= heroVars()[4] && h->box->data()[0] <= heroVars()[5])) setHeroState(h, HeroState::DASH);
+    if (!(h->box->data()[2] >= stateVars()[4] && h->box->data()[0] <= stateVars()[5])) setHeroState(h, HeroState::DASH);
     return 0;
 }
 

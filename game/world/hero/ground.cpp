@@ -177,7 +177,7 @@ jint heroState6(cActor* h, jint phase) {
 
 jint heroState16(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        jint r = h->facing == 1 ? -heroVars()[0] : heroVars()[0];
+        jint r = h->facing == 1 ? -stateVars()[0] : stateVars()[0];
         if (absi(r) > absi(vx(h))) setVx(h, r);
         h->setVelocityLimitsX(-4320, 4320);
         setLowBox(h);

@@ -17,13 +17,13 @@ namespace game::hero {
 namespace {
 
 void setJumpVars(jint d, jint h1, jint h2, jint power, jint anim, jint leap) {
-    heroVars()[0] = d;
-    heroVars()[1] = h1;
-    heroVars()[2] = h2;
-    heroVars()[3] = 256;
-    heroVars()[4] = power;
-    heroVars()[5] = anim;
-    heroVars()[6] = leap;
+    stateVars()[0] = d;
+    stateVars()[1] = h1;
+    stateVars()[2] = h2;
+    stateVars()[3] = 256;
+    stateVars()[4] = power;
+    stateVars()[5] = anim;
+    stateVars()[6] = leap;
 }
 
 bool isSolidCell(jint flags) { return (flags & 8) != 0 && (flags & 0x40000000) == 0; }
@@ -117,7 +117,7 @@ bool canEnterState16(cActor* h) {
 bool tryEnterState16(cActor* h) {
     if (!has(act::ROLL_LEFT | act::ROLL_RIGHT) || h->subtype == 3010 || !canEnterState16(h)) return false;
     cActor::setFacing(h, has(act::ROLL_LEFT) ? 1 : 0);
-    heroVars()[0] = 4320;
+    stateVars()[0] = 4320;
     setHeroState(h, HeroState::ROLL);
     return true;
 }

@@ -27,8 +27,8 @@ Requests directionRequests(cActor* h, bool withJumpBits) {
 }  // namespace
 
 void steerHero(cActor* h, bool fullSpeed) {
-    jint s = (fullSpeed || ca().runUpJump) ? heroVars()[2] : heroVars()[1];
-    jint d = heroVars()[0];
+    jint s = (fullSpeed || ca().runUpJump) ? stateVars()[2] : stateVars()[1];
+    jint d = stateVars()[0];
     if (isHeroParamsNeutral() && d != 0) {
         if (fullSpeed)
             setAx(h, 0);

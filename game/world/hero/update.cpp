@@ -168,9 +168,9 @@ void updateHero(cActor* h) {
             if ((s == 0x30003 || s == 0x30004) && ca().physicsDy == 0 &&
                 !stateIn({HeroState::SLOPE_SLIDE, HeroState::JUMP, HeroState::PLAY_ACTION, HeroState::KNOCKBACK,
                           HeroState::HURLED})) {
-                heroVars()[0] = 60;
-                heroVars()[1] = 480;
-                heroVars()[2] = s == 0x30003 ? 7200 : 6000;
+                stateVars()[0] = 60;
+                stateVars()[1] = 480;
+                stateVars()[2] = s == 0x30003 ? 7200 : 6000;
                 ca().slideHoldTicks = ca().heroState == HeroState::DASH ? 13 : 0;
                 setHeroState(h, HeroState::SLOPE_SLIDE);
             } else if ((s == 0x10001 || s == 0x30002) && cg().tileMirrored == h->facing &&

@@ -26,8 +26,8 @@ inline void setAx(cActor* a, jint v) { setMotionEntry(a, mo::AX, v); }
 inline void setAy(cActor* a, jint v) { setMotionEntry(a, mo::AY, v); }
 inline void setVx(cActor* a, jint v) { setMotionEntry(a, mo::VX, v); }
 inline void setVy(cActor* a, jint v) { setMotionEntry(a, mo::VY, v); }
-// cActor.heroStateVars, read afresh.
-inline jint* heroVars() { return ca().heroStateVars->data(); }
+// The hero's state variables (cActor.heroStateVars), read afresh.
+inline jint* stateVars() { return ca().heroStateVars->data(); }
 // -1 facing left, 1 facing right.
 inline jint dirOf(cActor* h) { return h->facing == 1 ? -1 : 1; }
 inline bool has(jint bits) { return (ca().heroActionMask & bits) != 0; }

@@ -15,8 +15,8 @@ bool ridePhase(cActor* h, jint phase) {
         return false;
     }
     if (phase != HeroPhase::UPDATE) return false;
-    h->setAnim(heroVars()[0]);
-    cActor::moveBy(h, (heroVars()[5] / 256 - h->posX) * 256, (heroVars()[3] - h->posY) * 256);
+    h->setAnim(stateVars()[0]);
+    cActor::moveBy(h, (stateVars()[5] / 256 - h->posX) * 256, (stateVars()[3] - h->posY) * 256);
     return true;
 }
 
@@ -28,14 +28,14 @@ void dismount(cActor* h, jint lift) {
 
 void moveRide(cActor* h, jint v) {
     setVx(h, v);
-    heroVars()[5] += v;
+    stateVars()[5] += v;
 }
 
 }  // namespace
 
 void heroState21Step(cActor* h, jint kind, jint b, jint st) {
     ca().heroMovingFlag = 1;
-    jint d = heroVars()[0];
+    jint d = stateVars()[0];
     if (kind == 0) {
         d = 0;
     } else if (kind == 1) {
@@ -47,60 +47,60 @@ void heroState21Step(cActor* h, jint kind, jint b, jint st) {
         cActor::setFacing(h, 0);
         d = 1;
     }
-    heroVars()[0] = d;
-    heroVars()[1] = 2720;
-    heroVars()[2] = 2720;
-    heroVars()[3] = 416;
-    heroVars()[4] = 416;
-    heroVars()[5] = (st == 0 || st == 242) ? 36 : -1;
-    heroVars()[6] = b;
+    stateVars()[0] = d;
+    stateVars()[1] = 2720;
+    stateVars()[2] = 2720;
+    stateVars()[3] = 416;
+    stateVars()[4] = 416;
+    stateVars()[5] = (st == 0 || st == 242) ? 36 : -1;
+    stateVars()[6] = b;
     setHeroState(h, st == 3010 ? HeroState::HOP : HeroState::JUMP);
 }
 
 jint heroState21(cActor* h, jint phase) {
     if (!ridePhase(h, phase)) return 0;
-    switch (heroVars()[0]) {
+    switch (stateVars()[0]) {
     case 75:
     case 76:
         if (h->isOnLastFrame()) {
-            heroVars()[5] = heroVars()[2] * 256;
-            heroVars()[0] = 77;
+            stateVars()[5] = stateVars()[2] * 256;
+            stateVars()[0] = 77;
             cActor::offsetDrawAndBox(h, 0, -89);
         } else {
-            heroVars()[5] += heroVars()[6] * 256;
+            stateVars()[5] += stateVars()[6] * 256;
         }
         break;
     case 77:
         cActor::updateBoxFromSprite(h);
-        if (heroVars()[1] == 1) {
-            heroVars()[0] = 78;
-            heroVars()[1] = 0;
-        } else if (heroVars()[1] == 2) {
+        if (stateVars()[1] == 1) {
+            stateVars()[0] = 78;
+            stateVars()[1] = 0;
+        } else if (stateVars()[1] == 2) {
             dismount(h, 89);
         } else if (has(act::JUMP_UP)) {
-            heroVars()[1] = 1;
-            heroVars()[4] = 0;
+            stateVars()[1] = 1;
+            stateVars()[4] = 0;
         } else if (has(act::JUMP_LEFT) || (has(act::JUMP2) && h->facing == 1)) {
-            heroVars()[1] = 1;
-            heroVars()[4] = 2;
+            stateVars()[1] = 1;
+            stateVars()[4] = 2;
         } else if (has(act::JUMP_RIGHT) || (has(act::JUMP2) && h->facing == 0)) {
-            heroVars()[1] = 1;
-            heroVars()[4] = 3;
+            stateVars()[1] = 1;
+            stateVars()[4] = 3;
         } else if (has(act::CROUCH)) {
-            heroVars()[1] = 2;
+            stateVars()[1] = 2;
         } else if (has(act::LEFT)) {
             cActor::setFacing(h, 1);
-            if (h->posX > heroVars()[7]) moveRide(h, -972);
+            if (h->posX > stateVars()[7]) moveRide(h, -972);
         } else if (has(act::RIGHT)) {
             cActor::setFacing(h, 0);
-            if (h->posX < heroVars()[8]) moveRide(h, 972);
+            if (h->posX < stateVars()[8]) moveRide(h, 972);
         }
         break;
     case 78:
         if (h->isOnLastFrame()) {
             cActor::offsetDrawAndBox(h, 0, 89);
             cActor::moveBy(h, 0, -38400);
-            heroState21Step(h, heroVars()[4], 0, h->subtype);
+            heroState21Step(h, stateVars()[4], 0, h->subtype);
         }
         break;
     default:
@@ -111,50 +111,50 @@ jint heroState21(cActor* h, jint phase) {
 
 jint heroState39(cActor* h, jint phase) {
     if (!ridePhase(h, phase)) return 0;
-    switch (heroVars()[0]) {
+    switch (stateVars()[0]) {
     case 83:
     case 86:
-        if (heroVars()[1] == 2) {
+        if (stateVars()[1] == 2) {
             setLowBox(h);
             setHeroState(h, HeroState::SKID);
             break;
         }
-        heroVars()[0] = 86;
+        stateVars()[0] = 86;
         if (has(act::STRAIGHT_JUMP)) {
-            heroVars()[0] = 84;
+            stateVars()[0] = 84;
             cActor::offsetDrawAndBox(h, 0, -50);
         } else if (!has(act::CROUCH)) {
             if (has(act::LEFT)) {
                 cActor::setFacing(h, 1);
-                if (h->posX > heroVars()[2] - heroVars()[7] + 28) moveRide(h, -2764);
-                heroVars()[0] = 83;
+                if (h->posX > stateVars()[2] - stateVars()[7] + 28) moveRide(h, -2764);
+                stateVars()[0] = 83;
             } else if (has(act::RIGHT)) {
                 cActor::setFacing(h, 0);
-                if (h->posX < heroVars()[8] + heroVars()[2] - 28) moveRide(h, 2764);
-                heroVars()[0] = 83;
+                if (h->posX < stateVars()[8] + stateVars()[2] - 28) moveRide(h, 2764);
+                stateVars()[0] = 83;
             } else {
-                if (heroVars()[4] == 0) heroVars()[1] = 2;
-                heroVars()[0] = 83;
+                if (stateVars()[4] == 0) stateVars()[1] = 2;
+                stateVars()[0] = 83;
             }
         } else {
-            heroVars()[1] = 2;
+            stateVars()[1] = 2;
         }
         break;
     case 84:
         if (h->isAnimDone()) {
-            heroVars()[0] = 87;
+            stateVars()[0] = 87;
             h->setAnim(87);
         }
         break;
     case 85:
         if (h->isAnimDone()) {
             cActor::offsetDrawAndBox(h, 0, 50);
-            heroVars()[0] = 86;
+            stateVars()[0] = 86;
             h->setAnim(86);
         }
         break;
     case 87:
-        if (!has(act::STRAIGHT_JUMP)) heroVars()[0] = 85;
+        if (!has(act::STRAIGHT_JUMP)) stateVars()[0] = 85;
         break;
     default:
         break;
