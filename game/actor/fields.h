@@ -17,8 +17,6 @@
 namespace game::actorfields {
 
 // --- position, box, motion (framework fields) --------------------------------
-inline jint& x(cActor* a) { return a->posX; }
-inline jint& y(cActor* a) { return a->posY; }
 inline ShortArray*& box(cActor* a) { return a->box; }
 inline ShortArray*& attackBox(cActor* a) { return a->attackBox; }
 inline IntArray*& motion(cActor* a) { return a->motion; }

@@ -81,11 +81,10 @@ void activeStar(cActor* a) {
     a->setParam(4, 0);
 }
 
-cActor* boss() { return cg().bossActor; }
-bool bossExists() { return boss() != nullptr; }
+bool bossExists() { return cg().bossActor != nullptr; }
 
 jint bossPart(jint i) {
-    cActor* b = boss();
+    cActor* b = cg().bossActor;
     if (!b || !b->parts || i < 0 || i >= b->parts->length()) return 0;
     return b->parts->data()[i];
 }
@@ -630,7 +629,7 @@ void active(cActor* a) {
         }
         return;
     case 95: {
-        cActor* b = boss();
+        cActor* b = cg().bossActor;
         if (!b) return;
         if (b->aiState == 24) {
             a->setAnim(19);
