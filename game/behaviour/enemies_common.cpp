@@ -10,6 +10,7 @@
 #include "game/behaviour/enemies.h"
 
 #include "game/actor/actor.h"
+#include "game/actor/helpers.h"
 #include "game/actor/contact.h"
 #include "game/actor/hero.h"
 #include "game/actor/pool.h"

@@ -140,8 +140,6 @@ void hideForRespawn(cActor* self, jint n) {
     setIntAt(self->respawnRecord, 0, n);
 }
 
-void switchToType3(cActor* self, jint anim) { game::switchToType3(self, anim); }
-void switchToType11(cActor* self, jint anim) { game::switchToType11(self, anim); }
 
 void despawnActor(cActor* self) {
     if (!self) return;

@@ -23,10 +23,6 @@ void respawn(cActor* self);
 void hide(cActor* self);
 // Hidden with no respawn place; the countdown (respawn entry 0) = n.
 void hideForRespawn(cActor* self, jint n);
-// Flag 0x20000, animation anim (frame reset), type 3, physics flags 0.
-void switchToType3(cActor* self, jint anim);
-// As switchToType3 but type 11 (a falling piece).
-void switchToType11(cActor* self, jint anim);
 // Script command 106: AI state 2, stopped; a carried actor is removed.
 void despawnActor(cActor* self);
 // Removes the actor from the level pool once its animation is done.
