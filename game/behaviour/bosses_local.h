@@ -78,7 +78,6 @@ inline void setPart(cActor* a, jint i, jint v) {
     if (a->parts && i >= 0 && i < a->parts->length()) a->parts->data()[i] = v;
 }
 
-inline jint limit(jint i) { return world::cameraLimit(i); }  // 0 left, 1 top, 2 right, 3 bottom
 
 // Boxes overlap (edges included); false when either is missing.
 inline bool boxesMeet(ShortArray* a, ShortArray* b) { return a && b && cActor::rectsIntersect(a, b); }

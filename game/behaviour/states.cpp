@@ -324,10 +324,6 @@ void takeHitType97(cActor* self, bool fresh) {
     counter(self) = fresh ? 2 : java::isub(counter(self), 1);
 }
 
-void setAnimOffset(cActor* self, jint k) { game::setAnimOffset(self, k); }
-
-jint getAnimForState(cActor* self) { return game::getAnimForState(self); }
-
 void updatePartsCycle(cActor* self) {
     switch (part(self, 9)) {
     case 0: enterPhase51(self, 1); break;

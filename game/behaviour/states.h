@@ -57,10 +57,6 @@ void type92Code9(cActor* self);
 bool tryDefeatByHit(cActor* self);
 // Type 97 takes the hero's hits (fresh: counter 2, else counter - 1).
 void takeHitType97(cActor* self, bool fresh);
-// Animation parts[9] + k (frame state reset when it changes).
-void setAnimOffset(cActor* self, jint k);
-// The phase animation offset of the AI state, or -1.
-jint getAnimForState(cActor* self);
 // By parts[9]: the next phase entry; parts[10] grows by one.
 void updatePartsCycle(cActor* self);
 
