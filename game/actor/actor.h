@@ -225,7 +225,7 @@ public:
     jint bobStep;
     jint bouncePower;
     jint cycleCountB;
-    jint aux312;  // also named pickupLanded (set on a boss helper)
+    jint pickupLanded;  // also named aux312 (set on a boss helper when its pickup lands)
     jint cycleTicks;
     jbyte work320;
     jint lifeTicks, work328, chainMode, swingBoost;

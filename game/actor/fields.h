@@ -17,8 +17,6 @@
 namespace game::actorfields {
 
 // --- position, box, motion (framework fields) --------------------------------
-inline jint& x(cActor* a) { return a->posX; }
-inline jint& y(cActor* a) { return a->posY; }
 inline ShortArray*& box(cActor* a) { return a->box; }
 inline ShortArray*& attackBox(cActor* a) { return a->attackBox; }
 inline IntArray*& motion(cActor* a) { return a->motion; }
@@ -107,7 +105,7 @@ inline jbyte& swingSide(cActor* a) { return a->swingSide; }
 // Phase counter limit beside counter (type 73 set-up frames, multi-part
 // phases, the type-24 family's fifth throw value, a strike target's 2).
 inline jint& counterLimit(cActor* a) { return a->counterLimit; }
-// Free for the families: aux116, aux280 (starts at 1), aux312, work232
+// Free for the families: aux116, aux280 (starts at 1), work232
 // (starts at 1), work320 (byte), work328, work364, auxFlag, auxFlag2.
 
 }  // namespace game::actorfields

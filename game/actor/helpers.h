@@ -38,7 +38,10 @@ jint getAnimForState(cActor* a);
 // the charge and the blows reach out on the side it faces (a box is made
 // when the actor has none).
 void placeBodyBox(cActor* a);
+// Flag 0x20000, animation anim (frame reset), type 3, physics flags 0: the
+// actor becomes a plain effect.
 void switchToType3(cActor* a, jint anim);
+// As switchToType3 but type 11 (a falling piece).
 void switchToType11(cActor* a, jint anim);
 // The segment whose element 0 is id, else the first unused one, else null.
 IntArray* findSlotById(jint id);

@@ -9,6 +9,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/gmath.h"
 #include "game/flow/input.h"
+#include "game/flow/screen.h"
 #include "game/flow/screens/dialog.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
@@ -23,7 +24,7 @@ using namespace game;
 namespace {
 
 cActor* theHero() { return cg().hero; }
-jint* heroVars() { return ca().heroStateVars->data(); }
+jint* stateVars() { return ca().heroStateVars->data(); }
 bool isHeroSubtypeValue(jint s) { return s == 0 || s == 242; }
 
 void setMotionLimits(cActor* a, jint xlo, jint xhi, jint ylo, jint yhi) {
@@ -39,7 +40,7 @@ void game::setHeroMove(cActor* h, jint kind, jint param, jint mode, jint duratio
     if (!h) return;
     jint d = duration == -1 ? 130 : duration;
     ca().heroFlagA = duration != 0;
-    jint* v = heroVars();
+    jint* v = stateVars();
     switch (kind) {
     case 0: v[0] = 0; break;
     case 1: v[0] = h->facing == 1 ? -1 : 1; break;
@@ -57,7 +58,7 @@ void game::setHeroMove(cActor* h, jint kind, jint param, jint mode, jint duratio
 }
 
 void game::applyHeroHit(cActor* h, jint kind, jint direction, bool enter) {
-    jint* v = heroVars();
+    jint* v = stateVars();
     v[0] = direction == 99 ? (h && h->facing == 1 ? -1 : 1) : direction;
     v[1] = v[2] = 5120;
     v[3] = v[4] = 320;
@@ -74,8 +75,53 @@ jint game::scaleCurveValue(IntArray* curve, jint i, jint k) {
 
 void game::applyHeroJumpVelocity(cActor* h, bool alt) {
     if (!h || !h->motion) return;
-    jint k = alt || ca().jumpUseAlt ? heroVars()[4] : heroVars()[3];
+    jint k = alt || ca().jumpUseAlt ? stateVars()[4] : stateVars()[3];
     h->motion->data()[3] = scaleCurveValue(ca().jumpCurve, ca().jumpCurveIndex, k);
+}
+
+void game::handleHeroControls(cActor* h) {
+    // A launch given a duration keeps the run counter up.
+    if (ca().heroFlagA) cg().runCounter = 16;
+    if (!isLevel7() && stateVars()[6] == 0 && tryEnterHeroState7(h)) return;
+    const jint d = stateVars()[0];
+    const jint key = d == 0 ? 0 : (d < 0 ? 8 : 16);
+    const bool held = (ca().heroActionMask & (key | 0x80004)) || h->anim == 9 || h->anim == 19;
+    if (!ca().runFlagA) {
+        if (isStandingClear()) {
+            h->motion->data()[3] = 0;
+            playSound(15);
+            ca().runFlagA = 1;
+        } else if (ca().heroStateTicks >= 5) {
+            ca().runFlagA = 1;
+        }
+    }
+    if (!held) {
+        h->flightSteer = 1;
+        h->motion->data()[2] = java::imul(d, 1920);
+    }
+    if (h->flightSteer && stateVars()[6] == 0 && game::hero::steerHeroFacing(h, 2280, 2280, true)) {
+        h->motion->data()[0] = 0;
+        h->motion->data()[2] = java::imul(stateVars()[0], 1920);
+        stateVars()[0] = 0;
+        if (ca().heroActionMask & 0x8001C) ca().inputOptions |= 1;
+    }
+    if (!ca().runFlagA || ca().heroLaunched) {
+        game::hero::steerHero(h, ca().heroLaunched || held);
+        applyHeroJumpVelocity(h, held);
+    } else {
+        if (stateVars()[0] < 0)
+            h->setVelocityLimitsX(-stateVars()[1], -480);
+        else if (stateVars()[0] > 0)
+            h->setVelocityLimitsX(480, stateVars()[1]);
+        if (h->flightSteer) h->motion->data()[0] = java::imul(stateVars()[0], -640);
+        h->motion->data()[1] = 960;
+    }
+    ca().jumpCurveIndex += 1;
+    if (h->motion->data()[3] > 0 && stateVars()[5] == -1) h->setAnim(10);
+    if (h->motion->data()[3] < 0 && isStandingClear()) {
+        h->motion->data()[2] = java::imul(h->motion->data()[2], 352) >> 8;
+        h->setVelocityLimitsY(0, 25600);
+    }
 }
 
 void game::heroState37(cActor* h, jint phase) {
@@ -111,6 +157,10 @@ jint game::floorMod(jint a, jint b) {
 }
 
 jint game::mapAnimByAngle(cActor* a, jint base) { return base + 4 * (floorMod(22 - a->getPart(1), 360) / 45); }
+
+void game::setMappedAnimThen(cActor* a, jint first, jint then, bool steps) {
+    a->setAnimThen(mapAnimByAngle(a, first), mapAnimByAngle(a, then), steps);
+}
 
 jint game::getCarryAnim(cActor* h, jint dir) {
     bool disagree = h && ((dir > 0) != (h->facing == 0));
@@ -169,6 +219,27 @@ bool game::isHeroHittable() {
     if (s == 5 || s == 12 || s == 15 || s == 16) return true;
     return s == 38 && theHero() && theHero()->anim == 25;
 }
+
+bool game::isHeroParamsNeutral() { return stateVars()[1] == 4128 && stateVars()[2] == 4128; }
+
+bool game::isHeroOnMount() {
+    const jint r = ca().collisionResult;
+    const cActor* m = ca().mountActor;
+    return (r & 4) && (r & 16) && m && m->type == 6;
+}
+
+bool game::isHeroActionKeyPressed(cActor* a) {
+    return ca().physicsDy == 0 && (ca().heroActionMask & 0x8001C) && a->subtype != 3010;
+}
+
+bool game::isHeroBlockedSideways() {
+    const jint r = ca().collisionResult;
+    if (!(r & 4)) return false;
+    const cActor* m = ca().mountActor;
+    return !((r & 16) && m && m->type == 6);
+}
+
+bool game::isTargetType94() { return cg().targetActor && cg().targetActor->type == 94; }
 
 bool game::isHeroInputFree() { return !(cg().inputBlock & 1) && ca().heroInputLock != 0x7FFFFFFF; }
 
@@ -488,7 +559,7 @@ bool game::tryMountAction(cActor* h, bool setFacingArg, jint facing) {
     }
     if (!game::hero::canEnterState16(h) || (ca().heroActionMask & 32)) return false;
     if (setFacingArg) h->facing = facing != 0;
-    heroVars()[0] = 4320;
+    stateVars()[0] = 4320;
     game::hero::setHeroState(h, 16);
     return true;
 }
@@ -590,14 +661,14 @@ void game::pickupState20(cActor* h, jint v) { pickupState(h, 20, 8, v, ca().powe
 
 void game::resetHeroStateAfterLanding() {
     if (ca().landingMode) {
-        heroVars()[0] = 2048;
+        stateVars()[0] = 2048;
         game::hero::setHeroState(theHero(), 17);
     } else {
         game::hero::setHeroState(theHero(), 0);
     }
 }
 
-void game::holdHeroState() { heroVars()[0] = std::max(heroVars()[0], ca().heroStateTicks + 5); }
+void game::holdHeroState() { stateVars()[0] = std::max(stateVars()[0], ca().heroStateTicks + 5); }
 
 void game::enterState23(cActor* h, jint anim, jint param) {
     ca().actionAnim = anim;

@@ -25,6 +25,21 @@ bool tryEnterHeroState7(cActor* hero);
 bool isFacingPartner(cActor* a);
 bool isHeroSubtype(cActor* a);
 bool isHeroHittable();
+// The jump parameters [1] and [2] both 4128 (a plain jump).
+bool isHeroParamsNeutral();
+// The hero rests on a type-6 actor it pushes against (result bits 4 and 16).
+bool isHeroOnMount();
+// physicsDy 0, a jump bit (0x8001C) and a subtype other than 3010.
+bool isHeroActionKeyPressed(cActor* a);
+// The last physics step stopped the hero sideways (result bit 4), unless it
+// also met an actor (bit 16) and the mount is of type 6.
+bool isHeroBlockedSideways();
+bool isTargetType94();
+// setAnimThen with both animations mapped by the angle (mapAnimByAngle).
+void setMappedAnimThen(cActor* a, jint first, jint then, bool steps);
+// The in-air control of JUMP and POWER_RUN, once a step: STOMP on the down
+// bit, the air-control latch, steering, the curve step and the fall pose.
+void handleHeroControls(cActor* hero);
 bool isHeroInputFree();
 void faceHero(cActor* a);
 jint getDirectionToHero(cActor* a);

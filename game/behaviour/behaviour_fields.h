@@ -40,7 +40,9 @@ class cActor;
     /* bossActor: the running boss, or none (also named boss and anchorActor) */      \
     X(cActor*, arenaActor) X(cActor*, bossActor) X(cActor*, bossMinion) X(cActor*, bossMinionB) \
     X(cActor*, bossSpawnA) X(cActor*, bossSlotL) X(cActor*, bossSlotR) X(cActor*, bossCompanion) \
-    /* levelDropChance: read only; the game never sets it (it keeps its start value) */ \
+    /* bossIntroTicks: frames of the pattern boss's fight, counted by the boss */  \
+    /* itself (updateType102); levelDropChance: read only; the game never sets */   \
+    /* it (it keeps its start value) */                                              \
     X(jint, bossIntroTicks) X(jint, levelDropChance)                                 \
     X(jint, scriptsEnabled)  X(jbyte, savedHeroAltMode)                               \
     /* where the hero's last pick-up started; the screen wave a held item */         \

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "game/actor/actor.h"
+#include "game/actor/helpers.h"
 #include "game/actor/hero.h"
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"
@@ -21,7 +22,6 @@
 #include "game/data/statics.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
-#include "game/actor/actor.h"
 #include "game/world/hero/machine.h"
 #include "game/world/hero/state.h"
 #include "game/world/map.h"

@@ -9,8 +9,6 @@
 #include "game/actor/actor.h"
 #include "game/data/fields.h"
 #include "game/data/statics.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/array.h"
 #include "runtime/statics.h"
 

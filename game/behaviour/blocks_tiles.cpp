@@ -23,8 +23,6 @@
 #include "game/sprite/sprite.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 #include "runtime/jint.h"
 #include "runtime/log.h"
 

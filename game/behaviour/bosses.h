@@ -27,6 +27,9 @@ void updateType111(cActor* self);
 // The companion itself is made by spawnCompanionRight (hazards.h).
 
 // --- type 102 and its moves ---
+// Code of the type-102/103 pattern (the boss constants' stepTable, also
+// named bossPattern) at i, -1 past either end.
+jint mordleCode(jint i);
 void updateType102(cActor* self);
 void dropToGroundType102(cActor* self);
 void startBossFight(cActor* self);

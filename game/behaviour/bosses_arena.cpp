@@ -55,22 +55,8 @@ void spawnCompanionAtHero(cActor* h) {
     addActiveActor(c);
 }
 
-// The waits of codes 9 and 18: the phase's step counter (cActor.counter,
-// 48 after a rush of code 2, 64 after code 17) runs down, and once it is
-// below 0 while the hit count is negative (-1 from the catch, lower after
-// hits) the pattern goes on. Counting stepB instead, which state 6 sets to
-// 0 on every step, would end every window at once and the boss could never
-// be hit.
-void code9Window(cActor* self) {
-    counter(self) = java::isub(counter(self), 1);
-    if (counter(self) < 0 && counterLimit(self) < 0) {
-        bossEventCount() = static_cast<jbyte>(bossEventCount() + 1);
-        self->setAnim(0);
-    }
-}
-
 void chooseMove92(cActor* self, jint code) {
-    const jint L = limit(0), T = limit(1);
+    const jint L = world::cameraLimit(0), T = world::cameraLimit(1);
     cActor* h = hero();
     const jint hx = h ? h->posX : cg().cameraX;
     switch (code) {
@@ -159,7 +145,7 @@ void chooseMove92(cActor* self, jint code) {
     case 9:
     case 18:
         stepB(self) = 0;
-        code9Window(self);
+        type92Code9(self);
         break;
     case 2:
     case 17:
@@ -345,7 +331,7 @@ void bossRush(cActor* self) {
         if (!self->isAnimDone()) break;
         self->setAnim(0);
         setPartsMotionBoss(self, bossGoesRightB() ? 4608 : -4608, 0, 0, 0,
-                           bossGoesRightB() ? limit(2) - 16 : limit(0) + 16, self->posY);
+                           bossGoesRightB() ? world::cameraLimit(2) - 16 : world::cameraLimit(0) + 16, self->posY);
         stepB(self) = 2;
         break;
     case 2:
@@ -354,7 +340,7 @@ void bossRush(cActor* self) {
         stepB(self) = 0;
         if (code == 17) {
             cg().shakeTimer = 32;
-            const jint L = limit(0), T = limit(1);
+            const jint L = world::cameraLimit(0), T = world::cameraLimit(1);
             cg().bossSlotL = renewSlot(cg().bossSlotL, L + 243, T + 112);
             cg().bossSlotR = renewSlot(cg().bossSlotR, L + 566, T + 112);
             cActor::spawnChild(self, getSpriteById(7, 18), 8, 0, self->posX, self->posY, 11, 0x2000);
@@ -371,7 +357,7 @@ void bossRush(cActor* self) {
 
 void spawnPair(cActor* self, jint x1, jint x2) {
     (void)self;
-    const jint L = limit(0), T = limit(1);
+    const jint L = world::cameraLimit(0), T = world::cameraLimit(1);
     for (jint k = 0; k < 2; ++k) {
         ShortArray* r = newShortArray(12);
         jshort* d = r->data();

@@ -63,10 +63,10 @@ void bossCharge(cActor* self) {
         step(self) = 2;
         break;
     case 2:
-        if (self->posX < limit(0) + 30) {
+        if (self->posX < world::cameraLimit(0) + 30) {
             setVx(self, 2048);
             cActor::setFacing(self, 1);
-        } else if (self->posX > limit(3) - 30) {
+        } else if (self->posX > world::cameraLimit(3) - 30) {
             // The fourth limit (the bottom) as the turning line, as the
             // arena data place it.
             setVx(self, -2048);
@@ -84,7 +84,7 @@ void bossCharge(cActor* self) {
         dropShot(self, 257, 30, 7, true);
         self->setAnim(2);
         step(self) = 4;
-        targetMotion(self, 2048, limit(0) + 170, self->posY, true);
+        targetMotion(self, 2048, world::cameraLimit(0) + 170, self->posY, true);
         break;
     case 4:
         self->setAnim(3);
@@ -115,7 +115,7 @@ void bossChargeTarget(cActor* self) {
         step(self) = 2;
         break;
     case 2:
-        if (self->posX < limit(0) + 30 || self->posX > limit(3) - 30) {
+        if (self->posX < world::cameraLimit(0) + 30 || self->posX > world::cameraLimit(3) - 30) {
             setVx(self, -vx(self));
             cActor::setFacing(self, self->facing ^ 1);
         }
@@ -149,7 +149,7 @@ void bossSweep(cActor* self) {
     case 1:
         if (!self->isAnimDone()) break;
         step(self) = 2;
-        targetMotion(self, bossSide() ? 2048 : -2048, bossSide() ? limit(0) + 758 : limit(0) + 42, self->posY,
+        targetMotion(self, bossSide() ? 2048 : -2048, world::cameraLimit(0) + (bossSide() ? 758 : 42), self->posY,
                      false);
         break;
     case 2: {
@@ -175,7 +175,7 @@ void bossSweep(cActor* self) {
     case 6:
         if (!self->isAnimDone()) break;
         step(self) = 7;
-        targetMotion(self, bossSide() ? 256 : 512, limit(0) + 170, bossGroundY(), true);
+        targetMotion(self, bossSide() ? 256 : 512, world::cameraLimit(0) + 170, bossGroundY(), true);
         break;
     case 7:
         self->setAnim(3);

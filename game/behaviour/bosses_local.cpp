@@ -4,7 +4,7 @@
 
 #include "runtime/log.h"
 
-namespace game::behaviour::bossutil {
+namespace game::behaviour {
 
 namespace {
 
@@ -15,6 +15,9 @@ jint codeAt(IntArray* table, jint i) {
 }  // namespace
 
 jint mordleCode(jint i) { return codeAt(mordle().stepTable, i); }
+
+namespace bossutil {
+
 jint magicianCode(jint i) { return codeAt(magician().stepTable, i); }
 jint bossMaskCount() { return mordle().maskTable ? mordle().maskTable->length() : 0; }
 
@@ -56,4 +59,6 @@ bool isLive(cActor* a) {
     return slot >= 0 && slot < cg().actorCount && poolActor(slot) == a;
 }
 
-}  // namespace game::behaviour::bossutil
+}  // namespace bossutil
+
+}  // namespace game::behaviour

@@ -44,8 +44,6 @@ inline jint& bossCounter() { return cg().bossCounter; }
 // The number of boss bit masks (17), which bounds the counting waits.
 jint bossMaskCount();
 
-// Code of the type-102/103 pattern at i, -1 past either end.
-jint mordleCode(jint i);
 // Code of the type-92 pattern at i, -1 past either end.
 jint magicianCode(jint i);
 jint mordleLength();
@@ -80,7 +78,6 @@ inline void setPart(cActor* a, jint i, jint v) {
     if (a->parts && i >= 0 && i < a->parts->length()) a->parts->data()[i] = v;
 }
 
-inline jint limit(jint i) { return world::cameraLimit(i); }  // 0 left, 1 top, 2 right, 3 bottom
 
 // Boxes overlap (edges included); false when either is missing.
 inline bool boxesMeet(ShortArray* a, ShortArray* b) { return a && b && cActor::rectsIntersect(a, b); }

@@ -43,8 +43,8 @@ void contactType97(cActor* self, cActor* h) {
     }
     if (h->posY > ShortArray::at(self->box, 1)) return;  // not standing on it
     jint d;
-    if (h->posX <= limit(0) + 36) d = 1;
-    else if (h->posX >= limit(2) - 36) d = -1;
+    if (h->posX <= world::cameraLimit(0) + 36) d = 1;
+    else if (h->posX >= world::cameraLimit(2) - 36) d = -1;
     else d = h->posX > self->posX ? 1 : -1;
     knockback(h, d, 16, 1536, 4352, 0, 512);
 }
@@ -149,7 +149,8 @@ void updateType97(cActor* self) {
     case 48:
         if (counter(self) > 0) {
             jint l = ShortArray::at(self->box, 0), r = ShortArray::at(self->box, 2);
-            if ((l <= limit(0) && self->facing == 0) || (r >= limit(2) && self->facing == 1)) {
+            const bool atLeft = l <= world::cameraLimit(0) && self->facing == 0;
+            if (atLeft || (r >= world::cameraLimit(2) && self->facing == 1)) {
                 cActor::setFacing(self, self->facing ^ 1);
                 counter(self) = java::isub(counter(self), 1);
                 counterLimit(self) = 6;

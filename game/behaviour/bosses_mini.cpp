@@ -336,8 +336,8 @@ void updateType21(cActor* self) {
         jint index = world::findScriptById(param(self, 5));
         if (index < 0) logPrintf("Type-21 boss %d: script id %d names no script", self->uniqueId, param(self, 5));
         self->setParam(5, index);
-        setPart(self, 5, limit(0));
-        setPart(self, 6, limit(2));
+        setPart(self, 5, world::cameraLimit(0));
+        setPart(self, 6, world::cameraLimit(2));
         self->flags |= 0x20000;
         self->setAnim(0);
         timer(self) = 32;

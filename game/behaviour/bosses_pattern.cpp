@@ -221,7 +221,7 @@ void bossMoveCode21(cActor* self) {
         break;
     case 1: {
         if (!self->isAnimDone()) break;
-        jint target = bossSide() ? limit(2) - 140 : limit(0) + 140;
+        jint target = bossSide() ? world::cameraLimit(2) - 140 : world::cameraLimit(0) + 140;
         setPartsMotionBoss(self, crossingSpeed(target, self->posX), 0, 0, 0, target, self->posY);
         self->setAnim(17);
         step(self) = 2;
@@ -318,7 +318,7 @@ void bossMoveCode16(cActor* self) {
         IntArray* offsets = mordle().valueTriple;
         jint k = random(3);
         jint dx = offsets && k >= 0 && k < offsets->length() ? offsets->data()[k] : 0;
-        spawnActorAt(262, limit(0) + dx, bossFloorY(), 46, 0x4000A0, self->facing == 1);
+        spawnActorAt(262, world::cameraLimit(0) + dx, bossFloorY(), 46, 0x4000A0, self->facing == 1);
         cg().bossIntroTicks = 0;
         endMove(self);
         break;
@@ -336,7 +336,7 @@ void bossMoveToSide(cActor* self) {
         break;
     case 1: {
         if (!self->isAnimDone()) break;
-        jint target = limit(0) + 140;
+        jint target = world::cameraLimit(0) + 140;
         setPartsMotionBoss(self, crossingSpeed(target, self->posX), 0, 0, 0, target, self->posY);
         bossSide() = !bossSide();
         self->setAnim(17);
@@ -382,7 +382,7 @@ void bossSummon(cActor* self, jint templ, jint a, jint b, jint c, jint d) {
         if (code == 6 || code == 9) {
             cActor* h = hero();
             jint side = h && h->posX > cg().cameraX ? 1 : 0;
-            jint x = side == 1 ? limit(0) + 38 : limit(2) - 38;
+            jint x = side == 1 ? world::cameraLimit(0) + 38 : world::cameraLimit(2) - 38;
             jint y = bossFloorY() - (code == 6 ? 10 : 0);
             cActor* m = spawnActorAt(templ, x, y, 0, 0, side == 1);
             cg().bossMinion = m;
@@ -395,7 +395,7 @@ void bossSummon(cActor* self, jint templ, jint a, jint b, jint c, jint d) {
                 cActor::stopMotion(m);
             }
         } else if (code == 7) {
-            cg().bossMinionB = spawnActorAt(templ, limit(0) + 270, self->posY, 0, 0x5000B0, false);
+            cg().bossMinionB = spawnActorAt(templ, world::cameraLimit(0) + 270, self->posY, 0, 0x5000B0, false);
         }
         step(self) = 2;
         break;
@@ -484,7 +484,7 @@ void chooseMove102(cActor* self, jint code) {
         break;
     }
     case 5:
-        setPartsMotionBoss(self, 2560, 0, 0, 0, limit(0) + 400, self->posY);
+        setPartsMotionBoss(self, 2560, 0, 0, 0, world::cameraLimit(0) + 400, self->posY);
         self->setAnim(12);
         self->aiState = 3;
         approachSteerX(self);
@@ -551,6 +551,10 @@ void chooseMove102(cActor* self, jint code) {
 void updateType102(cActor* self) {
     const jint code = currentCode();
     bossTakeHit(self, code);
+    // cGame.bossIntroTicks is a frame counter that pattern code 13 waits on
+    // (106 frames) and the moves reset; no routine of the game is given the
+    // counting, so the boss counts it here, once a frame before its moves,
+    // and holds it at the int maximum instead of wrapping.
     if (cg().bossIntroTicks < 0x7FFFFFFF) cg().bossIntroTicks += 1;
     switch (self->aiState) {
     case 0:

@@ -17,7 +17,6 @@
 #include "game/behaviour/fields.h"
 #include "game/behaviour/platforms.h"
 #include "game/world/body.h"
-#include "game/actor/actor.h"
 
 namespace game::behaviour {
 

@@ -10,7 +10,6 @@
 #include "game/flow/variables.h"
 #include "game/world/body.h"
 #include "game/world/hero/machine.h"
-#include "game/actor/actor.h"
 #include "game/data/statics.h"
 
 namespace game::behaviour {

@@ -10,12 +10,13 @@
 #include "game/behaviour/enemies.h"
 
 #include "game/actor/actor.h"
+#include "game/actor/helpers.h"
 #include "game/actor/contact.h"
+#include "game/actor/hero.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/contact.h"
 #include "game/behaviour/damage.h"
 #include "game/behaviour/fields.h"
-#include "game/behaviour/fields_enemies.h"
 #include "game/behaviour/approach.h"
 #include "game/behaviour/linkpath.h"
 #include "game/behaviour/messages.h"
@@ -81,11 +82,10 @@ void activeStar(cActor* a) {
     a->setParam(4, 0);
 }
 
-cActor* boss() { return cg().bossActor; }
-bool bossExists() { return boss() != nullptr; }
+bool bossExists() { return cg().bossActor != nullptr; }
 
 jint bossPart(jint i) {
-    cActor* b = boss();
+    cActor* b = cg().bossActor;
     if (!b || !b->parts || i < 0 || i >= b->parts->length()) return 0;
     return b->parts->data()[i];
 }
@@ -116,6 +116,11 @@ bool anchorBelowHero() {
     return h && bossPart(14) > java::ishl(h->posY, 8);
 }
 
+// A spring toward the anchor in the actor's own parts record ([0] x, [1] y,
+// 1/256 px), not the boss's: APPROACH of the same helpers heads for those
+// entries too. The boss's parts give the anchor only through the set-up,
+// which copies boss entries 11 and 12 or 14 into them (types 95 and 96);
+// the boss's entry 14 itself is read by anchorBelowHero alone.
 void followAnchorSpring(cActor* a) {
     if (!a->motion || !a->parts || a->parts->length() < 2) return;
     jint* m = a->motion->data();
@@ -311,7 +316,7 @@ void approach(cActor* a) {
         return;
     case 108:
         if (landed()) {
-            if (cActor* m = cg().bossMinionB) pickupLanded(m) = 1;
+            if (cActor* m = cg().bossMinionB) m->pickupLanded = 1;
             stop(a);
             a->releaseChild();
             a->aiState = kEnemyActive;
@@ -479,7 +484,7 @@ void active(cActor* a) {
             hitA(a);
             markHit(a);
             stop(a);
-        } else if (a->type == 69 ? landed() : hero::isHeroBlockedSideways()) {
+        } else if (a->type == 69 ? landed() : isHeroBlockedSideways()) {
             leave(a);
         }
         return;
@@ -525,12 +530,12 @@ void active(cActor* a) {
     case 107:
         if (a->timer < 0) {
             leave(a);
-            hero::heroInputLock() &= static_cast<jint>(0x80000000u);
+            ca().heroInputLock &= static_cast<jint>(0x80000000u);
             if (h) h->setAnim(0);
         } else if (h && touchesHero(a) && h->anim != 111) {
             const jint col = a->posX / 36, row = a->box ? a->box->data()[3] / 36 : a->posY / 36;
             if (world::getTileFlags(a, col, row) & 8) {
-                hero::heroInputLock() |= 0x7fffffff;
+                ca().heroInputLock |= 0x7fffffff;
                 cActor::stopMotion(h);
                 hero::setHeroState(h, 0);
                 h->setAnim(111);
@@ -612,7 +617,7 @@ void active(cActor* a) {
     case 73: {
         const jint cx = cg().cameraX;
         if (a->timer < 0 || a->posX > java::iadd(cx, 800) || a->posX < java::isub(cx, 400) ||
-            hero::isHeroBlockedSideways())
+            isHeroBlockedSideways())
             return leave(a);
         cActor* m = ca().mountActor;
         if (m && (m->type == 6 || m->type == 49)) m->contactFlags |= 0x2000;
@@ -625,7 +630,7 @@ void active(cActor* a) {
         }
         return;
     case 95: {
-        cActor* b = boss();
+        cActor* b = cg().bossActor;
         if (!b) return;
         if (b->aiState == 24) {
             a->setAnim(19);

@@ -33,8 +33,9 @@ void logSegmentOnce(cActor* self, const char* why);
 // (287232: 1122 degrees of structure turn over a segment) until set.
 jint segmentProjectionScale();
 
-// The hooks' routines of this family (launchRandomly, pointOnSegment,
-// updateSegmentObjects) are declared in routines.h. pointOnSegment answers
+// The routines of this family the rest of the game calls by name
+// (launchRandomly, pointOnSegment, updateSegmentObjects) are declared in
+// routines.h. pointOnSegment answers
 // in projectOntoSegment's scratch array (no allocation a frame): a caller
 // reads the point before it asks again, as a second call overwrites it.
 

@@ -13,7 +13,11 @@
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/hazards.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/damage.h"
+#include "game/behaviour/linkpath.h"
 #include "game/behaviour/hazards_core.h"
+#include "game/behaviour/states.h"
 #include "game/behaviour/hazards_fields.h"
 #include "game/flow/sound.h"
 #include "runtime/log.h"
@@ -44,7 +48,7 @@ void updateCurveGenerator(cActor* self, bool emitsFirstAtOnce) {
             return refuseHazard(self, "fewer than three link points from its first; no path, nothing emitted");
         }
         const jint* l = ca().links->data();
-        IntArray* path = hz::buildCurvePath(java::imul(l[5 * rows[0]], 256), java::imul(l[5 * rows[0] + 1], 256),
+        IntArray* path = buildCurvePath(java::imul(l[5 * rows[0]], 256), java::imul(l[5 * rows[0] + 1], 256),
                                             java::imul(l[5 * rows[1]], 256), java::imul(l[5 * rows[1] + 1], 256),
                                             java::imul(l[5 * rows[2]], 256), java::imul(l[5 * rows[2] + 1], 256),
                                             param(self, 1));

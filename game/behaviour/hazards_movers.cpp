@@ -6,9 +6,14 @@
 // bottom moves down by the height risen each frame); the chaser's wall
 // search looks at most at every row of the map layer once per side, down
 // first, and never outside the layer.
+#include "game/actor/helpers.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/hazards.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/damage.h"
+#include "game/behaviour/linkpath.h"
 #include "game/behaviour/hazards_core.h"
+#include "game/behaviour/states.h"
 #include "game/behaviour/hazards_fields.h"
 #include "game/flow/gmath.h"
 #include "game/world/body.h"
@@ -65,12 +70,12 @@ void updateType78(cActor* self) {
     case 9: {
         self->angle = java::iadd(atan2(m[2], m[3]), 90);
         cActor* h = hero();
-        if (h && hz::heroMeetsBox(self)) hz::knockbackHero(h, self, 1, 0);
+        if (h && hz::heroMeetsBox(self)) knockbackHero(h, self, 1, 0);
         m = self->motion->data();
         if (java::isub(java::imul(self->posY, 256), path->data()[7]) > 0 && m[3] > 0) {
             self->angle = java::iadd(self->angle, 180);
             cActor::stopMotion(self);
-            hz::switchToType3(self, self->anim);
+            switchToType3(self, self->anim);
         }
         break;
     }

@@ -11,11 +11,17 @@
 #include <cstdlib>
 
 #include "game/actor/contact.h"
+#include "game/actor/helpers.h"
 #include "game/actor/hero.h"
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/hazards.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/damage.h"
+#include "game/behaviour/linkpath.h"
 #include "game/behaviour/hazards_core.h"
+#include "game/behaviour/states.h"
+#include "game/flow/variables.h"
 #include "game/behaviour/hazards_fields.h"
 #include "game/flow/gmath.h"
 #include "game/flow/sound.h"
@@ -99,7 +105,7 @@ void updateType31(cActor* self) {
         cActor::setBox(self->box, left, top, left + w, top + hgt);
         if (h && h->box && cActor::rectsIntersect(self->box, h->box)) {
             playSound(22);
-            hz::knockbackHero(h, self, 1, 0);
+            knockbackHero(h, self, 1, 0);
             break;
         }
     }
@@ -120,7 +126,7 @@ void updateType32(cActor* self) {
     self->setAnim(phase < off ? b : b + 1);
     hz::boxFromFrameRect(self);
     if (self->anim == 21 && hf::animTicks(self) < 8) return;
-    if (hz::heroMeetsBox(self)) hz::knockbackHero(hero(), self, 1, 0);
+    if (hz::heroMeetsBox(self)) knockbackHero(hero(), self, 1, 0);
 }
 
 // --- four-phase trap (40) ----------------------------------------------------------------
@@ -148,7 +154,7 @@ void updateType40(cActor* self) {
         else setAnimAndSkip(self, b + 1, p - d3 - idle);
     }
     hz::boxFromFrameRect(self);
-    if (!harmless && hz::heroMeetsBox(self)) hz::knockbackHero(hero(), self, 2, 0);
+    if (!harmless && hz::heroMeetsBox(self)) knockbackHero(hero(), self, 2, 0);
 }
 
 // --- bouncing ball (57) ---------------------------------------------------------------------
@@ -188,7 +194,7 @@ void updateType57(cActor* self) {
         break;
     }
     case 3: {
-        if (hz::heroMeetsBox(self)) hz::knockbackHero(hero(), self, 1, 0);
+        if (hz::heroMeetsBox(self)) knockbackHero(hero(), self, 1, 0);
         if (!self->attackBox || !self->box) break;
         const jshort* b = self->box->data();
         const jshort* area = self->attackBox->data();
@@ -250,8 +256,8 @@ void updateType38(cActor* self) {
     const bool metHero = hz::heroMeetsBox(self);
     if (!metHero && !(ca().collisionResult & (0x100000 | 4))) return;
     cActor::stopMotion(self);
-    hz::switchToType3(self, self->anim + 1);
-    if (metHero) hz::knockbackHero(hero(), self, 1, 0);
+    switchToType3(self, self->anim + 1);
+    if (metHero) knockbackHero(hero(), self, 1, 0);
     cActor* target = cg().targetActor;
     if (target && self->parts && self->parts->length() >= 7 && self->parts->data()[6] == 1 && target->parts &&
         target->parts->length() >= 11 && target->parts->data()[10] < 3) {
@@ -295,7 +301,7 @@ void updateType46(cActor* self) {
         }
         if (self->subtype != 146) hf::physicsFlags(self) = 0x1000004;
         motionOf(self);
-        if (isLinkIndexValid(self->linkIndex)) hz::moveToLinkRow(self, self->linkIndex, param(self, 2));
+        if (isLinkIndexValid(self->linkIndex)) moveToLinkRow(self, self->linkIndex, param(self, 2));
         self->aiState = 2;
     }
     if (self->aiState != 2) return;
@@ -311,14 +317,14 @@ void updateType46(cActor* self) {
         }
     }
     const bool ended = self->linkIndex == -1;
-    if (isLinkIndexValid(self->linkIndex) && hz::isLinkPointAhead(self, self->linkIndex)) {
+    if (isLinkIndexValid(self->linkIndex) && isLinkPointAhead(self, self->linkIndex)) {
         self->linkIndex = findTableIndex(ca().links->data()[5 * self->linkIndex + 2]);
-        if (self->linkIndex != -1) hz::moveToLinkRow(self, self->linkIndex, param(self, 2));
+        if (self->linkIndex != -1) moveToLinkRow(self, self->linkIndex, param(self, 2));
     }
-    if (self->subtype == 4 && hz::tryDefeatByHit(self)) return;
+    if (self->subtype == 4 && tryDefeatByHit(self)) return;
     if (hz::heroMeetsBox(self)) {
         const jint damage = self->subtype == 272 ? param(self, 3) : ended ? 1 : param(self, 3);
-        hz::knockbackHero(hero(), self, damage, damage >= hz::gameVariable(9) ? 1 : 0);
+        knockbackHero(hero(), self, damage, damage >= getVariable(9) ? 1 : 0);
     }
     if (self->subtype == 147 && self->anim == 1 && self->frame == 0) cg().shakeTimer = 1;
     if (self->subtype == 149) {
@@ -363,7 +369,7 @@ void updateType47(cActor* self) {
         self->setAnim(1);
         m[0] = m[1] = m[2] = m[3] = 0;
     }
-    if (hz::heroMeetsBox(self)) hz::knockbackHero(h, self, 1, 0);
+    if (hz::heroMeetsBox(self)) knockbackHero(h, self, 1, 0);
 }
 
 // --- lobbed projectile (49) -------------------------------------------------------------------------
@@ -403,17 +409,17 @@ void updateType49(cActor* self) {
         break;
     case 9:
         if (!kind217) self->angle = java::iadd(atan2(m[2], m[3]), 90);
-        if (hz::heroMeetsBox(self)) hz::knockbackHero(hero(), self, 1, 0);
+        if (hz::heroMeetsBox(self)) knockbackHero(hero(), self, 1, 0);
         m = self->motion->data();
         if (java::isub(java::imul(self->posY, 256), path->data()[7]) >= 1 && m[3] >= 1) {
             if (!kind217) self->angle = java::iadd(self->angle, 180);
             cActor::stopMotion(self);
-            hz::switchToType3(self, 2);
+            switchToType3(self, 2);
         }
         break;
     case 21:
         cActor::stopMotion(self);
-        hz::switchToType3(self, 16);
+        switchToType3(self, 16);
         break;
     default:
         break;

@@ -74,8 +74,6 @@ void boxFromFrameRect(cActor* self) {
 
 jint animDuration(cActor* self, jint anim) { return self && self->sprite ? self->sprite->getAnimDuration(anim) : 0; }
 
-jint gameVariable(jint i) { return getVariable(i); }
-
 }  // namespace hz
 
 }  // namespace game::behaviour

@@ -11,7 +11,11 @@
 #include "game/actor/levels.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/hazards.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/damage.h"
+#include "game/behaviour/linkpath.h"
 #include "game/behaviour/hazards_core.h"
+#include "game/behaviour/states.h"
 #include "game/behaviour/hazards_fields.h"
 #include "game/flow/sound.h"
 #include "game/world/scripts.h"
@@ -54,7 +58,7 @@ void updateType27(cActor* self) {
             }
             self->flags &= ~0xA0000;
             self->aiState = 2;
-            hz::hideForRespawn(self, n);
+            hideForRespawn(self, n);
         }
         break;
     default:
@@ -129,7 +133,7 @@ void updateType71(cActor* self) {
 void updateType63(cActor* self) {
     // Sound 29 and the hit with 53 frames of invulnerability, unless the
     // hero is invulnerable already.
-    if (hz::heroMeetsBox(self)) hz::damageHeroBy(1, 53);
+    if (hz::heroMeetsBox(self)) damageHeroBy(1, 53);
     jint next = -1;
     if (isLinkIndexValid(self->linkIndex)) {
         loadLinkRow(self->linkIndex);
@@ -143,7 +147,7 @@ void updateType63(cActor* self) {
         cActor::stopMotion(self);
         if (isLinkIndexValid(row)) {
             self->linkIndex = row;
-            hz::startLinkLeg(self);
+            startLinkLeg(self);
         } else {
             setLowState(self, 2);
         }
@@ -155,7 +159,7 @@ void updateType63(cActor* self) {
         break;
     case 3:
         hf::physicsFlags(self) |= 0x100 | 0x1000000;
-        if (isLinkIndexValid(self->linkIndex) && hz::isLinkPointAhead(self, self->linkIndex)) {
+        if (isLinkIndexValid(self->linkIndex) && isLinkPointAhead(self, self->linkIndex)) {
             cActor::stopMotion(self);
             loadLinkRow(self->linkIndex);
             const jint wait = hz::msToSteps(ca().linkRow->data()[4]);
@@ -164,16 +168,16 @@ void updateType63(cActor* self) {
                 hf::timer(self) = wait;
                 setLowState(self, 4);
             } else {
-                hz::startLinkLeg(self);
+                startLinkLeg(self);
             }
         } else if (!isLinkIndexValid(self->linkIndex)) {
-            hz::startLinkLeg(self);
+            startLinkLeg(self);
         }
         hf::physicsFlags(self) &= ~(0x100 | 0x1000000);
         break;
     case 4:
         hf::timer(self) -= 1;
-        if (hf::timer(self) < 1) hz::startLinkLeg(self);
+        if (hf::timer(self) < 1) startLinkLeg(self);
         break;
     default:
         break;
@@ -190,7 +194,7 @@ void updateType91(cActor* self) {
         break;
     case 2:
         if (hz::heroMeetsBox(self)) {
-            if (!hz::isHeroInvulnerable()) hz::hurtHero(hero(), 0, 1, true);
+            if (!isHeroInvulnerable()) hurtHero(hero(), 0, 1, true);
             self->flags &= ~0x1000000;
         }
         break;

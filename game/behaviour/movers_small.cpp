@@ -15,7 +15,6 @@
 #include "game/behaviour/bosses.h"
 #include "game/behaviour/damage.h"
 #include "game/behaviour/fields.h"
-#include "game/behaviour/fields_enemies.h"
 #include "game/behaviour/linkpath.h"
 #include "game/data/statics.h"
 #include "game/flow/sound.h"
@@ -28,11 +27,6 @@ namespace {
 cActor* hero() { return cg().hero; }
 bool boxesMeet(ShortArray* a, ShortArray* b) { return a && b && cActor::rectsIntersect(a, b); }
 bool bodyMeetsHero(cActor* a) { return hero() && boxesMeet(hero()->box, a->box); }
-
-jint bossPatternAt(jint i) {
-    IntArray* p = bossPattern();
-    return p && i >= 0 && i < p->length() ? p->data()[i] : -1;
-}
 
 }  // namespace
 
@@ -149,7 +143,7 @@ void updateType103(cActor* self) {
         break;
     }
     case 6: {
-        const jint p = bossPatternAt(bossStep());
+        const jint p = mordleCode(bossStep());
         if (p == 8) {
             step(self) = 0;
             self->aiState = 20;

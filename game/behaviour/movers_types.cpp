@@ -15,7 +15,6 @@
 #include "game/data/statics.h"
 #include "game/flow/gmath.h"
 #include "game/world/body.h"
-#include "game/world/hero/seam.h"
 #include "game/world/scripts.h"
 #include "runtime/jint.h"
 
@@ -94,7 +93,7 @@ void updateType50(cActor* self) {
     IntArray* p = newIntArray(2);
     p->data()[1] = self->getParamOr(9);
     self->parts = p;
-    hero::setMappedAnimThen(self, 0, 0, 0);
+    setMappedAnimThen(self, 0, 0, false);
     if (self->box)
         cActor::setBox(self->box, self->posX - 25, self->posY - 25, self->posX + 25, self->posY + 25);
 }

@@ -5,7 +5,6 @@
 // [4] re-arm time in ms, [5] 1 = only while scripts are enabled; facing
 // holds whether the hero was inside on the last step.
 #include "game/actor/levels.h"
-#include "game/actor/levels.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/blocks_statics.h"
 #include "game/behaviour/death.h"

@@ -140,8 +140,6 @@ void hideForRespawn(cActor* self, jint n) {
     setIntAt(self->respawnRecord, 0, n);
 }
 
-void switchToType3(cActor* self, jint anim) { game::switchToType3(self, anim); }
-void switchToType11(cActor* self, jint anim) { game::switchToType11(self, anim); }
 
 void despawnActor(cActor* self) {
     if (!self) return;
@@ -265,9 +263,15 @@ void enterGrabPhase(cActor* self, cActor* other, jint flag) {
     other->aiState = flag ? 51 : 47;
 }
 
+// The waits of codes 9 and 18: the phase's step counter (cActor.counter,
+// 48 after a rush of code 2, 64 after code 17) runs down, and once it is
+// below 0 while the hit count is negative (-1 from the catch, lower after
+// hits) the pattern goes on. Counting stepB instead, which state 6 sets to
+// 0 on every step, would end every window at once and the boss could never
+// be hit.
 void type92Code9(cActor* self) {
-    stepB(self) = java::isub(stepB(self), 1);
-    if (stepB(self) < 0 && counterLimit(self) < 0) {
+    counter(self) = java::isub(counter(self), 1);
+    if (counter(self) < 0 && counterLimit(self) < 0) {
         bossEventCount() = static_cast<jbyte>(bossEventCount() + 1);
         self->setAnim(0);
     }
@@ -319,10 +323,6 @@ void takeHitType97(cActor* self, bool fresh) {
     }
     counter(self) = fresh ? 2 : java::isub(counter(self), 1);
 }
-
-void setAnimOffset(cActor* self, jint k) { game::setAnimOffset(self, k); }
-
-jint getAnimForState(cActor* self) { return game::getAnimForState(self); }
 
 void updatePartsCycle(cActor* self) {
     switch (part(self, 9)) {

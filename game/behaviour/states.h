@@ -23,10 +23,6 @@ void respawn(cActor* self);
 void hide(cActor* self);
 // Hidden with no respawn place; the countdown (respawn entry 0) = n.
 void hideForRespawn(cActor* self, jint n);
-// Flag 0x20000, animation anim (frame reset), type 3, physics flags 0.
-void switchToType3(cActor* self, jint anim);
-// As switchToType3 but type 11 (a falling piece).
-void switchToType11(cActor* self, jint anim);
 // Script command 106: AI state 2, stopped; a carried actor is removed.
 void despawnActor(cActor* self);
 // Removes the actor from the level pool once its animation is done.
@@ -54,16 +50,13 @@ void enterPhase47Then50(cActor* self);
 void enterPhase51(cActor* self, jint flag);
 void enterPhase52(cActor* self, jint k, jint next);
 void enterGrabPhase(cActor* self, cActor* other, jint flag);
-// Type-92 code 9: step counter down; past 0 with counterLimit < 0 an event.
+// Type-92 codes 9 and 18: the phase's step counter (counter) down; past 0
+// with counterLimit < 0 the pattern goes on (an event) and animation 0.
 void type92Code9(cActor* self);
 // Pending hit defeats the actor (type 3 with animation 7); false without one.
 bool tryDefeatByHit(cActor* self);
 // Type 97 takes the hero's hits (fresh: counter 2, else counter - 1).
 void takeHitType97(cActor* self, bool fresh);
-// Animation parts[9] + k (frame state reset when it changes).
-void setAnimOffset(cActor* self, jint k);
-// The phase animation offset of the AI state, or -1.
-jint getAnimForState(cActor* self);
 // By parts[9]: the next phase entry; parts[10] grows by one.
 void updatePartsCycle(cActor* self);
 

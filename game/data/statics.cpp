@@ -13,9 +13,6 @@
 #include "game/behaviour/behaviour.h"
 #include "game/behaviour/bosses.h"
 #include "game/showcase/showcase.h"
-#include "game/actor/actor.h"
-#include "game/actor/actor.h"
-#include "game/data/statics.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -468,13 +468,16 @@ BRAMBLE_STATICS(cGameStatics, CGAME_FIELDS)
 BRAMBLE_STATICS(UtilStatics, UTIL_FIELDS)
 
 #define BOSS_MORDLE_FIELDS(X)    \
+    /* also named bossPattern */ \
     X(IntArray*, stepTable)      \
     X(IntArray*, maskTable)      \
+    /* also named bossSpawnOffsets */ \
     X(IntArray*, valueTriple)
 
 BRAMBLE_STATICS(BossMordleStatics, BOSS_MORDLE_FIELDS)
 
 #define BOSS_MAGICIAN_FIELDS(X)  \
+    /* also named bossPatternB */ \
     X(IntArray*, stepTable)      \
     /* also named heldItem */    \
     X(cActor*, attachedEffect)

@@ -440,6 +440,8 @@ void startLevelTimer(jint hold, jint seconds) {
     cg().levelTimer = java::imul(seconds, 16);
 }
 
+bool isLevel7() { return cg().stage == 7; }
+
 void resetClip(javax_microedition_lcdui_Graphics* g) {
     if (g) g->setClip(0, 0, 480, 800);
 }

@@ -86,6 +86,8 @@ void createOffscreenBuffer();
 void drawLoadingImage();
 void freeLoadStep(jint i);
 void startLevelTimer(jint hold, jint seconds);
+// The current stage is the auto-scrolling one (index 7).
+bool isLevel7();
 inline jint bitAbove(jint n) { return static_cast<jint>(1u << ((n + 1) & 31)); }
 inline jint getViewWidth() { return 800; }
 inline jint getViewHeight() { return 480; }

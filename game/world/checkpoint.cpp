@@ -3,6 +3,7 @@
 
 #include "game/actor/actor.h"
 #include "game/data/statics.h"
+#include "game/flow/variables.h"
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/regions.h"
@@ -20,14 +21,6 @@ void copyInto(IntArray* src, IntArray*& dst, jint length) {
 }
 
 }  // namespace
-
-void copyLowNibbleToHigh(ByteArray* b) {
-    if (!b) return;
-    for (jint i = 0; i < b->length(); ++i) {
-        const jint v = b->data()[i] & 15;
-        b->data()[i] = static_cast<jbyte>(v | v << 4);
-    }
-}
 
 void commitRecordFlags() {
     cGameStatics& g = cg();
@@ -47,8 +40,10 @@ void saveCheckpointStats() {
     cGameStatics& g = cg();
     copyInto(g.heroStatus, g.checkpointHeroStats, g.heroStatus ? g.heroStatus->length() : 0);
     copyInto(g.levelStats, g.pickupCounts, g.levelStats ? g.levelStats->length() : 0);
-    copyLowNibbleToHigh(cg().tileAttributes);
-    copyLowNibbleToHigh(cg().tileAttributesAlt);
+    // Both record attribute tables whole: the checkpoint keeps each
+    // record's state in its high nibble.
+    if (g.tileAttributes) copyLowNibbleToHigh(g.tileAttributes, g.tileAttributes->length());
+    if (g.tileAttributesAlt) copyLowNibbleToHigh(g.tileAttributesAlt, g.tileAttributesAlt->length());
 }
 
 void setCheckpoint(cActor* a) {

@@ -13,7 +13,6 @@ void setCheckpoint(cActor* actor);
 void initCheckpoint();
 void saveCheckpointStats();
 void restoreCheckpointCamera();
-void copyLowNibbleToHigh(ByteArray* bytes);
 void commitRecordFlags();
 
 }  // namespace game::world

@@ -199,8 +199,6 @@ void setCameraLockMode(jint mode) {
     if (mode == 9) cg().scriptBlocked = 0;
 }
 
-jint cameraLockFlag() { return cg().scriptBlocked; }
-
 void releaseScriptWaitIfIdle() {
     if (cg().scriptWaitMode == 9) cg().scriptBlocked = 0;
 }

@@ -47,7 +47,6 @@ IntArray* loadRequest() {
 
 jint stepDelta() { return cg().stepDelta; }
 void setReuseLoadPlan() { cg().reuseLoadPlan = true; }
-jint& requestFlags() { return cg().flags; }
 void markAllVariablesChanged() { cg().variableChangedMask = -1; }
 void setInLevel(bool on) { cg().inLevel = on ? 1 : 0; }
 bool inLevel() { return cg().inLevel != 0; }

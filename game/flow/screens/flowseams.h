@@ -42,7 +42,6 @@ IntArray* loadRequest();
 jint stepDelta();
 void pickLoadingHint();
 void setReuseLoadPlan();
-jint& requestFlags();
 void markAllVariablesChanged();
 void setInLevel(bool on);
 bool inLevel();

@@ -110,7 +110,7 @@ void applyMainMenuVisibility(ObjectArray* menu, bool progress, bool promo, jint 
 }
 
 void applyUnlockRequests() {
-    jint& flags = requestFlags();
+    jint& flags = cg().flags;
     if (flags & 8) {
         flags &= ~8;
         unlockAllStagesForLastDifficulty();
@@ -216,11 +216,11 @@ void state6(jint message) {
         break;
     }
     case 0: {
-        const jint flagsBefore = requestFlags();
+        const jint flagsBefore = cg().flags;
         const jint id = pollTouchMenu(g.mainMenu);
         matchKeySequence();
         consumeScreenTouch();
-        if (requestFlags() != flagsBefore) applyUnlockRequests();
+        if (cg().flags != flagsBefore) applyUnlockRequests();
         switch (id) {
         case 0x10001:
         case 0x10008: requestPushState(7); break;

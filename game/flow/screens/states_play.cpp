@@ -45,7 +45,7 @@ constexpr jint kFastForwardRounds = 100000;
 }  // namespace
 
 bool applyRequestBits(bool scriptRunning) {
-    jint& flags = requestFlags();
+    jint& flags = cg().flags;
     if ((flags & kFlagAltMode) && !scriptRunning) {
         cg().altMode = cg().altMode ? 0 : 1;
         flags &= ~kFlagAltMode;
@@ -116,7 +116,7 @@ bool stepSkipAndPause() {
 void fastForwardScripts() {
     // Bounded: a script that never ends cannot hold the game thread.
     jint rounds = 0;
-    while (game::world::cameraLockFlag() != 1 && game::world::isAnyScriptActive()) {
+    while (cg().scriptBlocked != 1 && game::world::isAnyScriptActive()) {
         if (++rounds > kFastForwardRounds) {
             ::logPrintf("cut-scene skip: scripts still running after %d rounds; left to run", kFastForwardRounds);
             break;

@@ -1,34 +1,39 @@
 // AUTO_RUN: the hero of the auto-scrolling level runs right by itself; the
 // keys sprint, slow down, jump, hop or drop through a class-22 floor. All
 // speeds scale with the run speed factor (256 = 1.0).
+#include "game/behaviour/damage.h"
+#include "game/flow/input.h"
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
+#include "game/world/scripts.h"
 
 namespace game::hero {
 
 jint heroState40(cActor* h, jint phase) {
-    jint f = runSpeedFactor();
+    jint f = ca().runSpeedFactor;
     if (phase == HeroPhase::ENTER) {
-        releaseChild(h);
-        stopMotion(h);
-        limitsX(h, -10000, 10000);
-        limitsY(h, -10000, 10000);
-        setAnim(h, 5);
+        h->releaseChild();
+        cActor::stopMotion(h);
+        h->setVelocityLimitsX(-10000, 10000);
+        h->setVelocityLimitsY(-10000, 10000);
+        h->setAnim(5);
         setStandingBox(h);
-        if (isHeroSubtype(h)) autoRunHalt() = 0;
+        if (isHeroSubtype(h)) ca().autoRunHalt = 0;
         applyRunSpeed(h);
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (autoRunHalt()) {
-        stopMotion(h);
+    if (ca().autoRunHalt) {
+        cActor::stopMotion(h);
         return 0;
     }
-    if (isAnyScriptActive()) {
+    if (world::isAnyScriptActive()) {
         setVx(h, 2880 * f / 256);
-        limitsX(h, -10000, 10000);
+        h->setVelocityLimitsX(-10000, 10000);
     }
-    if (cActor* item = magician().attachedEffect) moveBy(item, vx(h), 0);
-    jint d = posX(h) - cameraX();
+    // The held item (cActor.heldItem, the magician constants' attachedEffect).
+    if (cActor* item = magician().attachedEffect) cActor::moveBy(item, vx(h), 0);
+    jint d = h->posX - cg().cameraX;
     if (has(act::RIGHT) && d < 332) {
         setVx(h, 4416 * f / 256);
     } else if (has(act::LEFT) && d > -366) {
@@ -37,14 +42,14 @@ jint heroState40(cActor* h, jint phase) {
         ca().heroMovingFlag = 0;
         applyHeroHit(h, 41, 1, true);
     } else if (has(act::STRAIGHT_JUMP)) {
-        knockback(h, 1, 19, 2048, 8601, 0, 819);
-    } else if (has(act::CROUCH) && isRowAllClass22(h)) {
-        moveBy(h, 0, 4 * 256);
+        behaviour::knockback(h, 1, 19, 2048, 8601, 0, 819);
+    } else if (has(act::CROUCH) && world::isRowAllClass22(h)) {
+        cActor::moveBy(h, 0, 4 * 256);
         setHeroState(h, HeroState::FALL);
         resetKeys();
         return 0;
     }
-    if (scriptHoldsHero()) {
+    if ((cg().inputBlock & 1) != 0) {
         setVx(h, 0);
         setVy(h, 0);
     }

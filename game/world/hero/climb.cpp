@@ -1,6 +1,7 @@
 // CLIMB: the hero on a ladder of class-21 cells. Whole-cell steps go
 // through the world's stepping routines; the entry lock leaves only the
 // jump bits open until the input countdown lifts it.
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
 
 namespace game::hero {
@@ -10,17 +11,17 @@ namespace {
 constexpr jint kLadder = 21;
 constexpr jint kLadderMask = 0x200000;
 
-bool ladderUnderFeet(cActor* h) { return getSolidTile(h, 0, 2) == kLadder; }
-bool ladderAtHead(cActor* h) { return getSolidTile(h, 0, 0) == kLadder; }
+bool ladderUnderFeet(cActor* h) { return world::getSolidTile(h, 0, 2) == kLadder; }
+bool ladderAtHead(cActor* h) { return world::getSolidTile(h, 0, 0) == kLadder; }
 // Stepped over the ladder's top: the ladder's last cell lies just below the
 // cell of the feet, and none is at the head.
-bool aboveLadderTop(cActor* h) { return !ladderAtHead(h) && getSolidTile(h, 0, 4) == kLadder; }
+bool aboveLadderTop(cActor* h) { return !ladderAtHead(h) && world::getSolidTile(h, 0, 4) == kLadder; }
 
 void leaveLadder(cActor* h, jint newFacing) {
     setVy(h, 0);
     setAy(h, 0);
-    setHeroMode(2, 0);
-    setFacing(h, newFacing);
+    ca().heroClimbMode = 0;
+    cActor::setFacing(h, newFacing);
 }
 
 }  // namespace
@@ -29,46 +30,44 @@ jint heroState27(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         setAx(h, 0);
         setVx(h, 0);
-        clearPhysicsBit(h, 1);
-        stopMotion(h);
-        limitsX(h, 0, 0);
-        limitsY(h, -2400, 2400);
+        h->physicsFlags &= ~1;
+        cActor::stopMotion(h);
+        h->setVelocityLimitsX(0, 0);
+        h->setVelocityLimitsY(-2400, 2400);
         setBoxByKind(h, 36, 85, -1, -1);
-        jint x = posX(h);
-        jint col = x >= 0 ? x / 36 : -((-x + 35) / 36);
-        moveTo(h, (36 * col + 18) * 256, motion(h, mo::FY));
-        cameraFlags() = 9;
+        cActor::moveTo(h, (36 * floorDiv36(h->posX) + 18) * 256, h->motion->data()[mo::FY]);
+        cg().cameraFlags = 9;
         heroDropCarried(h);
-        setAnim(h, 54);
-        heroInputMode() = 3;
-        heroInputLock() |= 0x7FF7FFFB;
+        h->setAnim(54);
+        ca().heroInputMode = 3;
+        ca().heroInputLock |= 0x7FF7FFFB;
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
     if (ca().climbDir != 0) {
-        if (!isAnimDone(h)) return 0;
+        if (!h->isAnimDone()) return 0;
         if (ca().climbDir == 1)
-            stepTilesWhileClass(h, 0, -1, kLadderMask);
+            world::stepTilesWhileClass(h, 0, -1, kLadderMask);
         else
-            stepTilesUntilClass(h, 0, 1, kLadderMask);
+            world::stepTilesUntilClass(h, 0, 1, kLadderMask);
         ca().climbDir = 0;
         setVy(h, 0);
         setAy(h, 0);
     }
-    if (subtype(h) == 3010) {
+    if (h->subtype == 3010) {
         if (ladderUnderFeet(h) && !ladderAtHead(h)) {
-            moveBy(h, 0, -36 * 256);
+            cActor::moveBy(h, 0, -36 * 256);
             setHeroMove(h, 0, 0, 3010, -1);
-            setHeroMode(2, 0);
+            ca().heroClimbMode = 0;
         } else if (has(act::LEFT)) {
-            setHeroMode(2, 0);
-            setFacing(h, 1);
-            moveBy(h, -36 * 256, 0);
+            ca().heroClimbMode = 0;
+            cActor::setFacing(h, 1);
+            cActor::moveBy(h, -36 * 256, 0);
             setHeroMove(h, 2, 0, 3010, -1);
         } else if (has(act::RIGHT)) {
-            setHeroMode(2, 0);
-            setFacing(h, 0);
-            moveBy(h, 36 * 256, 0);
+            ca().heroClimbMode = 0;
+            cActor::setFacing(h, 0);
+            cActor::moveBy(h, 36 * 256, 0);
             setHeroMove(h, 3, 0, 3010, -1);
         } else {
             setVy(h, vy(h) - 768);
@@ -78,7 +77,7 @@ jint heroState27(cActor* h, jint phase) {
     }
     if (has(act::JUMP_LEFT)) {
         leaveLadder(h, 1);
-        moveHeroBy(h, -36 * 256, 0);
+        world::moveHeroBy(h, -36 * 256, 0);
         takeOff(h, -1);
         return 0;
     }
@@ -94,13 +93,15 @@ jint heroState27(cActor* h, jint phase) {
     // ledge beside it; left in the column he would drop back onto the
     // ladder and be stepped up over its top again, never getting off).
     const bool shift = feet || aboveLadderTop(h);
-    if (has(act::LEFT) || (climbExitDir() == -1 && !feet)) {
+    // No routine of the game sets cGame.climbExitDir: it stays 0, and only
+    // the move keys take the hero off the ladder.
+    if (has(act::LEFT) || (cg().climbExitDir == -1 && !feet)) {
         leaveLadder(h, 1);
         if (shift) shiftHero(h, -9216, 0);
         setHeroState(h, HeroState::WALK);
         return 0;
     }
-    if (has(act::RIGHT) || (climbExitDir() == 1 && !feet)) {
+    if (has(act::RIGHT) || (cg().climbExitDir == 1 && !feet)) {
         leaveLadder(h, 0);
         if (shift) shiftHero(h, 9216, 0);
         setHeroState(h, HeroState::WALK);
@@ -117,9 +118,9 @@ jint heroState27(cActor* h, jint phase) {
     // climbs down: at the top, down takes him back down the ladder.
     if (!ladderAtHead(h) && v <= 0) {
         setClimbDirection(h, 1);
-        setFacing(h, 0);
+        cActor::setFacing(h, 0);
     } else {
-        setAnim(h, v != 0 ? 53 : 54);
+        h->setAnim(v != 0 ? 53 : 54);
     }
     return 0;
 }

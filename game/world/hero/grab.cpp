@@ -1,6 +1,16 @@
 // States acting on another actor or playing a fixed action: GRAB_COMBO (up
 // to three strikes on a held actor), SPECIAL, PICKUP, USE_OBJECT (shaking
 // items out of an object), SWITCH_HERO and AIM_THROW.
+#include "game/actor/levels.h"
+#include "game/actor/pool.h"
+#include "game/behaviour/blocks.h"
+#include "game/behaviour/platforms.h"
+#include "game/behaviour/states.h"
+#include "game/flow/gmath.h"
+#include "game/flow/input.h"
+#include "game/flow/sound.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
 #include "runtime/log.h"
 
@@ -21,13 +31,13 @@ jint strikeEffect() { return IntArray::at(ca().strikeEffects, strike()); }
 jint strikeHitFrame() { return IntArray::at(ca().strikeHitFrames, strike()); }
 
 void stopAll(cActor* h) {
-    stopMotion(h);
-    limitsX(h, 0, 0);
-    limitsY(h, 0, 0);
+    cActor::stopMotion(h);
+    h->setVelocityLimitsX(0, 0);
+    h->setVelocityLimitsY(0, 0);
 }
 
 bool heldObjectMissing(cActor* h, const char* state) {
-    if (grabbedActor()) return false;
+    if (ca().grabbedActor) return false;
     logPrintf("hero: %s entered without a held object; standing", state);
     setHeroState(h, HeroState::STAND);
     return true;
@@ -37,16 +47,17 @@ bool heldObjectMissing(cActor* h, const char* state) {
 
 jint heroState12(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        limitsX(h, -2280, 2280);
-        if (cActor* g = grabbedActor()) {
-            jint dx = posX(h) < posX(g) ? boxEdge(g, 0) - boxEdge(h, 2) : boxEdge(g, 2) - boxEdge(h, 0);
-            jint ty = posY(h);
-            if (absi(posY(g) - posY(h)) > 2) ty = scanTileColumn(h, posX(h) + dx, boxEdge(h, 1), 8);
-            if (!(flags(h) & 0x10000000)) moveHeroBy(h, dx * 256, (ty - posY(h)) * 256);
+        h->setVelocityLimitsX(-2280, 2280);
+        if (cActor* g = ca().grabbedActor) {
+            jint dx = h->posX < g->posX ? g->box->data()[0] - h->box->data()[2] : g->box->data()[2] - h->box->data()[0];
+            jint ty = h->posY;
+            if (absi(g->posY - h->posY) > 2) ty = world::scanTileColumn(h, h->posX + dx, h->box->data()[1], 8);
+            if (!(h->flags & 0x10000000)) world::moveHeroBy(h, dx * 256, (ty - h->posY) * 256);
         }
-        stopMotion(h);
-        setAnim(h, strikeAnim());
-        if (strikeEffect() != -1) spawnChild(h, 8, strikeEffect(), posX(h), posY(h), 2, 0x6000);
+        cActor::stopMotion(h);
+        h->setAnim(strikeAnim());
+        if (strikeEffect() != -1)
+            cActor::spawnChild(h, getSpriteById(8, 18), strikeEffect(), 0, h->posX, h->posY, 2, 0x6000);
         ca().comboContinue = 0;
         return 0;
     }
@@ -54,23 +65,24 @@ jint heroState12(cActor* h, jint phase) {
         setVx(h, 0);
         return 0;
     }
-    cActor* t = targetActor();
-    if (keyPressed(0x10020) || (t && subtype(t) == 238 && counter(t) > 0)) ca().comboContinue = 1;
-    if (cActor* g = grabbedActor()) {
-        if (animTicks(h) == strikeHitFrame() && ca().lastStrikeStep != ca().strikeStep) {
-            setContactFlags(g, contactFlags(g) | 0x800);
+    cActor* t = cg().targetActor;
+    if (isKeyPressed(0x10020) || (t && t->subtype == 238 && t->counter > 0)) ca().comboContinue = 1;
+    if (cActor* g = ca().grabbedActor) {
+        if (h->animTicks == strikeHitFrame() && ca().lastStrikeStep != ca().strikeStep) {
+            g->contactFlags |= 0x800;
             ca().lastStrikeStep = ca().strikeStep;
             if (!isKind113(h)) {
-                if (cActor* e = spawnEffect(8, 32 + strike(), posX(g), posY(h), 11, 8192)) setFacing(e, facing(h));
+                cActor* e = cActor::spawnEffect(getSpriteById(8, 18), 32 + strike(), g->posX, h->posY, 11, 8192);
+                if (e) cActor::setFacing(e, h->facing);
             }
         }
-    } else if (cActor* p = partnerActor(); p && partnerMode() == 1 &&
-                                          (facing(h) == 1 ? posX(p) < posX(h) : posX(p) > posX(h))) {
-        grabbedActor() = p;
-        grabMode() = 1;
+    } else if (cActor* p = ca().partnerActor; p && ca().partnerMode == 1 &&
+                                          (h->facing == 1 ? p->posX < h->posX : p->posX > h->posX)) {
+        ca().grabbedActor = p;
+        ca().grabMode = 1;
     }
-    if (!isAnimDone(h)) return 0;
-    if (ca().comboContinue && grabbedActor()) {
+    if (!h->isAnimDone()) return 0;
+    if (ca().comboContinue && ca().grabbedActor) {
         ca().strikeStep += 1;
         if (ca().strikeStep < 3) {
             playSound(20 + ca().strikeStep);
@@ -89,21 +101,21 @@ jint heroState18(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         stopAll(h);
         heroDropCarried(h);
-        if (cActor* p = partnerActor()) {
-            grabbedActor() = p;
-            grabMode() = partnerMode();
+        if (cActor* p = ca().partnerActor) {
+            ca().grabbedActor = p;
+            ca().grabMode = ca().partnerMode;
         }
         cg().shakeTimer = 10;
-        jint st = subtype(h);
+        jint st = h->subtype;
         playSound(st == 0 ? 28 : (st == 113 ? 31 : (st == 242 ? 33 : 28)));
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (cActor* g = grabbedActor(); g && animTicks(h) == 3) {
-        setContactFlags(g, contactFlags(g) | 64);
+    if (cActor* g = ca().grabbedActor; g && h->animTicks == 3) {
+        g->contactFlags |= 64;
         cancelHeroGrab();
     }
-    if (isAnimDone(h)) {
+    if (h->isAnimDone()) {
         cancelHeroGrab();
         setHeroState(h, HeroState::STAND);
     }
@@ -113,49 +125,50 @@ jint heroState18(cActor* h, jint phase) {
 jint heroState19(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         stopAll(h);
-        setFlags(h, flags(h) | 0x4000000);
-        if (cActor* g = grabbedActor()) {
-            if (cActor* e = spawnEffect(8, 34, posX(g), posY(g), 11, 8192)) setFacing(e, facing(h));
+        h->flags |= 0x4000000;
+        if (cActor* g = ca().grabbedActor) {
+            if (cActor* e = cActor::spawnEffect(getSpriteById(8, 18), 34, g->posX, g->posY, 11, 8192))
+                cActor::setFacing(e, h->facing);
         }
         playSound(16);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        setFlags(h, flags(h) & ~0x4000000);
+        h->flags &= ~0x4000000;
         ca().pickupNoticed = 0;
         return 0;
     }
-    if (cActor* g = grabbedActor(); g && animTicks(h) == 3) {
-        collectHeldItem(g);
+    if (cActor* g = ca().grabbedActor; g && h->animTicks == 3) {
+        behaviour::collectHeldItem(g);
         cancelHeroGrab();
     }
-    jint a = anim(h);
+    jint a = h->anim;
     if (a == 60) {
-        if (!isAnimDone(h)) return 0;
-        if (cActor* c = carried(h)) {
-            if (type(c) == 2) {
-                checkPickup(c, 0);
+        if (!h->isAnimDone()) return 0;
+        if (cActor* c = h->carried) {
+            if (c->type == 2) {
+                behaviour::checkPickup(c, 0);
                 // Refused by the pickup test (an item of no amount): it
                 // would hang in the air over the hero for good; it drops
                 // and lies where it lands instead.
-                if (type(c) == 2 && aiState(c) == 2) setAiState(c, 27);
-            } else if (type(c) == 39) {
-                summonSlotActors(c);
+                if (c->type == 2 && c->aiState == 2) c->aiState = 27;
+            } else if (c->type == 39) {
+                behaviour::summonSlotActors(c);
             }
         }
-        setCarried(h, nullptr);
+        h->carried = nullptr;
         cancelHeroGrab();
         setHeroState(h, HeroState::STAND);
         return 0;
     }
-    if ((a == 0 || a == 20 || a == 27) && isAnimDone(h)) {
+    if ((a == 0 || a == 20 || a == 27) && h->isAnimDone()) {
         if (!ca().pickupNoticed) {
             ca().pickupNoticed = 1;
-            notePickup();
+            ca().pickupNoticeTime = cg().levelTimer;  // the pickup notice's time
         }
-        setAnim(h, 0);
+        h->setAnim(0);
     }
-    if (!grabbedActor() && !carried(h) && heroStateTicks() >= kPickupArrivalWait) {
+    if (!ca().grabbedActor && !h->carried && ca().heroStateTicks >= kPickupArrivalWait) {
         logPrintf("hero: nothing reached the pickup in %d steps; standing", kPickupArrivalWait);
         cancelHeroGrab();
         setHeroState(h, HeroState::STAND);
@@ -167,56 +180,56 @@ jint heroState22(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         if (heldObjectMissing(h, "use")) return 0;
         stopAll(h);
-        setAnim(h, 28);
+        h->setAnim(28);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        heroInputLock() |= 128;
-        heroInputMode() = 20;
+        ca().heroInputLock |= 128;
+        ca().heroInputMode = 20;
         return 0;
     }
-    cActor* obj = grabbedActor();
-    jint total = obj ? getParam(obj, 1) : 0;
-    jint perShake = obj ? getParam(obj, 2) : 0;
+    cActor* obj = ca().grabbedActor;
+    jint total = obj ? obj->getParam(1) : 0;
+    jint perShake = obj ? obj->getParam(2) : 0;
     if (obj && ca().carryTicks > 0 && total > 0 && perShake >= 0 && ca().shakeDropCount < total) {
         if (ca().carryTicks < ca().shakeFastLimit) ca().carryTicks -= 1;
         if (has(act::ACTION)) {
             ca().keyRegistered = 1;
             if (ca().carryTicks == ca().shakeFastLimit) ca().carryTicks -= 1;
         }
-        if (!isAnimDone(h)) return 0;
+        if (!h->isAnimDone()) return 0;
         if (!ca().keyRegistered) {
-            setAnim(obj, 0);
-            setAnim(h, 32);
+            obj->setAnim(0);
+            h->setAnim(32);
             return 0;
         }
-        setAnim(h, 80);
-        setAnim(obj, 4);
+        h->setAnim(80);
+        obj->setAnim(4);
         ca().keyRegistered = 0;
         for (jint k = 0; k < perShake && ca().shakeDropCount < total; ++k) {
-            cActor* item = spawnFromTemplate(2, posX(obj), posY(obj));
+            cActor* item = spawnFromTemplate(2, obj->posX, obj->posY);
             if (!item) break;  // the pool is full
-            ensureMotionState(item);
-            limitsX(item, -1280, 1280);
-            limitsY(item, -8192, 0);
-            setVx(item, random(-1280, 1280));
-            setVy(item, random(-8192, -3072));
+            if (!item->hasMotionState()) item->allocMotionState();
+            item->setVelocityLimitsX(-1280, 1280);
+            item->setVelocityLimitsY(-8192, 0);
+            setVx(item, randomRange(-1280, 1280 + 1));
+            setVy(item, randomRange(-8192, -3072 + 1));
             setAy(item, 768);
-            setAiState(item, 27);
-            setTimer(item, 1);
-            setParam(item, 0, 0);
-            setVariable(0, getVariable(0) + 1);
+            item->aiState = 27;
+            item->timer = 1;
+            item->setParam(0, 0);
+            game::setVariable(0, getVariable(0) + 1, true);
             ca().shakeDropCount += 1;
-            countLevelItem();
+            addPickupCount(0, 0);  // the level's item statistic
             playSound(12);
         }
         if (ca().carryTicks > 0 && ca().shakeDropCount < total) return 0;
     }
     ca().carryTicks = -1;
     ca().keyRegistered = 0;
-    if (obj) removeActor(obj);
+    if (obj) game::removeActor(obj, true);
     heroDropCarried(h);
-    setAnim(h, getHeroIdleAnim(h));
+    h->setAnim(getHeroIdleAnim(h));
     setHeroState(h, HeroState::STAND);
     return 0;
 }
@@ -224,13 +237,13 @@ jint heroState22(cActor* h, jint phase) {
 jint heroState32(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         stopAll(h);
-        cameraFlags() = 9;
+        cg().cameraFlags = 9;
         heroDropCarried(h);
-        setAnim(h, 62);
-        spawnChild(h, 11, 2, posX(h), posY(h), 11, 0xA000);
+        h->setAnim(62);
+        cActor::spawnChild(h, getSpriteById(11, 18), 2, 0, h->posX, h->posY, 11, 0xA000);
         return 0;
     }
-    if (phase == HeroPhase::UPDATE && isAnimDone(h)) {
+    if (phase == HeroPhase::UPDATE && h->isAnimDone()) {
         setHeroState(h, HeroState::STAND);
         switchToNextHero();
     }
@@ -238,20 +251,20 @@ jint heroState32(cActor* h, jint phase) {
 }
 
 jint heroState35(cActor* h, jint phase) {
-    cActor* g = grabbedActor();
+    cActor* g = ca().grabbedActor;
     jint d = dirOf(h);
     if (phase == HeroPhase::ENTER) {
         if (heldObjectMissing(h, "aim")) return 0;
         stopAll(h);
-        ca().aimMarker = spawnEffectPlain(8, 46, posX(g) + 100 * d, posY(g), 12);
+        ca().aimMarker = cActor::spawnEffectPlain(getSpriteById(8, 18), 46, g->posX + 100 * d, g->posY, 12);
         ca().aimAngle = 0;
         ca().aimSwing = 0;
         resetKeys();
-        setAnim(h, 32);
+        h->setAnim(32);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        if (ca().aimMarker) deactivate(ca().aimMarker);
+        if (ca().aimMarker) ca().aimMarker->deactivate();
         ca().aimMarker = nullptr;
         return 0;
     }
@@ -259,14 +272,16 @@ jint heroState35(cActor* h, jint phase) {
         setHeroState(h, HeroState::STAND);
         return 0;
     }
-    if ((subtype(g) == 32 || subtype(g) == 33) && isProgressBitClear(4))
-        spawnEffect(10, 44, posX(h), posY(h) - 40, 11, 0x50A000);
+    if ((g->subtype == 32 || g->subtype == 33) && isProgressBitClear(4))
+        cActor::spawnEffect(getSpriteById(10, 18), 44, h->posX, h->posY - 40, 11, 0x50A000);
     if (has(act::ACTION)) {
-        handThrow(g, d, 2, 0, ca().aimMarker);
-        setAiState(g, 24);
+        // Thrown at the marker: the item's own throw state (AI 24) carries it out.
+        const cActor* m = ca().aimMarker;
+        behaviour::enterState24(g, 2, d, m ? m->posX : 0, m ? m->posY : 0, 0);
+        g->aiState = 24;
         resetKeys();
         playAction(h, 30, HeroState::STAND);
-        setCarried(h, nullptr);
+        h->carried = nullptr;
         cancelHeroGrab();
         return 0;
     }
@@ -282,9 +297,9 @@ jint heroState35(cActor* h, jint phase) {
         if (ca().aimAngle >= 60) ca().aimSwing = 0;
     }
     if (cActor* m = ca().aimMarker) {
-        jint mx = posX(g) + d * ((fixedSin(ca().aimAngle + 90) * 100) >> 14);
-        jint my = posY(g) + ((fixedSin(ca().aimAngle) * 100) >> 14);
-        moveTo(m, mx * 256, my * 256);
+        jint mx = g->posX + d * ((fixedSin(ca().aimAngle + 90) * 100) >> 14);
+        jint my = g->posY + ((fixedSin(ca().aimAngle) * 100) >> 14);
+        cActor::moveTo(m, mx * 256, my * 256);
     }
     return 0;
 }

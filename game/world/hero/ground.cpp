@@ -1,7 +1,18 @@
 // Ground states: STAND, WALK, CROUCH, SKID, ROLL and ICE, and the ground
 // action tests they share (the action key, crouching, standing up).
 // In every UPDATE the first test that acts ends the step.
+#include "game/actor/helpers.h"
+#include "game/actor/levels.h"
+#include "game/behaviour/blocks.h"
+#include "game/behaviour/states.h"
+#include "game/flow/input.h"
+#include "game/flow/screens/flowseams.h"
+#include "game/flow/sound.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
+#include "game/world/map.h"
+#include "game/world/scripts.h"
 
 namespace game::hero {
 
@@ -9,38 +20,35 @@ namespace {
 
 constexpr jint kLedgeClasses = 0x5EEF81FF;
 
-jint floorDiv36(jint v) { return v >= 0 ? v / 36 : -((-v + 35) / 36); }
-
-void clearModes() {
-    for (jint i = 0; i < 4; ++i) setHeroMode(i, 0);
-}
+// A touch in pad zone 1, 0 or 2 of the in-game touch controls.
+bool touchInPadZones() { return isTouchInRect(padZone(1)) || isTouchInRect(padZone(0)) || isTouchInRect(padZone(2)); }
 
 void ledgeStep(cActor* h) {
     if (!isHeroSubtype(h) && !isKind113(h)) return;
-    if (isNearLedge(h)) {
-        jint x = posX(h);
-        if (hasTileClassAtRight(h, kLedgeClasses))
+    if (world::isNearLedge(h)) {
+        jint x = h->posX;
+        if (world::hasTileClassAt(h->box->data()[2], h->posY, kLedgeClasses))
             shiftHero(h, (36 * floorDiv36(x) + 36 - x) * 256, 0);
-        else if (hasTileClassAtLeft(h, kLedgeClasses))
+        else if (world::hasTileClassAt(h->box->data()[0], h->posY, kLedgeClasses))
             shiftHero(h, (36 * floorDiv36(x) - x - 1) * 256, 0);
     }
     if (ca().edgeStepDone) return;
-    if (facing(h) == 1 && isAtLedgeToward(h, -1)) {
-        setAnim(h, getCarryAnim(h, 1));
-        if (isAnimDone(h)) {
+    if (h->facing == 1 && world::isAtLedgeToward(h, -1)) {
+        h->setAnim(getCarryAnim(h, 1));
+        if (h->isAnimDone()) {
             ca().edgeStepDone = 1;
-            jint left = boxEdge(h, 0);
+            jint left = h->box->data()[0];
             shiftHero(h, (36 * floorDiv36(left) + 36 - left) * 256, 0);
         }
-    } else if (facing(h) == 0 && isAtLedgeToward(h, 1)) {
-        setAnim(h, getCarryAnim(h, 0));
-        if (isAnimDone(h)) {
+    } else if (h->facing == 0 && world::isAtLedgeToward(h, 1)) {
+        h->setAnim(getCarryAnim(h, 0));
+        if (h->isAnimDone()) {
             ca().edgeStepDone = 1;
-            jint right = boxEdge(h, 2);
+            jint right = h->box->data()[2];
             shiftHero(h, (36 * floorDiv36(right) - right - 1) * 256, 0);
         }
-    } else if (anim(h) >= 71 && anim(h) <= 74) {
-        setAnim(h, getHeroIdleAnim(h));
+    } else if (h->anim >= 71 && h->anim <= 74) {
+        h->setAnim(getHeroIdleAnim(h));
     }
 }
 
@@ -48,11 +56,11 @@ void ledgeStep(cActor* h) {
 
 jint heroStateIdle(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        clearModes();
-        setAnim(h, getHeroIdleAnim(h));
-        stopMotion(h);
-        limitsX(h, 0, 0);
-        limitsY(h, -25600, 25600);
+        clearHeroModes();
+        h->setAnim(getHeroIdleAnim(h));
+        cActor::stopMotion(h);
+        h->setVelocityLimitsX(0, 0);
+        h->setVelocityLimitsY(-25600, 25600);
         setStandingBox(h);
         ca().heroStandFlag = 1;
         ca().edgeStepDone = 0;
@@ -69,32 +77,33 @@ jint heroStateIdle(cActor* h, jint phase) {
         return 0;
     }
     ledgeStep(h);
-    jint t = heroStateTicks();
-    if (anim(h) == heroStateAnim(0) && t > 0 && t % 160 == 0 && !isAnyScriptActive())
-        setAnimThen(h, 1, getHeroIdleAnim(h), 0);
+    jint t = ca().heroStateTicks;
+    if (h->anim == getHeroConst(0) && t > 0 && t % 160 == 0 && !world::isAnyScriptActive())
+        h->setAnimThen(1, getHeroIdleAnim(h), false);
     return 0;
 }
 
 jint heroState1(cActor* h, jint phase) {
-    bool small = subtype(h) == 3010;
+    bool small = h->subtype == 3010;
     jint push = small ? 256 : 1152;
     if (phase == HeroPhase::ENTER) {
         setAx(h, push * dirOf(h));
         setVx(h, 0);
-        limitsX(h, -1536, 1536);
-        setAnim(h, getHeroMoveAnim(h, 0));
+        h->setVelocityLimitsX(-1536, 1536);
+        h->setAnim(getHeroMoveAnim(h, 0));
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
     if (tryEnterHeroState2(h)) return 0;
-    if ((inputOptions() & 2) && has(act::ANY_JUMP)) {
+    if ((ca().inputOptions & 2) && has(act::ANY_JUMP)) {
         takeOff(h, 99);
         return 0;
     }
-    bool steered = small ? applyHeroWalkInput(h, 512, 1536, true, false) : applyHeroWalkInput(h, 2640, 4800, true, false);
+    bool steered = small ? applyHeroWalkInput(h, 512, 1536, true, false)
+                         : applyHeroWalkInput(h, 2640, 4800, true, false);
     if (!steered) {
-        if (heroStateTicks() >= 3) {
-            if (grabMode() == 3 || absi(vx(h)) < 2881)
+        if (ca().heroStateTicks >= 3) {
+            if (ca().grabMode == 3 || absi(vx(h)) < 2881)
                 setHeroState(h, HeroState::STAND);
             else
                 setHeroState(h, HeroState::SKID);
@@ -102,20 +111,20 @@ jint heroState1(cActor* h, jint phase) {
         return 0;
     }
     jint v = vx(h);
-    if ((v > 0 && facing(h) == 1) || (v < 0 && facing(h) == 0)) {
+    if ((v > 0 && h->facing == 1) || (v < 0 && h->facing == 0)) {
         setAx(h, 0);
         setVx(h, 0);
     } else {
         setAx(h, java::iadd(ax(h), push * dirOf(h)));
     }
     addForcedPush(h);
-    setAnim(h, getHeroMoveAnim(h, vx(h)));
+    h->setAnim(getHeroMoveAnim(h, vx(h)));
     return 0;
 }
 
 jint heroState4(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        stopMotion(h);
+        cActor::stopMotion(h);
         heroDropCarried(h);
         return 0;
     }
@@ -124,7 +133,7 @@ jint heroState4(cActor* h, jint phase) {
         resetKeys();
         return 0;
     }
-    if (tryEnterState16(h) || tryMountAction(h, 0, 0)) return 0;
+    if (tryEnterState16(h) || tryMountAction(h, false, 0)) return 0;
     if (hasHeadroom(h) && !updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
         setStandingBox(h);
         playAction(h, 14, HeroState::WALK);
@@ -137,15 +146,15 @@ jint heroState6(cActor* h, jint phase) {
         jint v = vx(h);
         if (v > 0) {
             setAx(h, -120);
-            limitsX(h, 960, v);
+            h->setVelocityLimitsX(960, v);
         } else {
             setAx(h, 120);
-            limitsX(h, v, -960);
+            h->setVelocityLimitsX(v, -960);
         }
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (tryEnterHeroState2(h) || tryHeroAction(h) || tryMountAction(h, 0, 0)) return 0;
+    if (tryEnterHeroState2(h) || tryHeroAction(h) || tryMountAction(h, false, 0)) return 0;
     if (has(act::ANY_JUMP)) {
         takeOff(h, 99);
         return 0;
@@ -161,22 +170,22 @@ jint heroState6(cActor* h, jint phase) {
         jint a = ax(h) + 960;
         setAx(h, a > 1920 ? 1920 : a);
     }
-    if (absi(vx(h)) < 961 || (getTileFlags(getTileColumn(h, 1), boxEdge(h, 3) / 36) & 8) == 0)
+    if (absi(vx(h)) < 961 || (world::getTileFlags(h, h->getTileColumn(1), h->box->data()[3] / 36) & 8) == 0)
         setHeroState(h, HeroState::STAND);
     return 0;
 }
 
 jint heroState16(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        jint r = facing(h) == 1 ? -heroVar(0) : heroVar(0);
+        jint r = h->facing == 1 ? -stateVars()[0] : stateVars()[0];
         if (absi(r) > absi(vx(h))) setVx(h, r);
-        limitsX(h, -4320, 4320);
+        h->setVelocityLimitsX(-4320, 4320);
         setLowBox(h);
         heroDropCarried(h);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        cameraDivX() = 0;
+        cg().cameraDivX = 0;
         return 0;
     }
     jint startDir = dirOf(h);
@@ -186,11 +195,11 @@ jint heroState16(cActor* h, jint phase) {
         setAx(h, 0);
         stopTest = false;
     } else {
-        jint probe = probeSlopeGround(h);
+        jint probe = world::probeSlopeGround(h);
         jint a;
         if (probe == 0) {
             a = -72;
-        } else if (facing(h) != tileMirrored()) {
+        } else if (h->facing != cg().tileMirrored) {
             a = -60;
         } else {
             a = (probe & 0x10000) ? 1440 : 1920;
@@ -200,18 +209,18 @@ jint heroState16(cActor* h, jint phase) {
     }
     if (has(act::LEFT)) {
         if (vx(h) > 0) setVx(h, -vx(h));
-        setFacing(h, 1);
+        cActor::setFacing(h, 1);
     } else if (has(act::RIGHT)) {
         if (vx(h) < 0) setVx(h, -vx(h));
-        setFacing(h, 0);
+        cActor::setFacing(h, 0);
     }
     if (stopTest && absi(vx(h)) < 960) {
         setVx(h, 0);
         setHeroState(h, headroom ? HeroState::STAND : HeroState::CROUCH);
         return 0;
     }
-    if ((keyPressed(16398) || touchInZones()) && headroom && cg().touchActive) {
-        heroActionMask() = 0;
+    if ((isKeyPressed(16398) || touchInPadZones()) && headroom && cg().touchActive) {
+        ca().heroActionMask = 0;
         resetKeys();
         setVx(h, 0);
         setHeroState(h, HeroState::STAND);
@@ -223,41 +232,41 @@ jint heroState16(cActor* h, jint phase) {
 
 jint heroState28(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        limitsY(h, 0, 0);
-        limitsX(h, -4800, 4800);
+        h->setVelocityLimitsY(0, 0);
+        h->setVelocityLimitsX(-4800, 4800);
         setStandingBox(h);
-        cameraFlags() = 9;
+        cg().cameraFlags = 9;
         heroDropCarried(h);
-        setAnim(h, vx(h) != 0 ? getHeroMoveAnim(h, vx(h)) : 0);
+        h->setAnim(vx(h) != 0 ? getHeroMoveAnim(h, vx(h)) : 0);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        setHeroMode(3, 0);
+        ca().heroIceMode = 0;
         return 0;
     }
     if (tryEnterHeroState2(h) || tryHeroAction(h) || tryEnterState16(h) || tryCrouch(h)) return 0;
     if (has(act::JUMP_LEFT)) {
-        setHeroMode(3, 0);
-        setFacing(h, 1);
+        ca().heroIceMode = 0;
+        cActor::setFacing(h, 1);
         takeOff(h, -1);
         return 0;
     }
     if (has(act::JUMP_RIGHT)) {
-        setHeroMode(3, 0);
-        setFacing(h, 0);
+        ca().heroIceMode = 0;
+        cActor::setFacing(h, 0);
         takeOff(h, 1);
         return 0;
     }
     if (has(act::ANY_JUMP)) {
-        setHeroMode(3, 0);
+        ca().heroIceMode = 0;
         takeOff(h, 99);
         return 0;
     }
     if (has(act::LEFT) || has(act::RIGHT)) {
         bool left = has(act::LEFT);
         setAx(h, left ? -224 : 224);
-        setFacing(h, left ? 1 : 0);
-        setAnim(h, getHeroMoveAnim(h, vx(h)));
+        cActor::setFacing(h, left ? 1 : 0);
+        h->setAnim(getHeroMoveAnim(h, vx(h)));
         return 0;
     }
     setAx(h, 0);
@@ -265,7 +274,7 @@ jint heroState28(cActor* h, jint phase) {
     v = v > 0 ? v - 240 : (v < 0 ? v + 240 : 0);
     if (v > -240 && v < 240) v = 0;
     setVx(h, v);
-    setAnim(h, 0);
+    h->setAnim(0);
     return 0;
 }
 
@@ -277,7 +286,7 @@ jint tryStandUp(cActor* h) {
 }
 
 jint tryCrouch(cActor* h) {
-    if (!has(act::CROUCH) || subtype(h) == 3010) return 0;
+    if (!has(act::CROUCH) || h->subtype == 3010) return 0;
     setLowBox(h);
     heroDropCarried(h);
     playAction(h, 11, HeroState::CROUCH);
@@ -285,49 +294,49 @@ jint tryCrouch(cActor* h) {
 }
 
 jint tryHeroAction(cActor* h) {
-    if (subtype(h) == 3010) return 0;
-    cActor* held = grabbedActor();
-    if (held && grabMode() == 3 && (subtype(held) == 32 || subtype(held) == 33) && isProgressBitClear(4))
-        spawnEffect(10, 44, posX(h), posY(h) - 40, 11, 0x50A000);
-    cActor* partner = partnerActor();
+    if (h->subtype == 3010) return 0;
+    cActor* held = ca().grabbedActor;
+    if (held && ca().grabMode == 3 && (held->subtype == 32 || held->subtype == 33) && isProgressBitClear(4))
+        cActor::spawnEffect(getSpriteById(10, 18), 44, h->posX, h->posY - 40, 11, 0x50A000);
+    cActor* partner = ca().partnerActor;
     if (has(act::ACTION) && partner) {
-        switch (partnerMode()) {
+        switch (ca().partnerMode) {
         case 2:
-            grabMode() = 2;
-            grabbedActor() = partner;
-            setAnim(h, 27);
+            ca().grabMode = 2;
+            ca().grabbedActor = partner;
+            h->setAnim(27);
             setHeroState(h, HeroState::PICKUP);
             return 1;
         case 6:
-            setAiState(partner, 6);
-            setAnimThen(h, 27, 0, 0);
-            heroInputLock() |= 128;
-            heroInputMode() = 7;
+            partner->aiState = 6;
+            h->setAnimThen(27, 0, false);
+            ca().heroInputLock |= 128;
+            ca().heroInputMode = 7;
             return 1;
         case 7:
-            setAiState(partner, 6);
-            grabMode() = 7;
-            grabbedActor() = partner;
-            setAnimThen(h, 106, 108, 0);
-            heroInputLock() |= 128;
-            heroInputMode() = 2;
+            partner->aiState = 6;
+            ca().grabMode = 7;
+            ca().grabbedActor = partner;
+            h->setAnimThen(106, 108, false);
+            ca().heroInputLock |= 128;
+            ca().heroInputMode = 2;
             return 1;
         case 8:
-            if (aiState(partner) != 52) {
-                stopMotion(partner);
-                moveTo(partner, motion(h, mo::FX), motion(h, mo::FY));
-                setFacing(partner, facing(h));
-                setAiState(partner, 48);
-                setAnimThen(h, 97, 0, 0);
+            if (partner->aiState != 52) {
+                cActor::stopMotion(partner);
+                cActor::moveTo(partner, h->motion->data()[mo::FX], h->motion->data()[mo::FY]);
+                cActor::setFacing(partner, h->facing);
+                partner->aiState = 48;
+                h->setAnimThen(97, 0, false);
             }
-            heroStateTicks() = 0;
+            ca().heroStateTicks = 0;
             return 1;
         default:
             break;
         }
     }
-    held = grabbedActor();
-    if (!isAnyScriptActive() && held && (subtype(held) == 32 || subtype(held) == 33 || subtype(held) == 112)) {
+    held = ca().grabbedActor;
+    if (!world::isAnyScriptActive() && held && (held->subtype == 32 || held->subtype == 33 || held->subtype == 112)) {
         setHeroState(h, HeroState::AIM_THROW);
         return 1;
     }
@@ -337,34 +346,35 @@ jint tryHeroAction(cActor* h) {
     }
     if (!has(act::ACTION)) return 0;
     if (held) {
-        if (grabMode() == 3) {
-            handThrow(held, dirOf(h), 1, 4, nullptr);
-            setAiState(held, 24);
+        if (ca().grabMode == 3) {
+            // Thrown ahead: the item's own throw state (AI 24) carries it out.
+            behaviour::enterState24(held, 1, dirOf(h), 0, 0, 4);
+            held->aiState = 24;
             resetKeys();
             playAction(h, 30, HeroState::STAND);
-            setCarried(h, nullptr);
+            h->carried = nullptr;
             cancelHeroGrab();
-        } else if (grabMode() == 7) {
+        } else if (ca().grabMode == 7) {
             playAction(h, 103, HeroState::STAND);
         }
         return 1;
     }
-    partner = partnerActor();
-    if (partner && partnerMode() == 3) {
-        grabMode() = 3;
-        grabbedActor() = partner;
-        interactHeroType45(partner, h);
-        setCarried(h, partner);
-        stopMotion(h);
-        limitsX(h, 0, 0);
+    partner = ca().partnerActor;
+    if (partner && ca().partnerMode == 3) {
+        ca().grabMode = 3;
+        ca().grabbedActor = partner;
+        behaviour::interactHeroType45(partner, h);
+        h->carried = partner;
+        cActor::stopMotion(h);
+        h->setVelocityLimitsX(0, 0);
         playAction(h, 28, HeroState::STAND);
         return 1;
     }
     if (partner && isFacingPartner(h)) {
-        grabMode() = 1;
-        grabbedActor() = partner;
+        ca().grabMode = 1;
+        ca().grabbedActor = partner;
         dropCarried(h);
-        spawnEffect(11, 3, posX(h), posY(h), 11, 8192);
+        cActor::spawnEffect(getSpriteById(11, 18), 3, h->posX, h->posY, 11, 8192);
         return 1;
     }
     if (isTargetType94()) setHeroState(h, HeroState::DASH);

@@ -3,57 +3,73 @@
 // of a medium), idle and move animations, the roll start, the run speed of
 // the auto-scrolling level, the forced push, the carrying move and the
 // fixed-speed rule of DASH and POWER_RUN.
+#include "game/actor/helpers.h"
+#include "game/actor/pool.h"
+#include "game/flow/sound.h"
+#include "game/flow/states.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
+#include "game/world/scripts.h"
 
 namespace game::hero {
 
 namespace {
 
 void setJumpVars(jint d, jint h1, jint h2, jint power, jint anim, jint leap) {
-    setHeroVar(0, d);
-    setHeroVar(1, h1);
-    setHeroVar(2, h2);
-    setHeroVar(3, 256);
-    setHeroVar(4, power);
-    setHeroVar(5, anim);
-    setHeroVar(6, leap);
+    stateVars()[0] = d;
+    stateVars()[1] = h1;
+    stateVars()[2] = h2;
+    stateVars()[3] = 256;
+    stateVars()[4] = power;
+    stateVars()[5] = anim;
+    stateVars()[6] = leap;
 }
 
 bool isSolidCell(jint flags) { return (flags & 8) != 0 && (flags & 0x40000000) == 0; }
 
+// The hero's box lifted by its own height meets an active type-8 actor.
+bool wayUpHitsType8(cActor* h) {
+    ShortArray* b = ca().spareBox;
+    if (!b || b->length() < 4) return false;
+    const jshort* e = h->box->data();
+    cActor::setBox(b, e[0], e[1] - (e[3] - e[1]), e[2], e[1]);
+    return hitsActiveType8Actor(b);
+}
+
 }  // namespace
 
 bool hasHeadroom(cActor* h) {
-    jint st = subtype(h);
+    jint st = h->subtype;
     jint row = 0;
     if (isHeroSubtype(h) || st == 113 || st == 237) {
         jint height = isHeroSubtype(h) ? 85 : 50;
-        row = (boxEdge(h, 3) - height * scale(h) / 100) / 36;
+        row = (h->box->data()[3] - height * h->scale / 100) / 36;
     }
-    return !isSolidCell(getTileFlags(boxEdge(h, 0) / 36, row)) &&
-           !isSolidCell(getTileFlags((boxEdge(h, 2) - 1) / 36, row));
+    return !isSolidCell(world::getTileFlags(h, h->box->data()[0] / 36, row)) &&
+           !isSolidCell(world::getTileFlags(h, (h->box->data()[2] - 1) / 36, row));
 }
 
 jint getJumpDirection(cActor* h, bool useSpeed) {
-    jint m = heroActionMask();
+    jint m = ca().heroActionMask;
     if (m & act::JUMP_UP) return 0;
     if (m & act::JUMP2) {
-        jint col = getTileColumn(h, 1);
-        jint row = (boxEdge(h, 1) - 18) / 36 + 4;
+        jint col = h->getTileColumn(1);
+        jint row = (h->box->data()[1] - 18) / 36 + 4;
         bool free = true;
         for (jint i = 0; i < 7; ++i) {
-            if (getTileFlags(col, row - i) & 0x400008) {
+            if (world::getTileFlags(h, col, row - i) & 0x400008) {
                 free = false;
                 break;
             }
         }
         if (free) free = !wayUpHitsType8(h);
-        if (cActor* mount = mountActor(); mount && (flags(mount) & 0x8000000)) free = false;
+        if (cActor* mount = ca().mountActor; mount && (mount->flags & 0x8000000)) free = false;
         if (!free && !(vx(h) != 0 && useSpeed)) return 0;
-        return facing(h) == 1 ? -1 : 1;
+        return h->facing == 1 ? -1 : 1;
     }
     jint d = (m & act::JUMP_LEFT) ? -1 : 1;
-    setFacing(h, d < 0 ? 1 : 0);
+    cActor::setFacing(h, d < 0 ? 1 : 0);
     return d;
 }
 
@@ -62,7 +78,7 @@ void takeOff(cActor* h, jint direction) {
     setJumpVars(direction, 4128, 4128, isHeroSubtype(h) ? 480 : 384, -1, 0);
     playSound(19);
     playAction(h, 3, 3);
-    spawnChild(h, 8, 6, posX(h), posY(h), 11, 24576);
+    cActor::spawnChild(h, getSpriteById(8, 18), 6, 0, h->posX, h->posY, 11, 24576);
 }
 
 void leapOff(cActor* h, jint direction, bool flag) {
@@ -80,61 +96,62 @@ void jumpFromMedium(cActor* h) {
 }
 
 jint getHeroIdleAnim(cActor*) {
-    if (grabMode() == 3) return 32;
-    if (grabMode() == 7) return 108;
-    return heroStateAnim(0);
+    if (ca().grabMode == 3) return 32;
+    if (ca().grabMode == 7) return 108;
+    return getHeroConst(0);
 }
 
 jint getHeroMoveAnim(cActor*, jint v) {
-    if (grabMode() == 3) return 31;
-    if (grabMode() == 7) return 107;
+    if (ca().grabMode == 3) return 31;
+    if (ca().grabMode == 7) return 107;
     if (absi(v) > 3720) return 2;
-    return heroStateAnim(1);
+    return getHeroConst(1);
 }
 
 bool canEnterState16(cActor* h) {
     if (!isHeroSubtype(h)) return false;
-    cActor* mount = mountActor();
-    return !mount || (flags(mount) & 0x8000) == 0;
+    cActor* mount = ca().mountActor;
+    return !mount || (mount->flags & 0x8000) == 0;
 }
 
 bool tryEnterState16(cActor* h) {
-    if (!has(act::ROLL_LEFT | act::ROLL_RIGHT) || subtype(h) == 3010 || !canEnterState16(h)) return false;
-    setFacing(h, has(act::ROLL_LEFT) ? 1 : 0);
-    setHeroVar(0, 4320);
+    if (!has(act::ROLL_LEFT | act::ROLL_RIGHT) || h->subtype == 3010 || !canEnterState16(h)) return false;
+    cActor::setFacing(h, has(act::ROLL_LEFT) ? 1 : 0);
+    stateVars()[0] = 4320;
     setHeroState(h, HeroState::ROLL);
     return true;
 }
 
 void applyRunSpeed(cActor* h) {
     if (!isLevel7()) return;
-    if (isAnyScriptActive()) {
+    if (world::isAnyScriptActive()) {
         setVx(h, 0);
         return;
     }
-    jint s = 2880 * runSpeedFactor() / 256;
-    if (posX(h) > cameraX() + 366 || vx(h) < s) {
+    jint s = 2880 * ca().runSpeedFactor / 256;
+    if (h->posX > cg().cameraX + 366 || vx(h) < s) {
         setVx(h, s);
         setAx(h, 0);
-        limitsX(h, -10000, 10000);
+        h->setVelocityLimitsX(-10000, 10000);
     }
 }
 
 void addForcedPush(cActor* h) {
-    if (transitionFlag64Idle() && scrollStepX() > 0)
-        setMotion(h, mo::MIN_VX, motion(h, mo::MIN_VX) + scrollStepX() * 256);
+    if (transitionFlag64Idle() && cg().scrollStepX > 0)
+        h->motion->data()[mo::MIN_VX] += cg().scrollStepX * 256;
 }
 
 void shiftHero(cActor* h, jint dx, jint dy) {
-    jint x0 = motion(h, mo::FX), y0 = motion(h, mo::FY);
-    moveHeroBy(h, dx, dy);
-    if (cActor* c = carried(h)) moveBy(c, motion(h, mo::FX) - x0, motion(h, mo::FY) - y0);
+    jint x0 = h->motion->data()[mo::FX], y0 = h->motion->data()[mo::FY];
+    world::moveHeroBy(h, dx, dy);
+    if (cActor* c = h->carried)
+        cActor::moveBy(c, h->motion->data()[mo::FX] - x0, h->motion->data()[mo::FY] - y0);
 }
 
 void applyFixedSpeed(cActor* h) {
     jint d = dirOf(h);
-    jint speed = (getTileFlagsAtFeet(h, 0) & 0x1000000) ? clampi(vx(h) + 960 * d, -5376, 5376) : 5376 * d;
-    limitsX(h, speed, speed);
+    jint speed = (world::getTileFlagsAtFeet(h, 0) & 0x1000000) ? clampi(vx(h) + 960 * d, -5376, 5376) : 5376 * d;
+    h->setVelocityLimitsX(speed, speed);
 }
 
 }  // namespace game::hero

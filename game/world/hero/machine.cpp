@@ -5,6 +5,14 @@
 // but runs nothing and indexes no table; ticks are 0 after every change.
 #include "game/world/hero/machine.h"
 
+#include "game/actor/helpers.h"
+#include "game/actor/hero.h"
+#include "game/actor/levels.h"
+#include "game/flow/sound.h"
+#include "game/flow/states.h"
+#include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
+#include "game/world/body.h"
 #include "game/world/hero/util.h"
 #include "runtime/log.h"
 
@@ -12,13 +20,19 @@ namespace game::hero {
 
 namespace {
 
+// SCRIPT_TRIGGER's handler is the framework's (cActor.heroState37).
+jint scriptTrigger(cActor* hero, jint phase) {
+    game::heroState37(hero, phase);
+    return 0;
+}
+
 constexpr Handler kHandlers[kHeroStateCount] = {
     heroStateIdle, heroState1,  heroState2,  heroState3,  heroState4,  heroState5,  heroState6,
     heroState7,    heroState8,  heroState9,  heroState10, heroState11, heroState12, heroState13,
     heroState14,   heroState15, heroState16, heroState17, heroState18, heroState19, heroState20,
     heroState21,   heroState22, heroState23, nullptr,     heroState25, heroState26, heroState27,
     heroState28,   heroState29, heroState30, heroState31, heroState32, heroState33, heroState34,
-    heroState35,   heroState36, heroState37, heroState38, heroState39, heroState40,
+    heroState35,   heroState36, scriptTrigger, heroState38, heroState39, heroState40,
 };
 
 constexpr jint kFreshStateFlags = 0x1000203;
@@ -28,15 +42,15 @@ constexpr jint kCameraDefault = 9;
 // Steps 1-4 of a change; the caller runs ENTER (step 5). `resetCamera`
 // false keeps the camera flags whatever they are.
 void leaveAndStore(cActor* hero, jint s) {
-    heroStateDispatch(hero, heroState(), HeroPhase::EXIT);
-    if (s != heroState()) {
-        setPhysicsFlags(hero, kFreshStateFlags);
+    heroStateDispatch(hero, ca().heroState, HeroPhase::EXIT);
+    if (s != ca().heroState) {
+        hero->physicsFlags = kFreshStateFlags;
         applyHeroStateTables(hero, s);
     }
-    jint camera = cameraFlags();
-    heroState() = s;
-    heroStateTicks() = 0;
-    if (camera != kCameraScripted && s != HeroState::JUMP) cameraFlags() = kCameraDefault;
+    jint camera = cg().cameraFlags;
+    ca().heroState = s;
+    ca().heroStateTicks = 0;
+    if (camera != kCameraScripted && s != HeroState::JUMP) cg().cameraFlags = kCameraDefault;
 }
 
 jint changeState(cActor* hero, jint s) {
@@ -56,23 +70,23 @@ jint heroStateDispatch(cActor* hero, jint state, jint phase) {
 jint setHeroState(cActor* hero, jint state) { return changeState(hero, state); }
 
 void tickHeroState(cActor* hero) {
-    heroStateDispatch(hero, heroState(), HeroPhase::UPDATE);
-    heroStateTicks() += 1;
+    heroStateDispatch(hero, ca().heroState, HeroPhase::UPDATE);
+    ca().heroStateTicks += 1;
 }
 
 void resetHeroState(cActor* hero) {
     ca().landingMode = 0;
     changeState(hero, HeroState::STAND);
-    scrollDelay() = -1;
-    scrollStepX() = 0;
-    scrollStepY() = 0;
-    cameraFlags() = kCameraDefault;
-    setFlags(hero, flags(hero) & ~0x200);
-    worldFlags(hero) |= 32;
+    cg().scrollDelay = -1;
+    cg().scrollStepX = 0;
+    cg().scrollStepY = 0;
+    cg().cameraFlags = kCameraDefault;
+    hero->flags &= ~0x200;
+    ca().worldFlags |= 32;
 }
 
 void resetHero(cActor* actor, jint x, jint y) {
-    moveTo(actor, x * 256, y * 256);
+    cActor::moveTo(actor, x * 256, y * 256);
     if (actor != cg().hero) return;
     heroDropCarried(actor);
     changeState(actor, HeroState::STAND);
@@ -81,99 +95,109 @@ void resetHero(cActor* actor, jint x, jint y) {
 void enterHeroState14(cActor* hero) {
     playSound(14);
     changeState(hero, HeroState::SWIM);
-    setHeroMode(0, 1);
-    jint surface = scanTileColumn(hero, posX(hero), boxEdge(hero, 1), 0x800000);
-    spawnChild(hero, 8, 13, posX(hero), surface + 36, 11, 0xE000);
+    ca().heroAltMode = 1;
+    jint surface = world::scanTileColumn(hero, hero->posX, hero->box->data()[1], 0x800000);
+    cActor::spawnChild(hero, getSpriteById(8, 18), 13, 0, hero->posX, surface + 36, 11, 0xE000);
     setVy(hero, 1024);
 }
 
 void enterHeroState26(cActor* hero) {
     changeState(hero, HeroState::MIRE);
-    setHeroMode(1, 1);
+    ca().heroMireMode = 1;
     setVy(hero, 1280);
 }
 
 void enterHeroState27(cActor* hero) {
     changeState(hero, HeroState::CLIMB);
-    setHeroMode(2, 1);
+    ca().heroClimbMode = 1;
 }
 
 void enterHeroState28(cActor* hero) {
     changeState(hero, HeroState::ICE);
-    setHeroMode(3, 1);
+    ca().heroIceMode = 1;
 }
 
 void forceHeroFall(cActor* hero) { changeState(hero, HeroState::FALL); }
 
+void clearHeroModes() {
+    ca().heroAltMode = 0;
+    ca().heroMireMode = 0;
+    ca().heroClimbMode = 0;
+    ca().heroIceMode = 0;
+}
+
 void applyHeroStateTables(cActor* hero, jint s) {
-    if (s < 0 || s >= heroStateAnimCount()) return;
-    jint a = heroStateAnim(s);
-    if (a >= 0 && a != anim(hero)) setAnim(hero, a);
-    jint effect = heroStateEffect(s);
+    IntArray* anims = ca().heroStateAnims;
+    if (!anims || !anims->inBounds(s)) return;
+    jint a = getHeroConst(s);
+    if (a >= 0 && a != hero->anim) hero->setAnim(a);
+    jint effect = getStateEffect(s);
     // A state without an effect lets go of a lasting one (flags 0x200000,
     // DASH's) at once: such a child never counts as finished, so waiting
     // for that would keep it on the hero, and keep every later effect off.
     if (effect == -1) {
-        if (childAnim(hero) != -1 && (childFlags(hero) & 0x200000) != 0) releaseChild(hero);
+        if (hero->child && (hero->child->paintFlags & 0x200000) != 0) hero->releaseChild();
         return;
     }
-    if (isChildFinished(hero)) spawnChild(hero, 8, effect, posX(hero), posY(hero), 2, heroStateEffectFlags(s));
+    if (hero->isChildFinished())
+        cActor::spawnChild(hero, getSpriteById(8, 18), effect, 0, hero->posX, hero->posY, 2, getStateFlag(s));
 }
 
 void cancelHeroGrab() {
-    cActor* g = grabbedActor();
+    cActor* g = ca().grabbedActor;
     if (g) {
-        if (grabMode() == 3)
-            setBoxSize(g, 33, getTypeParam(g, 7));
-        else if (grabMode() == 7)
-            setAiState(g, 9);
+        if (ca().grabMode == 3)
+            world::setBoxSize(g, 33, g->getTypeParam(7));
+        else if (ca().grabMode == 7)
+            g->aiState = 9;
     }
-    grabMode() = 10;
-    grabbedActor() = nullptr;
+    ca().grabMode = 10;
+    ca().grabbedActor = nullptr;
 }
 
 jint heroDropCarried(cActor* hero) {
     cancelHeroGrab();
-    if (cActor* c = carried(hero)) {
-        if (subtype(c) == 112) {
-            throwCarried(c, 0, facing(hero) == 1 ? -1 : 1, 0, 0);
-            setCarried(hero, nullptr);
+    if (cActor* c = hero->carried) {
+        if (c->subtype == 112) {
+            throwActor(c, 0, hero->facing == 1 ? -1 : 1, 0, 0);
+            hero->carried = nullptr;
             cancelHeroGrab();
         } else {
-            setFlags(c, flags(c) | 0x20000);
-            setAiState(c, 27);
-            setCarried(hero, nullptr);
+            c->flags |= 0x20000;
+            c->aiState = 27;
+            hero->carried = nullptr;
         }
     }
-    if (heroState() == HeroState::STAND)
-        setAnim(hero, getHeroIdleAnim(hero));
-    else if (heroState() == HeroState::WALK)
-        setAnim(hero, getHeroMoveAnim(hero, 0));
+    if (ca().heroState == HeroState::STAND)
+        hero->setAnim(getHeroIdleAnim(hero));
+    else if (ca().heroState == HeroState::WALK)
+        hero->setAnim(getHeroMoveAnim(hero, 0));
     return 0;
 }
 
 void playAction(cActor* hero, jint a, jint next) {
-    actionAnim() = a;
-    actionNextState() = next;
+    ca().actionAnim = a;
+    ca().actionNextState = next;
     setHeroState(hero, HeroState::PLAY_ACTION);
 }
 
 jint heroState23(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        if (actionAnim() != anim(h)) setAnim(h, actionAnim());
+        if (ca().actionAnim != h->anim) h->setAnim(ca().actionAnim);
         return 0;
     }
-    if (phase != HeroPhase::UPDATE || !isAnimDone(h)) return 0;
-    jint next = actionNextState();
+    if (phase != HeroPhase::UPDATE || !h->isAnimDone()) return 0;
+    jint next = ca().actionNextState;
     if ((next & 0x1000000) == 0) {
         setHeroState(h, next & 0xFFFF);
         return 0;
     }
-    requestGameState(next & 0xFFFF);
-    if (isHeroDead()) {
+    requestSetState(next & 0xFFFF);
+    if (game::isHeroDead(cg().heroStatus)) {
         // Hold the last frame; an animation without frames stays at 0.
-        jint frames = animFrameCount(h);
-        setAnimFrame(h, frames > 0 ? frames - 1 : 0);
+        jint frames = h->sprite ? h->sprite->getAFrameCount(h->anim) : 0;
+        h->frame = frames > 0 ? frames - 1 : 0;
+        h->animTicks = 0;
         return 0;
     }
     setHeroState(h, HeroState::STAND);
@@ -181,13 +205,13 @@ jint heroState23(cActor* h, jint phase) {
 }
 
 void setBoxByKind(cActor* h, jint heroW, jint heroH, jint smallW, jint smallH) {
-    jint st = subtype(h);
+    jint st = h->subtype;
     if (st == 0 || st == 242 || st == 50 || st == 215)
-        setBoxSize(h, heroW, heroH);
+        world::setBoxSize(h, heroW, heroH);
     else if ((st == 113 || st == 237) && smallW >= 0)
-        setBoxSize(h, smallW, smallH);
+        world::setBoxSize(h, smallW, smallH);
     else if (st == 3010)
-        setBoxSize(h, getTypeParam(h, 6), getTypeParam(h, 7));
+        world::setBoxSize(h, h->getTypeParam(6), h->getTypeParam(7));
 }
 
 void setStandingBox(cActor* h) { setBoxByKind(h, 33, 85, 35, 50); }

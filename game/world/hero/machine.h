@@ -5,8 +5,8 @@
 // forced changes, which share one five-step protocol (changeState).
 #pragma once
 
-#include "game/world/hero/seam.h"
 #include "game/world/hero/state.h"
+#include "runtime/object.h"
 
 class cActor;
 
@@ -28,6 +28,8 @@ void enterHeroState27(cActor* hero);
 void enterHeroState28(cActor* hero);
 // FALL forced from outside (a pit): the five steps without a camera reset.
 void forceHeroFall(cActor* hero);
+// The four mode bytes (swim, mire, climb, ice) cleared.
+void clearHeroModes();
 void applyHeroStateTables(cActor* hero, jint state);
 jint heroDropCarried(cActor* hero);
 void cancelHeroGrab();
@@ -108,6 +110,10 @@ void applyFixedSpeed(cActor* h);
 
 // FLY speeds: base x f >> 8 over 64 bits.
 jint flySpeed(jint base, jint f);
+// FLY's shot: a level actor of template 199 at (x + 70, y - 24) of the
+// hero, made in play (flag 0x80000), its counter 0 of a limit of 3 and
+// physics flag 0x200; null when the level actor pool is full.
+cActor* fireShot(cActor* hero);
 
 void updateSwimEffect(cActor* h);
 void setSwimBox(cActor* h);

@@ -1,5 +1,9 @@
 // Medium states: PADDLE (prone, always moving left between 1280 and 1920),
 // MIRE (slow movement in class-20 cells) and SWIM_STROKE (one stroke).
+#include "game/flow/input.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
+#include "game/world/camera.h"
 #include "game/world/hero/util.h"
 
 namespace game::hero {
@@ -14,30 +18,32 @@ void setSwimBox(cActor* h) { setProneBox(h, false); }
 
 jint heroState25(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        setAnim(h, 33);
-        clearPhysicsBit(h, 1);
-        limitsX(h, -1920, -1280);
-        limitsY(h, 0, 0);
+        h->setAnim(33);
+        h->physicsFlags &= ~1;
+        h->setVelocityLimitsX(-1920, -1280);
+        h->setVelocityLimitsY(0, 0);
         setProneBox(h, false);
         ca().paddleStrokeGap = 2;
         setVx(h, -1280);
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
-        cameraFlags() = 9;
-        updateCamera(1);
-        if (cActor* item = magician().attachedEffect) deactivate(item);
+        cg().cameraFlags = 9;
+        world::updateCamera(1);
+        // The held item (cActor.heldItem) is kept in the magician constants'
+        // attachedEffect.
+        if (cActor* item = magician().attachedEffect) item->deactivate();
         magician().attachedEffect = nullptr;
-        releaseChild(h);
+        h->releaseChild();
         return 0;
     }
     if (!has(act::ACTION) && !has(act::SWIM_LEFT)) {
         ca().paddleIdleTicks += 1;
         if (ca().paddleIdleTicks >= ca().paddleStrokeGap) {
             jint v = vx(h);
-            if (facing(h) == 1 && v < 0)
+            if (h->facing == 1 && v < 0)
                 setVx(h, v + (-v < 256 ? -v : 256));
-            else if (facing(h) == 0 && v >= 1)
+            else if (h->facing == 0 && v >= 1)
                 setVx(h, v - (v < 256 ? v : 256));
         }
     } else {
@@ -47,9 +53,9 @@ jint heroState25(cActor* h, jint phase) {
     }
     updateSwimEffect(h);
     if (cActor* item = magician().attachedEffect) {
-        moveTo(item, (posX(h) + 15) * 256, (posY(h) - 65) * 256);
+        cActor::moveTo(item, (h->posX + 15) * 256, (h->posY - 65) * 256);
     } else {
-        magician().attachedEffect = spawnEffectPlain(10, 25, posX(h) + 15, posY(h) - 65, 2);
+        magician().attachedEffect = cActor::spawnEffectPlain(getSpriteById(10, 18), 25, h->posX + 15, h->posY - 65, 2);
     }
     return 0;
 }
@@ -58,25 +64,25 @@ jint heroState26(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         setAx(h, 0);
         setVx(h, 0);
-        clearPhysicsBit(h, 1);
-        limitsX(h, -480, 480);
-        limitsY(h, -720, 720);
+        h->physicsFlags &= ~1;
+        h->setVelocityLimitsX(-480, 480);
+        h->setVelocityLimitsY(-720, 720);
         setProneBox(h, false);
-        cameraFlags() = 9;
+        cg().cameraFlags = 9;
         heroDropCarried(h);
-        setAnim(h, getHeroMoveAnim(h, vx(h)));
+        h->setAnim(getHeroMoveAnim(h, vx(h)));
         ca().mireTicks = 0;
-        moveTo(h, motion(h, mo::FX), motion(h, mo::FY) + 7680);
+        cActor::moveTo(h, h->motion->data()[mo::FX], h->motion->data()[mo::FY] + 7680);
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    limitsY(h, -720, 720);
-    limitsX(h, -480, 480);
+    h->setVelocityLimitsY(-720, 720);
+    h->setVelocityLimitsX(-480, 480);
     if (has(act::LEFT)) {
-        setFacing(h, 1);
+        cActor::setFacing(h, 1);
         setAx(h, -240);
     } else if (has(act::RIGHT)) {
-        setFacing(h, 0);
+        cActor::setFacing(h, 0);
         setAx(h, 240);
     } else if (absi(vx(h)) < 161) {
         setAx(h, 0);
@@ -91,32 +97,32 @@ jint heroState26(cActor* h, jint phase) {
         setAy(h, 120);
     }
     ca().mireTicks += 1;
-    if (getSolidTile(h, 0, 0) == -1 && vy(h) < 0 && has(act::ANY_JUMP) && ca().mireTicks > 10) {
-        setHeroMode(1, 0);
-        releaseChild(h);
+    if (world::getSolidTile(h, 0, 0) == -1 && vy(h) < 0 && has(act::ANY_JUMP) && ca().mireTicks > 10) {
+        ca().heroMireMode = 0;
+        h->releaseChild();
         jumpFromMedium(h);
         return 0;
     }
-    setAnim(h, getHeroMoveAnim(h, vx(h)));
+    h->setAnim(getHeroMoveAnim(h, vx(h)));
     return 0;
 }
 
 jint heroState15(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        clearPhysicsBit(h, 1);
+        h->physicsFlags &= ~1;
         setProneBox(h, true);
-        cameraFlags() = 137;
-        stopMotion(h);
+        cg().cameraFlags = 137;
+        cActor::stopMotion(h);
         setVx(h, 2880 * dirOf(h));
-        limitsX(h, -2880, 2880);
-        limitsY(h, 0, 0);
+        h->setVelocityLimitsX(-2880, 2880);
+        h->setVelocityLimitsY(0, 0);
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    jint r = collisionResult();
-    if ((r & hit::SIDE) && !(r & hit::ACTOR)) stopMotion(h);
-    jint against = facing(h) == 1 ? act::SWIM_RIGHT : act::SWIM_LEFT;
-    if (heroStateTicks() >= 16 || has(against)) setHeroState(h, HeroState::SWIM);
+    jint r = ca().collisionResult;
+    if ((r & hit::SIDE) && !(r & hit::ACTOR)) cActor::stopMotion(h);
+    jint against = h->facing == 1 ? act::SWIM_RIGHT : act::SWIM_LEFT;
+    if (ca().heroStateTicks >= 16 || has(against)) setHeroState(h, HeroState::SWIM);
     return 0;
 }
 

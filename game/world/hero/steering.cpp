@@ -13,7 +13,7 @@ struct Requests {
 };
 
 Requests directionRequests(cActor* h, bool withJumpBits) {
-    jint m = heroActionMask();
+    jint m = ca().heroActionMask;
     jint leftBits = withJumpBits ? (act::LEFT | act::JUMP_LEFT) : act::LEFT;
     jint rightBits = withJumpBits ? (act::RIGHT | act::JUMP_RIGHT) : act::RIGHT;
     bool l = (m & leftBits) != 0;
@@ -27,8 +27,8 @@ Requests directionRequests(cActor* h, bool withJumpBits) {
 }  // namespace
 
 void steerHero(cActor* h, bool fullSpeed) {
-    jint s = (fullSpeed || ca().runUpJump) ? heroVar(2) : heroVar(1);
-    jint d = heroVar(0);
+    jint s = (fullSpeed || ca().runUpJump) ? stateVars()[2] : stateVars()[1];
+    jint d = stateVars()[0];
     if (isHeroParamsNeutral() && d != 0) {
         if (fullSpeed)
             setAx(h, 0);
@@ -36,9 +36,9 @@ void steerHero(cActor* h, bool fullSpeed) {
             setAx(h, -1440 * d);
         jint w = clampi(ca().jumpSpeedCarry + s, -5376, 5376);
         if (d < 0)
-            limitsX(h, -w, -480);
+            h->setVelocityLimitsX(-w, -480);
         else
-            limitsX(h, 480, w);
+            h->setVelocityLimitsX(480, w);
         return;
     }
     setVx(h, d * (s + ca().jumpSpeedCarry));
@@ -49,15 +49,15 @@ bool steerHeroFacing(cActor* h, jint minSpeed, jint maxSpeed, bool withJumpBits)
     Requests q = directionRequests(h, withJumpBits);
     jint v = vx(h);
     if (q.left) {
-        setFacing(h, isLevel7() ? 0 : 1);
+        cActor::setFacing(h, isLevel7() ? 0 : 1);
         if (v < -maxSpeed) return false;
-        limitsX(h, -maxSpeed, v > 0 ? v : -minSpeed);
+        h->setVelocityLimitsX(-maxSpeed, v > 0 ? v : -minSpeed);
         return true;
     }
     if (q.right) {
-        setFacing(h, 0);
+        cActor::setFacing(h, 0);
         if (v > maxSpeed) return false;
-        limitsX(h, v < 0 ? v : minSpeed, maxSpeed);
+        h->setVelocityLimitsX(v < 0 ? v : minSpeed, maxSpeed);
         return true;
     }
     return false;
@@ -67,13 +67,13 @@ bool applyHeroWalkInput(cActor* h, jint minSpeed, jint maxSpeed, bool keepOpposi
     Requests q = directionRequests(h, withJumpBits);
     jint v = vx(h);
     if (q.left) {
-        setFacing(h, isLevel7() ? 0 : 1);
-        limitsX(h, -maxSpeed, (v > 0 && keepOpposite) ? v : -minSpeed);
+        cActor::setFacing(h, isLevel7() ? 0 : 1);
+        h->setVelocityLimitsX(-maxSpeed, (v > 0 && keepOpposite) ? v : -minSpeed);
         return true;
     }
     if (q.right) {
-        setFacing(h, 0);
-        limitsX(h, (v < 0 && keepOpposite) ? v : minSpeed, maxSpeed);
+        cActor::setFacing(h, 0);
+        h->setVelocityLimitsX((v < 0 && keepOpposite) ? v : minSpeed, maxSpeed);
         return true;
     }
     return false;

@@ -1,5 +1,11 @@
 // STOMP (the downward attack that breaks what it lands on), ORBIT (sitting
 // in a rotating launcher until fired off) and the swim effect routine.
+#include "game/actor/helpers.h"
+#include "game/actor/levels.h"
+#include "game/flow/gmath.h"
+#include "game/flow/sound.h"
+#include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
 #include "game/world/hero/util.h"
 #include "runtime/log.h"
 
@@ -10,14 +16,9 @@ namespace {
 // Launcher angles: params 0-7, a negative entry (or the end of a short
 // list) ends them; the next slot wraps to 0 there.
 jint nextOrbitSlot(cActor* launcher) {
-    jint slot = (actorPart(launcher, 0) + 1) % 8;
-    if (slot >= paramCount(launcher) || getParam(launcher, slot) < 0) slot = 0;
+    jint slot = (launcher->getPart(0) + 1) % 8;
+    if (slot >= (launcher->params ? launcher->params->length() : 0) || launcher->getParam(slot) < 0) slot = 0;
     return slot;
-}
-
-jint floorMod360(jint v) {
-    jint m = v % 360;
-    return m < 0 ? m + 360 : m;
 }
 
 }  // namespace
@@ -25,41 +26,41 @@ jint floorMod360(jint v) {
 jint heroState7(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
         ca().struckBlockId = -1;
-        limitsX(h, 0, 0);
+        h->setVelocityLimitsX(0, 0);
         setVy(h, 7920);
-        setAnimThen(h, 18, 19, 0);
-        if (ca().heroMovingFlag) cameraDivY() = 16;
+        h->setAnimThen(18, 19, false);
+        if (ca().heroMovingFlag) cg().cameraDivY = 16;
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
         setVy(h, 0);
-        cameraDivY() = 0;
+        cg().cameraDivY = 0;
         return 0;
     }
-    if (landed()) {
-        worldFlags(h) |= 1;
-        if (cActor* m = mountActor()) setContactFlags(m, contactFlags(m) | 0x20000);
-        if (cActor* t = tileOwner()) setContactFlags(t, contactFlags(t) | 0x20000);
+    if (isContactBit20()) {
+        ca().worldFlags |= 1;
+        if (cActor* m = ca().mountActor) m->contactFlags |= 0x20000;
+        if (cActor* t = ca().tileOwner) t->contactFlags |= 0x20000;
         playAction(h, 20, HeroState::STAND);
-        spawnChild(h, 8, 28, posX(h), posY(h), 2, 8192);
+        cActor::spawnChild(h, getSpriteById(8, 18), 28, 0, h->posX, h->posY, 2, 8192);
         // A sprite without animation 20 gives no quake.
-        cg().shakeTimer = animDuration(h, 20);
+        cg().shakeTimer = h->sprite ? h->sprite->getAnimDuration(20) : 0;
         return 0;
     }
-    if (ca().struckBlockId != -1 && !tileOwner()) setHeroState(h, HeroState::FALL);
+    if (ca().struckBlockId != -1 && !ca().tileOwner) setHeroState(h, HeroState::FALL);
     return 0;
 }
 
 jint heroState31(cActor* h, jint phase) {
     if (phase == HeroPhase::ENTER) {
-        for (jint i = 0; i < 4; ++i) setHeroMode(i, 0);
-        setAnim(h, getHeroIdleAnim(h));
-        stopMotion(h);
-        limitsX(h, -25600, 25600);
-        limitsY(h, -25600, 25600);
+        clearHeroModes();
+        h->setAnim(getHeroIdleAnim(h));
+        cActor::stopMotion(h);
+        h->setVelocityLimitsX(-25600, 25600);
+        h->setVelocityLimitsY(-25600, 25600);
         ca().orbitFlightTicks = -1;
-        setAnim(h, 56);
-        clearPhysicsBit(h, 1);
+        h->setAnim(56);
+        h->physicsFlags &= ~1;
         cActor* l = ca().nextOrbitActor;
         ca().orbitActor = l;
         ca().nextOrbitActor = nullptr;
@@ -69,22 +70,23 @@ jint heroState31(cActor* h, jint phase) {
             setHeroState(h, HeroState::FALL);
             return 0;
         }
-        moveTo(h, posX(l) * 256, (posY(l) + 20) * 256);
-        setActorPart(l, 1, getParam(l, actorPart(l, 0)));
-        setCounter(l, 13);
-        setMappedAnimThen(l, 1, 2, 0);
-        jint rect = paramCount(l) > 8 ? getParam(l, 8) : 0;
-        jint left, top, width, height;
-        if (rect > 0 && levelRect(rect, &left, &top, &width, &height)) {
-            jint fx = left + width / 2 - posX(l);
-            jint fy = top + height / 2 - posY(l) + 30;
-            if (fx != 30000) lookAheadForcedX() = fx;
-            if (fy != 30000) lookAheadForcedY() = fy;
+        cActor::moveTo(h, l->posX * 256, (l->posY + 20) * 256);
+        l->setPart(1, l->getParam(l->getPart(0)));
+        l->counter = 13;
+        setMappedAnimThen(l, 1, 2, false);
+        jint rect = (l->params ? l->params->length() : 0) > 8 ? l->getParam(8) : 0;
+        // The level rectangle of that id: the camera looks at its centre.
+        const jint n = rect > 0 ? findRectIndex(rect) : -1;
+        if (n >= 0) {
+            jint fx = getRectField(n, 0) + getRectField(n, 2) / 2 - l->posX;
+            jint fy = getRectField(n, 1) + getRectField(n, 3) / 2 - l->posY + 30;
+            if (fx != 30000) cg().lookAheadForcedX = fx;
+            if (fy != 30000) cg().lookAheadForcedY = fy;
         } else {
-            lookAheadForcedX() = 0;
-            lookAheadForcedY() = 30;
+            cg().lookAheadForcedX = 0;
+            cg().lookAheadForcedY = 30;
         }
-        setCameraTarget(nullptr);
+        cg().cameraTarget = nullptr;
         return 0;
     }
     if (phase == HeroPhase::EXIT) {
@@ -94,51 +96,51 @@ jint heroState31(cActor* h, jint phase) {
     cActor* l = ca().orbitActor;
     if (ca().orbitFlightTicks == -1) {
         if (!l) return 0;
-        if (!has(act::ACTION) || counter(l) < 14) {
-            setCounter(l, counter(l) - 1);
-            setScale(l, 100);
-            if (counter(l) < 14) {
-                jint a = actorPart(l, 1);
+        if (!has(act::ACTION) || l->counter < 14) {
+            l->counter -= 1;
+            l->scale = 100;
+            if (l->counter < 14) {
+                jint a = l->getPart(1);
                 jint slot = nextOrbitSlot(l);
-                jint t = getParam(l, slot);
-                setAnim(l, 2);
-                if (counter(l) < 1) {
-                    setCounter(l, 29);
-                    setActorPart(l, 0, slot);
-                    setActorPart(l, 1, t);
-                    setAngle(l, t);
+                jint t = l->getParam(slot);
+                l->setAnim(2);
+                if (l->counter < 1) {
+                    l->counter = 29;
+                    l->setPart(0, slot);
+                    l->setPart(1, t);
+                    l->angle = t;
                 } else {
-                    setAngle(l, a + (t - a) * (13 - counter(l)) / 13);
+                    l->angle = a + (t - a) * (13 - l->counter) / 13;
                 }
             }
             return 0;
         }
         playSound(14);
-        attachEffect(l, 53 + floorMod360(22 - actorPart(l, 1)) / 45, 11, 57344);
-        setMappedAnimThen(l, 3, 0, 0);
-        lookAheadForcedX() = 30001;
-        lookAheadForcedY() = 30001;
-        setCameraTarget(nullptr);
+        cActor::attachEffect(l, 53 + floorMod(22 - l->getPart(1), 360) / 45, 11, 57344);
+        setMappedAnimThen(l, 3, 0, false);
+        cg().lookAheadForcedX = 30001;
+        cg().lookAheadForcedY = 30001;
+        cg().cameraTarget = nullptr;
         ca().orbitFlightTicks = 0;
-        setAnim(h, 36);
-        jint c = cos256(actorPart(l, 1) - 90);
-        jint s = sin256(actorPart(l, 1) - 90);
+        h->setAnim(36);
+        jint c = game::cos256((l->getPart(1) - 90) * 256);
+        jint s = game::sin256((l->getPart(1) - 90) * 256);
         setVx(h, c * 6400 / 256);
         setVy(h, s * 6400 / 256);
         setAx(h, 0);
         setAy(h, 256);
         if (vx(h) >= 1)
-            setFacing(h, 0);
+            cActor::setFacing(h, 0);
         else if (vx(h) < 0)
-            setFacing(h, 1);
-        moveTo(h, posX(l) * 256 + c * 20, (posY(l) + 20) * 256 + s * 20);
+            cActor::setFacing(h, 1);
+        cActor::moveTo(h, l->posX * 256 + c * 20, (l->posY + 20) * 256 + s * 20);
         ca().orbitLaunched = 1;
-        setAngle(l, 0);
-        setScale(l, 100);
+        l->angle = 0;
+        l->scale = 100;
         return 0;
     }
     ca().orbitFlightTicks += 1;
-    clearCameraLock();
+    cg().cameraLocked = 0;
     if (isHeroBlockedSideways()) {
         setVx(h, 0);
         setHeroState(h, HeroState::FALL);
@@ -148,27 +150,27 @@ jint heroState31(cActor* h, jint phase) {
         setHeroState(h, HeroState::FALL);
         return 0;
     }
-    if (landed()) {
-        attachEffect(h, 12, 11, 57344);
+    if (isContactBit20()) {
+        cActor::attachEffect(h, 12, 11, 57344);
         if (vx(h) > 480) {
             setVx(h, 480);
             setHeroState(h, HeroState::SKID);
             return 0;
         }
         setVx(h, clampi(vx(h), -480, 480));
-        if (vx(h) == 0) limitsX(h, 0, 0);
+        if (vx(h) == 0) h->setVelocityLimitsX(0, 0);
         setHeroState(h, vx(h) != 0 ? HeroState::SKID : HeroState::STAND);
     }
     return 0;
 }
 
 void updateSwimEffect(cActor* h) {
-    jint c = childAnim(h);
+    jint c = h->getChildAnim();
     if (c == 13 || c == 18) return;
     if (vx(h) == 0 && vy(h) == 0)
-        attachEffect(h, 17, 11, 0);
+        cActor::attachEffect(h, 17, 11, 0);
     else
-        spawnChild(h, 8, 18, posX(h), posY(h), 11, 0);
+        cActor::spawnChild(h, getSpriteById(8, 18), 18, 0, h->posX, h->posY, 11, 0);
 }
 
 }  // namespace game::hero

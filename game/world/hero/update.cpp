@@ -4,7 +4,17 @@
 // slopes), the pending switches, then one UPDATE of the current state.
 #include <initializer_list>
 
+#include "game/actor/hero.h"
+#include "game/actor/levels.h"
+#include "game/behaviour/damage.h"
+#include "game/behaviour/death.h"
+#include "game/flow/input.h"
+#include "game/flow/screens/dialog.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
+#include "game/world/camera.h"
 #include "game/world/hero/util.h"
+#include "game/world/map.h"
 
 namespace game::hero {
 
@@ -16,68 +26,82 @@ bool isWater(jint c) { return c >= 9 && c <= 13; }
 
 bool stateIn(std::initializer_list<jint> states) {
     for (jint s : states)
-        if (heroState() == s) return true;
+        if (ca().heroState == s) return true;
     return false;
 }
 
 void fallIntoPit(cActor* h) {
-    jint before = anim(h);
-    setCameraLimitsToView();
-    moveBy(h, 0, 4 * 256);
+    jint before = h->anim;
+    world::setCameraLimitsToView();
+    cActor::moveBy(h, 0, 4 * 256);
     forceHeroFall(h);
     resetKeys();
-    if (before == 19 || before == 36) setAnim(h, before);
+    if (before == 19 || before == 36) h->setAnim(before);
     ca().deathCountdown = 8;
+}
+
+// Inside an active segment object's range: x between its entries 4 and 6,
+// y within 480 px of its entry 5.
+bool inSegmentRange(cActor* h) {
+    ObjectArray* segs = ca().segments;
+    for (jint i = 0; segs && i < segs->length() && i < 3; ++i) {
+        IntArray* r = static_cast<IntArray*>(segs->data()[i]);
+        if (!r || r->length() < 7 || r->data()[0] == 0) continue;
+        const jint* e = r->data();
+        if (h->posX >= e[4] && h->posX <= e[6] && h->posY >= e[5] - 480 && h->posY <= e[5] + 480) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void tryClimbTile(cActor* h) {
-    if (!(heroActionMask() & act::CROUCH)) return;
-    jint front = getSolidTile(h, 1, 2), back = getSolidTile(h, -1, 2), centre = getSolidTile(h, 0, 2);
+    if (!(ca().heroActionMask & act::CROUCH)) return;
+    jint front = world::getSolidTile(h, 1, 2), back = world::getSolidTile(h, -1, 2);
+    jint centre = world::getSolidTile(h, 0, 2);
     jint target;
     if (centre == kLadder)
-        target = 36 * (posX(h) / 36);
+        target = 36 * (h->posX / 36);
     else if (back == kLadder)
-        target = 36 * getTileColumn(h, -1);
+        target = 36 * h->getTileColumn(-1);
     else if (front == kLadder)
-        target = 36 * getTileColumn(h, 1);
+        target = 36 * h->getTileColumn(1);
     else
         return;
-    moveTo(h, target * 256, motion(h, mo::FY));
+    cActor::moveTo(h, target * 256, h->motion->data()[mo::FY]);
     enterHeroState27(h);
     ca().climbDir = -1;
-    setAnim(h, 95);
+    h->setAnim(95);
     setVy(h, 0);
     setAy(h, 0);
 }
 
 void updateHero(cActor* h) {
-    setFlags(h, flags(h) & ~0x2000);
-    if (inSegmentRange(h)) setFlags(h, flags(h) | 0x2000);
-    worldFlags(h) = 0;
-    setTimer(h, timer(h) - 1);
+    h->flags &= ~0x2000;
+    if (inSegmentRange(h)) h->flags |= 0x2000;
+    ca().worldFlags = 0;
+    h->timer -= 1;
     decrementVariable6();
-    setHeroAttackBox(h, 83, 113, 0);
-    if (keyReleased(10)) inputOptions() &= ~1;
-    if (heroInputMode() >= 0) {
-        heroInputMode() -= 1;
-        if (heroInputMode() < 0) heroInputLock() &= static_cast<jint>(0x80000000u);
+    cActor::setHeroAttackBox(h, 83, 113, 0);
+    if (isKeyReleased(10)) ca().inputOptions &= ~1;
+    if (ca().heroInputMode >= 0) {
+        ca().heroInputMode -= 1;
+        if (ca().heroInputMode < 0) ca().heroInputLock &= static_cast<jint>(0x80000000u);
     }
     readHeroInput();
     if (ca().deathCountdown > 0) {
         ca().deathCountdown -= 1;
         if (ca().deathCountdown == 0) {
-            kill(h);
+            behaviour::kill(h);
             return;
         }
     }
     if (!stateIn({HeroState::HURLED, HeroState::KNOCKBACK, HeroState::PLAY_ACTION}) && getVariable(3) < 1) {
-        loseLife(h);
+        behaviour::loseLife(h);
         return;
     }
-    if (!isHeroDead()) {
-        jint feet = getSolidTile(h, 0, 2);
+    if (!game::isHeroDead(cg().heroStatus)) {
+        jint feet = world::getSolidTile(h, 0, 2);
         // A pit forces the fall and starts the 8-step count once. While the
         // count runs the fall goes on through the state handler: restarting
         // it at every pit cell would keep a hero falling down a deep pit
@@ -91,21 +115,21 @@ void updateHero(cActor* h) {
             return;
         }
         if (feet == kDeadly) {
-            kill(h);
+            behaviour::kill(h);
             return;
         }
-        bool vulnerable = timer(h) <= 0;
+        bool vulnerable = h->timer <= 0;
         if (feet == kDamage && vulnerable) {
-            hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, 1);
-            knockback(h, facing(h) == 1 ? 1 : -1, 9, 512, 4352, 0, 512);
+            behaviour::hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, true);
+            behaviour::knockback(h, h->facing == 1 ? 1 : -1, 9, 512, 4352, 0, 512);
             return;
         }
-        if (getSolidTile(h, 1, 1) == kDamage && vulnerable) {
-            hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, 1);
+        if (world::getSolidTile(h, 1, 1) == kDamage && vulnerable) {
+            behaviour::hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, true);
             return;
         }
-        if (!heroMode(0) && !heroMode(1) && !heroMode(2) && !heroMode(3)) {
-            jint body = getSolidTile(h, 0, 1);
+        if (!ca().heroAltMode && !ca().heroMireMode && !ca().heroClimbMode && !ca().heroIceMode) {
+            jint body = world::getSolidTile(h, 0, 1);
             if (isWater(body) && vy(h) >= 0) {
                 enterHeroState14(h);
                 return;
@@ -115,50 +139,50 @@ void updateHero(cActor* h) {
                 return;
             }
             if (!isKind113(h)) {
-                jint under = getSolidTile(h, 0, 2);
-                if (!tileMirrored() && under == kLadder) {
+                jint under = world::getSolidTile(h, 0, 2);
+                if (!cg().tileMirrored && under == kLadder) {
                     enterHeroState27(h);
                     if (ca().climbDir == 1)
-                        stepTilesWhileClass(h, 0, -1, 1 << kLadder);
+                        world::stepTilesWhileClass(h, 0, -1, 1 << kLadder);
                     else if (ca().climbDir == -1)
-                        stepTilesUntilClass(h, 0, 1, 1 << kLadder);
+                        world::stepTilesUntilClass(h, 0, 1, 1 << kLadder);
                     ca().climbDir = 0;
                     setVy(h, 0);
                     setAy(h, 0);
                     return;
                 }
-                if (!tileMirrored() && getSolidTile(h, 1, 2) == kLadder) {
-                    moveBy(h, (facing(h) == 1 ? -36 : 36) * 256, 0);
+                if (!cg().tileMirrored && world::getSolidTile(h, 1, 2) == kLadder) {
+                    cActor::moveBy(h, (h->facing == 1 ? -36 : 36) * 256, 0);
                     enterHeroState27(h);
                     return;
                 }
             }
             tryClimbTile(h);
-            if ((getTileFlagsAtFeet(h, 0) & 0x1000000) &&
+            if ((world::getTileFlagsAtFeet(h, 0) & 0x1000000) &&
                 !stateIn({HeroState::JUMP, HeroState::PLAY_ACTION, HeroState::DASH, HeroState::GRAB_COMBO,
                           HeroState::CROUCH, HeroState::ROLL, HeroState::SPECIAL, HeroState::ICE})) {
                 enterHeroState28(h);
                 return;
             }
-            jint s = probeSlopeGround(h);
-            if ((s == 0x30003 || s == 0x30004) && physicsDy() == 0 &&
+            jint s = world::probeSlopeGround(h);
+            if ((s == 0x30003 || s == 0x30004) && ca().physicsDy == 0 &&
                 !stateIn({HeroState::SLOPE_SLIDE, HeroState::JUMP, HeroState::PLAY_ACTION, HeroState::KNOCKBACK,
                           HeroState::HURLED})) {
-                setHeroVar(0, 60);
-                setHeroVar(1, 480);
-                setHeroVar(2, s == 0x30003 ? 7200 : 6000);
-                ca().slideHoldTicks = heroState() == HeroState::DASH ? 13 : 0;
+                stateVars()[0] = 60;
+                stateVars()[1] = 480;
+                stateVars()[2] = s == 0x30003 ? 7200 : 6000;
+                ca().slideHoldTicks = ca().heroState == HeroState::DASH ? 13 : 0;
                 setHeroState(h, HeroState::SLOPE_SLIDE);
-            } else if ((s == 0x10001 || s == 0x30002) && tileMirrored() == facing(h) &&
-                       tryMountAction(h, 1, tileMirrored())) {
+            } else if ((s == 0x10001 || s == 0x30002) && cg().tileMirrored == h->facing &&
+                       tryMountAction(h, true, cg().tileMirrored)) {
                 return;
             }
         }
-        if (heroMode(3) && !(getTileFlagsAtFeet(h, 0) & 0x1000000)) {
-            setHeroMode(3, 0);
+        if (ca().heroIceMode && !(world::getTileFlagsAtFeet(h, 0) & 0x1000000)) {
+            ca().heroIceMode = 0;
             setHeroState(h, HeroState::WALK);
         }
-        if (ca().swingPending && heroState() != HeroState::SWING) {
+        if (ca().swingPending && ca().heroState != HeroState::SWING) {
             ca().swingPending = 0;
             setHeroState(h, HeroState::SWING);
         }
@@ -167,12 +191,13 @@ void updateHero(cActor* h) {
             setHeroState(h, HeroState::ORBIT);
         }
     }
-    if (dialogHoldsHero()) {
-        syncAttachedChain(h);
+    // A dialog of mode 2 or 3 holds the hero where it is.
+    if (isDialogActive() && (cg().dialogMode == 2 || cg().dialogMode == 3)) {
+        world::syncAttachedChain(h, h->viewRating);
         return;
     }
     tickHeroState(h);
-    syncAttachedChain(h);
+    world::syncAttachedChain(h, h->viewRating);
 }
 
 }  // namespace game::hero

@@ -14,8 +14,8 @@ using CoreFields = BehaviourTest;
 TEST_F(CoreFields, BehaviourNamesShareTheFrameworkStorage) {
     cActor* h = behaviourtest::makeHero(100, 200);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(x(h), 100);
-    EXPECT_EQ(y(h), 200);
+    EXPECT_EQ(h->posX, 100);
+    EXPECT_EQ(h->posY, 200);
     counter(h) = 7;
     EXPECT_EQ(h->counter, 7);
     timer(h) = 9;

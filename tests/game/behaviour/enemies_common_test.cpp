@@ -7,7 +7,6 @@
 #include "game/actor/pool.h"
 #include "game/behaviour/bosses.h"
 #include "game/behaviour/enemies.h"
-#include "game/behaviour/fields_enemies.h"
 #include "game/data/level.h"
 #include "game/behaviour/fields.h"
 #include "game/flow/variables.h"
@@ -356,12 +355,12 @@ TEST_F(CommonEnemy, HelperTakesTheBossMinion) {
 
     cActor* second = enemy(36);
     game::cg().bossMinionB = second;
-    pickupLanded(second) = 0;
+    second->pickupLanded = 0;
     cActor* faller = enemy(108, 3000);
     ASSERT_EQ(faller->aiState, kEnemyApproach);
     game::ca().collisionResult = 0x100000;
     updateEnemy(faller);
-    EXPECT_EQ(pickupLanded(second), 1);
+    EXPECT_EQ(second->pickupLanded, 1);
     EXPECT_EQ(faller->aiState, kEnemyActive);
     game::cg().bossMinionB = nullptr;
 }

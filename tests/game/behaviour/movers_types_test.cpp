@@ -7,7 +7,6 @@
 
 #include "game/actor/pool.h"
 #include "game/behaviour/fields.h"
-#include "game/behaviour/fields_enemies.h"
 #include "game/behaviour/movers.h"
 #include "game/flow/variables.h"
 #include "tests/game/behaviour/core_support.h"
@@ -207,7 +206,7 @@ TEST_F(SmallTypes, BossHelperLeavesWhenItsTargetIsDefeated) {
 }
 
 TEST_F(SmallTypes, BossHelperWaitsForPatternCodesEightAndTwenty) {
-    IntArray* pattern = bossPattern();
+    IntArray* pattern = game::mordle().stepTable;
     ASSERT_NE(pattern, nullptr);
     auto indexOf = [&](jint code) {
         for (jint i = 0; i < pattern->length(); ++i)

@@ -6,7 +6,8 @@
 // when a block is not one of the classes' own, or when a field is declared
 // under both of its names. The names table (field_names.txt beside this
 // file) gives every name of each cGame and cActor field, static or (for
-// cActor) instance, and the one the code declares, as "Class.field" when
+// cActor) instance, and the second names of the boss constants' fields,
+// and the one the code declares, as "Class.field" when
 // another class holds it; each second name must stay undeclared in its
 // class and be written beside the field. Game state kept at file scope
 // under game/ fails unless it is one of the run-time seams listed here.
@@ -370,11 +371,13 @@ TEST(StaticsStructure, EveryFieldIsDeclaredOnceInItsClasssBlock) {
     EXPECT_EQ(fieldsOf["cActorStatics"], compiledNames<game::cActorStatics>());
     EXPECT_EQ(fieldsOf["KTLibPlayerStatics"], compiledNames<game::KTLibPlayerStatics>());
     // Each row's field is in its owner's block or is a member of cActor;
-    // a row names cGame, cActor or (for a field another class holds) that
-    // class with the field.
+    // a row names cGame, cActor or another class with a statics block (the
+    // boss constants, for their fields' second names), and (for a field
+    // another class holds) that class with the field.
     EXPECT_GT(h.actorMembers.size(), 50u) << "class cActor's members not found";
     for (const FieldName& r : names) {
-        EXPECT_TRUE(r.cls == "cGame" || r.cls == "cActor") << r.cls << "." << r.name;
+        EXPECT_TRUE(r.cls == "cGame" || r.cls == "cActor" || kClassBlocks.count(blockOf(r.cls)))
+            << r.cls << "." << r.name;
         const bool member = r.ownerClass() == "cActor" && h.actorMembers.count(r.field());
         EXPECT_TRUE(fieldsOf[blockOf(r.ownerClass())].count(r.field()) || member)
             << r.cls << "." << r.name << " -> " << r.declared;

@@ -1,12 +1,12 @@
 // Only the hero runs the hero's update. An actor of the hero's type (0)
-// that is not the hero (a boss's drop or a flying hero's shot whose table
-// row still says type 0) keeps nothing of the hero's: the hero's state,
-// place and speed step by step are those of a run without it, its update
-// is skipped with one log line for its subtype, and a flying hero with the
-// fire key held fires one shot every third step, none of them firing.
+// that is not the hero (a boss's drop or a flying hero's shot made of type
+// 0) keeps nothing of the hero's: the hero's state, place and speed step by
+// step are those of a run without it, its update is skipped with one log
+// line for its subtype, and a flying hero with the fire key held fires one
+// shot every third step, none of them firing. In the demo's own stages no
+// actor but the hero is of the hero's type.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +19,6 @@
 #include "tests/support/stepdriver.h"
 
 namespace {
-
-// Templates the demo's actor tables still give the hero's type; the content
-// kit gives each its own type, and its row leaves this list then.
-const std::set<jint> kTemplatesStillOfTheHerosType = {};
 
 constexpr jint kDropTemplate = 3013;  // the waypoint boss's drop
 constexpr jint kShotTemplate = 199;   // the flying hero's shot
@@ -122,15 +118,12 @@ TEST(HeroOnly, AFlyingHeroWithFireHeldFiresAShotEveryThirdStep) {
                 shotSteps.push_back(i);
         ASSERT_EQ(game::cg().hero, h);
         EXPECT_EQ(game::ca().heroState, kFly) << "step " << i;
-        // No actor but the hero has the hero's type, save a template the
-        // tables still give it (and then it runs no hero update: the shots
-        // stay one every third step).
+        // No actor but the hero has the hero's type: the shots have their own.
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
-            if (a && a != h && a->type == 0) {
-                EXPECT_TRUE(kTemplatesStillOfTheHerosType.count(a->subtype))
-                    << "actor " << a->uniqueId << " of subtype " << a->subtype << " has the hero's type";
-            }
+            if (a && a != h)
+                EXPECT_NE(a->type, 0) << "actor " << a->uniqueId << " of subtype " << a->subtype
+                                      << " has the hero's type";
         }
     }
     d.keyUp(kFireKey);
@@ -140,20 +133,38 @@ TEST(HeroOnly, AFlyingHeroWithFireHeldFiresAShotEveryThirdStep) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
-// The list above names only templates the tables still give type 0: once
-// the kit gives one its own type, it leaves the list.
-TEST(HeroOnly, TheTemplatesListedAsOfTheHerosTypeStillAre) {
-    stepdriver::StepDriver d;
-    stepdriver::Options o;
-    o.level = "stage:9";
-    std::string error;
-    ASSERT_TRUE(d.load(o, error)) << error;
-    const cActor* h = game::cg().hero;
-    for (jint t : kTemplatesStillOfTheHerosType) {
-        cActor* a = game::spawnActorAt(t, h->posX, h->posY - 100, 0, 0xA0, false);
-        ASSERT_NE(a, nullptr) << "template " << t;
-        EXPECT_EQ(a->type, 0) << "template " << t << " now has type " << a->type << ": take it off the list";
+// Every demo stage played with the run and fire keys pressed by turns: the
+// actors the stages make (their records and what is spawned in play) are
+// never of the hero's type, so none is skipped as "not the hero".
+TEST(HeroOnly, NoActorOfTheDemoStagesButTheHeroIsOfTheHerosType) {
+    LogLines log;
+    int spawns = 0;
+    for (int stage = 0; stage <= 10; ++stage) {
+        stepdriver::StepDriver d;
+        stepdriver::Options o;
+        o.level = "stage:" + std::to_string(stage);
+        o.seed = 3;
+        std::string error;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        for (int i = 0; i < 600; ++i) {
+            if (i % 40 == 0) d.keyDown(-4);  // right
+            if (i % 40 == 30) d.keyUp(-4);
+            if (i % 13 == 0) d.keyDown(kFireKey);
+            if (i % 13 == 2) d.keyUp(kFireKey);
+            d.step();
+            for (const std::string& l : d.lastLines()) spawns += l.find(" spawn ") != std::string::npos;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                const cActor* a = game::activeActor(k);
+                if (a && a != game::cg().hero && a->type == 0) {
+                    ADD_FAILURE() << "stage " << stage << " step " << i << ": actor " << a->uniqueId
+                                  << " of subtype " << a->subtype << " has the hero's type";
+                    return;
+                }
+            }
+        }
     }
+    EXPECT_GT(spawns, 0) << "the stages made no actor while played";
+    EXPECT_EQ(log.count(kSkipLine), 0);
 }
 
 }  // namespace

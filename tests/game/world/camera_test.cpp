@@ -3,7 +3,7 @@
 // positions of parallax rows, and the map regions with their sector masks.
 #include "game/world/body.h"
 #include "game/world/camera.h"
-#include "game/world/hero/seam.h"
+#include "game/world/hero/machine.h"
 #include "game/world/regions.h"
 #include "tests/game/world/support.h"
 
@@ -116,9 +116,8 @@ TEST_F(CameraTest, LevelSevenCountsTheHeroLeftBehindOnItsOwnCounterLimit) {
     game::cg().cameraX = hero->posX + 405;  // 416 px ahead after this step's 11
     w::updateCamera(1);
     EXPECT_EQ(hero->counterLimit, 49);
-    cActor* shot = game::hero::spawnShot(hero->posX, hero->posY - 40);
+    cActor* shot = game::hero::fireShot(hero);
     ASSERT_NE(shot, nullptr);
-    game::hero::setShotCounters(shot);
     EXPECT_EQ(shot->counter, 0);
     EXPECT_EQ(shot->counterLimit, 3);
     w::updateCamera(1);

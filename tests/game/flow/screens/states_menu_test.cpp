@@ -142,14 +142,14 @@ TEST_F(MenuStates, MainMenuVisitsKeepTheirRowsAndThePromotionMarkerItsVisit) {
 
 TEST_F(MenuStates, UnlockRequestsFromTheKeySequences) {
     cg().progress->data()[191] = 1;
-    game::requestFlags() = 8 | 1;
+    game::cg().flags = 8 | 1;
     game::applyUnlockRequests();
-    EXPECT_EQ(game::requestFlags(), 1) << "only the handled bit is cleared";
+    EXPECT_EQ(game::cg().flags, 1) << "only the handled bit is cleared";
     EXPECT_TRUE(game::isStageOpen(7, 1));
     EXPECT_FALSE(game::isStageOpen(7, 2));
-    game::requestFlags() = 16;
+    game::cg().flags = 16;
     game::applyUnlockRequests();
-    EXPECT_EQ(game::requestFlags(), 0);
+    EXPECT_EQ(game::cg().flags, 0);
     EXPECT_TRUE(game::isStageRowAvailable(10, 3));
 }
 

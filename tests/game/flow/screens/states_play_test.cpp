@@ -48,11 +48,11 @@ TEST_F(Play, RequestBitsInTheirOrder) {
         {"32", 32, false, 0, false, {}},
     };
     for (const Case& c : cases) {
-        game::requestFlags() = c.flags;
+        game::cg().flags = c.flags;
         screenstest::requests().clear();
         EXPECT_EQ(game::applyRequestBits(c.script), c.ended) << c.what;
         screenstest::drain();
-        EXPECT_EQ(game::requestFlags(), c.flagsAfter) << c.what;
+        EXPECT_EQ(game::cg().flags, c.flagsAfter) << c.what;
         EXPECT_EQ(screenstest::requests(), c.requests) << c.what;
     }
 }

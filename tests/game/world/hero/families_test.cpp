@@ -9,6 +9,7 @@
 
 #include "game/actor/pool.h"
 #include "game/flow/variables.h"
+#include "game/world/body.h"
 #include "runtime/log.h"
 #include "tests/game/world/hero/stage.h"
 #include "tools/kit/hero_sprite.h"
@@ -184,7 +185,7 @@ TEST_F(HeroSwim, CurrentsCarryAndTurnTheHero) {
     // Column 17: the current to the left (class 13), rows 7-9.
     start(HeroFixture::Water, 17 * 36 + 18, 360);
     enter(HeroState::SWIM);
-    ASSERT_EQ(getSolidTile(hero, 0, 1), 13);
+    ASSERT_EQ(world::getSolidTile(hero, 0, 1), 13);
     m(2) = -3600;
     actionMask() = act::SWIM_RIGHT | act::ACTION;
     tick();
@@ -740,6 +741,50 @@ TEST_F(HeroStep, IceUnderTheFeetAndLeavingIt) {
     behave();
     EXPECT_EQ(state(), HeroState::WALK);
     EXPECT_EQ(ca().heroIceMode, 0);
+}
+
+// A scripted scroll (camera flag 64) pushes a walking hero along by its step
+// only while the scroll's countdown is idle (-1); the screen's own
+// transition has no say in it.
+TEST_F(HeroStep, TheScrollPushesAWalkingHeroOnlyWhileItsCountdownIsIdle) {
+    struct Case {
+        jint countdown;
+        jboolean inTransition;
+        jint minVx;  // the walk's 2640, and 4 px (1024) more with the push
+    } cases[] = {{-1, 0, 2640 + 1024}, {5, 0, 2640}, {-1, 1, 2640 + 1024}};
+    for (const Case& c : cases) {
+        start();
+        cActor::setFacing(hero, 0);
+        enter(HeroState::WALK);
+        cg().cameraFlags = 74;
+        cg().scrollStepX = 4;
+        cg().scrollDelay = c.countdown;
+        cg().inTransition = c.inTransition;
+        cg().keysHeld = cg().keysCurrent = 8768;  // right
+        collision() = hit::LANDED | hit::VERTICAL;
+        behave();
+        ASSERT_EQ(state(), HeroState::WALK);
+        EXPECT_EQ(m(6), c.minVx) << "countdown " << c.countdown << ", transition " << int{c.inTransition};
+        EXPECT_EQ(m(7), 4800);
+    }
+}
+
+// The hero's step counts game variable 6 down to 0 by a plain store: the
+// panel is not told of it (no bit in the changed-variables mask).
+TEST_F(HeroStep, VariableSixCountsDownWithoutAMark) {
+    struct Case {
+        jint before, after;
+    } cases[] = {{5, 4}, {1, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        start();
+        enter(HeroState::STAND);
+        cg().heroStatus->data()[6] = c.before;
+        cg().variableChangedMask = 0;
+        collision() = hit::LANDED | hit::VERTICAL;
+        behave();
+        EXPECT_EQ(game::getVariable(6), c.after) << c.before;
+        EXPECT_EQ(cg().variableChangedMask & (1 << 6), 0) << c.before;
+    }
 }
 
 }  // namespace

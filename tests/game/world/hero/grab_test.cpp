@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/world/body.h"
 #include "tests/game/world/hero/stage.h"
 
 namespace herotest {
@@ -201,7 +202,7 @@ TEST_F(HeroDashFamily, SlopeSlideKeysAndTheEndOfTheSlope) {
     setCell(11, 9, 25 | 0x4000);
     ASSERT_EQ(cellClass(11, 9), 25);
     collision() = 64 | 8 | 0x100000;
-    ASSERT_EQ(probeSlopeGround(hero), 0x30003);
+    ASSERT_EQ(game::world::probeSlopeGround(hero), 0x30003);
     ASSERT_EQ(cg().tileMirrored, 1);
     setVars({60, 480, 7200, 0, 0, 0, 0, 0, 0});
     enter(HeroState::SLOPE_SLIDE);
@@ -230,7 +231,18 @@ TEST_F(HeroDashFamily, PowerRunEndsOnlyOnTheGround) {
     actionMask() = act::JUMP_UP;
     tick();
     EXPECT_EQ(ca().powerRunAirborne, 1);
+    // On the ground with vy 0 while the curve runs (index 1 of 2): the hero
+    // still rises as JUMP reads it (vy below 1), so the jump goes on. The
+    // air control is armed, so the controls leave vy alone.
     actionMask() = 0;
+    ca().runFlagA = 1;
+    ca().jumpCurveIndex = 0;
+    m(3) = 0;
+    tick();
+    EXPECT_EQ(ca().jumpCurveIndex, 1);
+    EXPECT_EQ(m(3), 0);
+    EXPECT_EQ(ca().powerRunAirborne, 1) << "a landing with vy 0 before the curve ends";
+    EXPECT_EQ(hero->child, nullptr) << "no landing dust";
     collision() = 0;
     tick();
     EXPECT_EQ(state(), HeroState::POWER_RUN) << "timer out in the air";

@@ -2,6 +2,7 @@
 // the let-go routine, on the real framework.
 #include <gtest/gtest.h>
 
+#include "game/actor/levels.h"
 #include "game/flow/variables.h"
 #include "game/sprite/sprite.h"
 #include "tests/game/world/hero/stage.h"
@@ -128,7 +129,7 @@ TEST_F(HeroMachine, ADeadHeroHoldsTheLastFrameOfTheAction) {
         ASSERT_EQ(hero->sprite->getAFrameCount(7), c.frames);
         playAction(hero, 7, 0x1000000 | 9);
         game::setVariable(3, 0, false);  // no health left: dead
-        ASSERT_TRUE(isHeroDead());
+        ASSERT_TRUE(game::isHeroDead(cg().heroStatus));
         finishAnim(hero);
         tick();
         EXPECT_EQ(state(), HeroState::PLAY_ACTION);
