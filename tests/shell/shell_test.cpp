@@ -223,6 +223,32 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
     EXPECT_TRUE(keySeenFirst);
 }
 
+// The main loop has no timer: with nothing coming it makes no pass at all;
+// a message, a power notice and the running flag cleared from another
+// thread each wake it at once.
+TEST_F(ShellRun, TheMainLoopSleepsUntilSomethingComes) {
+    bool stoppedByFlag = false;
+    run([&](platform::Window& w) {
+        settle(w);
+        ApplicationImpl& impl = ApplicationImpl::instance();
+        const uint64_t idle = impl.loopPasses;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(impl.loopPasses.load(), idle) << "the main loop woke with nothing to do";
+        settle(w);  // a key: a pass
+        EXPECT_GT(impl.loopPasses.load(), idle);
+        const size_t from = calls().size();
+        platform::injectPowerNotice(platform::PowerState::Suspend);
+        ASSERT_GE(calls().waitFor("pauseApp", from), 0);
+        platform::injectPowerNotice(platform::PowerState::On);
+        ASSERT_GE(calls().waitFor("startApp", from), 0);
+        const uint64_t before = impl.loopPasses;
+        const size_t beforeEnd = calls().size();
+        impl.running = false;  // the loop leaves its wait and ends: the tear-down follows
+        stoppedByFlag = calls().waitFor("destroyApp true", beforeEnd) >= 0 && impl.loopPasses == before;
+    });
+    EXPECT_TRUE(stoppedByFlag);
+}
+
 TEST_F(ShellRun, PointerStrokesAreScaledToTheCanvas) {
     ShellOptions small;
     small.screenWidth = 240;
