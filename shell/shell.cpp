@@ -18,7 +18,6 @@
 #include "platform/process/process.h"
 #include "platform/stack/stack.h"
 #include "platform/window/window.h"
-#include "platform/audio/wave_out.h"
 #include "runtime/log.h"
 #include "shell/application_impl.h"
 #include "shell/launcher_texts.h"
@@ -180,7 +179,6 @@ int createMainWindow() {
     settings.turned = true;
     s.mainWindow = platform::Window::create(settings, &mainWindowProc);
     if (!s.mainWindow) return 0;
-    platform::audio::startAudio();  // SDL's audio starts on the thread that started its video
 
     platform::Window* window = s.mainWindow.get();
     ipc::RegisterOptions options;

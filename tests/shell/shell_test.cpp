@@ -230,6 +230,8 @@ TEST_F(ShellRun, TheMainLoopSleepsUntilSomethingComes) {
     bool stoppedByFlag = false;
     run([&](platform::Window& w) {
         settle(w);
+        // No sound played yet: none of SDL's audio threads runs.
+        EXPECT_FALSE(platform::audio::deviceRunning());
         ApplicationImpl& impl = ApplicationImpl::instance();
         const uint64_t idle = impl.loopPasses;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
