@@ -179,8 +179,19 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
     return GST_BUS_DROP;
 }
 
+// An audio output's sink writes to the device every latency-time (10 ms by
+// default: a hundred wake-ups a second for each sound). Sound effects and
+// music need no such promptness: a segment of 40 ms in a 200 ms buffer
+// starts a sound as soon and wakes the server a quarter as often.
+constexpr gint64 kSinkLatencyUs = 40000;
+constexpr gint64 kSinkBufferUs = 200000;
+
 void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
     auto* impl = static_cast<MediaGraph::Impl*>(data);
+    // (The audio sinks' base type is known once a plugin that has one loaded.)
+    const GType audioSink = g_type_from_name("GstAudioBaseSink");
+    if (audioSink && g_type_is_a(G_OBJECT_TYPE(element), audioSink))
+        g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkLatencyUs, nullptr);
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory || impl->soundFont.empty()) return;
     if (g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") == 0)
