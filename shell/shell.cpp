@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "io/resource.h"
+#include "media/soundpump_player.h"
 #include "platform/fs/fs.h"
 #include "platform/ipc/parent_watch.h"
 #include "platform/ipc/window_registry.h"
@@ -64,9 +65,9 @@ void closeLogFile() {
     s.logFile = nullptr;
 }
 
-// Starts the sound server and waits a bounded time for its window, so that
-// the first sounds do not go to a server that is not listening yet.
-void startSoundServer() {
+// Starts the sound server program (at start-up, and again when it has died
+// in play); true when it was started.
+bool spawnSoundServer() {
     ShellState& s = shellState();
     pid_t pid;
     // The server watches this process by its id: it ends with the game even
@@ -78,18 +79,17 @@ void startSoundServer() {
         const std::string path = s.programFolder + kSoundServerProgram;
         pid = platform::startCommand({path, "--game-pid", self});
     }
-    if (pid < 0) {
+    return pid >= 0;
+}
+
+// Starts the sound server and goes on: its start (the media framework's,
+// the audio output's probe) is not on the main window's path. The first
+// sound waits for its window, a bounded time.
+void startSoundServer() {
+    ShellState& s = shellState();
+    media::setSoundServerStarter(&spawnSoundServer);
+    if (!media::startSoundServer(std::chrono::milliseconds(s.options.soundServerWaitMs)))
         logPrintf("Warning - SoundPump not started, application may not have sound\n");
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.options.soundServerWaitMs);
-    while (!ipc::findWindow(kSoundServerWindow, kSoundServerWindow)) {
-        if (platform::waitForChild(pid, 0) || std::chrono::steady_clock::now() >= deadline) {
-            logPrintf("Warning - SoundPump window not found, application may not have sound\n");
-            return;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
 }
 
 // Messages from other processes reach the window procedure on the window
@@ -208,6 +208,7 @@ void shutdownPlatform() {
     if (s.platformCleaned) return;
     s.platformCleaned = true;
     stopPowerNotifications();
+    media::soundServerEnding();  // closed on purpose: not started again
     ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
     ApplicationImpl::instance().shutdown();
     setOrientation(s.initialOrientation);

@@ -40,7 +40,8 @@ struct ShellOptions {
     int screenHeight = 0;
     // Folder of "SoundPump.bin" (empty: the folder of this program).
     std::string programFolder;
-    // How long start-up waits for the sound server's window.
+    // How long the first sound waits for the sound server's window (counted
+    // from the server's start; nothing else waits for it).
     int soundServerWaitMs = 3000;
     // Ends the process on the close road (null: std::exit). A replacement
     // that returns lets WinMain return the exit code instead.

@@ -19,9 +19,12 @@
 #include "shell/window_proc.h"
 #include "tools/kit/demo.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +224,45 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
     });
     EXPECT_TRUE(endedByEvent);
     EXPECT_TRUE(keySeenFirst);
+}
+
+// The sound server's start is off the main window's path: with a server
+// that is started but never shows its window (held back, standing for a
+// slow media framework), the window is made and the first frame presented
+// at once, not after the first sound's wait for the server (a minute here).
+TEST_F(ShellRun, TheFirstFrameIsShownWhileTheSoundServerIsStillStarting) {
+    const std::string folder = ::testing::TempDir() + "held-server-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream script(folder + kSoundServerProgram);
+        script << "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/held.pid\"\nexec sleep 120\n";
+    }
+    std::filesystem::permissions(folder + kSoundServerProgram, std::filesystem::perms::owner_all);
+    ShellOptions options;
+    options.programFolder = folder;
+    options.soundServerWaitMs = 60000;
+    fakeSettings().gameThread = true;
+    fakeSettings().paintColour = 0x3366CC;
+    bool shown = false, serverAbsent = false;
+    const auto start = std::chrono::steady_clock::now();
+    run([&](platform::Window& w) {
+        shown = w.waitUntilShown(1, 30000);  // hang guard
+        serverAbsent = !platform::ipc::findWindow(kSoundServerWindow, kSoundServerWindow);
+        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->stop = 1;
+    }, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    int held = 0;
+    for (int i = 0; i < 3000 && held <= 0; ++i) {  // the script starts on its own time; a hang guard
+        std::ifstream pidFile(folder + "held.pid");
+        pidFile >> held;
+        if (held <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (held > 0) ::kill(held, SIGKILL);
+    std::filesystem::remove_all(folder);
+    EXPECT_GT(held, 0) << "the server was not started";
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(serverAbsent);
+    EXPECT_LT(took, std::chrono::seconds(60)) << "the start waited for the server";
 }
 
 // The main loop has no timer: with nothing coming it makes no pass at all;
