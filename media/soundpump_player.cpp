@@ -171,7 +171,7 @@ public:
             m_lastRestart = now;
             starter = m_starter;
         }
-        logPrintf("SoundPumpPlayer: the sound server is gone (player %u); starting it again", id);
+        logPrintf("SoundPumpPlayer: no sound server answers (player %u); starting it again", id);
         if (!starter()) return false;
         bool back;
         {

@@ -114,6 +114,31 @@ std::int64_t onPeerMessage(platform::Window* window, const ipc::Message& m) {
     return 0;
 }
 
+// The display's connection was lost (the X server went away) under the
+// running game: the game ends as a quit would, on the window thread that
+// met the loss, without touching the window system again. The game thread
+// is stopped for good first (a save under way is atomic: it is either
+// whole or left as a temporary file the next open removes), the MIDlet is
+// destroyed and the final collection closes the sounds (their files go),
+// the sound server is told to close, the window's registration (its socket
+// file) is removed, and the process ends with a line saying why.
+void onDisplayLost(const std::string& display) {
+    ShellState& s = shellState();
+    logPrintf("BrambleGame: the connection to the display \"%s\" was lost; the game ends", display.c_str());
+    {
+        JavaCallScope java;  // the loss may meet the main loop inside its wait
+        s.platformCleaned = true;
+        stopPowerNotifications();
+        media::soundServerEnding();
+        ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
+        ApplicationImpl::instance().shutdown();
+    }
+    s.registration.reset();
+    closeLogFile();
+    std::fflush(stdout);
+    std::_Exit(kExitDisplayLost);
+}
+
 // The one line a second start leaves: it hands over to the running game.
 void logAlreadyRunning() {
     logPrintf("BrambleGame is already running: its window is brought to the front and this start ends");
@@ -177,6 +202,7 @@ int createMainWindow() {
     // Everything the window shows turns with it, as on the phone; pointer
     // positions come back in screen coordinates.
     settings.turned = true;
+    platform::setDisplayLostHandler(&onDisplayLost);
     s.mainWindow = platform::Window::create(settings, &mainWindowProc);
     if (!s.mainWindow) return 0;
 

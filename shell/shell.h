@@ -54,6 +54,8 @@ struct ShellOptions {
 
 // WinMain's result when the required file is missing.
 inline constexpr int kExitNoData = 1;
+// The process's exit status when the display's connection is lost in play.
+inline constexpr int kExitDisplayLost = 1;
 
 // The shell's one record; zero (and the static settings) at start.
 struct ShellState {

@@ -387,8 +387,10 @@ struct Window::Impl {
   void releasePresenter() {
     presenterOpen = false;
     drawnSurface = nullptr;
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    // With the display gone, the renderer cannot be released (the process
+    // is ending anyway).
+    if (texture && !displayLost.load()) SDL_DestroyTexture(texture);
+    if (renderer && !displayLost.load()) SDL_DestroyRenderer(renderer);
     if (stretchSource) SDL_FreeSurface(stretchSource);
     texture = nullptr;
     renderer = nullptr;

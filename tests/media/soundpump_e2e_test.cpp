@@ -187,7 +187,7 @@ TEST_F(SoundPumpStart, AKilledServerIsStartedAgainByTheNextSoundAndAnswers) {
     music->setMediaTime(0);  // the next message finds no server: it is started again
     music->start();
     EXPECT_EQ(startedServers().size(), 1u);
-    EXPECT_TRUE(m_log.contains("the sound server is gone"));
+    EXPECT_TRUE(m_log.contains("no sound server answers (player 0); starting it again"));
     EXPECT_TRUE(m_log.contains("the sound server is back; 2 sound(s) opened on it again"));
     EXPECT_EQ(music->getState(), 400);
     EXPECT_EQ(effect->getState(), 600);  // opened again, not played
