@@ -116,6 +116,7 @@ public:
     bool start(std::chrono::milliseconds wait) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_starter || !m_starter()) return false;
+        m_wait = wait;
         m_readyBy = std::chrono::steady_clock::now() + wait;
         m_starting.store(true, std::memory_order_release);
         return true;
@@ -163,6 +164,7 @@ public:
     // among them.
     bool restartAfterLoss(std::uint32_t id, bool* reopened) {
         media::SoundServerStarter starter;
+        std::chrono::milliseconds wait;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             const auto now = std::chrono::steady_clock::now();
@@ -170,14 +172,14 @@ public:
                 return false;
             m_lastRestart = now;
             starter = m_starter;
+            wait = m_wait;
         }
         logPrintf("SoundPumpPlayer: no sound server answers (player %u); starting it again", id);
         if (!starter()) return false;
         bool back;
         {
             BlockingRegion blocking;
-            back = static_cast<bool>(
-                ipc::waitForWindow(media::kSoundServerWindow, media::kSoundServerWindow, kRestartWait));
+            back = static_cast<bool>(ipc::waitForWindow(media::kSoundServerWindow, media::kSoundServerWindow, wait));
         }
         if (!back) {
             logPrintf("SoundPumpPlayer: the sound server did not come back; sounds stay silent");
@@ -202,9 +204,9 @@ public:
 
 private:
     static constexpr std::chrono::seconds kRestartEvery{5};
-    static constexpr std::chrono::milliseconds kRestartWait{3000};
     std::mutex m_mutex;
     media::SoundServerStarter m_starter = nullptr;
+    std::chrono::milliseconds m_wait{3000};  // how long a start may take (the program's)
     std::atomic<bool> m_starting{false};
     std::chrono::steady_clock::time_point m_readyBy;
     std::optional<std::chrono::steady_clock::time_point> m_lastRestart;

@@ -85,7 +85,8 @@ void setSoundServerStarter(SoundServerStarter starter);
 // The program's start: starts the server with the installed starter and
 // goes on at once. The first message to the server then waits for its
 // window (at most `wait` from now), so that no sound goes to a server that
-// is not listening yet, while nothing else waits for it. True when started.
+// is not listening yet, while nothing else waits for it; a start again
+// after the server died waits as long. True when started.
 bool startSoundServer(std::chrono::milliseconds wait);
 // The program's end: the server is closed on purpose; from here a message
 // that finds no server does not start one again.
