@@ -93,28 +93,10 @@ struct KeyOp {
         store8(d, (load8(d) & keep) | (s & ~keep));
     }
 };
-// A source pixel of alpha 0 leaves its destination pixel as it is: a row's
-// run of them at either end is not blended at all (a round button's image
-// is mostly such margins).
-inline void opaqueRun(const uint16_t* s, int n, int& from, int& to) {
-    from = 0;
-    to = n;
-    while (from < to && (s[from] >> 12) == 0) ++from;
-    while (to > from && (s[to - 1] >> 12) == 0) --to;
-}
 struct BlendOp {
     static uint16_t apply(uint16_t d, uint16_t s) { return blendPixel(d, s); }
-    static void forward(uint16_t* d, const uint16_t* s, int n) {
-        int from, to;
-        opaqueRun(s, n, from, to);
-        if (from < to) blendForward(d + from, s + from, to - from);
-    }
-    // d[i] takes s[n - 1 - i]: source pixels [from, to) land on d[n - to ..].
-    static void reverse(uint16_t* d, const uint16_t* s, int n) {
-        int from, to;
-        opaqueRun(s, n, from, to);
-        if (from < to) blendReverse(d + (n - to), s + from, to - from);
-    }
+    static void forward(uint16_t* d, const uint16_t* s, int n) { blendForward(d, s, n); }
+    static void reverse(uint16_t* d, const uint16_t* s, int n) { blendReverse(d, s, n); }
     static void apply8(uint16_t* d, V8 s) {  // blendPixel on eight lanes
         const V8 dv = load8(d);
         const V8s w = reinterpret_cast<V8s>((s >> 12) * 17);
