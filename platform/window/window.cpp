@@ -771,7 +771,7 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
     pollfd fds[16];
     nfds_t count = 0;
     fds[count++] = pollfd{d.wakeFd, POLLIN, 0};
-    int xAt = -1, quitAt = -1, watchFrom = -1;
+    int quitAt = -1, watchFrom = -1;
     if (forMessages && d.sdl && !d.displayLost.load()) {
       if (d.settleBy) {
         if (now >= *d.settleBy) {
@@ -784,7 +784,6 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
         // Whatever an earlier call read off the connection is pumped first:
         // the descriptor only tells of what is still unread.
         if (x11::eventsWaiting(d.x.display) > 0) continue;
-        xAt = int(count);
         fds[count++] = pollfd{d.x.descriptor, POLLIN, 0};
       } else {
         // A video driver whose connection cannot be waited on (the offscreen
@@ -821,7 +820,6 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
     }
     if (ready <= 0) continue;
     if (quitAt >= 0 && fds[quitAt].revents) drainDescriptor(fds[quitAt].fd);  // SDL's quit comes with the pump
-    (void)xAt;
     if (watchFrom >= 0)
       for (nfds_t i = nfds_t(watchFrom); i < count; ++i)
         if (fds[i].revents) {
