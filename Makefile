@@ -149,9 +149,12 @@ run: run-display play demo-data
 	fi
 	BRAMBLE_DEVICE_ROOT=$(DEVICE_ROOT) $(BUILD)/shell/BrambleGame
 
-# The share of a core the game takes on its title screen and in play with
-# nothing moving, in a window on a private X server (needs Xvfb, xdotool).
+# What the game costs in a window on a private X server (needs Xvfb): the
+# start against a minimal SDL program, the title, stage 3 standing and
+# played, the game stepped aside, the sound server's share, each beside
+# anchors measured in the same run.
 bench-idle: play
+	cmake --build $(BUILD) -j $(JOBS) --target bramble-kit bench-idle-tools
 	sh bench/idle/idle_share.sh $(BUILD)
 
 clean:

@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "display/log.h"
 
@@ -322,6 +325,98 @@ void Graphics::fillRoundRect(jint x, jint y, jint w, jint h, jint arcWidth, jint
 
 // --- arcs ------------------------------------------------------------------------------
 
+namespace {
+
+// One write of an arc: `w` pixels of row `y` from column `x`, relative to
+// the arc's centre.
+struct ArcShape {
+    struct Run {
+        int32_t x, y, w;
+    };
+    std::vector<Run> writes;  // in the walk's order
+    std::vector<Run> rows;    // a fill's rows, each once
+};
+
+// Two-region midpoint ellipse of radii rx, ry, calling emit(px, py) for
+// every point of the first quadrant's walk (px grows from 0, py falls from
+// ry to 0); the half-pixel terms of the decision values are rounded to
+// whole numbers.
+template <typename Emit>
+void walkEllipse(int64_t rx, int64_t ry, Emit&& emit) {
+    const int64_t a2 = rx * rx, b2 = ry * ry;
+    int64_t px = 0, py = ry;
+    int64_t dx = 0, dy = 2 * a2 * py;
+    int64_t d1 = b2 - a2 * ry + (a2 + 2) / 4;
+    emit(px, py);
+    while (dx < dy) {
+        ++px;
+        dx += 2 * b2;
+        if (d1 < 0) {
+            d1 += dx + b2;
+        } else {
+            --py;
+            dy -= 2 * a2;
+            d1 += dx - dy + b2;
+        }
+        emit(px, py);
+    }
+    int64_t d2 = b2 * (px * px + px) + (b2 + 2) / 4 + a2 * (py - 1) * (py - 1) - a2 * b2;
+    while (py > 0) {
+        --py;
+        dy -= 2 * a2;
+        if (d2 > 0) {
+            d2 += a2 - dy;
+        } else {
+            ++px;
+            dx += 2 * b2;
+            d2 += dx - dy + a2;
+        }
+        emit(px, py);
+    }
+}
+
+// The writes of an arc of whole quadrants, relative to its centre: in the
+// walk's order (a fill's rows, an outline's points) and, for a fill, once
+// per row over their union (every row's fills meet at the centre column).
+// Shapes are kept per thread, by radii, quadrants and kind; a full store is
+// emptied before it grows on.
+const ArcShape& arcShape(int64_t rx, int64_t ry, unsigned mask, bool fill) {
+    constexpr size_t kMaxShapes = 128;
+    thread_local std::unordered_map<uint64_t, ArcShape> shapes;
+    const uint64_t key = uint64_t(rx) | uint64_t(ry) << 20 | uint64_t(mask) << 40 | uint64_t(fill) << 44;
+    if (auto found = shapes.find(key); found != shapes.end()) return found->second;
+    if (shapes.size() >= kMaxShapes) shapes.clear();
+    ArcShape& shape = shapes[key];
+    const int64_t sx[4] = {1, -1, -1, 1}, sy[4] = {-1, -1, 1, 1};
+    auto add = [&shape](int64_t rx0, int64_t ry0, int64_t w0) {
+        shape.writes.push_back(ArcShape::Run{int32_t(rx0), int32_t(ry0), int32_t(w0)});
+    };
+    walkEllipse(rx, ry, [&](int64_t px, int64_t py) {
+        for (int k = 0; k < 4; ++k) {
+            if (!(mask >> k & 1)) continue;
+            if (fill)
+                add(sx[k] > 0 ? 0 : -px, sy[k] * py, px + 1);
+            else
+                add(sx[k] * px, sy[k] * py, 1);
+        }
+    });
+    if (fill) {
+        std::map<int32_t, std::pair<int32_t, int32_t>> rows;  // y -> [x0, x1)
+        for (const ArcShape::Run& r : shape.writes) {
+            auto [it, fresh] = rows.try_emplace(r.y, r.x, r.x + r.w);
+            if (!fresh) {
+                it->second.first = std::min(it->second.first, r.x);
+                it->second.second = std::max(it->second.second, r.x + r.w);
+            }
+        }
+        for (const auto& [ry0, span] : rows)
+            shape.rows.push_back(ArcShape::Run{span.first, ry0, span.second - span.first});
+    }
+    return shape;
+}
+
+}  // namespace
+
 template <bool Fill>
 void Graphics::arc(jint x, jint y, jint w, jint h, jint startAngle, jint arcAngle) {
     Box c = drawableClip();
@@ -366,6 +461,25 @@ void Graphics::arc(jint x, jint y, jint w, jint h, jint startAngle, jint arcAngl
         any |= whole[k] || part[k];
     }
     if (!any) return;
+    const int64_t cx = int64_t{x} + (w >> 1) + s_.translateX, cy = int64_t{y} + (h >> 1) + s_.translateY;
+    if (!part[0] && !part[1] && !part[2] && !part[3]) {
+        // Whole quadrants only: the shape depends on the radii and the
+        // quadrants alone, so it is walked once and drawn from then on.
+        const unsigned mask = unsigned(whole[0]) | unsigned(whole[1]) << 1 | unsigned(whole[2]) << 2 |
+                              unsigned(whole[3]) << 3;
+        const ArcShape& shape = arcShape(rx, ry, mask, Fill);
+        if constexpr (Fill) {
+            if ((s_.colour >> 24) == 0xFF) {
+                // Opaque: each row once, over the union of its fills.
+                for (const ArcShape::Run& r : shape.rows) fillAbs(cx + r.x, cy + r.y, r.w, 1, c);
+                return;
+            }
+        }
+        // Otherwise the walk's own writes, in its order (a translucent
+        // colour blends as often as the walk writes a pixel).
+        for (const ArcShape::Run& r : shape.writes) fillAbs(cx + r.x, cy + r.y, r.w, 1, c);
+        return;
+    }
     // The angle of a point (px, py) of quadrant k, measured on the ellipse's
     // own axes so that 45 degrees points at the bounding box's corner.
     auto inSpans = [&](int k, int64_t px, int64_t py) {
@@ -380,7 +494,6 @@ void Graphics::arc(jint x, jint y, jint w, jint h, jint startAngle, jint arcAngl
     };
     auto on = [&](int k, int64_t px, int64_t py) { return whole[k] || (part[k] && inSpans(k, px, py)); };
 
-    const int64_t cx = int64_t{x} + (w >> 1) + s_.translateX, cy = int64_t{y} + (h >> 1) + s_.translateY;
     auto emit = [&](int64_t px, int64_t py) {
         if constexpr (Fill) {
             const int64_t sx[4] = {1, -1, -1, 1}, sy[4] = {-1, -1, 1, 1};
@@ -401,38 +514,7 @@ void Graphics::arc(jint x, jint y, jint w, jint h, jint startAngle, jint arcAngl
         }
     };
 
-    // Two-region midpoint ellipse; the half-pixel terms of the decision
-    // values are rounded to whole numbers.
-    const int64_t a2 = rx * rx, b2 = ry * ry;
-    int64_t px = 0, py = ry;
-    int64_t dx = 0, dy = 2 * a2 * py;
-    int64_t d1 = b2 - a2 * ry + (a2 + 2) / 4;
-    emit(px, py);
-    while (dx < dy) {
-        ++px;
-        dx += 2 * b2;
-        if (d1 < 0) {
-            d1 += dx + b2;
-        } else {
-            --py;
-            dy -= 2 * a2;
-            d1 += dx - dy + b2;
-        }
-        emit(px, py);
-    }
-    int64_t d2 = b2 * (px * px + px) + (b2 + 2) / 4 + a2 * (py - 1) * (py - 1) - a2 * b2;
-    while (py > 0) {
-        --py;
-        dy -= 2 * a2;
-        if (d2 > 0) {
-            d2 += a2 - dy;
-        } else {
-            ++px;
-            dx += 2 * b2;
-            d2 += dx - dy + a2;
-        }
-        emit(px, py);
-    }
+    walkEllipse(rx, ry, emit);
 }
 
 void Graphics::drawArc(jint x, jint y, jint w, jint h, jint startAngle, jint arcAngle) {

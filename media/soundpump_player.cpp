@@ -13,7 +13,9 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace ipc = platform::ipc;
@@ -99,17 +101,142 @@ private:
 
 ServerWatch g_watch;
 
+// The server's start and its start again after it died. The program starts
+// it and goes on; the first message waits for its window. A message that
+// finds no window starts it again (at most once every kRestartEvery) and
+// opens the sounds still open on it again. Players register their sounds
+// from the open on until their close.
+class ServerLink {
+public:
+    void setStarter(media::SoundServerStarter starter) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_starter = starter;
+    }
+
+    bool start(std::chrono::milliseconds wait) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_starter || !m_starter()) return false;
+        m_wait = wait;
+        m_readyBy = std::chrono::steady_clock::now() + wait;
+        m_starting.store(true, std::memory_order_release);
+        return true;
+    }
+
+    void ending() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_starter = nullptr;
+        m_starting.store(false, std::memory_order_release);
+    }
+
+    // Before a message: a server just started is waited for, once. (No lock
+    // is held over a wait: a thread blocked on it outside a blocking region
+    // would hold up a collection, and the waiter with it.)
+    void awaitStart() {
+        if (!m_starting.load(std::memory_order_acquire)) return;
+        std::chrono::steady_clock::time_point readyBy;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            readyBy = m_readyBy;
+        }
+        const auto left = readyBy - std::chrono::steady_clock::now();
+        bool found = true;
+        if (left > std::chrono::steady_clock::duration::zero()) {
+            BlockingRegion blocking;
+            found = static_cast<bool>(ipc::waitForWindow(media::kSoundServerWindow, media::kSoundServerWindow,
+                                                         std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+        }
+        if (m_starting.exchange(false) && !found)
+            logPrintf("Warning - SoundPump window not found, application may not have sound\n");
+    }
+
+    void opened(std::uint32_t id, const std::u16string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open[id] = path;
+    }
+    void closed(std::uint32_t id) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open.erase(id);
+    }
+
+    // A message found no server window: starts the server again when one
+    // may be started now, and opens the sounds still open on it. True when
+    // it answers; `reopened` then tells whether player `id`'s sound was
+    // among them.
+    bool restartAfterLoss(std::uint32_t id, bool* reopened) {
+        media::SoundServerStarter starter;
+        std::chrono::milliseconds wait;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto now = std::chrono::steady_clock::now();
+            if (!m_starter || m_starting.load() || (m_lastRestart && now - *m_lastRestart < kRestartEvery))
+                return false;
+            m_lastRestart = now;
+            starter = m_starter;
+            wait = m_wait;
+        }
+        logPrintf("SoundPumpPlayer: no sound server answers (player %u); starting it again", id);
+        if (!starter()) return false;
+        bool back;
+        {
+            BlockingRegion blocking;
+            back = static_cast<bool>(ipc::waitForWindow(media::kSoundServerWindow, media::kSoundServerWindow, wait));
+        }
+        if (!back) {
+            logPrintf("SoundPumpPlayer: the sound server did not come back; sounds stay silent");
+            return false;
+        }
+        std::map<std::uint32_t, std::u16string> open;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            open = m_open;
+        }
+        logPrintf("SoundPumpPlayer: the sound server is back; %zu sound(s) opened on it again", open.size());
+        *reopened = false;
+        for (const auto& [openId, path] : open) {
+            BlockingRegion blocking;
+            ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow,
+                             ipc::Message::copyData(openId, 1, media::encodeCommand(media::kCmdOpen, 0, path)),
+                             media::kSoundServerTimeout);
+            if (openId == id) *reopened = true;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::seconds kRestartEvery{5};
+    std::mutex m_mutex;
+    media::SoundServerStarter m_starter = nullptr;
+    std::chrono::milliseconds m_wait{3000};  // how long a start may take (the program's)
+    std::atomic<bool> m_starting{false};
+    std::chrono::steady_clock::time_point m_readyBy;
+    std::optional<std::chrono::steady_clock::time_point> m_lastRestart;
+    std::map<std::uint32_t, std::u16string> m_open;
+};
+
+ServerLink g_link;
+
+bool isOpenRecord(const ipc::Message& message) {
+    return message.kind == ipc::MessageKind::CopyData && message.data.size() >= 4 && message.data[0] == media::kCmdOpen &&
+           message.data[1] == 0 && message.data[2] == 0 && message.data[3] == 0;
+}
+
 // Sends one message to the server's window; the answer as the 32-bit result
 // the game sees (0 without a window, without an answer, or while the server
 // is silent).
 jint sendToServer(const ipc::Message& message, bool finalizing, std::uint32_t id) {
     if (g_watch.silent()) return 0;
-    ipc::SendResult r;
-    if (finalizing) {
-        r = ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message, kFinalizeTimeout);
-    } else {
+    auto sendOnce = [&] {
+        if (finalizing)
+            return ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message, kFinalizeTimeout);
         BlockingRegion blocking;
-        r = ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message, media::kSoundServerTimeout);
+        return ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message,
+                                media::kSoundServerTimeout);
+    };
+    if (!finalizing) g_link.awaitStart();
+    ipc::SendResult r = sendOnce();
+    if (r.status == ipc::SendStatus::NoWindow && !finalizing) {
+        bool reopened = false;
+        if (g_link.restartAfterLoss(id, &reopened) && !(reopened && isOpenRecord(message))) r = sendOnce();
     }
     if (r.status == ipc::SendStatus::TimedOut)
         g_watch.unanswered(id);
@@ -151,6 +278,12 @@ bool waitForSoundServer(std::chrono::milliseconds timeout) {
     BlockingRegion blocking;
     return static_cast<bool>(ipc::waitForWindow(kSoundServerWindow, kSoundServerWindow, timeout));
 }
+
+void setSoundServerStarter(SoundServerStarter starter) { g_link.setStarter(starter); }
+
+bool startSoundServer(std::chrono::milliseconds wait) { return g_link.start(wait); }
+
+void soundServerEnding() { g_link.ending(); }
 
 }  // namespace media
 
@@ -200,6 +333,7 @@ SoundPumpPlayer::SoundPumpPlayer(const std::uint8_t* bytes, std::size_t length, 
         c.silent = true;
         return;
     }
+    g_link.opened(c.id, c.pathUtf16);
     sendRecord(media::kCmdOpen, 0, 1);  // the answer is not looked at
 }
 
@@ -314,6 +448,7 @@ void SoundPumpPlayer::closePlayer(bool finalizing) {
         logPrintf("ERROR - Could not send MSG_CLOSE to server window.\n");
         if (!finalizing) return;  // a player that goes away releases its file anyway
     }
+    g_link.closed(c.id);
     if (c.fileWritten) {
         if (finalizing) {
             pfs::remove(c.path);

@@ -11,7 +11,11 @@
 //    The server holds 35 sounds (ids 0-34); a player whose id does not fit,
 //    or whose file could not be written, sends nothing at all and stays
 //    silent, like a player without a server.
-//  - Without a server window every message answers 0 (taken as success);
+//  - A server that is gone (killed, crashed) is started again by the next
+//    message that finds no window, at most once every few seconds (logged
+//    both ways); the sounds still open are opened on it again and the
+//    message goes to it. Until then, and when it does not come back,
+//  - without a server window every message answers 0 (taken as success);
 //    a server that does not answer in time answers 0 too (logged). After
 //    such a message the server counts as silent and every message answers
 //    0 at once, so a hung server costs one timeout, not one per message;
@@ -69,10 +73,24 @@ std::vector<std::uint8_t> encodeCommand(std::uint32_t command, std::int32_t argu
 // "x-wav" wav, "midi" mid, "amr" amr, "mpeg" mp3, "aac" aac, other "NULL".
 const char* extensionForType(std::string_view contentType);
 
-// Waits until the sound server's window exists, at most `timeout`: the
-// program calls it after starting the server, so that the first sound does
-// not go to a server that is not listening yet. True when it is there.
+// Waits until the sound server's window exists, at most `timeout`. True
+// when it is there.
 bool waitForSoundServer(std::chrono::milliseconds timeout);
+
+// Starts the sound server program (without waiting for it); true when it
+// was started. The program installs one; without one the server is never
+// started from here.
+using SoundServerStarter = bool (*)();
+void setSoundServerStarter(SoundServerStarter starter);
+// The program's start: starts the server with the installed starter and
+// goes on at once. The first message to the server then waits for its
+// window (at most `wait` from now), so that no sound goes to a server that
+// is not listening yet, while nothing else waits for it; a start again
+// after the server died waits as long. True when started.
+bool startSoundServer(std::chrono::milliseconds wait);
+// The program's end: the server is closed on purpose; from here a message
+// that finds no server does not start one again.
+void soundServerEnding();
 
 }  // namespace media
 

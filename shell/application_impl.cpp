@@ -51,6 +51,26 @@ void registerLibraryStatics() {
 
 void setMidletCreator(MidletCreator creator) { g_midletCreator.store(creator); }
 
+namespace {
+// The window the main loop waits on, while it runs.
+std::mutex g_loopWindowMutex;
+platform::Window* g_loopWindow = nullptr;
+
+void setLoopWindow(platform::Window* window) {
+    std::lock_guard<std::mutex> lock(g_loopWindowMutex);
+    g_loopWindow = window;
+}
+}  // namespace
+
+RunFlag& RunFlag::operator=(bool on) {
+    m_on.store(on);
+    if (!on) {
+        std::lock_guard<std::mutex> lock(g_loopWindowMutex);
+        if (g_loopWindow) g_loopWindow->wake();
+    }
+    return *this;
+}
+
 ApplicationImpl& ApplicationImpl::instance() {
     static ApplicationImpl* impl = new ApplicationImpl();  // lives to the end of the process
     return *impl;
@@ -344,6 +364,19 @@ void ApplicationImpl::sleepServing(int milliseconds) {
     }
 }
 
+// Until something comes for the loop: a message, a power notice, the flag
+// cleared. Sent messages and frames are served meanwhile.
+void ApplicationImpl::waitServing() {
+    platform::Window* window = shellState().mainWindow.get();
+    BlockingRegion blocking;  // a safe point for the collector meanwhile
+    if (!window) {
+        java_lang_Thread::sleep(30);
+        return;
+    }
+    platform::PowerNotifications* power = shellState().power.get();
+    window->waitForMessages(-1, power ? power->waitHandles() : std::vector<int>());
+}
+
 void ApplicationImpl::tick(int sleepMs) {
     ++loopPasses;
     readPowerNotifications();
@@ -355,16 +388,20 @@ void ApplicationImpl::tick(int sleepMs) {
 }
 
 void ApplicationImpl::run() {
+    setLoopWindow(shellState().mainWindow.get());
     while (running) {
         ++loopPasses;
         readPowerNotifications();
         pumpMessages();
         if (shellState().quitSeen) break;
         paintSuspended = false;
-        if (windowActive && shellState().orientationWatch) checkOrientation();
-        sleepServing(20);
-        sleepServing(10);
+        // An orientation put back is looked at again at once (the game
+        // resumes then), not at the next message.
+        if (windowActive && shellState().orientationWatch && checkOrientation() == 0) continue;
+        if (!running) break;
+        waitServing();
     }
+    setLoopWindow(nullptr);
     shutdown();
 }
 

@@ -7,6 +7,9 @@
 // Invariants:
 //  - init, run, tick and shutdown run on the window thread, which is Java
 //    thread 0; repaint runs on the game thread.
+//  - The main loop sleeps until something comes for it (a message, a sent
+//    message or frame to serve, a power notice, the running flag cleared):
+//    it has no timer of its own.
 //  - The flags (running, window active, paint suspended) are shared between
 //    the two threads without a lock.
 //  - The tear-down stops every other Java thread first and keeps it stopped:
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -41,6 +45,18 @@ void setMidletCreator(MidletCreator creator);
 // the present runs as it is.
 using PresentWrapper = void (*)(void (*present)(void* context), void* context);
 void setPresentWrapper(PresentWrapper wrapper);
+
+// The main loop's running flag. Clearing it from any thread (the game
+// thread's notifyDestroyed, a test) also wakes the main loop, which waits
+// for messages without a timer.
+class RunFlag {
+public:
+    RunFlag& operator=(bool on);
+    operator bool() const { return m_on.load(); }
+
+private:
+    std::atomic<bool> m_on{true};
+};
 
 class ApplicationImpl {
 public:
@@ -90,7 +106,7 @@ public:
 
     std::atomic<bool> paintSuspended{false};
     std::atomic<bool> windowActive{false};
-    std::atomic<bool> running{true};
+    RunFlag running;
     std::atomic<uint64_t> loopPasses{0};  // main-loop passes begun
     bool platformIsPocketPC = false;
     void* mainStackTop = nullptr;  // highest address of the window thread's stack
@@ -106,6 +122,7 @@ private:
     int checkOrientation();
     void paintWaitScreen();
     void sleepServing(int milliseconds);
+    void waitServing();
     void destroyMidlet();
     bool platformRequest(const std::string& url);
 

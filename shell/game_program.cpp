@@ -10,18 +10,17 @@
 #include "shell/rest.h"
 #include "shell/services.h"
 
-#include <thread>
-
 #include "runtime/threads.h"
 
 namespace {
 
 // The game's clock in the program: between steps the game thread rests
 // until the next one is due, or until the window thread hands the
-// application an event. The run loop's 1 ms pacing sleeps (after the sound
-// service, after a paint, before a pass with work waiting) are yields: the
-// thread lets others run and goes on, without a timer's wake-up each time;
-// both are safe points for the collector.
+// application an event; while the game is paused it rests until an event
+// (the resume among them), with no timer. The run loop's 1 ms pacing sleeps
+// (after the sound service, after a paint, before a pass with work waiting)
+// only pass a safe point for the collector: the thread goes on without a
+// timer's wake-up or a yield each time.
 class ProgramClock final : public game::GameClock {
 public:
     void sleep(jint ms) override {
@@ -30,13 +29,13 @@ public:
             return;
         }
         BlockingRegion blocking;
-        std::this_thread::yield();
     }
     void waitUntil(jlong due) override {
         for (jlong left = due - now(); left > 0; left = due - now()) {
             if (rest::restFor(left)) return;
         }
     }
+    void waitForEvent() override { rest::restUntilEvent(); }
 };
 
 }  // namespace

@@ -41,4 +41,11 @@ bool restFor(int64_t milliseconds) {
     return woken;
 }
 
+void restUntilEvent() {
+    BlockingRegion blocking;
+    std::unique_lock<std::mutex> lock(mutex());
+    wake().wait(lock, [] { return g_event; });
+    g_event = false;
+}
+
 }  // namespace rest

@@ -14,5 +14,7 @@ void notifyEvent();
 // Rests up to `milliseconds` (nothing for 0 or less) in a blocking region,
 // a safe point for the collector. True when an event ended it.
 bool restFor(int64_t milliseconds);
+// Rests in a blocking region until an event comes, however long.
+void restUntilEvent();
 
 }  // namespace rest

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "io/resource.h"
+#include "media/soundpump_player.h"
 #include "platform/fs/fs.h"
 #include "platform/ipc/parent_watch.h"
 #include "platform/ipc/window_registry.h"
@@ -18,7 +19,6 @@
 #include "platform/process/process.h"
 #include "platform/stack/stack.h"
 #include "platform/window/window.h"
-#include "platform/audio/wave_out.h"
 #include "runtime/log.h"
 #include "shell/application_impl.h"
 #include "shell/launcher_texts.h"
@@ -65,9 +65,9 @@ void closeLogFile() {
     s.logFile = nullptr;
 }
 
-// Starts the sound server and waits a bounded time for its window, so that
-// the first sounds do not go to a server that is not listening yet.
-void startSoundServer() {
+// Starts the sound server program (at start-up, and again when it has died
+// in play); true when it was started.
+bool spawnSoundServer() {
     ShellState& s = shellState();
     pid_t pid;
     // The server watches this process by its id: it ends with the game even
@@ -79,18 +79,17 @@ void startSoundServer() {
         const std::string path = s.programFolder + kSoundServerProgram;
         pid = platform::startCommand({path, "--game-pid", self});
     }
-    if (pid < 0) {
+    return pid >= 0;
+}
+
+// Starts the sound server and goes on: its start (the media framework's,
+// the audio output's probe) is not on the main window's path. The first
+// sound waits for its window, a bounded time.
+void startSoundServer() {
+    ShellState& s = shellState();
+    media::setSoundServerStarter(&spawnSoundServer);
+    if (!media::startSoundServer(std::chrono::milliseconds(s.options.soundServerWaitMs)))
         logPrintf("Warning - SoundPump not started, application may not have sound\n");
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s.options.soundServerWaitMs);
-    while (!ipc::findWindow(kSoundServerWindow, kSoundServerWindow)) {
-        if (platform::waitForChild(pid, 0) || std::chrono::steady_clock::now() >= deadline) {
-            logPrintf("Warning - SoundPump window not found, application may not have sound\n");
-            return;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
 }
 
 // Messages from other processes reach the window procedure on the window
@@ -113,6 +112,31 @@ std::int64_t onPeerMessage(platform::Window* window, const ipc::Message& m) {
         return result;
     }
     return 0;
+}
+
+// The display's connection was lost (the X server went away) under the
+// running game: the game ends as a quit would, on the window thread that
+// met the loss, without touching the window system again. The game thread
+// is stopped for good first (a save under way is atomic: it is either
+// whole or left as a temporary file the next open removes), the MIDlet is
+// destroyed and the final collection closes the sounds (their files go),
+// the sound server is told to close, the window's registration (its socket
+// file) is removed, and the process ends with a line saying why.
+void onDisplayLost(const std::string& display) {
+    ShellState& s = shellState();
+    logPrintf("BrambleGame: the connection to the display \"%s\" was lost; the game ends", display.c_str());
+    {
+        JavaCallScope java;  // the loss may meet the main loop inside its wait
+        s.platformCleaned = true;
+        stopPowerNotifications();
+        media::soundServerEnding();
+        ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
+        ApplicationImpl::instance().shutdown();
+    }
+    s.registration.reset();
+    closeLogFile();
+    std::fflush(stdout);
+    std::_Exit(kExitDisplayLost);
 }
 
 // The one line a second start leaves: it hands over to the running game.
@@ -178,9 +202,9 @@ int createMainWindow() {
     // Everything the window shows turns with it, as on the phone; pointer
     // positions come back in screen coordinates.
     settings.turned = true;
+    platform::setDisplayLostHandler(&onDisplayLost);
     s.mainWindow = platform::Window::create(settings, &mainWindowProc);
     if (!s.mainWindow) return 0;
-    platform::audio::startAudio();  // SDL's audio starts on the thread that started its video
 
     platform::Window* window = s.mainWindow.get();
     ipc::RegisterOptions options;
@@ -210,6 +234,7 @@ void shutdownPlatform() {
     if (s.platformCleaned) return;
     s.platformCleaned = true;
     stopPowerNotifications();
+    media::soundServerEnding();  // closed on purpose: not started again
     ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
     ApplicationImpl::instance().shutdown();
     setOrientation(s.initialOrientation);

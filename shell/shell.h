@@ -40,7 +40,8 @@ struct ShellOptions {
     int screenHeight = 0;
     // Folder of "SoundPump.bin" (empty: the folder of this program).
     std::string programFolder;
-    // How long start-up waits for the sound server's window.
+    // How long the first sound waits for the sound server's window (counted
+    // from the server's start; nothing else waits for it).
     int soundServerWaitMs = 3000;
     // Ends the process on the close road (null: std::exit). A replacement
     // that returns lets WinMain return the exit code instead.
@@ -53,6 +54,8 @@ struct ShellOptions {
 
 // WinMain's result when the required file is missing.
 inline constexpr int kExitNoData = 1;
+// The process's exit status when the display's connection is lost in play.
+inline constexpr int kExitDisplayLost = 1;
 
 // The shell's one record; zero (and the static settings) at start.
 struct ShellState {

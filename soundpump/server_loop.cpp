@@ -1,14 +1,17 @@
 // The sound server's one thread: messages from the window registry's service
-// thread are handed over to it and answered from it; graph events wake it;
-// every quarter second it looks for the end of the process that started it
-// and of the game's window.
+// thread are handed over to it and answered from it; graph events wake it,
+// and so does the end of a silent graph's sound when it falls; every second
+// it looks for the end of the process that started it and of the game's
+// window. Nothing else wakes it.
 #include "platform/audio/media_graph.h"
 #include "platform/ipc/parent_watch.h"
 #include "platform/ipc/window_registry.h"
 #include "soundpump/sound_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 #include <cstdlib>
 #include <cstdio>
 #include <deque>
@@ -22,6 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::ipc::Message;
+
+// How often the server looks whether the game and its window are still there.
+constexpr std::chrono::milliseconds kCheckEvery{1000};
 
 void logLine(const char* text) {
     std::fputs(text, stdout);
@@ -168,11 +174,16 @@ int runSoundPump(const RunOptions& run) {
 
     auto lastCheck = std::chrono::steady_clock::now();
     while (!ending()) {
-        loop.runPending(250ms, ending);
+        // Until the next look at the game, or a silent sound's end if sooner.
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            kCheckEvery - (std::chrono::steady_clock::now() - lastCheck));
+        if (std::optional<std::chrono::nanoseconds> end = server.nextEventIn())
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*end));
+        loop.runPending(std::max(wait, 0ms), ending);
         if (ending()) break;
         server.serviceEvents();
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastCheck >= 250ms) {
+        if (now - lastCheck >= kCheckEvery) {
             lastCheck = now;
             if (parent.parentGone()) {
                 end = End::ParentGone;

@@ -3,6 +3,7 @@
 
 #include "platform/fs/fs.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -92,22 +93,21 @@ std::optional<std::string> mapDevicePath(const std::string& devicePath) {
 }
 }  // namespace
 
-// Takes the sound at the pace it would play, and plays it nowhere.
-constexpr const char* kSilentSink = "fakesink sync=true";
-
 ServerOptions optionsFromEnvironment() {
     ServerOptions o;
     const char* sink = std::getenv("SOUNDPUMP_SINK");
     if (sink && *sink) {
-        // A bare fake sink would take the decoded sound as fast as it comes
-        // (a core busy for nothing): it keeps the clock, as a device would.
-        o.graph.sink = std::string_view(sink) == "fakesink" ? kSilentSink : sink;
+        // A bare fake sink plays to nobody: the graphs are silent, each sound
+        // keeping its length on a clock (nothing is decoded in real time).
+        o.graph.sink = sink;
+        o.graph.silent = std::string_view(sink) == "fakesink";
     } else if (platform::media::audioOutputPresent()) {
         o.graph.sink = "autoaudiosink";
     } else {
         // Said once here, instead of the audio libraries' complaints at every sound.
         logLine("SoundPump: no audio output can be opened on this machine; sounds play silently\n");
-        o.graph.sink = kSilentSink;
+        o.graph.sink = "fakesink";
+        o.graph.silent = true;
     }
     const char* font = std::getenv("BRAMBLE_SOUNDFONT");
     o.graph.soundFont = font && *font ? font : "/usr/share/sounds/sf2/FluidR3_GM.sf2";
@@ -327,6 +327,17 @@ std::int64_t SoundServer::user(const Message& m) {
         // Position, duration and volume have no handler; other values are unknown.
         return 0;
     }
+}
+
+std::optional<std::chrono::nanoseconds> SoundServer::nextEventIn() const {
+    std::optional<std::int64_t> due;
+    for (const Slot& s : slots_) {
+        if (!s.graph) continue;
+        if (std::optional<std::int64_t> d = s.graph->nextEventDue(); d && (!due || *d < *due)) due = d;
+    }
+    if (!due) return std::nullopt;
+    const std::int64_t now = options_.graph.clock ? options_.graph.clock() : platform::media::steadyNanoseconds();
+    return std::chrono::nanoseconds(std::max<std::int64_t>(0, *due - now));
 }
 
 void SoundServer::serviceEvents() {

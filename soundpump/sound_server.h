@@ -63,10 +63,11 @@ struct ServerOptions {
     std::function<std::optional<std::string>(const std::string&)> mapPath;
 };
 
-// The options from the environment: SOUNDPUMP_SINK (a bare "fakesink" is
-// paced by the clock; unset: the automatic sink when an audio output can be
-// opened, else a paced silent sink, logged once), BRAMBLE_SOUNDFONT and the
-// device path mapping.
+// The options from the environment: SOUNDPUMP_SINK (a bare "fakesink"
+// makes the graphs silent: each sound keeps its length on a clock and plays
+// to nobody; unset: the automatic sink when an audio output can be opened,
+// else silent graphs, logged once), BRAMBLE_SOUNDFONT and the device path
+// mapping.
 ServerOptions optionsFromEnvironment();
 
 class SoundServer {
@@ -84,6 +85,9 @@ public:
     void setWakeup(std::function<void()> wakeup);
     // Handles the graphs' ends of stream (loops) and errors.
     void serviceEvents();
+    // How long until a silent graph's end of stream falls (serviceEvents
+    // then takes it); nothing when no silent graph runs toward its end.
+    std::optional<std::chrono::nanoseconds> nextEventIn() const;
 
     bool closeRequested() const { return closeRequested_; }
     void closeAll();

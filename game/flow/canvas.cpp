@@ -22,6 +22,7 @@ namespace game {
 jlong GameClock::now() { return java_lang_System::currentTimeMillis(); }
 void GameClock::sleep(jint ms) { java_lang_Thread::sleep(ms); }
 void GameClock::waitUntil(jlong) { sleep(1); }
+void GameClock::waitForEvent() { sleep(1); }
 
 namespace {
 GameClock g_systemClock;
@@ -64,7 +65,7 @@ jlong floorDiv(jlong a, jlong b) {
 // passing again every millisecond the thread rests until the next grid
 // boundary or an event, at most one period (a clock set back waits no
 // longer). Everything else keeps the 1 ms sleep. While paused, passes
-// only sleep: the rest waits for the resume, a period at a time.
+// only sleep: the rest waits for the resume (or another event) itself.
 bool restBeforePass() {
     cGameStatics& g = cg();
     const jint state = g.gameState;
@@ -73,11 +74,15 @@ bool restBeforePass() {
                       (!paused && (state == kLoadingState || (state == kGameplayState && g.touchFrameDelay > 0) ||
                                    (g.statePending && !g.inTransition && !g.outTransition)));
     if (busy) return sleepOne();
+    if (paused) {
+        gameClock().waitForEvent();
+        return settleException();
+    }
     const jlong period = state == kGameplayState ? kStepGameplay : kStepOther;
     const jlong now = gameClock().now();
     const jlong last = g.lastTick.load();
     jlong due = (floorDiv(last, period) + 1) * period;
-    if (paused || due - now > period) due = now + period;
+    if (due - now > period) due = now + period;
     gameClock().waitUntil(due);
     return settleException();
 }

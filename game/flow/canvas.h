@@ -26,6 +26,10 @@ public:
     // for the game comes (input, pause, resume); a safe point. This one is
     // one pacing sleep, as every pass had; the program's clock rests for real.
     virtual void waitUntil(jlong due);
+    // The rest of a paused pass: until an event for the game comes (the
+    // resume among them), however long; a safe point. This one is one
+    // pacing sleep; the program's clock rests for real.
+    virtual void waitForEvent();
 };
 GameClock& gameClock();
 // Installs a clock; null restores the system one. Must outlive its use.

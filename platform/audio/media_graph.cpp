@@ -1,7 +1,9 @@
 // Media graphs over GStreamer: filesrc ! decodebin, each decoded audio pad
 // linked to "audioconvert ! audioresample ! <sink>". The bus keeps only the
 // messages the owner needs (end of stream, errors, async-done); its sync
-// handler wakes the owner.
+// handler wakes the owner. A silent graph measures its sound through such a
+// pipeline (into a fake sink, as fast as it decodes) and then lets it go:
+// from there on it is a clock.
 #include "platform/audio/media_graph.h"
 
 #include <gst/gst.h>
@@ -9,7 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -24,6 +28,11 @@ bool g_initialized = false;
 std::string g_initError;
 
 }  // namespace
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool initialize(std::string* error) {
     std::call_once(g_initOnce, [] {
@@ -101,18 +110,39 @@ struct MediaGraph::Impl {
     std::string soundFont;
     bool audioLinked = false;  // guarded by the streaming threads' order (pad-added runs before no-more-pads)
     std::atomic<bool> opened{false};  // from here events go to `events`, not to the bus
+    std::atomic<bool> measuring{false};  // a silent graph decodes through: its end stays on the bus
     std::mutex notifyMutex;
     std::function<void()> notify;
     std::deque<std::pair<GraphEvent, std::string>> events;
 
-    ~Impl() {
+    // A silent graph: no pipeline once measured, only the clock.
+    bool silent = false;
+    std::function<std::int64_t()> clock;
+    std::int64_t lengthNs = 0;
+    std::int64_t positionNs = 0;  // where the sound stands while it does not run
+    std::int64_t runSince = 0;    // the clock when it last started running (or was sought running)
+    bool running = false;
+    bool endGiven = false;        // the end of stream of this run-through was taken
+
+    std::int64_t now() const { return clock ? clock() : steadyNanoseconds(); }
+    std::int64_t position() const {
+        if (!running) return positionNs;
+        return std::min(lengthNs, positionNs + std::max<std::int64_t>(0, now() - runSince));
+    }
+    std::int64_t due() const { return runSince + std::max<std::int64_t>(0, lengthNs - positionNs); }
+
+    void releasePipeline() {
         if (pipeline) gst_element_set_state(pipeline, GST_STATE_NULL);
         if (bus) {
             gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
             gst_object_unref(bus);
         }
         if (pipeline) gst_object_unref(pipeline);
+        bus = nullptr;
+        pipeline = nullptr;
     }
+
+    ~Impl() { releasePipeline(); }
 };
 
 namespace {
@@ -136,6 +166,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
     const GstMessageType type = GST_MESSAGE_TYPE(msg);
     if (!impl->opened.load()) {
         if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_ASYNC_DONE) return GST_BUS_PASS;
+        if (type == GST_MESSAGE_EOS && impl->measuring.load()) return GST_BUS_PASS;
     } else if (type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) {
         std::lock_guard<std::mutex> lock(impl->notifyMutex);
         if (type == GST_MESSAGE_EOS)
@@ -148,8 +179,19 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
     return GST_BUS_DROP;
 }
 
+// An audio output's sink writes to the device every latency-time (10 ms by
+// default: a hundred wake-ups a second for each sound). Sound effects and
+// music need no such promptness: a segment of 40 ms in a 200 ms buffer
+// starts a sound as soon and wakes the server a quarter as often.
+constexpr gint64 kSinkLatencyUs = 40000;
+constexpr gint64 kSinkBufferUs = 200000;
+
 void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer data) {
     auto* impl = static_cast<MediaGraph::Impl*>(data);
+    // (The audio sinks' base type is known once a plugin that has one loaded.)
+    const GType audioSink = g_type_from_name("GstAudioBaseSink");
+    if (audioSink && g_type_is_a(G_OBJECT_TYPE(element), audioSink))
+        g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkLatencyUs, nullptr);
     GstElementFactory* factory = gst_element_get_factory(element);
     if (!factory || impl->soundFont.empty()) return;
     if (g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") == 0)
@@ -198,6 +240,36 @@ void onNoMorePads(GstElement*, gpointer data) {
 
 }  // namespace
 
+namespace {
+
+// The length of the sound of a prerolled graph, in nanoseconds: its
+// duration, or, where the decoders cannot tell it beforehand, the position
+// at which it ends when decoded through at once. -1 (with the reason) when
+// it cannot be had within `limit` of decoding.
+std::int64_t measureLength(MediaGraph::Impl& impl, std::chrono::milliseconds limit, std::string* why) {
+    gint64 length = -1;
+    if (gst_element_query_duration(impl.pipeline, GST_FORMAT_TIME, &length) && length > 0) return length;
+    impl.measuring = true;
+    if (gst_element_set_state(impl.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        *why = "the sound cannot be decoded";
+        return -1;
+    }
+    GstMessage* msg = gst_bus_timed_pop_filtered(impl.bus, static_cast<GstClockTime>(limit.count()) * GST_MSECOND,
+                                                 static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+    if (!msg) {
+        *why = "the sound's length could not be found";
+        return -1;
+    }
+    const bool failed = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR;
+    if (failed) *why = errorText(msg);
+    gst_message_unref(msg);
+    if (failed) return -1;
+    if (!gst_element_query_position(impl.pipeline, GST_FORMAT_TIME, &length) || length < 0) length = 0;
+    return length;
+}
+
+}  // namespace
+
 std::unique_ptr<MediaGraph> MediaGraph::open(const std::string& path, const GraphOptions& options,
                                              std::string* error) {
     auto fail = [error](const std::string& why) -> std::unique_ptr<MediaGraph> {
@@ -211,11 +283,15 @@ std::unique_ptr<MediaGraph> MediaGraph::open(const std::string& path, const Grap
 
     auto impl = std::make_unique<Impl>();
     impl->soundFont = options.soundFont;
+    impl->silent = options.silent;
+    impl->clock = options.clock;
     impl->pipeline = gst_pipeline_new(nullptr);
     GstElement* src = gst_element_factory_make("filesrc", nullptr);
     GstElement* decode = gst_element_factory_make("decodebin", nullptr);
     GError* perr = nullptr;
-    const std::string chain = "audioconvert ! audioresample ! " + options.sink;
+    // A silent graph's decoded sound is only counted, as fast as it comes.
+    const std::string chain =
+        options.silent ? std::string("fakesink sync=false") : "audioconvert ! audioresample ! " + options.sink;
     impl->sinkBin = gst_parse_bin_from_description(chain.c_str(), TRUE, &perr);
     if (!impl->pipeline || !src || !decode || !impl->sinkBin) {
         std::string text = perr && perr->message ? perr->message : "missing GStreamer elements";
@@ -228,6 +304,13 @@ std::unique_ptr<MediaGraph> MediaGraph::open(const std::string& path, const Grap
     if (perr) g_error_free(perr);  // a warning on a parsed chain that still built
 
     g_object_set(src, "location", path.c_str(), nullptr);
+    if (options.silent) {
+        // A silent graph only needs the sound's length: MIDI is measured on
+        // its parsed events, with no synthesizer (and no sound font) loaded.
+        GstCaps* stopAt = gst_caps_from_string("audio/x-raw; audio/x-midi-event");
+        g_object_set(decode, "caps", stopAt, nullptr);
+        gst_caps_unref(stopAt);
+    }
     gst_bin_add_many(GST_BIN(impl->pipeline), src, decode, impl->sinkBin, nullptr);
     if (!gst_element_link(src, decode)) return fail("cannot link the file source");
     g_signal_connect(impl->pipeline, "deep-element-added", G_CALLBACK(onElementAdded), impl.get());
@@ -246,18 +329,30 @@ std::unique_ptr<MediaGraph> MediaGraph::open(const std::string& path, const Grap
         }
         return fail(text);
     }
-    if (started != GST_STATE_CHANGE_ASYNC) {
+    if (started != GST_STATE_CHANGE_ASYNC && !options.silent) {
         impl->opened = true;
         return std::unique_ptr<MediaGraph>(new MediaGraph(std::move(impl)));
     }
     const GstClockTime timeout = static_cast<GstClockTime>(options.openTimeout.count()) * GST_MSECOND;
-    GstMessage* msg = gst_bus_timed_pop_filtered(
-        impl->bus, timeout, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE));
+    GstMessage* msg = started != GST_STATE_CHANGE_ASYNC
+                          ? nullptr
+                          : gst_bus_timed_pop_filtered(impl->bus, timeout,
+                                                       static_cast<GstMessageType>(GST_MESSAGE_ERROR |
+                                                                                   GST_MESSAGE_ASYNC_DONE));
     if (msg) {
         const bool failed = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR;
         std::string text = failed ? errorText(msg) : std::string();
         gst_message_unref(msg);
         if (failed) return fail(text);
+    }
+    if (options.silent) {
+        std::string why;
+        const std::int64_t length = measureLength(*impl, options.openTimeout, &why);
+        impl->releasePipeline();
+        if (length < 0) return fail(why);
+        impl->lengthNs = length;
+        impl->opened = true;
+        return std::unique_ptr<MediaGraph>(new MediaGraph(std::move(impl)));
     }
     // Ready, or still preparing after the wait (a large sound font on a busy
     // machine): such a graph becomes ready by itself, and a later failure
@@ -284,11 +379,25 @@ MediaGraph::~MediaGraph() {
 }
 
 bool MediaGraph::run() {
-    return gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    Impl& d = *impl_;
+    if (d.silent) {
+        if (!d.running) {
+            d.running = true;
+            d.runSince = d.now();
+        }
+        return true;
+    }
+    return gst_element_set_state(d.pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool MediaGraph::pause() {
-    return gst_element_set_state(impl_->pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    Impl& d = *impl_;
+    if (d.silent) {
+        d.positionNs = d.position();
+        d.running = false;
+        return true;
+    }
+    return gst_element_set_state(d.pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool MediaGraph::stop() {
@@ -297,22 +406,31 @@ bool MediaGraph::stop() {
 }
 
 bool MediaGraph::seek(std::int64_t positionNs, int waitMs) {
+    Impl& d = *impl_;
     if (positionNs < 0) positionNs = 0;
-    const bool ok = gst_element_seek_simple(impl_->pipeline, GST_FORMAT_TIME,
+    if (d.silent) {
+        d.positionNs = std::min(positionNs, d.lengthNs);
+        d.runSince = d.now();
+        d.endGiven = false;
+        return true;
+    }
+    const bool ok = gst_element_seek_simple(d.pipeline, GST_FORMAT_TIME,
                                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                             positionNs);
     if (ok && waitMs > 0)
-        gst_element_get_state(impl_->pipeline, nullptr, nullptr, static_cast<GstClockTime>(waitMs) * GST_MSECOND);
+        gst_element_get_state(d.pipeline, nullptr, nullptr, static_cast<GstClockTime>(waitMs) * GST_MSECOND);
     return ok;
 }
 
 std::int64_t MediaGraph::durationNs() const {
+    if (impl_->silent) return impl_->lengthNs;
     gint64 d = -1;
     if (!gst_element_query_duration(impl_->pipeline, GST_FORMAT_TIME, &d)) return -1;
     return d;
 }
 
 GraphState MediaGraph::state() const {
+    if (impl_->silent) return impl_->running ? GraphState::Running : GraphState::Paused;
     GstState current = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
     GstStateChangeReturn r = gst_element_get_state(impl_->pipeline, &current, &pending, 0);
     if (r == GST_STATE_CHANGE_ASYNC) return GraphState::Changing;
@@ -323,6 +441,14 @@ GraphState MediaGraph::state() const {
     }
 }
 
+std::optional<std::int64_t> MediaGraph::nextEventDue() const {
+    const Impl& d = *impl_;
+    if (!d.silent || !d.running || d.endGiven) return std::nullopt;
+    return d.due();
+}
+
+bool MediaGraph::isSilent() const { return impl_->silent; }
+
 void MediaGraph::setEventNotify(std::function<void()> notify) {
     std::lock_guard<std::mutex> lock(impl_->notifyMutex);
     impl_->notify = std::move(notify);
@@ -330,6 +456,15 @@ void MediaGraph::setEventNotify(std::function<void()> notify) {
 
 std::vector<GraphEvent> MediaGraph::takeEvents(std::vector<std::string>* errors) {
     std::vector<GraphEvent> out;
+    Impl& d = *impl_;
+    if (d.silent && d.running && !d.endGiven && d.now() >= d.due()) {
+        // The end of this run-through: the graph stays running at the end,
+        // as a playing graph does.
+        d.endGiven = true;
+        d.positionNs = d.lengthNs;
+        d.runSince = d.now();
+        out.push_back(GraphEvent::EndOfStream);
+    }
     std::lock_guard<std::mutex> lock(impl_->notifyMutex);
     for (auto& [event, text] : impl_->events) {
         out.push_back(event);

@@ -5,6 +5,13 @@
 // MIDI decodes through the FluidSynth synthesizer with the given sound font,
 // AMR-NB through its decoder plugin, everything else GStreamer recognises
 // through its own decoders.
+//
+// A silent graph (no audio output) plays to nobody: the file is decoded
+// once at open to learn the sound's length, and the graph then keeps only a
+// clock. It runs, pauses, seeks and rewinds as a playing one does, and its
+// end of stream falls when the clock has run the rest of the sound's length;
+// nothing wakes while it plays: the owner asks nextEventDue() when to look.
+//
 // Invariants: a graph is used by one thread at a time (its owner); the only
 // call from other threads is the owner's event notifier, which must not call
 // back into the graph. After the destructor returns no notifier runs.
@@ -14,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +45,15 @@ struct GraphOptions {
     // preparing after that (no error yet) is answered all the same: it gets
     // ready by itself, and commands given meanwhile take effect then.
     std::chrono::milliseconds openTimeout{4000};
+    // No audio output: the graph is silent (see above); the sink is not used.
+    bool silent = false;
+    // The silent graphs' clock in nanoseconds (a test turns it by hand);
+    // empty: the steady clock.
+    std::function<std::int64_t()> clock;
 };
+
+// The steady clock in nanoseconds, the silent graphs' default.
+std::int64_t steadyNanoseconds();
 
 enum class GraphState { Stopped, Paused, Running, Changing };
 
@@ -71,6 +87,11 @@ public:
     void setEventNotify(std::function<void()> notify);
     // Takes the waiting events (oldest first); error texts go to `errors`.
     std::vector<GraphEvent> takeEvents(std::vector<std::string>* errors = nullptr);
+    // A silent graph that runs: the clock reading (the options' clock, in
+    // nanoseconds) at which its end of stream falls, for takeEvents() to
+    // give then. Nothing for any other graph: its events wake the notifier.
+    std::optional<std::int64_t> nextEventDue() const;
+    bool isSilent() const;
 
     struct Impl;
 

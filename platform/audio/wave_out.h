@@ -2,7 +2,8 @@
 // output (SDL2 audio), mixed in software, and the master volume of the
 // volume keys. Each handle is one voice with its own format, volume word and
 // playback rate; see wave_types.h for buffers and the done callback.
-// Invariants: the SDL device is open exactly while a handle is open; the
+// Invariants: the SDL device is open exactly while a handle that has
+// played is open; the
 // master volume is separate from every handle's volume; a closed handle
 // answers InvalidHandle and never calls back again.
 //
@@ -11,9 +12,12 @@
 //   if (WaveOut::open(format, [this](WaveBuffer& b) { onDone(b); }, &out) != WaveResult::Ok) ...
 //   out->prepare(buffer); out->write(buffer);   // later: reset(), unprepare(), close()
 //
-// SDL's audio subsystem is started on first use. A program that also uses
-// SDL video calls startAudio() from the thread that initialises SDL, before
-// other threads open handles.
+// SDL's audio subsystem runs only while the device is held: a handle takes
+// the device at its first write (or restart), not when it opens, and the
+// last handle that held it lets it go when it closes; so a program that
+// has not played a sound yet runs none of SDL's audio threads. When the
+// device cannot be opened, SDL's audio is stopped again and for a while
+// deviceCount() answers 0 and writes answer NoDevice.
 #pragma once
 
 #include "platform/audio/mixer.h"
@@ -25,10 +29,11 @@
 
 namespace platform::audio {
 
-// Starts SDL's audio subsystem; true when an audio driver is available.
-bool startAudio();
-// Number of output devices: 1 when audio output is available, else 0.
+// Number of output devices: 1 unless the device could not be opened a
+// short while ago, else 0. Starts nothing.
 unsigned deviceCount();
+// Whether SDL's audio runs now (a handle holds the device).
+bool deviceRunning();
 // True: handles support a volume word (the device has no separate left and
 // right voice levels; the low 16 bits apply to all channels).
 bool deviceSupportsVolume();
@@ -72,10 +77,14 @@ public:
 private:
     WaveOut(Mixer* mixer, Mixer::VoiceId id, const WaveFormat& format, bool onDevice)
         : mixer_(mixer), id_(id), format_(format), onDevice_(onDevice) {}
+    // A handle on the device takes it before its first sound; false when it
+    // cannot be had.
+    bool holdDevice();
     Mixer* mixer_;
     Mixer::VoiceId id_;
     WaveFormat format_;
     bool onDevice_;
+    std::atomic<bool> holdsDevice_{false};
     std::atomic<bool> closed_{false};
 };
 

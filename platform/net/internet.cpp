@@ -4,7 +4,7 @@
 // with at most kMaxBuffered bytes held before the transfer is paused.
 #include "platform/net/internet.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_library.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,12 +26,10 @@ void fail(uint32_t error) { t_lastError = error; }
 
 std::atomic<uint16_t> g_loopbackPort{0};
 
-bool ensureCurl() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
-}
+bool ensureCurl() { return curlLibrary() != nullptr; }
+
+// The library's calls; only reached after ensureCurl() said it is there.
+const CurlLibrary& curl() { return *curlLibrary(); }
 
 constexpr size_t kMaxHeaderBlock = 64 * 1024;  // one response's status line and headers
 constexpr size_t kMaxBuffered = 256 * 1024;    // body bytes held before pausing
@@ -113,22 +111,22 @@ bool isRedirect(int status) {
 
 // Owns a CURLU handle.
 struct UrlHandle {
-    CURLU* u = curl_url();
-    ~UrlHandle() { curl_url_cleanup(u); }
+    CURLU* u = curl().url();
+    ~UrlHandle() { curl().url_cleanup(u); }
     std::optional<std::string> get(CURLUPart part, unsigned flags = 0) const {
         char* s = nullptr;
-        if (!u || curl_url_get(u, part, &s, flags) != CURLUE_OK) return std::nullopt;
+        if (!u || curl().url_get(u, part, &s, flags) != CURLUE_OK) return std::nullopt;
         std::string out(s);
-        curl_free(s);
+        curl().free(s);
         return out;
     }
 };
 
 std::optional<std::string> serverUrl(const std::string& host, uint16_t port) {
     UrlHandle url;
-    if (!url.u || curl_url_set(url.u, CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
-        curl_url_set(url.u, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.u, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK)
+    if (!url.u || curl().url_set(url.u, CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+        curl().url_set(url.u, CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl().url_set(url.u, CURLUPART_PORT, std::to_string(port).c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     return url.get(CURLUPART_URL);
 }
@@ -215,25 +213,25 @@ struct HttpRequest::Transfer {
 
     ~Transfer() {
         stopHop();
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl().multi_cleanup(multi);
     }
 
     size_t buffered() const { return pending.size() - pendingPos; }
 
     void stopHop() {
         if (easy) {
-            curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            curl().multi_remove_handle(multi, easy);
+            curl().easy_cleanup(easy);
             easy = nullptr;
         }
-        curl_slist_free_all(headerList);
+        curl().slist_free_all(headerList);
         headerList = nullptr;
-        curl_slist_free_all(connectTo);
+        curl().slist_free_all(connectTo);
         connectTo = nullptr;
     }
 
     bool append(curl_slist*& list, const std::string& line) {
-        curl_slist* grown = curl_slist_append(list, line.c_str());
+        curl_slist* grown = curl().slist_append(list, line.c_str());
         if (!grown) return false;
         list = grown;
         return true;
@@ -276,7 +274,7 @@ struct HttpRequest::Transfer {
             fail(internet_error::kInvalidUrl);
             return false;
         }
-        easy = curl_easy_init();
+        easy = curl().easy_init();
         if (!easy || !buildHeaderList()) {
             fail(internet_error::kInternalError);
             return false;
@@ -286,25 +284,25 @@ struct HttpRequest::Transfer {
                 fail(internet_error::kInternalError);
                 return false;
             }
-            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
+            curl().easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
         }
-        curl_easy_setopt(easy, CURLOPT_URL, url->c_str());
-        curl_easy_setopt(easy, CURLOPT_REQUEST_TARGET, target.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, httpVersion);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");  // never a proxy from the environment
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, msLeft()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        curl().easy_setopt(easy, CURLOPT_URL, url->c_str());
+        curl().easy_setopt(easy, CURLOPT_REQUEST_TARGET, target.c_str());
+        curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, httpVersion);
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        curl().easy_setopt(easy, CURLOPT_PROXY, "");  // never a proxy from the environment
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, msLeft()));
+        curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        if (curl().multi_add_handle(multi, easy) != CURLM_OK) {
             fail(internet_error::kInternalError);
             return false;
         }
@@ -321,20 +319,20 @@ struct HttpRequest::Transfer {
                 break;
             }
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (curl().multi_perform(multi, &running) != CURLM_OK) {
                 done = true;
                 result = CURLE_OUT_OF_MEMORY;
                 break;
             }
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
                 if (msg->msg == CURLMSG_DONE) {
                     done = true;
                     result = msg->data.result;
                 }
             }
             if (ready() || done) break;
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min(1000L, std::max(1L, msLeft()))), nullptr);
+            curl().multi_poll(multi, nullptr, 0, static_cast<int>(std::min(1000L, std::max(1L, msLeft()))), nullptr);
         }
     }
 
@@ -343,8 +341,8 @@ struct HttpRequest::Transfer {
         UrlHandle url;
         std::string base = "http://" + host + ":" + std::to_string(port) + target;
         const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
-        if (!url.u || curl_url_set(url.u, CURLUPART_URL, base.c_str(), flags) != CURLUE_OK ||
-            curl_url_set(url.u, CURLUPART_URL, location.c_str(), flags) != CURLUE_OK)
+        if (!url.u || curl().url_set(url.u, CURLUPART_URL, base.c_str(), flags) != CURLUE_OK ||
+            curl().url_set(url.u, CURLUPART_URL, location.c_str(), flags) != CURLUE_OK)
             return false;
         std::optional<std::string> scheme = url.get(CURLUPART_SCHEME);
         std::optional<std::string> newHost = url.get(CURLUPART_HOST);
@@ -418,7 +416,7 @@ std::unique_ptr<HttpRequest> HttpRequest::open(const InternetConnection& connect
         return nullptr;
     }
     auto transfer = std::make_unique<Transfer>();
-    transfer->multi = curl_multi_init();
+    transfer->multi = curl().multi_init();
     if (!transfer->multi) {
         fail(internet_error::kInternalError);
         return nullptr;
@@ -487,7 +485,7 @@ bool HttpRequest::queryDataAvailable(size_t& bytes) {
     }
     if (t.buffered() == 0 && t.paused) {
         t.paused = false;
-        curl_easy_pause(t.easy, CURLPAUSE_CONT);
+        curl().easy_pause(t.easy, CURLPAUSE_CONT);
     }
     t.pump([&] { return t.buffered() > 0; });
     bytes = t.buffered();

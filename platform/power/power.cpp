@@ -1,12 +1,17 @@
 // Power listeners: a queue per listener, a process-wide list of the started
 // ones (for injection), and an optional private system-bus connection that is
-// polled (never waited on) when the owner reads.
+// read (never waited on here) when the owner reads. An injected notice also
+// writes the listener's eventfd, so that an owner waiting on waitHandles()
+// wakes for it.
 #include "platform/power/power.h"
 
 #include "platform/log/log.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <dbus/dbus.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -16,6 +21,10 @@ struct PowerNotifications::State {
   bool started = false;
   std::deque<PowerState> notices;
   DBusConnection* bus = nullptr;  // owner thread only
+  int injected = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // written per injected notice
+  ~State() {
+    if (injected >= 0) ::close(injected);
+  }
 };
 
 namespace {
@@ -128,12 +137,24 @@ bool PowerNotifications::isStarted() const {
 
 std::optional<PowerState> PowerNotifications::read() {
   if (!isStarted()) return std::nullopt;
+  uint64_t count;
+  while (state_->injected >= 0 && ::read(state_->injected, &count, sizeof count) > 0) {
+  }
   pollBus(*state_);
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (state_->notices.empty()) return std::nullopt;
   const PowerState notice = state_->notices.front();
   state_->notices.pop_front();
   return notice;
+}
+
+std::vector<int> PowerNotifications::waitHandles() const {
+  std::vector<int> out;
+  if (!isStarted()) return out;
+  if (state_->injected >= 0) out.push_back(state_->injected);
+  int fd = -1;
+  if (state_->bus && dbus_connection_get_unix_fd(state_->bus, &fd) && fd >= 0) out.push_back(fd);
+  return out;
 }
 
 void injectPowerNotice(PowerState notice) {
@@ -146,7 +167,10 @@ void injectPowerNotice(PowerState notice) {
   }
   for (const auto& s : targets) {
     std::lock_guard<std::mutex> lock(s->mutex);
-    if (s->started) s->notices.push_back(notice);
+    if (!s->started) continue;
+    s->notices.push_back(notice);
+    const uint64_t one = 1;
+    if (s->injected >= 0) (void)!::write(s->injected, &one, sizeof one);
   }
 }
 

@@ -6,13 +6,15 @@
 //
 // A listener holds its notices only while started, as the phone's
 // notification queue exists only between start and stop: notices that arrive
-// while it is stopped are lost. Reading never blocks.
+// while it is stopped are lost. Reading never blocks; its owner waits for
+// notices by watching waitHandles() (readable when a notice may wait).
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +40,11 @@ class PowerNotifications {
 
   // The oldest waiting notice, without blocking.
   std::optional<PowerState> read();
+
+  // Descriptors that become readable when a notice may wait (the system
+  // bus's connection, and one an injected notice writes); read() takes what
+  // made them readable. Empty while stopped.
+  std::vector<int> waitHandles() const;
 
   struct State;
 

@@ -1,15 +1,23 @@
 // Window, message queue, cross-thread delivery and presenting over SDL2.
 // Invariants: SDL is called only on the window thread; the queue, the sent
-// requests and the pending-frame flag are guarded by Impl::mutex; the staged
-// frame, the frame numbers and the swap of the shown frame by
-// Impl::frameMutex (the shown frame's pixels are only read off the window
-// thread); a sent request is run at most once, and never
-// after its sender gave up on it before it started.
+// requests, the pending-frame flag and the wake-up state are guarded by
+// Impl::mutex; the staged frame, the frame numbers and the swap of the shown
+// frame by Impl::frameMutex (the shown frame's pixels are only read off the
+// window thread); a sent request is run at most once, and never after its
+// sender gave up on it before it started.
+//
+// Waiting: the window thread blocks in poll() on its wake-up descriptor (an
+// eventfd other threads write when they hand it work while it waits), and,
+// while it waits for messages, on the X connection (right after every event
+// already read has been converted), the quit-signal descriptor and the
+// caller's own descriptors. Nothing wakes it on a timer but the short settle
+// after X events (SDL hands on a focus change some time after it came).
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/keymap.h"
+#include "platform/window/x11_connection.h"
 
 #include <SDL.h>
 
@@ -17,16 +25,29 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// After X events the wait looks again this much later, once: SDL hands on a
+// focus change only a while after it came.
+constexpr auto kSettleTime = std::chrono::milliseconds(250);
+// A visible window whose connection cannot be waited on looks this often.
+constexpr auto kUnwatchedPoll = std::chrono::milliseconds(10);
 
 struct Request {
   enum class State { Pending, Running, Done, Dropped };
@@ -67,7 +88,79 @@ int floorDiv(int64_t a, int64_t b) {
   return int(q);
 }
 
+void drainDescriptor(int fd) {
+  uint64_t count;
+  while (::read(fd, &count, sizeof count) > 0) {
+  }
+}
+
+void signalDescriptor(int fd) {
+  const uint64_t one = 1;
+  if (fd >= 0) (void)!::write(fd, &one, sizeof one);
+}
+
+// SDL turns SIGINT and SIGTERM into its quit event at the next pump, but a
+// window thread blocked in poll() on a quiet connection would not pump. So
+// SDL's handler is wrapped: it runs, then the quit-signal descriptor (which
+// every waiting window watches) is written. SDL's handler puts itself back
+// on each signal, so the wrapper puts itself back after it.
+std::atomic<int> g_quitSignalFd{-1};
+struct sigaction g_sdlQuitHandler[2];
+bool g_quitWrapped = false;  // window threads only (under registryMutex)
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void onQuitSignal(int sig);
+
+void installQuitWrapper() {
+  if (g_quitWrapped) return;
+  if (g_quitSignalFd.load() < 0) g_quitSignalFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  bool any = false;
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current;
+    ::sigaction(kQuitSignals[i], nullptr, &current);
+    g_sdlQuitHandler[i] = current;
+    if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) {
+      g_sdlQuitHandler[i].sa_handler = nullptr;
+      continue;
+    }
+    struct sigaction wrapper = current;
+    wrapper.sa_handler = &onQuitSignal;
+    ::sigaction(kQuitSignals[i], &wrapper, nullptr);
+    any = true;
+  }
+  g_quitWrapped = any;
+}
+
+// Before SDL's video goes: SDL's own handler back, for SDL to take away.
+void removeQuitWrapper() {
+  if (!g_quitWrapped) return;
+  for (int i = 0; i < 2; ++i) {
+    if (!g_sdlQuitHandler[i].sa_handler) continue;
+    struct sigaction current;
+    ::sigaction(kQuitSignals[i], nullptr, &current);
+    if (current.sa_handler == &onQuitSignal) ::sigaction(kQuitSignals[i], &g_sdlQuitHandler[i], nullptr);
+  }
+  g_quitWrapped = false;
+}
+
+void onQuitSignal(int sig) {
+  const int saved = errno;
+  const int i = sig == kQuitSignals[0] ? 0 : 1;
+  if (auto handler = g_sdlQuitHandler[i].sa_handler) {
+    handler(sig);
+    struct sigaction wrapper = g_sdlQuitHandler[i];
+    wrapper.sa_handler = &onQuitSignal;
+    ::sigaction(sig, &wrapper, nullptr);
+  }
+  signalDescriptor(g_quitSignalFd.load());
+  errno = saved;
+}
+
+void (*g_displayLost)(const std::string& displayName) = nullptr;
+
 }  // namespace
+
+void onWindowDisplayLost(const char* displayName);
 
 ScreenPoint screenPointFromHost(int x, int y, int hostWidth, int hostHeight, int screenWidth, int screenHeight,
                                 bool turned) {
@@ -87,7 +180,6 @@ struct Window::Impl {
 
   // Queue and cross-thread work.
   mutable std::mutex mutex;
-  std::condition_variable wake;      // the window thread waits here
   std::condition_variable answered;  // senders wait here
   std::deque<Message> posted;
   std::deque<std::shared_ptr<Request>> requests;
@@ -95,6 +187,19 @@ struct Window::Impl {
   int quitCode = 0;
   bool framePending = false;
   bool destroyed = false;
+
+  // Waking the window thread (under mutex): it waits in poll() on wakeFd,
+  // which is written once when work comes while it waits.
+  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  bool waiting = false;
+  bool wakeWritten = false;
+  bool wakeAsked = false;  // wake(): a wait for messages ends
+  bool watchingEvents = false;
+  // The X connection (window thread), and when to pump again after X events
+  // came (SDL hands on a focus change only a while after it arrived).
+  x11::Connection x;
+  std::optional<std::chrono::steady_clock::time_point> settleBy;
+  std::atomic<bool> displayLost{false};  // no SDL or X call any more
 
   // Window state (written on the window thread, read anywhere).
   std::atomic<bool> active{false};
@@ -254,7 +359,7 @@ struct Window::Impl {
 
   // The whole frame, or (top, bottom) its rows changed since the last draw.
   bool draw(const uint16_t* pixels, int top = 0, int bottom = -1) {
-    if (!presenterOpen.load() || !sdl) return false;
+    if (!presenterOpen.load() || !sdl || displayLost.load()) return false;
     if (path == PresentPath::Software) return drawSoftware(pixels, top, bottom < 0 ? bufferHeight : bottom);
     return drawTexture(turned ? turn(pixels) : pixels, true);
   }
@@ -282,8 +387,10 @@ struct Window::Impl {
   void releasePresenter() {
     presenterOpen = false;
     drawnSurface = nullptr;
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    // With the display gone, the renderer cannot be released (the process
+    // is ending anyway).
+    if (texture && !displayLost.load()) SDL_DestroyTexture(texture);
+    if (renderer && !displayLost.load()) SDL_DestroyRenderer(renderer);
     if (stretchSource) SDL_FreeSurface(stretchSource);
     texture = nullptr;
     renderer = nullptr;
@@ -291,7 +398,32 @@ struct Window::Impl {
   }
 
   bool hasCrossThreadWork() const { return !requests.empty() || framePending; }
+
+  // Under mutex: work came for the window thread; a wait under way ends.
+  void signalLocked() {
+    if (!waiting || wakeWritten) return;
+    wakeWritten = true;
+    signalDescriptor(wakeFd);
+  }
+
+  ~Impl() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
 };
+
+namespace {
+
+// SDL events pushed by other threads (tests, SDL's own helpers) while the
+// window thread waits: it pumps them at once.
+int SDLCALL onSdlEventPushed(void* userdata, SDL_Event*) {
+  auto* d = static_cast<Window::Impl*>(userdata);
+  if (std::this_thread::get_id() == d->thread) return 1;
+  std::lock_guard<std::mutex> lock(d->mutex);
+  d->signalLocked();
+  return 1;
+}
+
+}  // namespace
 
 // ---- creation and destruction ----
 
@@ -348,10 +480,15 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
     const char* driver = SDL_GetCurrentVideoDriver();
     headlessDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (!headlessDriver) SDL_SetWindowInputFocus(d.sdl);
+    d.x = x11::connectionOf(d.sdl);
+    if (d.x) x11::watchConnectionLoss(&onWindowDisplayLost);
+    SDL_AddEventWatch(&onSdlEventPushed, &d);
+    d.watchingEvents = true;
   }
   {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(window);
+    if (d.sdl) installQuitWrapper();
   }
   window->dispatchMessage(Message{msg::Create, 0, 0});
   if (headlessDriver) {
@@ -370,6 +507,7 @@ Window::~Window() {
       platformLog(LogLevel::Error, "window: \"%s\" released off its thread without destroy()", settings_.title.c_str());
     }
   }
+  if (impl_->watchingEvents) SDL_DelEventWatch(&onSdlEventPushed, impl_.get());
 }
 
 void Window::destroy() {
@@ -388,10 +526,26 @@ void Window::destroy() {
     d.framePending = false;
   }
   d.answered.notify_all();
+  if (d.displayLost.load()) {
+    d.active = false;
+    return;  // nothing of SDL may be called on a connection that is gone
+  }
   d.releasePresenter();
+  if (d.watchingEvents) {
+    SDL_DelEventWatch(&onSdlEventPushed, &d);
+    d.watchingEvents = false;
+  }
   if (d.sdl) {
     SDL_DestroyWindow(d.sdl);
     d.sdl = nullptr;
+    d.x = x11::Connection();
+    {
+      std::lock_guard<std::mutex> lock(registryMutex());
+      bool others = false;
+      for (const auto& w : registry())
+        if (auto other = w.lock(); other && other.get() != this && other->impl_->sdl) others = true;
+      if (!others) removeQuitWrapper();
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   d.active = false;
@@ -446,7 +600,10 @@ void Window::serviceCrossThreadWork() {
 
 void Window::pumpSdlEvents() {
   Impl& d = *impl_;
-  if (!d.sdl) return;
+  if (!d.sdl || d.displayLost.load()) return;
+  // X events about to be converted: SDL may hand some on only later (a
+  // focus change settles for a while), so the wait looks again then.
+  if (d.x && x11::eventsWaiting(d.x.display) > 0) d.settleBy = Clock::now() + kSettleTime;
   SDL_PumpEvents();
   SDL_Event e;
   auto post = [&](uint32_t id, uintptr_t w, intptr_t l) {
@@ -556,19 +713,28 @@ bool Window::peekMessage(Message& out) {
 }
 
 bool Window::waitMessage(Message& out, int timeoutMs) {
-  Impl& d = *impl_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   for (;;) {
     if (peekMessage(out)) return true;
-    const auto now = Clock::now();
-    if (timeoutMs >= 0 && now >= deadline) return false;
-    // SDL has no wake-up we may use off its thread, so its events are polled
-    // every few milliseconds; our own queue wakes us at once.
-    auto until = now + std::chrono::milliseconds(d.sdl ? 5 : 50);
-    if (timeoutMs >= 0) until = std::min(until, deadline);
-    std::unique_lock<std::mutex> lock(d.mutex);
-    d.wake.wait_until(lock, until, [&] { return d.hasCrossThreadWork() || !d.posted.empty() || d.quitPosted; });
+    int left = -1;
+    if (timeoutMs >= 0) {
+      const auto now = Clock::now();
+      if (now >= deadline) return false;
+      left = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+    }
+    serve(left, true, nullptr);
   }
+}
+
+bool Window::waitForMessages(int timeoutMs, const std::vector<int>& alsoWatch) {
+  return serve(timeoutMs, true, &alsoWatch);
+}
+
+void Window::wake() {
+  Impl& d = *impl_;
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.wakeAsked = true;
+  d.signalLocked();
 }
 
 bool Window::translateMessage(const Message&) { return false; }
@@ -577,17 +743,89 @@ intptr_t Window::dispatchMessage(const Message& message) {
   return procedure_ ? procedure_(*this, message.id, message.wParam, message.lParam) : 0;
 }
 
-void Window::sleep(int milliseconds) {
+void Window::sleep(int milliseconds) { serve(std::max(0, milliseconds), false, nullptr); }
+
+bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* alsoWatch) {
   Impl& d = *impl_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+  const bool forever = timeoutMs < 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  auto messageWaits = [&d] { return !d.posted.empty() || d.quitPosted || d.wakeAsked; };
   for (;;) {
     serviceCrossThreadWork();
-    std::unique_lock<std::mutex> lock(d.mutex);
+    if (forMessages) {
+      pumpSdlEvents();
+      std::lock_guard<std::mutex> lock(d.mutex);
+      if (messageWaits()) {
+        d.wakeAsked = false;
+        return true;
+      }
+    }
     // Frames that keep coming faster than they are shown must not hold the
     // caller beyond its time (its message pump would starve).
-    if (Clock::now() >= deadline) return;
-    if (d.hasCrossThreadWork()) continue;
-    if (!d.wake.wait_until(lock, deadline, [&] { return d.hasCrossThreadWork(); })) return;
+    const auto now = Clock::now();
+    if (!forever && now >= deadline) return false;
+    auto until = forever ? std::optional<Clock::time_point>() : std::optional<Clock::time_point>(deadline);
+    auto earlier = [&until](Clock::time_point t) {
+      if (!until || t < *until) until = t;
+    };
+    pollfd fds[16];
+    nfds_t count = 0;
+    fds[count++] = pollfd{d.wakeFd, POLLIN, 0};
+    int quitAt = -1, watchFrom = -1;
+    if (forMessages && d.sdl && !d.displayLost.load()) {
+      if (d.settleBy) {
+        if (now >= *d.settleBy) {
+          d.settleBy.reset();
+          continue;  // pump once more: what SDL held back is due
+        }
+        earlier(*d.settleBy);
+      }
+      if (d.x) {
+        // Whatever an earlier call read off the connection is pumped first:
+        // the descriptor only tells of what is still unread.
+        if (x11::eventsWaiting(d.x.display) > 0) continue;
+        fds[count++] = pollfd{d.x.descriptor, POLLIN, 0};
+      } else {
+        // A video driver whose connection cannot be waited on (the offscreen
+        // one has none, and its events are pushed, which wakes the wait).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+          earlier(now + kUnwatchedPoll);
+      }
+      if (const int quit = g_quitSignalFd.load(); quit >= 0) {
+        quitAt = int(count);
+        fds[count++] = pollfd{quit, POLLIN, 0};
+      }
+    }
+    if (forMessages && alsoWatch) {
+      watchFrom = int(count);
+      for (int fd : *alsoWatch)
+        if (fd >= 0 && count < std::size(fds)) fds[count++] = pollfd{fd, POLLIN, 0};
+    }
+    {
+      std::lock_guard<std::mutex> lock(d.mutex);
+      if (d.hasCrossThreadWork() || (forMessages && messageWaits())) continue;
+      d.waiting = true;
+    }
+    int waitMs = -1;
+    if (until) waitMs = int(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count()));
+    const int ready = ::poll(fds, count, waitMs);
+    {
+      std::lock_guard<std::mutex> lock(d.mutex);
+      d.waiting = false;
+      if (d.wakeWritten) {
+        drainDescriptor(d.wakeFd);
+        d.wakeWritten = false;
+      }
+    }
+    if (ready <= 0) continue;
+    if (quitAt >= 0 && fds[quitAt].revents) drainDescriptor(fds[quitAt].fd);  // SDL's quit comes with the pump
+    if (watchFrom >= 0)
+      for (nfds_t i = nfds_t(watchFrom); i < count; ++i)
+        if (fds[i].revents) {
+          serviceCrossThreadWork();
+          return true;
+        }
   }
 }
 
@@ -595,7 +833,7 @@ void Window::postQuitMessage(int exitCode) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->quitPosted = true;
   impl_->quitCode = exitCode;
-  impl_->wake.notify_all();
+  impl_->signalLocked();
 }
 
 bool Window::postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
@@ -604,8 +842,8 @@ bool Window::postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return false;
     d.posted.push_back(Message{id, wParam, lParam});
+    d.signalLocked();
   }
-  d.wake.notify_all();
   return true;
 }
 
@@ -641,7 +879,7 @@ bool Window::sendMessage(uint32_t id, uintptr_t wParam, intptr_t lParam, intptr_
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.wake.notify_all();
+  d.signalLocked();
   if (!waitForAnswer(lock, d.answered, request, timeoutMs)) return false;
   if (result) *result = request->result;
   return true;
@@ -658,7 +896,7 @@ bool Window::invoke(const std::function<void()>& work, int timeoutMs) {
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.wake.notify_all();
+  d.signalLocked();
   if (waitForAnswer(lock, d.answered, request, timeoutMs)) return true;
   // Gave up while the work may be running: it refers to `work` on this stack,
   // so wait for it to finish before returning.
@@ -860,8 +1098,8 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return 0;
     d.framePending = true;
+    d.signalLocked();
   }
-  d.wake.notify_all();
   return number;
 }
 
@@ -902,6 +1140,25 @@ bool Window::readBackPixels(std::vector<uint32_t>& pixels, int& width, int& heig
   return true;
 }
 
+// ---- the display's end ----
+
+void setDisplayLostHandler(void (*handler)(const std::string& displayName)) { g_displayLost = handler; }
+
+void onWindowDisplayLost(const char* displayName) {
+  // Every window first, so that nothing the handler sets off (a tear-down
+  // that presents, destroys a window) calls SDL on the dead connection.
+  {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    for (const auto& w : registry())
+      if (auto window = w.lock()) window->impl_->displayLost = true;
+  }
+  const std::string name = displayName ? displayName : "";
+  platformLog(LogLevel::Error, "window: the connection to the display \"%s\" was lost", name.c_str());
+  if (g_displayLost) g_displayLost(name);
+  std::fflush(stdout);
+  ::_exit(1);
+}
+
 // ---- screen, orientation, headless, message boxes ----
 
 ScreenSize screenSize() {
@@ -912,7 +1169,12 @@ ScreenSize screenSize() {
 }
 
 uint32_t displayOrientation() { return g_orientation.load(); }
-void setDisplayOrientation(uint32_t orientation) { g_orientation = orientation; }
+void setDisplayOrientation(uint32_t orientation) {
+  // A waiting main loop looks at the orientation again.
+  if (g_orientation.exchange(orientation) == orientation) return;
+  for (const auto& window : liveWindows())
+    if (window->isVisibleWindow()) window->wake();
+}
 
 void simulateOrientationChange(uint32_t orientation) {
   g_orientation = orientation;

@@ -49,7 +49,7 @@
 //     ...
 //   }
 // Messages that other threads send are served only while the window thread
-// is inside peekMessage, waitMessage or sleep; a window thread that is itself
+// is inside peekMessage, waitMessage, waitForMessages or sleep; a window thread that is itself
 // waiting in sendMessage does not serve its own queue meanwhile, so two
 // threads must not send to each other's windows without a timeout.
 #pragma once
@@ -192,11 +192,20 @@ class Window : public std::enable_shared_from_this<Window> {
   intptr_t dispatchMessage(const Message& message);
   // Sleeps, but delivers sent messages and shows presented frames as they come.
   void sleep(int milliseconds);
+  // The main loop's wait: blocks (no timer) while delivering sent messages
+  // and showing presented frames as they come, until a message waits to be
+  // taken, wake() was called, one of `alsoWatch` (descriptors of other
+  // platform services, such as the power listener's) is readable, or
+  // timeoutMs (negative: no limit) has passed. True unless the time ran out.
+  bool waitForMessages(int timeoutMs, const std::vector<int>& alsoWatch = {});
   // Queues the quit message (handed out after every other queued message).
   void postQuitMessage(int exitCode);
 
   // ---- any thread ----
   bool postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam);
+  // Ends the window thread's waitForMessages at once (once per call made
+  // while it waits, or the next one when none is under way).
+  void wake();
   // Runs the procedure on the window thread and answers its result. On the
   // window thread the procedure is called directly. False when the window is
   // gone or the answer did not come within timeoutMs (negative: no limit);
@@ -254,9 +263,11 @@ class Window : public std::enable_shared_from_this<Window> {
 
  private:
   friend int showMessageBox(Window*, std::string_view, std::string_view, MessageBoxButtons, MessageBoxIcon);
+  friend void onWindowDisplayLost(const char* displayName);
   Window(const WindowSettings& settings, WindowProcedure procedure);
   void serviceCrossThreadWork();
   void pumpSdlEvents();
+  bool serve(int timeoutMs, bool forMessages, const std::vector<int>* alsoWatch);
 
   WindowSettings settings_;
   WindowProcedure procedure_;
@@ -273,12 +284,22 @@ ScreenSize screenSize();
 // Display orientation as the phone numbers it: 0 the native portrait one,
 // 1 turned 90 degrees, 2 turned 180, 4 turned 270. A desktop window never
 // turns, so the orientation stays what was last set (0 at start);
-// setDisplayOrientation records the requested one as the current one.
+// setDisplayOrientation records the requested one as the current one (a
+// change wakes every visible window's waitForMessages).
 // simulateOrientationChange stands for the user turning the phone: it sets
 // the orientation and posts SettingChange to every visible window.
 uint32_t displayOrientation();
 void setDisplayOrientation(uint32_t orientation);
 void simulateOrientationChange(uint32_t orientation);
+
+// The end of the connection to the display (the X server gone): nothing of
+// the window system can be called any more. The handler runs on the window
+// thread that met it, after every window has been marked as gone (presenting
+// and pumping then do nothing, destroy() releases nothing of SDL); it is to
+// end the program in order and must not return (when it returns, or none is
+// set, the process ends at once with status 1 after a log line). Without
+// this, the X library ends the process with exit() while other threads run.
+void setDisplayLostHandler(void (*handler)(const std::string& displayName));
 
 // True when windows and message boxes cannot be shown to anyone:
 // BRAMBLE_HEADLESS=1, SDL_VIDEODRIVER offscreen or dummy, or neither DISPLAY

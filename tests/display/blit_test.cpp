@@ -63,6 +63,14 @@ void fillRandom(const Surface& s, std::mt19937& rng, PixelType type) {
             }
             s.at16(x, y) = v;
         }
+    // Translucent images are mostly transparent margins (a round button in
+    // its square): runs of alpha 0 at both ends of rows, up to a whole row.
+    if (type == PixelType::Argb4444)
+        for (jint y = 0; y < s.height; ++y) {
+            const jint left = jint(rng() % uint32_t(s.width + 1)), right = jint(rng() % uint32_t(s.width + 1));
+            for (jint x = 0; x < left; ++x) s.at16(x, y) &= 0x0FFF;
+            for (jint x = s.width - right; x < s.width; ++x) s.at16(x, y) &= 0x0FFF;
+        }
 }
 
 TEST(BlendFormula, Argb4444Table) {

@@ -375,6 +375,102 @@ TEST(GraphicsArc, FullCircleIsSymmetricAndOnTheCircle) {
     EXPECT_EQ(c.at(40, 20), 0xFFFF);
 }
 
+// The walk of an arc, point by point, written with fillRect (a fill: the
+// span from the centre column to the point; an outline: the point), in the
+// walk's order: the midpoint walk with its decision values rounded to whole
+// numbers, in the quadrants a sweep covers whole.
+void walkArcByHand(Graphics& g, int64_t cx, int64_t cy, int64_t rx, int64_t ry, const bool quadrant[4], bool fill) {
+    auto emit = [&](int64_t px, int64_t py) {
+        const int sx[4] = {1, -1, -1, 1}, sy[4] = {-1, -1, 1, 1};
+        for (int q = 0; q < 4; ++q) {
+            if (!quadrant[q]) continue;
+            if (fill)
+                g.fillRect(jint(sx[q] > 0 ? cx : cx - px), jint(cy + sy[q] * py), jint(px + 1), 1);
+            else
+                g.fillRect(jint(cx + sx[q] * px), jint(cy + sy[q] * py), 1, 1);
+        }
+    };
+    const int64_t a2 = rx * rx, b2 = ry * ry;
+    int64_t px = 0, py = ry, dx = 0, dy = 2 * a2 * py, d1 = b2 - a2 * ry + (a2 + 2) / 4;
+    emit(px, py);
+    while (dx < dy) {
+        ++px;
+        dx += 2 * b2;
+        if (d1 < 0) {
+            d1 += dx + b2;
+        } else {
+            --py;
+            dy -= 2 * a2;
+            d1 += dx - dy + b2;
+        }
+        emit(px, py);
+    }
+    int64_t d2 = b2 * (px * px + px) + (b2 + 2) / 4 + a2 * (py - 1) * (py - 1) - a2 * b2;
+    while (py > 0) {
+        --py;
+        dy -= 2 * a2;
+        if (d2 > 0) {
+            d2 += a2 - dy;
+        } else {
+            ++px;
+            dx += 2 * b2;
+            d2 += dx - dy + a2;
+        }
+        emit(px, py);
+    }
+}
+
+// An arc of whole quadrants is walked once and then drawn from the kept
+// walk: the first draw and the later ones give the pixels of the walk
+// itself. A translucent colour shows any difference in how often a pixel
+// is written; a clip and a translation move the kept shape with them.
+TEST(GraphicsArc, AKeptArcDrawsThePixelsOfItsWalk) {
+    struct Case {
+        jint w, h, start, sweep;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {88, 88, 0, 360, 0xFFFFE060},  {88, 88, 0, 360, 0x80FFE060}, {83, 83, 0, 360, 0x40FF0000},
+        {20, 12, 0, 360, 0xFF00FF00},  {14, 20, 90, 180, 0xA000FF00}, {31, 17, 180, 90, 0xFF3366CC},
+        {1, 1, 0, 360, 0xFFFFFFFF},    {0, 9, 0, 360, 0x7F123456},   {200, 190, 270, 90, 0xC0FFFFFF},
+    };
+    auto setUp = [](Canvas& c, uint32_t colour) {
+        Graphics g = c.g();
+        for (int y = 0; y < 220; ++y)  // a picture under the arc, for the blends to show
+            for (int x = 0; x < 240; ++x) {
+                g.setColor(int(0xFF000000u | uint32_t(x * 7919 + y * 104729)));
+                g.fillRect(x, y, 1, 1);
+            }
+        g.setClip(3, 5, 230, 200);
+        g.translate(7, 9);
+        g.setColor(static_cast<jint>(colour));
+    };
+    for (const bool fill : {true, false}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " " + std::to_string(k.start) + "+" +
+                         std::to_string(k.sweep) + (fill ? " fill" : " outline"));
+            bool quadrant[4];
+            for (int q = 0; q < 4; ++q)
+                quadrant[q] = k.sweep >= 360 || (k.start <= 90 * q && k.start + k.sweep >= 90 * (q + 1));
+            Canvas want(240, 220), got(240, 220);
+            setUp(want, k.colour);
+            setUp(got, k.colour);
+            Graphics byHand = want.g(), drawn = got.g();
+            for (int round = 0; round < 3; ++round) {
+                walkArcByHand(byHand, (k.w >> 1) + 10, (k.h >> 1) + 4, k.w >> 1, k.h >> 1, quadrant, fill);
+                if (fill)
+                    drawn.fillArc(10, 4, k.w, k.h, k.start, k.sweep);
+                else
+                    drawn.drawArc(10, 4, k.w, k.h, k.start, k.sweep);
+                int differ = 0;
+                for (int y = 0; y < 220; ++y)
+                    for (int x = 0; x < 240; ++x) differ += got.at(x, y) != want.at(x, y);
+                EXPECT_EQ(differ, 0) << "draw " << round + 1;
+            }
+        }
+    }
+}
+
 TEST(GraphicsTriangle, SpansGoldenAndClipping) {
     Canvas c(32, 24);
     Graphics g = c.g();

@@ -95,3 +95,109 @@ TEST_F(SoundPumpEndToEnd, AMidiPlayerPlaysThroughTheServer) {
               -1);
     EXPECT_FALSE(m_log.contains("ERROR"));
 }
+
+namespace {
+
+// Servers the program's starter starts (the real program, or one held back
+// by a shell that sleeps first), ended by the test.
+std::vector<pid_t>& startedServers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+bool spawnServer(const char* heldBackSeconds) {
+    pid_t pid = -1;
+    const std::string script = std::string("sleep ") + heldBackSeconds + "; exec \"$0\"";
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
+                    const_cast<char*>(SOUNDPUMP_BIN), nullptr};
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return false;
+    startedServers().push_back(pid);
+    return true;
+}
+bool startServer() { return spawnServer("0"); }
+bool startHeldBackServer() { return spawnServer("1"); }
+
+void endServers() {
+    for (pid_t pid : startedServers()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    startedServers().clear();
+}
+
+// The client starts the server itself, as the program does.
+class SoundPumpStart : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        m_game = ipc::RegisteredWindow::create("TindrellClass", "Tindrell - Bramble Hollow Saga",
+                                               [](const ipc::Message&) { return 0; });
+        ASSERT_TRUE(m_game);
+        SoundPumpPlayer::setNextIdForTesting(0);
+    }
+    void TearDown() override {
+        media::soundServerEnding();
+        ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, ipc::Message::close(), 5s);
+        endServers();
+        media::setSoundServerStarter(nullptr);
+        MediaTest::TearDown();
+    }
+    javax_microedition_media_Player* midiPlayer(std::uint8_t ticks) {
+        Object* object = javax_microedition_media_Manager::createPlayer(streamOf(fixtures::midi(ticks)), nullptr);
+        return interfaceOf<javax_microedition_media_Player>(object, media::kPlayerId);
+    }
+    std::unique_ptr<ipc::RegisteredWindow> m_game;
+};
+
+}  // namespace
+
+// The program starts the server and goes on; the first sound waits for the
+// server's window (here held back a second), so its open reaches the server:
+// the state is the opened sound's at once (without the wait the open would
+// have gone nowhere and the server would refuse the sound).
+TEST_F(SoundPumpStart, TheFirstSoundWaitsForAServerStillStarting) {
+    media::setSoundServerStarter(&startHeldBackServer);
+    ASSERT_TRUE(media::startSoundServer(60s));  // hang guard
+    EXPECT_FALSE(ipc::findWindow(media::kSoundServerWindow, media::kSoundServerWindow));  // still starting
+    auto* player = midiPlayer(48);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(ipc::findWindow(media::kSoundServerWindow, media::kSoundServerWindow));
+    EXPECT_EQ(player->getState(), 600);
+    player->start();
+    EXPECT_EQ(player->getState(), 400);
+    player->close();
+}
+
+// A server killed in play is started again by the next sound, which then
+// plays: the sounds still open are opened on the new server (the killed one
+// knew them), and both ends are logged. Within a few seconds of that start
+// a second death starts none again.
+TEST_F(SoundPumpStart, AKilledServerIsStartedAgainByTheNextSoundAndAnswers) {
+    media::setSoundServerStarter(&startServer);
+    ASSERT_TRUE(media::startSoundServer(60s));
+    auto* music = midiPlayer(96);
+    auto* effect = midiPlayer(24);
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(music->getState(), 600);
+    ASSERT_EQ(startedServers().size(), 1u);
+    ::kill(startedServers().front(), SIGKILL);
+    ::waitpid(startedServers().front(), nullptr, 0);
+    startedServers().clear();
+
+    music->setMediaTime(0);  // the next message finds no server: it is started again
+    music->start();
+    EXPECT_EQ(startedServers().size(), 1u);
+    EXPECT_TRUE(m_log.contains("no sound server answers (player 0); starting it again"));
+    EXPECT_TRUE(m_log.contains("the sound server is back; 2 sound(s) opened on it again"));
+    EXPECT_EQ(music->getState(), 400);
+    EXPECT_EQ(effect->getState(), 600);  // opened again, not played
+    effect->start();
+    EXPECT_EQ(effect->getState(), 400);
+
+    ::kill(startedServers().front(), SIGKILL);
+    ::waitpid(startedServers().front(), nullptr, 0);
+    startedServers().clear();
+    music->stop();
+    EXPECT_TRUE(startedServers().empty()) << "started again within seconds of the last start";
+    EXPECT_EQ(music->getState(), 0);  // no server: every message answers 0
+}

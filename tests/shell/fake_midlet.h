@@ -100,7 +100,7 @@ inline std::atomic<jint>& newestCanvasSteps() {
 class FakeCanvas : public javax_microedition_lcdui_Canvas, public java_lang_Runnable {
 public:
     FakeCanvas() : javax_microedition_lcdui_Canvas(cid::cGame) {
-        StaticClass::setRefFieldOffsets(this, {&m_thread});
+        StaticClass::setRefFieldOffsets(this, {&m_thread, &m_kept});
         newestCanvasSteps() = 0;
     }
 
@@ -144,6 +144,7 @@ public:
     static std::string xy(jint x, jint y) { return std::to_string(x) + "," + std::to_string(y); }
 
     java_lang_Thread* m_thread;
+    Object* m_kept;  // an object a test keeps alive with the canvas
     std::atomic<jint> stop;
     std::atomic<jint> steps;
     std::atomic<jint> paints;

@@ -112,6 +112,15 @@ TEST_F(TwoProcesses, SecondStartLeavesTheFirstInFrontAndEnds) {
     ASSERT_TRUE(waitForWindow(kClass, kTitle, true, 120s));
     ASSERT_TRUE(waitForWindow(kServer, kServer, true, 120s));
     EXPECT_EQ(soundServerStarts(), 1);
+    // HTTP's library (and its TLS, LDAP and SSH stack) is not loaded by a
+    // game that has not gone online.
+    {
+        std::ifstream maps("/proc/" + std::to_string(first) + "/maps");
+        std::stringstream text;
+        text << maps.rdbuf();
+        EXPECT_FALSE(text.str().empty());
+        EXPECT_EQ(text.str().find("libcurl"), std::string::npos);
+    }
 
     const pid_t second = startGame("second.log");
     ASSERT_GT(second, 0);

@@ -19,9 +19,12 @@
 #include "shell/window_proc.h"
 #include "tools/kit/demo.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +224,73 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
     });
     EXPECT_TRUE(endedByEvent);
     EXPECT_TRUE(keySeenFirst);
+}
+
+// The sound server's start is off the main window's path: with a server
+// that is started but never shows its window (held back, standing for a
+// slow media framework), the window is made and the first frame presented
+// at once, not after the first sound's wait for the server (a minute here).
+TEST_F(ShellRun, TheFirstFrameIsShownWhileTheSoundServerIsStillStarting) {
+    const std::string folder = ::testing::TempDir() + "held-server-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream script(folder + kSoundServerProgram);
+        script << "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/held.pid\"\nexec sleep 120\n";
+    }
+    std::filesystem::permissions(folder + kSoundServerProgram, std::filesystem::perms::owner_all);
+    ShellOptions options;
+    options.programFolder = folder;
+    options.soundServerWaitMs = 60000;
+    fakeSettings().gameThread = true;
+    fakeSettings().paintColour = 0x3366CC;
+    bool shown = false, serverAbsent = false;
+    const auto start = std::chrono::steady_clock::now();
+    run([&](platform::Window& w) {
+        shown = w.waitUntilShown(1, 30000);  // hang guard
+        serverAbsent = !platform::ipc::findWindow(kSoundServerWindow, kSoundServerWindow);
+        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->stop = 1;
+    }, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    int held = 0;
+    for (int i = 0; i < 3000 && held <= 0; ++i) {  // the script starts on its own time; a hang guard
+        std::ifstream pidFile(folder + "held.pid");
+        pidFile >> held;
+        if (held <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (held > 0) ::kill(held, SIGKILL);
+    std::filesystem::remove_all(folder);
+    EXPECT_GT(held, 0) << "the server was not started";
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(serverAbsent);
+    EXPECT_LT(took, std::chrono::seconds(60)) << "the start waited for the server";
+}
+
+// The main loop has no timer: with nothing coming it makes no pass at all;
+// a message, a power notice and the running flag cleared from another
+// thread each wake it at once.
+TEST_F(ShellRun, TheMainLoopSleepsUntilSomethingComes) {
+    bool stoppedByFlag = false;
+    run([&](platform::Window& w) {
+        settle(w);
+        // No sound played yet: none of SDL's audio threads runs.
+        EXPECT_FALSE(platform::audio::deviceRunning());
+        ApplicationImpl& impl = ApplicationImpl::instance();
+        const uint64_t idle = impl.loopPasses;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(impl.loopPasses.load(), idle) << "the main loop woke with nothing to do";
+        settle(w);  // a key: a pass
+        EXPECT_GT(impl.loopPasses.load(), idle);
+        const size_t from = calls().size();
+        platform::injectPowerNotice(platform::PowerState::Suspend);
+        ASSERT_GE(calls().waitFor("pauseApp", from), 0);
+        platform::injectPowerNotice(platform::PowerState::On);
+        ASSERT_GE(calls().waitFor("startApp", from), 0);
+        const uint64_t before = impl.loopPasses;
+        const size_t beforeEnd = calls().size();
+        impl.running = false;  // the loop leaves its wait and ends: the tear-down follows
+        stoppedByFlag = calls().waitFor("destroyApp true", beforeEnd) >= 0 && impl.loopPasses == before;
+    });
+    EXPECT_TRUE(stoppedByFlag);
 }
 
 TEST_F(ShellRun, PointerStrokesAreScaledToTheCanvas) {

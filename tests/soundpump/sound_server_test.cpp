@@ -220,34 +220,85 @@ TEST_F(Server, RefusesBadInput) {
     EXPECT_EQ(user(9, kMsgClose), -1);
 }
 
-// The sink the environment chooses: a bare fake sink keeps the clock's
-// pace; without a setting, a machine with no audio output gets a silent sink
-// at that pace and one line saying so.
+// The sink the environment chooses: a bare fake sink makes the graphs
+// silent (each sound kept on a clock); without a setting, a machine with no
+// audio output gets silent graphs and one line saying so.
 TEST(ServerOptionsFromEnvironment, SinkChoice) {
     const char* saved = std::getenv("SOUNDPUMP_SINK");
     const std::string keep = saved ? saved : "";
     struct Case {
         const char* setting;
         const char* sink;
+        bool silent;
     } cases[] = {
-        {"fakesink", "fakesink sync=true"},
-        {"fakesink sync=false", "fakesink sync=false"},
-        {"filesink location=out.raw", "filesink location=out.raw"},
+        {"fakesink", "fakesink", true},
+        {"fakesink sync=false", "fakesink sync=false", false},
+        {"filesink location=out.raw", "filesink location=out.raw", false},
     };
     for (const Case& c : cases) {
         ::setenv("SOUNDPUMP_SINK", c.setting, 1);
-        EXPECT_EQ(optionsFromEnvironment().graph.sink, c.sink) << c.setting;
+        const ServerOptions o = optionsFromEnvironment();
+        EXPECT_EQ(o.graph.sink, c.sink) << c.setting;
+        EXPECT_EQ(o.graph.silent, c.silent) << c.setting;
     }
     ::unsetenv("SOUNDPUMP_SINK");
     const bool output = platform::media::audioOutputPresent();
     testing::internal::CaptureStdout();
-    const std::string sink = optionsFromEnvironment().graph.sink;
+    const ServerOptions chosen = optionsFromEnvironment();
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sink, output ? "autoaudiosink" : "fakesink sync=true");
+    EXPECT_EQ(chosen.graph.sink, output ? "autoaudiosink" : "fakesink");
+    EXPECT_EQ(chosen.graph.silent, !output);
     EXPECT_EQ(said.find("no audio output") != std::string::npos, !output) << said;
     std::printf("this machine %s an audio output\n", output ? "has" : "has no");
     if (saved)
         ::setenv("SOUNDPUMP_SINK", keep.c_str(), 1);
     else
         ::unsetenv("SOUNDPUMP_SINK");
+}
+
+// With silent graphs the server keeps every sound's timing on its clock (a
+// test's, turned by hand as the server's loop would be woken): each end of
+// stream comes when the sound's length has run, and a loop restarts then;
+// the loop's wait is told when (nextEventIn), and between ends nothing is
+// due. A table of lengths, each looped three times.
+TEST(SilentServer, EndsComeAfterEachSoundsLengthAndLoopsRestartThen) {
+    const std::string root = std::getenv("BRAMBLE_DEVICE_ROOT");
+    std::filesystem::create_directories(root + "/temp");
+    std::atomic<std::int64_t> clock{5'000'000'000};
+    ServerOptions o;
+    o.graph.silent = true;
+    o.graph.clock = [&clock] { return clock.load(); };
+    SoundServer server(o);
+    constexpr std::int64_t kMs = 1'000'000;
+    const std::int64_t lengthsMs[] = {120, 250, 1000, 2600};
+    std::uint64_t id = 0;
+    for (const std::int64_t lengthMs : lengthsMs) {
+        SCOPED_TRACE(lengthMs);
+        const std::u16string name = u"\\temp\\silent" + std::u16string(1, char16_t(u'0' + id)) + u".wav";
+        fixtures::writeFile(root + "/temp/silent" + std::to_string(id) + ".wav",
+                            fixtures::wav(8000, std::uint32_t(8 * lengthMs)));
+        ASSERT_EQ(server.handle(Message::copyData(id, 1, makeRecord(kCmdOpen, 0, name))), 0);
+        EXPECT_FALSE(server.nextEventIn());
+        ASSERT_EQ(server.handle(Message::copyData(id, 3, makeRecord(kCmdSetLoopCount, 0, u""))), 0);
+        ASSERT_EQ(server.handle(Message::copyData(id, 1, makeRecord(kCmdSetPosition, 0, u""))), 0);
+        const std::int64_t start = clock;
+        ASSERT_EQ(server.handle(Message::user(id, kMsgPlay)), 0);
+        std::vector<std::int64_t> ends;  // when each play ended, from the start
+        for (int guard = 0; guard < 10; ++guard) {
+            const std::optional<std::chrono::nanoseconds> in = server.nextEventIn();
+            if (!in) break;
+            // A millisecond before it is due nothing happens.
+            clock += in->count() - kMs;
+            const bool loopingBefore = server.looping(int(id));
+            server.serviceEvents();
+            EXPECT_EQ(server.looping(int(id)), loopingBefore);
+            clock += kMs;
+            server.serviceEvents();
+            ends.push_back(clock - start);
+        }
+        EXPECT_EQ(ends, (std::vector<std::int64_t>{lengthMs * kMs, 2 * lengthMs * kMs, 3 * lengthMs * kMs}));
+        EXPECT_FALSE(server.looping(int(id)));
+        EXPECT_EQ(server.handle(Message::user(id, kMsgGetState)), kStateRunning);  // at its end, as a graph stays
+        ++id;
+    }
 }

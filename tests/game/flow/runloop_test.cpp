@@ -333,8 +333,19 @@ public:
         }
         if (due > now()) set(due);
     }
+    // A paused pass's rest: the test's clock moves on by a tick meanwhile
+    // (real time passes while nobody wakes), and an event ends it.
+    void waitForEvent() override {
+        eventRests += 1;
+        if (event) {
+            event = false;
+            return;
+        }
+        advance(1);
+    }
     bool event = false;
     int rests = 0;
+    int eventRests = 0;
     int endedEarly = 0;
     std::vector<jlong> dues, startedAt;
 };
@@ -395,9 +406,11 @@ TEST_F(RunLoopTest, RestsEndWhenTheStepIsDueOrAtOnceOnAnEvent) {
     }
 }
 
-// While paused a pass rests a period at a time (or until an event); a
-// resume is looked at by the next pass without a rest.
-TEST_F(RunLoopTest, PausedPassesRestAndTheResumeIsTakenAtOnce) {
+// While paused a pass rests until an event, with no time limit: over 1,000
+// ticks of the clock the paused game neither steps nor paints nor rests on
+// a timer. The resume is an event: the pass after it rests no more, and the
+// first step comes on the first boundary of the grid after it.
+TEST_F(RunLoopTest, PausedPassesRestUntilAnEventAndTheResumeStepsOnTheNextBoundary) {
     pass(50);
     switchState(3);
     RestClock rest;
@@ -405,15 +418,24 @@ TEST_F(RunLoopTest, PausedPassesRestAndTheResumeIsTakenAtOnce) {
     cg().lastTick = 700000;
     setGameClock(&rest);
     midlet->pauseApp();
-    const jint steps = cGame::stepsRun();
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(cGame::runPass());
+    const jint steps = cGame::stepsRun(), repaints = cGame::repaintsRun();
+    ASSERT_TRUE(cGame::runPass());  // services the suspend (a 1 ms sleep)
+    const jlong pausedAt = rest.now();
+    while (rest.now() < pausedAt + 1000) ASSERT_TRUE(cGame::runPass());
     EXPECT_EQ(cGame::stepsRun(), steps);
-    EXPECT_GE(rest.rests, 9);  // the first pass serviced the suspend after a 1 ms sleep
-    EXPECT_LE(rest.now(), 700000 + 10 * 41 + 10);
+    EXPECT_EQ(cGame::repaintsRun(), repaints);
+    EXPECT_EQ(rest.rests, 0) << "a paused pass rested on a timer";
+    EXPECT_GE(rest.eventRests, 1000);
+    // The resume's event ended the paused rest of the pass under way (the
+    // last one above); the passes after it see the resume.
     midlet->startApp();
     const int restsBefore = rest.rests;
-    ASSERT_TRUE(cGame::runPass());
-    EXPECT_EQ(rest.rests, restsBefore);  // the resume's pass slept 1 ms, no rest
+    const jlong resumedAt = rest.now();
+    while (cGame::stepsRun() == steps) ASSERT_TRUE(cGame::runPass());
+    EXPECT_EQ(cGame::stepsRun(), steps + 1);
+    EXPECT_EQ(cg().stepTime, (resumedAt / 41 + 1) * 41) << "the first step is not on the first boundary";
+    EXPECT_EQ(rest.rests - restsBefore, 1);  // one rest, up to that boundary
+    EXPECT_EQ(cGame::repaintsRun(), repaints + 1);
     setGameClock(&clock);
 }
 

@@ -4,6 +4,7 @@
 // closes the device.
 #include "platform/audio/wave_out.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -27,7 +28,11 @@ TEST(WaveOutDevice, PlaysOnTheDummyDriver) {
     b.length = static_cast<std::uint32_t>(data.size());
     b.loops = 2;
     ASSERT_EQ(out->prepare(b), WaveResult::Ok);
+    // SDL's audio (and its threads) starts with the first sound, not before.
+    EXPECT_FALSE(deviceRunning());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     ASSERT_EQ(out->write(b), WaveResult::Ok);
+    EXPECT_TRUE(deviceRunning());
     for (int i = 0; i < 2000 && done == 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(done.load(), 1);
     std::uint32_t ms = 0;
@@ -36,6 +41,9 @@ TEST(WaveOutDevice, PlaysOnTheDummyDriver) {
     EXPECT_EQ(out->unprepare(b), WaveResult::Ok);
     EXPECT_EQ(out->close(), WaveResult::Ok);
     EXPECT_EQ(done.load(), 1);
+    // The last handle that played lets the device go, and SDL's audio stops.
+    EXPECT_FALSE(deviceRunning());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(WaveOutDevice, MasterVolumeIsSeparateFromHandles) {

@@ -149,3 +149,87 @@ TEST(MediaGraph, BadFilesFailWithAReason) {
     EXPECT_FALSE(MediaGraph::open("ok.wav", broken, &why));
     EXPECT_FALSE(why.empty());
 }
+
+// A silent graph keeps each sound's length on its clock (a test's clock,
+// turned by hand): no end of stream a millisecond before the length, the
+// end by one game step (62 ms) after it; a pause is not counted, a rewind
+// plays the whole length again, and nextEventDue() names the moment.
+TEST(MediaGraph, ASilentGraphEndsAfterItsSoundsLength) {
+    std::atomic<std::int64_t> clock{1'000'000'000};
+    GraphOptions o;
+    o.silent = true;
+    o.soundFont = soundFont();
+    o.clock = [&clock] { return clock.load(); };
+    constexpr std::int64_t kMs = 1'000'000;
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        std::int64_t lengthMs;
+    };
+    const Case cases[] = {
+        {"s100.wav", fixtures::wav(8000, 800), 100},
+        {"s250.wav", fixtures::wav(8000, 2000), 250},
+        {"s1000.wav", fixtures::wav(22050, 22050), 1000},
+        {"s3700.wav", fixtures::wav(8000, 29600), 3700},
+        {"s250.mid", fixtures::midi(48), 250},
+        {"s500.mid", fixtures::midi(96), 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixtures::writeFile(c.file, c.bytes);
+        std::string why;
+        auto g = MediaGraph::open(c.file, o, &why);
+        ASSERT_TRUE(g) << why;
+        EXPECT_TRUE(g->isSilent());
+        EXPECT_EQ(g->state(), GraphState::Paused);
+        EXPECT_FALSE(g->nextEventDue());
+        const std::int64_t length = c.lengthMs * kMs;
+        EXPECT_GE(g->durationNs(), length);
+        EXPECT_LT(g->durationNs(), length + 62 * kMs);
+
+        const std::int64_t start = clock;
+        ASSERT_TRUE(g->run());
+        EXPECT_EQ(g->state(), GraphState::Running);
+        ASSERT_TRUE(g->nextEventDue());
+        EXPECT_EQ(*g->nextEventDue(), start + g->durationNs());
+        clock = start + length - kMs;
+        EXPECT_TRUE(g->takeEvents().empty());
+        clock = start + length + 62 * kMs;
+        EXPECT_EQ(g->takeEvents(), std::vector<GraphEvent>{GraphEvent::EndOfStream});
+        EXPECT_TRUE(g->takeEvents().empty());  // once
+        EXPECT_EQ(g->state(), GraphState::Running);  // still running at its end
+        EXPECT_FALSE(g->nextEventDue());
+
+        // Rewound and run again, paused halfway for ten seconds: the end
+        // comes the whole length of playing later, the pause not counted.
+        ASSERT_TRUE(g->stop());
+        EXPECT_EQ(g->state(), GraphState::Paused);
+        const std::int64_t again = clock;
+        g->run();
+        clock = again + length / 2;
+        g->pause();
+        clock += 10'000 * kMs;
+        EXPECT_TRUE(g->takeEvents().empty());
+        EXPECT_FALSE(g->nextEventDue());
+        const std::int64_t resumed = clock;
+        g->run();
+        clock = resumed + (g->durationNs() - length / 2) - kMs;
+        EXPECT_TRUE(g->takeEvents().empty());
+        clock = resumed + (g->durationNs() - length / 2);
+        EXPECT_EQ(g->takeEvents(), std::vector<GraphEvent>{GraphEvent::EndOfStream});
+
+        // A rewind while it runs at its end plays the whole length again.
+        ASSERT_TRUE(g->seek(0));
+        EXPECT_EQ(*g->nextEventDue(), clock + g->durationNs());
+    }
+}
+
+// A file that holds no sound fails to open silent as it does with a sink.
+TEST(MediaGraph, ASilentGraphOfABadFileFailsWithAReason) {
+    fixtures::writeFile("not-a-sound.wav", std::vector<std::uint8_t>(300, 'x'));
+    GraphOptions o;
+    o.silent = true;
+    std::string why;
+    EXPECT_FALSE(MediaGraph::open("not-a-sound.wav", o, &why));
+    EXPECT_FALSE(why.empty());
+}

@@ -12,9 +12,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <SDL_syswm.h>
@@ -478,6 +484,85 @@ TEST_F(WindowTest, InvokeRunsWorkOnTheWindowThread) {
   while (ranOn == std::thread::id()) window->waitMessage(m, 10);
   caller.join();
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+  window->destroy();
+}
+
+// Context switches of the calling thread so far (voluntary and not): each
+// wake-up of a thread that waits is one.
+long threadSwitches() {
+  std::ifstream status("/proc/thread-self/status");
+  long total = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      total += std::stol(line.substr(line.find(':') + 1));
+  return total;
+}
+
+// The main loop's wait blocks with no timer: what another thread hands in
+// ends it (a posted message, wake(), a watched descriptor, an SDL event
+// pushed from elsewhere); a frame presented meanwhile is shown without
+// ending it; and with nothing coming the waiting thread is not woken at all.
+// The run of each case is bounded by a hang guard only.
+TEST_F(WindowTest, WaitForMessagesBlocksUntilSomethingComesForTheLoop) {
+  auto window = make();
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  const int watched = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_GE(watched, 0);
+  std::vector<uint16_t> frame(480 * 800, 0x07E0);
+  struct Case {
+    const char* name;
+    std::function<void()> fromAnotherThread;
+    uint32_t message;  // the message then waiting, 0 for none
+  };
+  const Case cases[] = {
+      {"a posted message", [&] { window->postMessage(msg::User + 7, 0, 0); }, msg::User + 7},
+      {"wake()", [&] { window->wake(); }, 0},
+      {"a watched descriptor",
+       [&] {
+         const uint64_t one = 1;
+         ASSERT_EQ(::write(watched, &one, sizeof one), ssize_t(sizeof one));
+       },
+       0},
+      {"an SDL event pushed elsewhere", [&] { pushKey(SDL_KEYDOWN, SDLK_LEFT); }, msg::KeyDown},
+      {"a frame, then a posted message",
+       [&] {
+         frame[0] ^= 0xFFFF;
+         const uint64_t n = window->presentFrame(frame.data(), 480 * 2);
+         EXPECT_TRUE(window->waitUntilShown(n, 10000));  // shown while the wait goes on
+         window->postMessage(msg::User + 8, 0, 0);
+       },
+       msg::User + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> waiting{false};
+    std::thread other([&] {
+      while (!waiting) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well inside the wait
+      c.fromAnotherThread();
+    });
+    waiting = true;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(window->waitForMessages(60000, {watched}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // hang guard
+    other.join();
+    const std::vector<Message> got = pump(*window);
+    if (c.message) {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.front().id, c.message);
+    }
+    uint64_t count;
+    while (::read(watched, &count, sizeof count) > 0) {
+    }
+  }
+  // Nothing comes: the wait runs out without the thread being woken
+  // (a timed poll would wake it every few milliseconds).
+  const long before = threadSwitches();
+  EXPECT_FALSE(window->waitForMessages(300, {watched}));
+  EXPECT_LE(threadSwitches() - before, 3);
+  ::close(watched);
   window->destroy();
 }
 

@@ -1,0 +1,49 @@
+/* Preloaded into a program under measure (LD_PRELOAD): every frame it
+ * presents through SDL's window surface (SDL_UpdateWindowSurface and
+ * SDL_UpdateWindowSurfaceRects) appends its CLOCK_MONOTONIC time in
+ * nanoseconds, one line each, to the file BRAMBLE_PRESENT_LOG names; the
+ * call then goes on to SDL. The benches count a screen's presents from it
+ * and time a start's first present against its exec. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct SDL_Window SDL_Window;
+typedef struct SDL_Rect SDL_Rect;
+
+static int logFd(void) {
+    static int fd = -2;
+    if (fd == -2) {
+        const char* path = getenv("BRAMBLE_PRESENT_LOG");
+        fd = path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }
+    return fd;
+}
+
+static void stamp(void) {
+    const int fd = logFd();
+    if (fd < 0) return;
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    char line[32];
+    const int n = snprintf(line, sizeof line, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    if (n > 0) (void)!write(fd, line, (size_t)n);
+}
+
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static int (*next)(SDL_Window*) = 0;
+    if (!next) next = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    stamp();
+    return next(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static int (*next)(SDL_Window*, const SDL_Rect*, int) = 0;
+    if (!next) next = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    stamp();
+    return next(window, rects, count);
+}

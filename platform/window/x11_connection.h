@@ -1,0 +1,32 @@
+// The X connection behind an SDL window, for the window layer alone: the
+// descriptor its wait watches, the events already read from it, and the end
+// of the connection (the X server gone), which Xlib would otherwise answer
+// with exit() on whatever thread met it.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform::x11 {
+
+struct Connection {
+  void* display = nullptr;  // the Display, when the window is an X window
+  int descriptor = -1;      // its socket
+  explicit operator bool() const { return display != nullptr; }
+};
+
+// The connection of an SDL window; empty when its video driver is not X11.
+Connection connectionOf(SDL_Window* window);
+
+// Sends what waits to be sent and reads what has arrived, without blocking:
+// the number of events in the connection's queue. An event read here (or by
+// any earlier call) no longer makes the descriptor readable, so a wait on
+// the descriptor is only right after this answered 0.
+int eventsWaiting(void* display);
+
+// Installs, once for the process, the handler of a lost connection. `lost`
+// runs on the thread whose X call met the loss, with the display's name; it
+// must not return into Xlib (when it does, the process ends at once with
+// status 1).
+void watchConnectionLoss(void (*lost)(const char* displayName));
+
+}  // namespace platform::x11

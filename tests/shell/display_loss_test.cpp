@@ -1,0 +1,223 @@
+// The X server killed under the running program: the program (the shell
+// with the fake MIDlet, its game thread presenting frames, a sound of the
+// sound-server player open with its file in the temp folder) runs as a
+// child process on an X server of the test's own, which the test then
+// kills. The program must end in order: exit status 1, a line saying why,
+// no crash, its window's socket file and its sound files removed. Several
+// runs, the X server killed at a different moment of each.
+#include "fake_midlet.h"
+#include "javalib/inputstreams.h"
+#include "media/manager.h"
+#include "platform/window/window.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shelltest;
+using namespace std::chrono_literals;
+
+constexpr const char* kReadyVariable = "BRAMBLE_DISPLAY_LOSS_READY";
+
+// A MIDI note, as the game's sounds that the sound server plays.
+std::vector<std::uint8_t> midiNote() {
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
+            0x00, 0x90, 60, 100, 48, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> filesIn(const fs::path& folder, const std::string& ending = "") {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            out.push_back(name);
+    }
+    return out;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += n + " ";
+    return out;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int outFd,
+            int keepFd = -1) {
+    std::vector<char*> args, envp;
+    std::vector<std::string> a = argv, e = environment;
+    for (std::string& s : a) args.push_back(s.data());
+    args.push_back(nullptr);
+    for (std::string& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+    }
+    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The child's status within `timeout` (a hang guard), or nothing.
+std::optional<int> waitStatus(pid_t pid, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// The program under test, run by DisplayLoss.* in a child process of its
+// own (skipped when run otherwise): the shell with the fake MIDlet on the
+// test's X server. It notes in the ready file that its first frame is shown
+// and its sound is open; it never ends by itself.
+TEST(DisplayLossProgram, Runs) {
+    const char* ready = std::getenv(kReadyVariable);
+    if (!ready) GTEST_SKIP() << "the program of DisplayLoss.*, run by it";
+    setMidletCreator(&createFakeMidlet);
+    fakeSettings().gameThread = true;
+    fakeSettings().paintColour = 0x2277DD;
+    fakeSettings().onStartApp = [] {
+        // A sound of the server's player: its file lies in the temp folder
+        // until the sound is closed.
+        const std::vector<std::uint8_t> note = midiNote();
+        ByteArray* bytes = newByteArray(jint(note.size()));
+        std::memcpy(bytes->data(), note.data(), note.size());
+        Object* player = javax_microedition_media_Manager::createPlayer(
+            newObject<java_io_ByteArrayInputStream>(bytes), String::fromLatin1("audio/midi"));
+        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
+    };
+    std::thread note([ready] {
+        for (int i = 0; i < 60000; ++i) {  // a hang guard of a minute
+            std::shared_ptr<platform::Window> window = shellState().mainWindow;
+            if (window && window->shownFrame() >= 1) {
+                std::ofstream(ready) << "shown\n";
+                return;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    note.detach();
+    WinMain();
+    ADD_FAILURE() << "the program ended by itself";
+}
+
+TEST(DisplayLoss, TheGameEndsInOrderWithALineAndLeavesNothingBehind) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    const fs::path work = fs::current_path();
+    const fs::path device = std::getenv("BRAMBLE_DEVICE_ROOT");
+    const fs::path windows = std::getenv("BRAMBLE_WINDOW_DIR");
+    constexpr int kRuns = 5;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        fs::remove_all(device / "temp");
+        fs::create_directories(device / "temp");
+        fs::remove_all(windows);
+
+        // An X server of the test's own: it names a free display.
+        int displayPipe[2];
+        ASSERT_EQ(::pipe(displayPipe), 0);
+        const pid_t x = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                              {"PATH=" + std::string(std::getenv("PATH"))}, -1, displayPipe[1]);
+        ::close(displayPipe[1]);
+        ASSERT_GT(x, 0);
+        std::string display;
+        char c;
+        while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+        ::close(displayPipe[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb named no display";
+
+        const fs::path ready = work / ("ready-" + std::to_string(run));
+        const fs::path log = work / ("program-" + std::to_string(run) + ".log");
+        fs::remove(ready);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string item = *e;
+            if (item.rfind("DISPLAY=", 0) != 0 && item.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+                item.rfind("BRAMBLE_HEADLESS=", 0) != 0)
+                env.push_back(item);
+        }
+        env.push_back("DISPLAY=:" + display);
+        env.push_back("SDL_VIDEODRIVER=x11");
+        env.push_back("BRAMBLE_HEADLESS=0");
+        env.push_back(std::string(kReadyVariable) + "=" + ready.string());
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(out, 0);
+        const pid_t program =
+            spawn({"/proc/self/exe", "--gtest_filter=DisplayLossProgram.Runs"}, env, out);
+        ::close(out);
+        ASSERT_GT(program, 0);
+
+        bool shown = false;
+        for (int i = 0; i < 60000 && !shown; ++i) {  // a minute: the hang guard
+            shown = fs::exists(ready);
+            if (!shown) {
+                if (waitStatus(program, 0s)) break;
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+        ASSERT_TRUE(shown) << readFile(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 * run));  // frames flow meanwhile
+        EXPECT_EQ(filesIn(device / "temp"), std::vector<std::string>{"sound1.mid"}) << listed(filesIn(device / "temp"));
+        EXPECT_EQ(filesIn(windows, ".sock").size(), 1u) << listed(filesIn(windows));  // the main window's
+
+        ::kill(x, SIGKILL);
+        ::waitpid(x, nullptr, 0);
+        const std::optional<int> status = waitStatus(program, 60s);
+        if (!status) ::kill(program, SIGKILL), ::waitpid(program, nullptr, 0);
+        ASSERT_TRUE(status) << "the program did not end";
+        const std::string said = readFile(log);
+        EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << said;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == kExitDisplayLost) << said;
+        EXPECT_NE(said.find("BrambleGame: the connection to the display \":" + display + "\" was lost; the game ends"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(filesIn(device / "temp").empty()) << "sound files left: " << listed(filesIn(device / "temp"));
+        EXPECT_TRUE(filesIn(windows, ".sock").empty()) << "socket files left: " << listed(filesIn(windows));
+    }
+}
