@@ -27,7 +27,7 @@ ArrayBase::ArrayBase(uint16_t classId, jint length, size_t elementSize) : Object
         m_length = 0;
         return;
     }
-    void* elements = rt::allocDataBuffer(bytes);
+    void* elements = rt::allocObjectStorage(bytes);
     m_elements = elements;
     rt::registerOwner(&m_elements);
 }

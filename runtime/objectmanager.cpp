@@ -490,7 +490,8 @@ void ObjectManager::sweep() {
 
 namespace rt {
 
-void* allocDataBuffer(size_t bytes) {
+namespace {
+void* allocBuffer(size_t bytes, bool stressCollect) {
     Application* app = Application::instance();
     void* p = nullptr;
     if (app) {
@@ -498,7 +499,9 @@ void* allocDataBuffer(size_t bytes) {
             BlockingRegion region;
         }
 #ifdef BRAMBLE_GC_STRESS
-        if (!t_inCollection) app->objects().gc(ObjectManager::kForced);
+        if (stressCollect && !t_inCollection) app->objects().gc(ObjectManager::kForced);
+#else
+        (void)stressCollect;
 #endif
         MemoryManager& heap = app->dataHeap();
         p = t_inCollection ? heap.allocNoCollect(bytes) : heap.alloc(bytes);
@@ -509,6 +512,11 @@ void* allocDataBuffer(size_t bytes) {
     }
     return std::calloc(bytes ? bytes : 1, 1);
 }
+}  // namespace
+
+void* allocDataBuffer(size_t bytes) { return allocBuffer(bytes, true); }
+
+void* allocObjectStorage(size_t bytes) { return allocBuffer(bytes, false); }
 
 void freeDataBuffer(void* p) {
     if (!p) return;

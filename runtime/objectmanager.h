@@ -152,6 +152,11 @@ namespace rt {
 // registers an owner slot when the block lies in the data heap
 // (registerOwner), or the block is never moved.
 void* allocDataBuffer(size_t bytes);
+// The same for the storage of an object under construction (an array's
+// elements, a string's characters). The object's own allocation has just
+// been a safe point, so under collector stress this one takes no second
+// collection: nothing ran between the two that a collection could catch.
+void* allocObjectStorage(size_t bytes);
 void freeDataBuffer(void* p);
 // Records slot as the owner of the data-heap block it points at (nothing
 // for other blocks).

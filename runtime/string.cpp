@@ -24,7 +24,7 @@ bool String::initStorage(jint length) {
         m_inline[0] = 0;
         return false;
     }
-    m_chars = static_cast<jchar*>(rt::allocDataBuffer(bytes));
+    m_chars = static_cast<jchar*>(rt::allocObjectStorage(bytes));
     rt::registerOwner(reinterpret_cast<void**>(&m_chars));
     m_chars[length] = 0;
     return true;
