@@ -399,12 +399,16 @@ struct Window::Impl {
 
   bool hasCrossThreadWork() const { return !requests.empty() || framePending; }
 
-  // Under mutex: work came for the window thread; a wait under way ends.
-  void signalLocked() {
-    if (!waiting || wakeWritten) return;
+  // Under mutex: work came for the window thread. True when a wait under
+  // way is to be ended: the caller then calls wakeUp() once it has let the
+  // mutex go, so that the window thread, woken, does not find it still held
+  // (and sleep again on it).
+  [[nodiscard]] bool signalLocked() {
+    if (!waiting || wakeWritten) return false;
     wakeWritten = true;
-    signalDescriptor(wakeFd);
+    return true;
   }
+  void wakeUp() { signalDescriptor(wakeFd); }
 
   ~Impl() {
     if (wakeFd >= 0) ::close(wakeFd);
@@ -418,8 +422,12 @@ namespace {
 int SDLCALL onSdlEventPushed(void* userdata, SDL_Event*) {
   auto* d = static_cast<Window::Impl*>(userdata);
   if (std::this_thread::get_id() == d->thread) return 1;
-  std::lock_guard<std::mutex> lock(d->mutex);
-  d->signalLocked();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    wake = d->signalLocked();
+  }
+  if (wake) d->wakeUp();
   return 1;
 }
 
@@ -732,9 +740,13 @@ bool Window::waitForMessages(int timeoutMs, const std::vector<int>& alsoWatch) {
 
 void Window::wake() {
   Impl& d = *impl_;
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.wakeAsked = true;
-  d.signalLocked();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.wakeAsked = true;
+    wake = d.signalLocked();
+  }
+  if (wake) d.wakeUp();
 }
 
 bool Window::translateMessage(const Message&) { return false; }
@@ -813,11 +825,11 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
     {
       std::lock_guard<std::mutex> lock(d.mutex);
       d.waiting = false;
-      if (d.wakeWritten) {
-        drainDescriptor(d.wakeFd);
-        d.wakeWritten = false;
-      }
+      d.wakeWritten = false;
     }
+    // A write owed to this wait may land after it ended: it is drained by
+    // the next wait it ends at once, as a wake-up with nothing new.
+    if (ready > 0 && fds[0].revents) drainDescriptor(d.wakeFd);
     if (ready <= 0) continue;
     if (quitAt >= 0 && fds[quitAt].revents) drainDescriptor(fds[quitAt].fd);  // SDL's quit comes with the pump
     if (watchFrom >= 0)
@@ -830,20 +842,27 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
 }
 
 void Window::postQuitMessage(int exitCode) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->quitPosted = true;
-  impl_->quitCode = exitCode;
-  impl_->signalLocked();
+  Impl& d = *impl_;
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.quitPosted = true;
+    d.quitCode = exitCode;
+    wake = d.signalLocked();
+  }
+  if (wake) d.wakeUp();
 }
 
 bool Window::postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
   Impl& d = *impl_;
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return false;
     d.posted.push_back(Message{id, wParam, lParam});
-    d.signalLocked();
+    wake = d.signalLocked();
   }
+  if (wake) d.wakeUp();
   return true;
 }
 
@@ -879,7 +898,11 @@ bool Window::sendMessage(uint32_t id, uintptr_t wParam, intptr_t lParam, intptr_
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.signalLocked();
+  if (d.signalLocked()) {
+    lock.unlock();
+    d.wakeUp();
+    lock.lock();
+  }
   if (!waitForAnswer(lock, d.answered, request, timeoutMs)) return false;
   if (result) *result = request->result;
   return true;
@@ -896,7 +919,11 @@ bool Window::invoke(const std::function<void()>& work, int timeoutMs) {
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.signalLocked();
+  if (d.signalLocked()) {
+    lock.unlock();
+    d.wakeUp();
+    lock.lock();
+  }
   if (waitForAnswer(lock, d.answered, request, timeoutMs)) return true;
   // Gave up while the work may be running: it refers to `work` on this stack,
   // so wait for it to finish before returning.
@@ -1094,12 +1121,14 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     d.showNewestFrame();
     return number;
   }
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return 0;
     d.framePending = true;
-    d.signalLocked();
+    wake = d.signalLocked();
   }
+  if (wake) d.wakeUp();
   return number;
 }
 
