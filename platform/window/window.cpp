@@ -11,7 +11,7 @@
 // while it waits for messages, on the X connection (right after every event
 // already read has been converted), the quit-signal descriptor and the
 // caller's own descriptors. Nothing wakes it on a timer but the short settle
-// after X events (SDL hands on a focus change some time after it came).
+// after a change of the input focus (SDL hands it on some time after it came).
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
@@ -43,8 +43,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// After X events the wait looks again this much later, once: SDL hands on a
-// focus change only a while after it came.
+// After the input focus came or went the wait looks again this much later,
+// once: SDL hands on a focus change only a while after it came.
 constexpr auto kSettleTime = std::chrono::milliseconds(250);
 // A visible window whose connection cannot be waited on looks this often.
 constexpr auto kUnwatchedPoll = std::chrono::milliseconds(10);
@@ -195,8 +195,8 @@ struct Window::Impl {
   bool wakeWritten = false;
   bool wakeAsked = false;  // wake(): a wait for messages ends
   bool watchingEvents = false;
-  // The X connection (window thread), and when to pump again after X events
-  // came (SDL hands on a focus change only a while after it arrived).
+  // The X connection (window thread), and when to pump again after the
+  // input focus changed (SDL hands that on only a while after it arrived).
   x11::Connection x;
   std::optional<std::chrono::steady_clock::time_point> settleBy;
   std::atomic<bool> displayLost{false};  // no SDL or X call any more
@@ -489,7 +489,10 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
     headlessDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (!headlessDriver) SDL_SetWindowInputFocus(d.sdl);
     d.x = x11::connectionOf(d.sdl);
-    if (d.x) x11::watchConnectionLoss(&onWindowDisplayLost);
+    if (d.x) {
+      x11::watchConnectionLoss(&onWindowDisplayLost);
+      x11::reportEvents();
+    }
     SDL_AddEventWatch(&onSdlEventPushed, &d);
     d.watchingEvents = true;
   }
@@ -609,9 +612,6 @@ void Window::serviceCrossThreadWork() {
 void Window::pumpSdlEvents() {
   Impl& d = *impl_;
   if (!d.sdl || d.displayLost.load()) return;
-  // X events about to be converted: SDL may hand some on only later (a
-  // focus change settles for a while), so the wait looks again then.
-  if (d.x && x11::eventsWaiting(d.x.display) > 0) d.settleBy = Clock::now() + kSettleTime;
   SDL_PumpEvents();
   SDL_Event e;
   auto post = [&](uint32_t id, uintptr_t w, intptr_t l) {
@@ -628,6 +628,11 @@ void Window::pumpSdlEvents() {
     switch (e.type) {
       case SDL_QUIT:
         post(msg::Close, 0, 0);
+        break;
+      case SDL_SYSWMEVENT:
+        // The focus came or went: SDL hands that on only a while later, so
+        // the wait looks again then.
+        if (x11::isFocusChange(e.syswm.msg)) d.settleBy = Clock::now() + kSettleTime;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != d.sdlId) break;
