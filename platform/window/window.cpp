@@ -88,10 +88,10 @@ int floorDiv(int64_t a, int64_t b) {
   return int(q);
 }
 
+// An eventfd: one read takes its whole count.
 void drainDescriptor(int fd) {
   uint64_t count;
-  while (::read(fd, &count, sizeof count) > 0) {
-  }
+  (void)!::read(fd, &count, sizeof count);
 }
 
 void signalDescriptor(int fd) {
