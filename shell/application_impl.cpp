@@ -334,7 +334,11 @@ void ApplicationImpl::pumpMessages() {
         s.inputMethodKey = 0;  // no input method stands between keys and the game
         window->translateMessage(m);
         window->dispatchMessage(m);
-        rest::notifyEvent();  // the game thread looks at once
+        // The game thread looks at once, unless the message was a key's
+        // auto-repeat: the window procedure drops those, so it would only
+        // wake to rest again (a held key repeats many times a second).
+        const bool repeat = m.id == platform::msg::KeyDown && (m.lParam & platform::kKeyWasDown) != 0;
+        if (!repeat) rest::notifyEvent();
     }
 }
 

@@ -11,7 +11,7 @@
 // while it waits for messages, on the X connection (right after every event
 // already read has been converted), the quit-signal descriptor and the
 // caller's own descriptors. Nothing wakes it on a timer but the short settle
-// after X events (SDL hands on a focus change some time after it came).
+// after a change of the input focus (SDL hands it on some time after it came).
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
@@ -43,8 +43,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// After X events the wait looks again this much later, once: SDL hands on a
-// focus change only a while after it came.
+// After the input focus came or went the wait looks again this much later,
+// once: SDL hands on a focus change only a while after it came.
 constexpr auto kSettleTime = std::chrono::milliseconds(250);
 // A visible window whose connection cannot be waited on looks this often.
 constexpr auto kUnwatchedPoll = std::chrono::milliseconds(10);
@@ -88,10 +88,10 @@ int floorDiv(int64_t a, int64_t b) {
   return int(q);
 }
 
+// An eventfd: one read takes its whole count.
 void drainDescriptor(int fd) {
   uint64_t count;
-  while (::read(fd, &count, sizeof count) > 0) {
-  }
+  (void)!::read(fd, &count, sizeof count);
 }
 
 void signalDescriptor(int fd) {
@@ -195,8 +195,8 @@ struct Window::Impl {
   bool wakeWritten = false;
   bool wakeAsked = false;  // wake(): a wait for messages ends
   bool watchingEvents = false;
-  // The X connection (window thread), and when to pump again after X events
-  // came (SDL hands on a focus change only a while after it arrived).
+  // The X connection (window thread), and when to pump again after the
+  // input focus changed (SDL hands that on only a while after it arrived).
   x11::Connection x;
   std::optional<std::chrono::steady_clock::time_point> settleBy;
   std::atomic<bool> displayLost{false};  // no SDL or X call any more
@@ -399,12 +399,16 @@ struct Window::Impl {
 
   bool hasCrossThreadWork() const { return !requests.empty() || framePending; }
 
-  // Under mutex: work came for the window thread; a wait under way ends.
-  void signalLocked() {
-    if (!waiting || wakeWritten) return;
+  // Under mutex: work came for the window thread. True when a wait under
+  // way is to be ended: the caller then calls wakeUp() once it has let the
+  // mutex go, so that the window thread, woken, does not find it still held
+  // (and sleep again on it).
+  [[nodiscard]] bool signalLocked() {
+    if (!waiting || wakeWritten) return false;
     wakeWritten = true;
-    signalDescriptor(wakeFd);
+    return true;
   }
+  void wakeUp() { signalDescriptor(wakeFd); }
 
   ~Impl() {
     if (wakeFd >= 0) ::close(wakeFd);
@@ -418,8 +422,12 @@ namespace {
 int SDLCALL onSdlEventPushed(void* userdata, SDL_Event*) {
   auto* d = static_cast<Window::Impl*>(userdata);
   if (std::this_thread::get_id() == d->thread) return 1;
-  std::lock_guard<std::mutex> lock(d->mutex);
-  d->signalLocked();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    wake = d->signalLocked();
+  }
+  if (wake) d->wakeUp();
   return 1;
 }
 
@@ -481,7 +489,10 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
     headlessDriver = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (!headlessDriver) SDL_SetWindowInputFocus(d.sdl);
     d.x = x11::connectionOf(d.sdl);
-    if (d.x) x11::watchConnectionLoss(&onWindowDisplayLost);
+    if (d.x) {
+      x11::watchConnectionLoss(&onWindowDisplayLost);
+      x11::reportEvents();
+    }
     SDL_AddEventWatch(&onSdlEventPushed, &d);
     d.watchingEvents = true;
   }
@@ -601,9 +612,6 @@ void Window::serviceCrossThreadWork() {
 void Window::pumpSdlEvents() {
   Impl& d = *impl_;
   if (!d.sdl || d.displayLost.load()) return;
-  // X events about to be converted: SDL may hand some on only later (a
-  // focus change settles for a while), so the wait looks again then.
-  if (d.x && x11::eventsWaiting(d.x.display) > 0) d.settleBy = Clock::now() + kSettleTime;
   SDL_PumpEvents();
   SDL_Event e;
   auto post = [&](uint32_t id, uintptr_t w, intptr_t l) {
@@ -620,6 +628,11 @@ void Window::pumpSdlEvents() {
     switch (e.type) {
       case SDL_QUIT:
         post(msg::Close, 0, 0);
+        break;
+      case SDL_SYSWMEVENT:
+        // The focus came or went: SDL hands that on only a while later, so
+        // the wait looks again then.
+        if (x11::isFocusChange(e.syswm.msg)) d.settleBy = Clock::now() + kSettleTime;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.windowID != d.sdlId) break;
@@ -732,9 +745,13 @@ bool Window::waitForMessages(int timeoutMs, const std::vector<int>& alsoWatch) {
 
 void Window::wake() {
   Impl& d = *impl_;
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.wakeAsked = true;
-  d.signalLocked();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.wakeAsked = true;
+    wake = d.signalLocked();
+  }
+  if (wake) d.wakeUp();
 }
 
 bool Window::translateMessage(const Message&) { return false; }
@@ -813,11 +830,11 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
     {
       std::lock_guard<std::mutex> lock(d.mutex);
       d.waiting = false;
-      if (d.wakeWritten) {
-        drainDescriptor(d.wakeFd);
-        d.wakeWritten = false;
-      }
+      d.wakeWritten = false;
     }
+    // A write owed to this wait may land after it ended: it is drained by
+    // the next wait it ends at once, as a wake-up with nothing new.
+    if (ready > 0 && fds[0].revents) drainDescriptor(d.wakeFd);
     if (ready <= 0) continue;
     if (quitAt >= 0 && fds[quitAt].revents) drainDescriptor(fds[quitAt].fd);  // SDL's quit comes with the pump
     if (watchFrom >= 0)
@@ -830,20 +847,27 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
 }
 
 void Window::postQuitMessage(int exitCode) {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->quitPosted = true;
-  impl_->quitCode = exitCode;
-  impl_->signalLocked();
+  Impl& d = *impl_;
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.quitPosted = true;
+    d.quitCode = exitCode;
+    wake = d.signalLocked();
+  }
+  if (wake) d.wakeUp();
 }
 
 bool Window::postMessage(uint32_t id, uintptr_t wParam, intptr_t lParam) {
   Impl& d = *impl_;
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return false;
     d.posted.push_back(Message{id, wParam, lParam});
-    d.signalLocked();
+    wake = d.signalLocked();
   }
+  if (wake) d.wakeUp();
   return true;
 }
 
@@ -879,7 +903,11 @@ bool Window::sendMessage(uint32_t id, uintptr_t wParam, intptr_t lParam, intptr_
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.signalLocked();
+  if (d.signalLocked()) {
+    lock.unlock();
+    d.wakeUp();
+    lock.lock();
+  }
   if (!waitForAnswer(lock, d.answered, request, timeoutMs)) return false;
   if (result) *result = request->result;
   return true;
@@ -896,7 +924,11 @@ bool Window::invoke(const std::function<void()>& work, int timeoutMs) {
   std::unique_lock<std::mutex> lock(d.mutex);
   if (d.destroyed) return false;
   d.requests.push_back(request);
-  d.signalLocked();
+  if (d.signalLocked()) {
+    lock.unlock();
+    d.wakeUp();
+    lock.lock();
+  }
   if (waitForAnswer(lock, d.answered, request, timeoutMs)) return true;
   // Gave up while the work may be running: it refers to `work` on this stack,
   // so wait for it to finish before returning.
@@ -1094,12 +1126,14 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     d.showNewestFrame();
     return number;
   }
+  bool wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
     if (d.destroyed) return 0;
     d.framePending = true;
-    d.signalLocked();
+    wake = d.signalLocked();
   }
+  if (wake) d.wakeUp();
   return number;
 }
 

@@ -54,6 +54,19 @@ int eventsWaiting(void* display) {
 #endif
 }
 
+void reportEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+bool isFocusChange(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!message || message->subsystem != SDL_SYSWM_X11) return false;
+  const int type = message->msg.x11.event.type;
+  return type == FocusIn || type == FocusOut;
+#else
+  (void)message;
+  return false;
+#endif
+}
+
 void watchConnectionLoss(void (*lost)(const char* displayName)) {
   static std::once_flag once;
   g_lost = lost;

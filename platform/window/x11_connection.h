@@ -5,6 +5,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace platform::x11 {
 
@@ -22,6 +23,14 @@ Connection connectionOf(SDL_Window* window);
 // any earlier call) no longer makes the descriptor readable, so a wait on
 // the descriptor is only right after this answered 0.
 int eventsWaiting(void* display);
+
+// Has SDL hand on every X event it reads as a window-system message as
+// well (SDL_SYSWMEVENT), for isFocusChange.
+void reportEvents();
+
+// Whether such a message tells of the input focus coming or going, which
+// SDL passes on as a window event only a while after it came.
+bool isFocusChange(const SDL_SysWMmsg* message);
 
 // Installs, once for the process, the handler of a lost connection. `lost`
 // runs on the thread whose X call met the loss, with the display's name; it

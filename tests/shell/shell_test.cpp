@@ -226,6 +226,35 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
     EXPECT_TRUE(keySeenFirst);
 }
 
+// A key held down repeats (the desktop's auto-repeat): the window procedure
+// drops the repeats, so they leave the game thread's rest alone; the next
+// key pressed ends it, and the canvas has that key by then.
+TEST_F(ShellRun, AKeysAutoRepeatLeavesTheGameThreadsRest) {
+    bool pressSeenFirst = false;
+    run([&](platform::Window& w) {
+        settle(w);
+        // The marker's notice follows its handling: given by the time the
+        // window thread takes work handed to it after that. Used up here.
+        w.invoke([] {}, 30000);
+        rest::restFor(1);
+        const size_t from = calls().size();
+        std::atomic<bool> ended{false};
+        std::thread game([&] {
+            rest::restFor(60000);  // a minute: the hang guard
+            const auto seen = calls().since(from);
+            pressSeenFirst = std::find(seen.begin(), seen.end(), kMarkerLine) != seen.end();
+            ended = true;
+        });
+        const intptr_t repeat = platform::keyParameter(0x1C, true, false);
+        for (int i = 0; i < 5; ++i) w.postMessage(msg::KeyDown, 13, repeat);
+        // A rest the repeats ended would have ended well within this.
+        for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w.postMessage(msg::KeyDown, kMarkerKey, 0);
+        game.join();
+    });
+    EXPECT_TRUE(pressSeenFirst) << "an auto-repeat ended the game thread's rest";
+}
+
 // The sound server's start is off the main window's path: with a server
 // that is started but never shows its window (held back, standing for a
 // slow media framework), the window is made and the first frame presented
