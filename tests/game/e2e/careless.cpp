@@ -108,10 +108,14 @@ struct CarelessThumb::Impl {
             return;
         }
         if (stuck_ >= kStuckSteps) {
-            // Stuck: a jump on; stuck still, one of the other tries.
+            // Stuck: a roll into what stops it (a wall may break), then a
+            // jump on; stuck still, one of the other tries.
             stuck_ = 0;
-            if (++stuckTimes_ % 2 == 1) hold(kJumpRight, 14);
-            else hold(kTries[draw(4)], 6 + draw(20));
+            switch (++stuckTimes_ % 3) {
+            case 1: hold(kRollRight, 10); break;
+            case 2: hold(kJumpRight, 14); break;
+            default: hold(kTries[draw(4)], 6 + draw(20)); break;
+            }
             return;
         }
         if (draw(45) == 0) {

@@ -186,8 +186,6 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{4, "cellbroken"},
-     "the player jumps the wall: no roll or stomp of its reaches the wall's cells"},
     {{8, "rider"}, "the platforms that move run above the walking line (stage 0's path platform): the player passes under"},
     {{59, "speed"},
      "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
