@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <utility>
-#include <map>
 
 namespace e2e {
 

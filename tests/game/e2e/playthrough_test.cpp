@@ -186,11 +186,14 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{8, "rider"}, "the platforms that move run above the walking line (stage 0's path platform): the player passes under"},
+    {{8, "rider"},
+     "the platforms that move run above the walking line (stage 0's path platform): a walking hero passes under"},
     {{59, "speed"},
-     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
-     "player runs under it"},
-    {{62, "ai:6"}, "it fires when stomped (the hero in its stomp state on it); the player jumps over it"},
+     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): a running "
+     "hero passes under it"},
+    {{62, "ai:6"},
+     "it fires only under a stomp (the hero in its stomp state on it); it is flat and not solid, so the players "
+     "walk or jump over it"},
     {{63, "hurt"},
      "it rests and moves on the walking line, solid: the screen-only player jumps it as it comes, and no careless "
      "play has walked into it yet"},
