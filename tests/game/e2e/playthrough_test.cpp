@@ -191,9 +191,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{59, "speed"},
      "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): a running "
      "hero passes under it"},
-    {{62, "ai:6"},
-     "it fires only under a stomp (the hero in its stomp state on it); it is flat and not solid, so the players "
-     "walk or jump over it"},
     {{63, "hurt"},
      "it rests and moves on the walking line, solid: the screen-only player jumps it as it comes, and no careless "
      "play has walked into it yet"},
