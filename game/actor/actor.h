@@ -349,8 +349,8 @@ namespace game {
     X(cActor*, grabbedActor)                                                          \
     /* liftEnabled: a switch no routine sets or reads; runFlagB: cleared only by */ \
     /* a run reset that nothing calls */                                              \
-    /* speedBoostParam: the hero's speed-boost frames (also named heroSpeedTimer), */ \
-    /* set by the speed pickups and the flight, read by no routine */                 \
+    /* speedBoostParam: the frames a speed pickup's factor lasts (also named */      \
+    /* heroSpeedTimer): the pickups set it, the hero's routine counts it down */     \
     X(jint, liftEnabled) X(jint, speedBoostParam)                                     \
     /* runFlagA: the in-air control flag of a jump (also named airControlFlag) */  \
     X(jbyte, runFlagA)                                                                \

@@ -472,6 +472,9 @@ constexpr Template kTemplates[] = {
     {164, 10, 0, 160, {3, 1, 10, 0}},
     {190, 12, 9, 160, {16, 16, -8, -16}},
     {192, 12, 9, 160, {16, 16, -8, -16}},
+    // The waypoint boss's throw, the other choice of the throw that makes
+    // 3013: its record shape (without this row the throw made nothing).
+    {197, 12, 9, 160, {16, 16, -8, -16}},
     {217, 7, 0, 176, {}},
     {219, 12, 47, 160, {0, 0, 0, 0}},
     {230, 12, 6, 160, {25, 12, -12, -12}},

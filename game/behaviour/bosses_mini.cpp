@@ -205,15 +205,17 @@ void updateAnchorBoss(cActor* self, bool typeB) {
         touchHurts(self, 1);
         if (timer(self) < 0) {
             setPart(self, 26, java::iadd(part(self, 26), 1));
-            if (part(self, 27) == 2) self->setAnim(typeB ? 5 : 11);
-            else self->setAnim(2);
+            // Kind 1 strikes (the kin drop from above in its place), kind 2
+            // throws.
+            if (part(self, 27) == 2) self->setAnim(11);
+            else self->setAnim(typeB ? 5 : 2);
             self->aiState = 20;
         }
         break;
     case 20: {
         touchHurts(self, 1);
         const jint n = frameCount(self);
-        if (self->anim == 2) {
+        if (!typeB && self->anim == 2) {
             if ((self->frame >= 7 && self->frame <= 10) || self->frame >= 14) {
                 cActor* h = hero();
                 ShortArray* scratch = ca().spareBox;

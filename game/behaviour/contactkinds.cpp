@@ -37,7 +37,11 @@ jint contactKindOf(cActor* mover, cActor* other, ShortArray* newBox) {
         return k;
     }
     case 18:
-        if (isTheHero(mover) && other->posY < mover->posY - (cActor::getHeight(mover) >> 1))
+        // Beaten once: a sweep that meets it again in the steps it takes to
+        // play its end (or to leave) does not beat it, and hurt the hero
+        // through the guard, again.
+        if (isTheHero(mover) && other->posY < mover->posY - (cActor::getHeight(mover) >> 1) &&
+            other->aiState != kEnemyDefeated && other->aiState != kEnemyLeave)
             defeatEnemy(other, 1);
         return 0;
     case 41:

@@ -190,7 +190,9 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
         if (n[yEdge] < wb[1] || n[yEdge] > wb[3]) n[yEdge] = wb[yEdge], result |= 8;
     }
     const jint vy = actor->motion && actor->motion->length() > 3 ? actor->motion->data()[3] : 0;
-    const jint physics = actor->physicsFlags;
+    // The tile-block mark (physicsFlags 0x8000) is read after each cell's
+    // query: the query of a block's cell sets it, so the first cell of a
+    // block the actor ever meets is the block's to decide too.
     // Vertical: the rows between the old and the new leading y edge, over
     // the columns the box covers before the move. The row of the old edge
     // itself counts too when a wall lies in it: the box already reaches into
@@ -210,7 +212,7 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
                 if (r == from && (f & 12) != 12) continue;
                 if (f & 0x2000000) result |= 0x2000000;
                 if (!(f & 8)) continue;
-                if ((f & 0x80000) && (physics & 0x8000)) {
+                if ((f & 0x80000) && (actor->physicsFlags & 0x8000)) {
                     if (!hitDynamicCell(actor, c, r)) continue;
                     result |= 0x80000;
                     if (vy < 0) result |= 8;
@@ -240,7 +242,7 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
                 if (c == from && (f & 12) != 12) continue;
                 if (f & 0x2000000) result |= 0x2000000;
                 if (!(f & 4) || passes) continue;
-                if ((f & 0x40000) && (physics & 0x8000) && hitDynamicCell(actor, c, r)) {
+                if ((f & 0x40000) && (actor->physicsFlags & 0x8000) && hitDynamicCell(actor, c, r)) {
                     result |= 0x40000;
                     continue;
                 }

@@ -452,8 +452,8 @@ TEST(DemoArt, TheMeleeBossWindsUpBeforeEachBlowAndStaysOpenLongEnoughToBeHit) {
 
 // The anchor-hopping and waypoint bosses act on frames of their attack
 // animations (the anchor boss's blow on frames 7-10 and from 14 of
-// animation 2, its throw and its kin's drop on the second-last frame of
-// animations 11 and 5, the waypoint boss's throw on frame 2 of animation
+// animation 2, the throws of all three and the kin's drop on the
+// second-last frame of animations 11 and 5, the waypoint boss's throw on frame 2 of animation
 // 3): their sprites hold those frames, each after a wind-up a person can
 // read, and each boss looks unlike the others.
 TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
@@ -470,8 +470,8 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
         size_t actsOn;    // the frame the routine acts on
     };
     const Attack attacks[] = {
-        {kit::BossLook::Anchor, 2, 15, 7},  {kit::BossLook::Anchor, 11, 3, 3},  {kit::BossLook::AnchorB, 2, 15, 7},
-        {kit::BossLook::AnchorB, 5, 3, 3},  {kit::BossLook::AnchorC, 2, 15, 7}, {kit::BossLook::AnchorC, 5, 3, 3},
+        {kit::BossLook::Anchor, 2, 15, 7},   {kit::BossLook::Anchor, 11, 3, 3}, {kit::BossLook::AnchorB, 11, 3, 3},
+        {kit::BossLook::AnchorB, 5, 3, 3},   {kit::BossLook::AnchorC, 11, 3, 3}, {kit::BossLook::AnchorC, 5, 3, 3},
         {kit::BossLook::Waypoint, 3, 3, 2},
     };
     for (const Attack& a : attacks) {

@@ -1008,8 +1008,8 @@ SpriteModel demoBossSprite(BossLook look) {
                                      {up, kBossThrowWindUpSteps / 3},
                                      {throwing, 3},
                                      {throwing, 3}});
+    m.anims[11] = release;
     if (look == BossLook::Anchor) {
-        m.anims[11] = release;
         m.anims[4] = anim({{hurt, 4}, {low, 4}, {dead, 4}});  // its defeat
         m.anims[5] = anim({{dead, 4}});
     } else {

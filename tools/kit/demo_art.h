@@ -172,12 +172,12 @@ SpriteModel demoArenaSprite();
 
 // The anchor-hopping and waypoint bosses' sprites: the hero's frames in a
 // colour scheme of each boss's own, with the attacks their routines time by
-// frame drawn out to the frames they read. The anchor boss (type 24) and
-// its two kin (33, 56) strike with animation 2 (16 frames: a wind-up of
+// frame drawn out to the frames they read. The anchor boss (type 24)
+// strikes with animation 2 (16 frames: a wind-up of
 // kBossStrikeWindUpSteps, then the blow on frames 7-10 and a second from
-// frame 14); the anchor boss throws with animation 11 and its kin drop
-// from above with animation 5 (5 frames, released on the fourth, after
-// kBossThrowWindUpSteps); the waypoint boss (21) throws with animation 3
+// frame 14), where its two kin (33, 56) drop from above with animation 5;
+// all three throw with animation 11 (5 frames, released on the fourth,
+// after kBossThrowWindUpSteps); the waypoint boss (21) throws with animation 3
 // (4 frames, released on the third). Animation 8 (open to hits) shows the
 // boss crouching, winded. They face left, as the arena sprite does. The
 // companion-throwing boss (94) and its companion (111), whose facing 1 is

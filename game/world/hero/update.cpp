@@ -81,6 +81,13 @@ void updateHero(cActor* h) {
     if (inSegmentRange(h)) h->flags |= 0x2000;
     ca().worldFlags = 0;
     h->timer -= 1;
+    // A speed pickup's factor lasts its frames, then the hero runs at the
+    // normal speed again (a factor set with no frames, as the level
+    // script's, stays).
+    if (ca().speedBoostParam > 0) {
+        ca().speedBoostParam -= 1;
+        if (ca().speedBoostParam == 0) ca().runSpeedFactor = 256;
+    }
     decrementVariable6();
     cActor::setHeroAttackBox(h, 83, 113, 0);
     if (isKeyReleased(10)) ca().inputOptions &= ~1;

@@ -3,7 +3,9 @@
 // the waypoint boss's patrol, attacks and refused script id.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
 
 #include "game/actor/paint.h"
 #include "game/actor/pool.h"
@@ -145,6 +147,44 @@ TEST_F(MiniBossTest, KindTwoOfTypeThirtyThreeDropsThreeActorsApart) {
         for (size_t j = 0; j < i; ++j) EXPECT_GE(std::abs(xs[i] - xs[j]), 70);
 }
 
+// A round of phase 0 is a throw (kind 2) and then a strike (kind 1): the
+// anchor boss throws its shot (38) and strikes; its kin throw theirs (123)
+// and, in the strike's place, drop three (131) from above.
+TEST_F(MiniBossTest, ARoundThrowsOnceAndTheKinDropInPlaceOfTheStrike) {
+    struct Case {
+        int type;
+        std::map<jint, int> made;  // template -> actors made in the round
+    } cases[] = {{24, {{38, 1}}}, {33, {{123, 1}, {131, 3}}}, {56, {{123, 1}, {131, 3}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        cActor* boss = arena(c.type, 120);
+        ASSERT_NE(boss, nullptr);
+        step();
+        std::map<jint, std::set<jint>> made;  // template -> unique ids
+        cActor* shot = nullptr;
+        jint shotVx = 0;
+        for (int i = 0; i < 3000 && boss->aiState != 2; ++i) {
+            step();
+            for (jint k = 0; k < game::cg().actorCount; ++k) {
+                cActor* a = game::poolActor(k);
+                if (!a || (a->subtype != 38 && a->subtype != 123 && a->subtype != 131)) continue;
+                if (made[a->subtype].insert(a->uniqueId).second && a->subtype != 131 && !shot) {
+                    shot = a;
+                    shotVx = a->motion ? a->motion->data()[2] : 0;
+                    const jint dir = boss->facing == 1 ? 1 : -1;
+                    EXPECT_EQ(a->posX, boss->posX + 25 * dir);
+                    EXPECT_EQ(a->posY, boss->posY + (c.type == 24 ? -40 : -33));
+                }
+            }
+        }
+        ASSERT_EQ(boss->aiState, 2) << "the round never ended";
+        std::map<jint, int> counts;
+        for (const auto& [t, ids] : made) counts[t] = static_cast<int>(ids.size());
+        EXPECT_EQ(counts, c.made);
+        EXPECT_EQ(std::abs(shotVx), 2048) << "thrown at 2048";
+    }
+}
+
 TEST_F(MiniBossTest, PlacementsThatCannotKeepTheirGapArePlacedAfterBoundedTries) {
     cActor* boss = arena(21, 120);
     step();
@@ -202,7 +242,22 @@ TEST_F(MiniBossTest, WaypointBossThrowsSevenInPhaseOneThenChases) {
     EXPECT_EQ(boss->aiState, 20);
     EXPECT_EQ(boss->parts->data()[28], 7);
     EXPECT_EQ(boss->anim, 3);
-    stepUntil([&] { return boss->aiState != 20; }, 200);
+    // Each throw makes a template-197 actor beside it, sped up throw by
+    // throw: (5 - throws left) x 384 toward its facing.
+    std::vector<jint> speeds;
+    std::set<jint> seen;
+    const jint dir = boss->facing == 1 ? 1 : -1;
+    for (int i = 0; i < 200 && boss->aiState == 20; ++i) {
+        step();
+        for (jint k = 0; k < game::cg().actorCount; ++k) {
+            cActor* a = game::poolActor(k);
+            if (a == boss || a == hero || !seen.insert(a->uniqueId).second || !(a->flags & 0x80000)) continue;
+            EXPECT_EQ(a->subtype, 197);
+            EXPECT_EQ(a->posX, boss->posX + 14 * dir);
+            speeds.push_back(a->motion ? a->motion->data()[2] * dir : 0);
+        }
+    }
+    EXPECT_EQ(speeds, (std::vector<jint>{-768, -384, 0, 384, 768, 1152, 1536}));
     EXPECT_EQ(boss->aiState, 4);
     EXPECT_EQ(boss->parts->data()[28], 0);
     // The throw series runs once; phase 1 chases from then on.

@@ -1,5 +1,8 @@
 // Contact classification edges, the order of pending hits, and the hero's
 // attacking test that messages use (true while the hero attacks).
+#include <string>
+#include <vector>
+
 #include "game/behaviour/contact.h"
 #include "game/behaviour/fields.h"
 #include "game/flow/variables.h"
@@ -114,6 +117,32 @@ TEST_F(CoreContact, TypeTwoTouchMarks) {
     actor->contactFlags = 0;
     markTouchedByType2(actor, hero);
     EXPECT_EQ(actor->contactFlags, 0x10000);
+}
+
+// A dropped thing (type 18) the hero's sweep meets above the hero's middle
+// is beaten, and pushes the hero (a hit through its guard), once: the
+// sweeps of the steps that follow, while it plays its end beside the hero,
+// neither beat it nor hurt him again.
+TEST_F(CoreContact, ADroppedThingAtTheHeadIsBeatenOnce) {
+    for (jint startAnim : {0, 1}) {
+        SCOPED_TRACE("animation " + std::to_string(startAnim));
+        game::setVariable(3, 10, false);
+        hero->timer = 0;  // not guarded
+        cActor* thing = behaviourtest::spawnRecord({46, 60, 405, 250, 0, static_cast<int16_t>(startAnim), 0xA0});
+        ASSERT_NE(thing, nullptr);
+        thing->type = 18;
+        thing->aiState = 2;
+        const jint health = game::getVariable(3);
+        std::vector<jint> after;
+        for (int step = 0; step < 3; ++step) {
+            cActor::setBox(hero->box, 383, 215, 417, 300);
+            EXPECT_EQ(contactKindOf(hero, thing, hero->box), 0);
+            after.push_back(game::getVariable(3));
+        }
+        ASSERT_LT(after[0], health) << "the first meeting hurts";
+        EXPECT_EQ(after, std::vector<jint>(3, after[0])) << "hurt on every sweep that met it";
+        EXPECT_EQ(thing->aiState, startAnim == 1 ? 1 : 11);
+    }
 }
 
 }  // namespace

@@ -174,8 +174,24 @@ TEST_F(MoverReplay, EnemiesLevel) {
 TEST_F(MoverReplay, MoversLevel) {
     load(kit::kDemoMovers);
     for (int n = 0; n < 120; ++n) step(n);
-    EXPECT_EQ(runSpeedFactor(), 153) << "the hero stands on the slow-down pickup";
+    EXPECT_EQ(runSpeedFactor(), 256) << "the slow-down taken on the hero's start has worn off";
     compareWithGolden("movers_movers");
+}
+
+// The slow-down pickup's factor lasts its 128 frames of the hero's
+// routine; then the hero runs at the normal speed again.
+TEST_F(MoverReplay, TheSlowDownWearsOffAfterItsFrames) {
+    load(kit::kDemoMovers);
+    for (int n = 0; n < 400 && runSpeedFactor() != 153; ++n) step(n);
+    ASSERT_EQ(runSpeedFactor(), 153) << "the hero never took the slow-down pickup";
+    const jint left = game::ca().speedBoostParam;
+    ASSERT_GT(left, 0);
+    ASSERT_LE(left, 128);
+    for (jint k = 1; k < left; ++k) game::hero::updateHero(hero);
+    EXPECT_EQ(runSpeedFactor(), 153) << "one frame before its end";
+    game::hero::updateHero(hero);
+    EXPECT_EQ(runSpeedFactor(), 256) << "at its end";
+    EXPECT_EQ(game::ca().speedBoostParam, 0);
 }
 
 TEST_F(MoverReplay, ThrownTypesLiveTheirLifeInTheLevelAndLeave) {

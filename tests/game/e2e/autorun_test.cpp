@@ -113,7 +113,7 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
     ASSERT_EQ(game::ca().runSpeedFactor, 256);
     const jint lives = game::getVariable(5);
 
-    int firstRun = -1, taken = -1, gone = -1;
+    int firstRun = -1, taken = -1, gone = -1, wornOff = -1;
     bool sawPickup = false;
     for (int i = 0; i < 1500 && game::cg().gameState != kLevelComplete; ++i) {
         drv.step();
@@ -128,7 +128,8 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
         ASSERT_LE(std::abs(dx), 400) << "step " << n << ": hero x " << hero->posX << ", camera x " << game::cg().cameraX;
         ASSERT_LE(std::abs(dy), 240) << "step " << n << ": hero y " << hero->posY << ", camera y " << game::cg().cameraY;
         if (firstRun < 0 && game::ca().heroState == kRunState) firstRun = n;
-        // The run factor: 256 before the pickup, 460 from the step it is taken.
+        // The run factor: 256 before the pickup, 460 from the step it is
+        // taken while its frames last, then 256 again.
         cActor* pickup = activePickup();
         sawPickup = sawPickup || pickup;
         const jint factor = game::ca().runSpeedFactor;
@@ -146,7 +147,8 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
             EXPECT_TRUE(playsSound(drv.lastLines(), 22)) << "no pickup sound at step " << n;
             EXPECT_LT(std::abs(hero->posX - kit::kRunBoostX), 48) << "taken away from its place";
         } else {
-            ASSERT_EQ(factor, 460) << "step " << n;
+            if (wornOff < 0 && factor == 256) wornOff = n;
+            ASSERT_EQ(factor, wornOff < 0 ? 460 : 256) << "step " << n;
             if (gone < 0 && !pickup) gone = n;
             if (gone >= 0) {
                 EXPECT_EQ(pickup, nullptr) << "the pickup back in play at step " << n;
@@ -159,6 +161,10 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
     if (run.takesPickup) {
         ASSERT_GE(taken, 0) << "the pickup was never taken";
         EXPECT_GE(gone, taken);
+        // 128 frames of the hero's routine, the step it is taken in the
+        // first of them.
+        ASSERT_GE(wornOff, 0) << "the speed-up never wore off";
+        EXPECT_EQ(wornOff - taken, 127);
         // Gone from the pool, not only out of the active list.
         const std::string removal = " remove id=" + std::to_string(kit::kRunBoostId);
         bool removed = false;

@@ -1,13 +1,15 @@
-// A stage played by the screen-only player (player.h), refereed: the
-// player sees only the screen view and its keys reach the game a reaction
-// time later; the referee here reads the game to count the deaths, tell the
-// stage's end, and note what the play brought about.
+// A stage played by the screen-only player (player.h), or by the careless
+// player (careless.h), refereed: the player sees only the screen view and
+// its keys reach the game a reaction time later; the referee here reads the
+// game to count the deaths, tell the stage's end, and note what the play
+// brought about.
 #include "tests/game/e2e/bot.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -15,6 +17,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
 
+#include "tests/game/e2e/careless.h"
 #include "tests/game/e2e/missing_content.h"
 #include "tests/game/e2e/player.h"
 #include "tests/game/e2e/screenview.h"
@@ -37,7 +40,12 @@ const std::vector<int>& frameworkTypes() {
     return t;
 }
 
-PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
+namespace {
+
+// The play and its referee, whoever holds the keys: `makeThumb`(keys)
+// gives the thumb (see, liftAll, describe) once the stage is in place.
+template <class MakeThumb>
+PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     PlayResult r;
     r.stage = stage;
     MissingContent missing;
@@ -53,7 +61,8 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     }
     r.reserveLives = game::getVariable(5);
     KeyLine keys(kReactionSteps);
-    Player player(stage, seed, keys);
+    auto thumb = makeThumb(keys);
+    auto& player = *thumb;
     // BRAMBLE_PLAY_TRACE=N prints a line a step for stage N: what the
     // player saw near the hero and the rule that decided.
     const char* traceStage = std::getenv("BRAMBLE_PLAY_TRACE");
@@ -119,6 +128,18 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     r.missingContent = missing.lines();
     r.violations = d.violations();
     return r;
+}
+
+}  // namespace
+
+PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
+    return play(stage, seed, maxSteps, [&](KeyLine& keys) { return std::make_unique<Player>(stage, seed, keys); });
+}
+
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing) {
+    const CarelessWay way = lapsing ? CarelessWay::Lapsing : CarelessWay::Runner;
+    return play(stage, seed, maxSteps,
+                [&](KeyLine& keys) { return std::make_unique<CarelessThumb>(stage, seed, keys, way); });
 }
 
 }  // namespace e2e

@@ -46,6 +46,9 @@ struct PlayResult {
 // Plays stage `stage` with the game and the player's few random choices
 // seeded by `seed`.
 PlayResult playStage(int stage, uint32_t seed, int maxSteps);
+// The same stage under the careless player (careless.h), the runner or
+// the lapsing player, refereed the same way.
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing);
 
 // The types the actor framework's update dispatches itself, before the
 // behaviour table.

@@ -31,9 +31,7 @@ inline constexpr ExpectedEffect kExpectedEffects[] = {
     {16, "hurt|took|guarded", "the falling burst hits the hero", nullptr},
     {17, "spawn:46", "the carrier drops what it carries", nullptr},
     {18, "ai:11", "the dropped thing lands and breaks (or breaks on the hero)", nullptr},
-    {21, "anim:3", "the waypoint boss plays its throw series",
-     "its throw makes template 197, which the game's template table does not hold (template 3013 only when "
-     "the level's drop chance, which nothing sets, is above 0): a throw makes no actor"},
+    {21, "spawn:197", "the waypoint boss's throw series throws", nullptr},
     {21, "spawn:3013", "the waypoint boss drops its rain from above", nullptr},
     {24, "spawn:38", "the anchor boss throws", nullptr},
     {24, "hurt", "the anchor boss's strike (or body) hurts the hero", nullptr},

@@ -458,6 +458,22 @@ struct Player::Impl {
             else tap(kFire);
             return;
         }
+        // A switch on the floor ahead: the player stops short of it and
+        // jumps at it, to stomp on it (once).
+        for (const Thing& t : things_) {
+            if (t.kind != Kind::Switch || !grounded_ || std::abs(t.dy) > 40 || tried_.count(t.d->id)) continue;
+            if (t.dx * dir_ < 40 || t.dx * dir_ > 240 || hazardAhead_ || foe_) continue;
+            rule_ = "switch";
+            if (!walkTo(t.d->x - dir_ * 80, 24)) return;
+            if (std::abs(heroVx_) > 0) {
+                release();
+                return;
+            }
+            tried_.insert(t.d->id);
+            switchJumped_ = t.d->id;
+            jump(dir_, 8);
+            return;
+        }
         // The special move, tried once a stage when nothing is about.
         if (!specialDone_ && grounded_ && pose_ == Pose::Stand && !foe_ && !boss_ && !hazardAhead_ && now_ > 200) {
             tap(kSpecial);
@@ -566,13 +582,22 @@ struct Player::Impl {
         case Pose::Shake:
             strike();
             return true;
+        case Pose::Jump:
         case Pose::Fall:
-            // Falling onto a foe (a figure or a beetle): a stomp.
+            // Falling onto a foe (a figure or a beetle): a stomp. Nearing
+            // the switch it jumped at: a stomp, rising or falling, that
+            // comes down on it a reaction time later.
             for (const Thing& t : things_) {
                 const bool foe = (t.kind == Kind::Figure && !bossBuild(t.d->box)) || t.kind == Kind::Beetle ||
                                  t.kind == Kind::SmallBeetle;
-                if (foe && std::abs(t.dx) < 50 && t.dy > 20 && t.dy < 200) {
+                if (foe && pose_ == Pose::Fall && std::abs(t.dx) < 50 && t.dy > 20 && t.dy < 200) {
                     hold(kDown, 4);
+                    return true;
+                }
+                if (t.kind == Kind::Switch && t.d->id == switchJumped_ && t.dx * dir_ > 10 && t.dx * dir_ < 70 &&
+                    t.dy > 20 && t.dy < 200) {
+                    switchJumped_ = 0;
+                    hold(kDown, 6);
                     return true;
                 }
             }
@@ -1204,6 +1229,7 @@ struct Player::Impl {
     int nudgeWait_ = 0, openRound_ = 0, strikeFor_ = -1, caughtAt_ = -100;
     int hangFor_ = 0, towedFor_ = 0, seatedFor_ = 0, chainWait_ = 0, launcherAngle_ = -1, steepest_ = 360;
     std::set<uintptr_t> ridden_, tried_;
+    uintptr_t switchJumped_ = 0;  // the switch the last jump was aimed at
     std::map<uintptr_t, int> catchTries_;
     const char* rule_ = "";
 };

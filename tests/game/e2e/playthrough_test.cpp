@@ -1,6 +1,7 @@
-// The demo played whole by the screen-only player (bot.h, player.h): over
-// the play-through of every stage, seen by an effect watcher apart from the
-// player, every actor type does what it exists for, the hero enters every
+// The demo played whole by the screen-only player (bot.h, player.h), and
+// by the careless player (careless.h) for the touches a good player avoids:
+// over the play-through of every stage, seen by an effect watcher apart from
+// the player, every actor type does what it exists for, the hero enters every
 // state a level can offer, the game's rarer moments happen, and no log
 // line tells of content the demo lacks; a stage's opening
 // gives the player time to move; stage 0's first ramp and stage 8's rush.
@@ -56,6 +57,34 @@ std::vector<int> stages() {
 std::map<int, e2e::EffectWatcher::Facts>& effectsSeen() {
     static std::map<int, e2e::EffectWatcher::Facts> seen;
     return seen;
+}
+
+// What the actors did in each stage under the careless player
+// (careless.h): the touches a player who keeps clear of things never takes.
+std::map<int, e2e::EffectWatcher::Facts>& carelessEffectsSeen() {
+    static std::map<int, e2e::EffectWatcher::Facts> seen;
+    return seen;
+}
+
+// Each stage is also played carelessly, once per run of the program: once
+// by the runner and three times by the lapsing player, each play from the
+// stage's start to its end, a game over or the step bound.
+constexpr int kCarelessPlays = 4, kCarelessSteps = 6000;
+void playedCarelessly(int stage) {
+    if (carelessEffectsSeen().count(stage)) return;
+    e2e::EffectWatcher watching(stage);
+    int finished = 0, steps = 0, lives = 0;
+    for (int k = 1; k <= kCarelessPlays; ++k) {
+        const e2e::PlayResult r =
+            e2e::playStageCarelessly(stage, seed() + static_cast<uint32_t>(k), kCarelessSteps, k > 1);
+        finished += r.finished;
+        steps += r.steps;
+        lives += r.livesLost;
+        for (const std::string& v : r.violations) ADD_FAILURE() << "stage " << stage << " (careless): " << v;
+    }
+    carelessEffectsSeen()[stage] = watching.facts();
+    std::printf("stage %d, careless: %d of %d plays finished, %d steps, %d lives lost\n", stage, finished,
+                kCarelessPlays, steps, lives);
 }
 
 // Each stage is played once per run of the program; the coverage tests
@@ -157,30 +186,21 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{4, "cellbroken"},
-     "the player jumps the wall: no roll or stomp of its reaches the wall's cells"},
-    {{8, "rider"}, "the platforms that move run above the walking line (stage 0's path platform): the player passes under"},
-    {{14, "hurt|took|guarded"}, "the screen-only player keeps clear of the thrower's throws"},
-    {{24, "hurt"}, "the player keeps out of the strike's reach (its wind-up shows it coming)"},
-    {{32, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
-    {{40, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
-    {{46, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
+    {{8, "rider"},
+     "the platforms that move run above the walking line (stage 0's path platform): a walking hero passes under"},
     {{59, "speed"},
-     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): the project's "
-     "player runs under it"},
-    {{62, "ai:6"}, "it fires when stomped (the hero in its stomp state on it); the player jumps over it"},
-    {{63, "hurt"}, "the screen-only player jumps the path platform as it comes (it rests and moves on the walking line, solid); a hero that walks into it is hurt"},
+     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): a running "
+     "hero passes under it"},
+    {{63, "hurt"},
+     "it rests and moves on the walking line, solid: the screen-only player jumps it as it comes, and no careless "
+     "play has walked into it yet"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{78, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
     {{79, "knockback|hurt"}, "its strike box (animation 12) hangs over the way: a walking hero passes under it"},
-    {{84, "hurt|took|guarded"}, "the screen-only player keeps clear of the walker's shots and the fly-by's drops"},
-    {{85, "hurt|took|guarded"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
+    {{85, "hurt|took|guarded"},
+     "the screen-only player keeps clear of its drops, and no careless play has stood under one yet"},
     {{87, "hurt"}, "it hangs over the way: a walking hero passes under it"},
-    {{89, "hurt"}, "the screen-only player jumps the timed hazard on its way, as the stage's key run does; a hero that walks into it while it is live is hurt"},
-    {{91, "hurt"}, "the screen-only player keeps clear of it (it jumps the hazards); a hero that walks into it is hurt"},
-    {{97, "hurt"}, "the screen-only player keeps out of its blows' reach (their wind-ups show them coming)"},
     {{101, "turned"},
      "it turns only while its spin lasts, and the spin comes from a rider of a platform hanging from it (which no "
      "stage hangs there)"},
@@ -189,14 +209,22 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
 // Every actor type with a routine (the behaviour table's and the
 // framework's own) does in play what it exists for: the effect table
 // (effect_table.h) names, per type, the fact that shows it, and the effect
-// watcher sees it in some stage's play. A type the table does not name
-// fails too: a routine added needs its effect named.
+// watcher sees it in some stage's play, the screen-only player's or the
+// careless player's. A type the table does not name fails too: a routine
+// added needs its effect named.
 TEST(PlayThroughCoverage, EveryRoutineDoesWhatItExistsFor) {
-    e2e::EffectWatcher::Facts facts;
-    for (int stage : stages()) played(stage);
-    for (const auto& [stage, f] : effectsSeen())
-        for (const auto& [type, byFact] : f)
-            for (const auto& [fact, ss] : byFact) facts[type][fact].insert(ss.begin(), ss.end());
+    e2e::EffectWatcher::Facts facts, good;
+    for (int stage : stages()) {
+        played(stage);
+        playedCarelessly(stage);
+    }
+    for (const auto* seen : {&effectsSeen(), &carelessEffectsSeen()})
+        for (const auto& [stage, f] : *seen)
+            for (const auto& [type, byFact] : f)
+                for (const auto& [fact, ss] : byFact) {
+                    facts[type][fact].insert(ss.begin(), ss.end());
+                    if (seen == &effectsSeen()) good[type][fact].insert(ss.begin(), ss.end());
+                }
     auto stagesOf = [&](int type, const std::string& fact) {
         std::set<int> out;
         auto t = facts.find(type);
@@ -226,8 +254,17 @@ TEST(PlayThroughCoverage, EveryRoutineDoesWhatItExistsFor) {
             where.insert(s.begin(), s.end());
         }
         shown += !where.empty();
+        bool byGood = false;
+        if (auto t = good.find(e.type); t != good.end())
+            for (std::string rest = e.facts; !rest.empty() && !byGood;) {
+                const size_t bar = rest.find('|');
+                byGood = t->second.count(rest.substr(0, bar)) > 0;
+                rest = bar == std::string::npos ? "" : rest.substr(bar + 1);
+            }
         table += "  " + std::to_string(e.type) + ": " + e.what + " -> " +
-                 (where.empty() ? std::string("not seen") : seenAs + " in stage " + testing::PrintToString(where)) + "\n";
+                 (where.empty() ? std::string("not seen")
+                                : seenAs + " in stage " + testing::PrintToString(where) + (byGood ? "" : " (careless)")) +
+                 "\n";
         auto known = kEffectsNotYetSeen.find({e.type, e.facts});
         if (known != kEffectsNotYetSeen.end()) {
             EXPECT_TRUE(where.empty()) << "type " << e.type << " (" << e.what << ") is seen now: take it off the list ("

@@ -2,17 +2,25 @@
 // a hop onto a ramp's top beside a block (the ramp-block fixture: the
 // ramp ends a slope step below the block's top), then a walk right, once
 // dropped the hero into the block; standing up under stage 1's crate once
-// pushed it into the floor; and seeded random play of every stage never
-// finds the hero's box inside a wall.
+// pushed it into the floor; a roll meets stage 1's wall cell by cell (the
+// first touch of a tile block's cell is the block's to decide); and seeded
+// random play of every stage never finds the hero's box inside a wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/behaviour/blocks.h"
+#include "game/data/statics.h"
+#include "game/world/hero/state.h"
 #include "tests/support/stepdriver.h"
+#include "tools/kit/demo_blocks.h"
 #include "tools/kit/demo_game.h"
 
 namespace {
@@ -79,6 +87,42 @@ TEST(TileSweep, StandingUpUnderTheCrateOfStageOneStaysOutOfTheFloor) {
     ASSERT_TRUE(run.ok) << run.error;
     const std::vector<std::string> walls = wallViolations(run);
     EXPECT_TRUE(walls.empty()) << walls.size() << " steps with the hero in a wall, first: " << walls.front();
+}
+
+// Stage 1's wall (hit bit 1: an attacking hero below a cell's middle breaks
+// it) stands 79 px ahead of the hero's start. A roll from there is the
+// hero's first touch of any tile block: the block's cells decide it, so the
+// wall's two cells break and the roll goes on through where they stood.
+TEST(TileSweep, ARollFromTheStartOfStageOneBreaksThroughItsWall) {
+    constexpr int32_t kRollRight = '9';
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:1";
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    cActor* wall = nullptr;
+    int rollFrom = -1, furthest = 0;
+    for (int i = 0; i < 200; ++i) {
+        d.step();
+        cActor* h = game::cg().hero;
+        if (!h || game::cg().gameState != 14) continue;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == 4 && a->subtype == kit::kDemoWallSubtype) wall = a;
+        if (rollFrom < 0 && i >= 60) {
+            ASSERT_TRUE(wall) << "no wall in stage 1";
+            ASSERT_LT(h->posX + 17, wall->box->data()[0] - 60) << "the hero starts too near the wall to roll";
+            d.keyDown(kRollRight);
+            rollFrom = i;
+        }
+        if (rollFrom >= 0 && i == rollFrom + 10) d.keyUp(kRollRight);
+        if (rollFrom >= 0) furthest = std::max<int>(furthest, h->posX);
+    }
+    ASSERT_TRUE(wall);
+    for (int row : {0, 1})
+        EXPECT_NE(game::behaviour::tileBlockCell(wall, 0, row), game::behaviour::kCellIntact) << "cell row " << row;
+    EXPECT_GT(furthest - 17, wall->box->data()[2]) << "the roll stopped at the wall";
+    EXPECT_TRUE(d.violations().empty()) << d.violations().front();
 }
 
 // Random touches keep out of the pause corner, so that the runs play.
