@@ -48,6 +48,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettleTime = std::chrono::milliseconds(250);
 // A visible window whose connection cannot be waited on looks this often.
 constexpr auto kUnwatchedPoll = std::chrono::milliseconds(10);
+// SDL tells its event watchers of a pushed event before the event is in its
+// queue: a wait woken by the watcher may pump before it arrives. For this
+// long after such a push, until a pump takes an event, the wait looks again
+// every kPushLook instead of blocking.
+constexpr auto kPushArrival = std::chrono::milliseconds(100);
+constexpr int kPushLookMs = 1;
 
 struct Request {
   enum class State { Pending, Running, Done, Dropped };
@@ -199,6 +205,9 @@ struct Window::Impl {
   // input focus changed (SDL hands that on only a while after it arrived).
   x11::Connection x;
   std::optional<std::chrono::steady_clock::time_point> settleBy;
+  // Under mutex: when another thread last pushed an SDL event that no pump
+  // has taken yet (see kPushArrival).
+  std::optional<std::chrono::steady_clock::time_point> pushSeenAt;
   std::atomic<bool> displayLost{false};  // no SDL or X call any more
 
   // Window state (written on the window thread, read anywhere).
@@ -425,6 +434,7 @@ int SDLCALL onSdlEventPushed(void* userdata, SDL_Event*) {
   bool wake;
   {
     std::lock_guard<std::mutex> lock(d->mutex);
+    d->pushSeenAt = Clock::now();
     wake = d->signalLocked();
   }
   if (wake) d->wakeUp();
@@ -624,7 +634,9 @@ void Window::pumpSdlEvents() {
     const ScreenPoint p = screenPointFromHost(x, y, ww, wh, settings_.width, settings_.height, settings_.turned);
     return packPointer(p.x, p.y);
   };
+  bool took = false;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    took = true;
     switch (e.type) {
       case SDL_QUIT:
         post(msg::Close, 0, 0);
@@ -703,6 +715,10 @@ void Window::pumpSdlEvents() {
       default:
         break;
     }
+  }
+  if (took) {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.pushSeenAt.reset();
   }
   if (d.redrawPending) serviceCrossThreadWork();
 }
@@ -819,13 +835,21 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
       for (int fd : *alsoWatch)
         if (fd >= 0 && count < std::size(fds)) fds[count++] = pollfd{fd, POLLIN, 0};
     }
+    bool pushOwed = false;
     {
       std::lock_guard<std::mutex> lock(d.mutex);
       if (d.hasCrossThreadWork() || (forMessages && messageWaits())) continue;
+      if (forMessages && d.pushSeenAt) {
+        if (now - *d.pushSeenAt < kPushArrival)
+          pushOwed = true;
+        else
+          d.pushSeenAt.reset();  // it never came (a full queue drops it)
+      }
       d.waiting = true;
     }
     int waitMs = -1;
     if (until) waitMs = int(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count()));
+    if (pushOwed && (waitMs < 0 || waitMs > kPushLookMs)) waitMs = kPushLookMs;
     const int ready = ::poll(fds, count, waitMs);
     {
       std::lock_guard<std::mutex> lock(d.mutex);

@@ -566,6 +566,32 @@ TEST_F(WindowTest, WaitForMessagesBlocksUntilSomethingComesForTheLoop) {
   window->destroy();
 }
 
+// SDL tells its event watchers of a pushed event before the event is in its
+// queue, so a wait woken then may pump too early and sleep on with the event
+// queued: a key pushed at any moment around the wait's start still ends it
+// (rounds of pushes at once and after a few yields). A wait that runs to its
+// minute fails the test; the 5 s bound is its hang guard.
+TEST_F(WindowTest, AnSdlEventPushedAtAnyMomentEndsTheWait) {
+  auto window = make();
+  ASSERT_TRUE(window);
+  pump(*window);
+  for (int round = 0; round < 300; ++round) {
+    std::thread other([round] {
+      for (int i = 0; i < round % 7 * 20; ++i) std::this_thread::yield();
+      pushKey(SDL_KEYDOWN, SDLK_LEFT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(window->waitForMessages(60000, {}));
+    other.join();
+    pump(*window);
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+      ADD_FAILURE() << "round " << round << ": the pushed key did not end the wait";
+      break;
+    }
+  }
+  window->destroy();
+}
+
 TEST_F(WindowTest, MessageOnlyWindowQueuesWithoutSdl) {
   auto window = make(0, 0, false);
   ASSERT_TRUE(window);
