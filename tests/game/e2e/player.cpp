@@ -212,6 +212,10 @@ struct Player::Impl {
 
     // --- seeing --------------------------------------------------------------
     void see(const ScreenView& v) {
+        // What look() made of the last frame points into it: dropped with
+        // it, so that a frame without the hero leaves nothing stale.
+        things_.clear();
+        boss_ = nullptr;
         previous_ = std::move(current_);
         current_ = v;
         now_ = v.step;
