@@ -448,17 +448,23 @@ void charMapSpecials(Collector& c, const FileLayout& l) {
     c.add("group=pairs-missing", std::move(cut));
 }
 
-void randomFlips(Collector& c, const DamageOptions& opt) {
-    const Bytes& o = c.original();
-    if (o.empty()) return;
-    uint64_t state = opt.seed;
-    auto next = [&]() {  // splitmix64
+// The damage's own random numbers (splitmix64): the same seed gives the
+// same damage on every machine.
+struct SplitMix64 {
+    uint64_t state;
+    uint64_t operator()() {
         state += 0x9E3779B97F4A7C15ull;
         uint64_t z = state;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
-    };
+    }
+};
+
+void randomFlips(Collector& c, const DamageOptions& opt) {
+    const Bytes& o = c.original();
+    if (o.empty()) return;
+    SplitMix64 next{opt.seed};
     for (size_t v = 0; v < opt.randomFlips; ++v) {
         Bytes b = o;
         size_t flips = 1 + next() % 3;
@@ -532,14 +538,7 @@ std::vector<DamagedRecordStore> damageRecordStore(const RecordStoreContents& val
     }
     index.lastRecordId = std::max(index.lastRecordId, valid.lastRecordId);
     const Bytes sound = encodeRecordIndex(index);
-    uint64_t state = opt.seed ^ 0x73746f7265ull;
-    auto next = [&]() {  // splitmix64
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    SplitMix64 next{opt.seed ^ 0x73746f7265ull};
     auto randomBytes = [&](size_t n) {
         Bytes b(n);
         for (uint8_t& v : b) v = static_cast<uint8_t>(next());
