@@ -33,9 +33,12 @@ play: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target play
 
 # The sanitizer and stress builds build what ctest runs (the target
-# `tests`): no benchmark, no fuzz seeder, no tool no test runs.
+# `tests`): no benchmark, no fuzz seeder, no tool no test runs. The
+# sanitizer build is a debug build (assertions on) at -O1: the sanitizers
+# keep every check, and the suite runs in well under half of -O0's time.
+ASAN_OPT  := "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g"
 $(ASAN)/build.ninja:
-	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBRAMBLE_SANITIZE=ON -DBRAMBLE_BENCH=OFF $(LINES)
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(ASAN_OPT) -DBRAMBLE_SANITIZE=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS) --target tests

@@ -167,7 +167,10 @@ void readHeader(const std::string& name, const std::string& raw, Headers& h) {
             joined += text[i];
         }
     }
-    static const std::regex define(R"(#define\s+(\w+)\(X\)([^\n]*))");
+    // The head alone: a list's body runs to the end of its joined line, which
+    // can be thousands of characters, and std::regex recurses once per
+    // character it matches (deep enough to end a sanitizer build's stack).
+    static const std::regex define(R"(#define\s+(\w+)\(X\))");
     static const std::regex row(R"(\bX\(\s*([^,()]+?(?:<[^>]*>)?)\s*,\s*(\w+)\s*\))");
     static const std::regex include(R"(\b([A-Z][A-Z0-9_]*)\(X\))");
     static const std::regex block(R"(\bBRAMBLE_STATICS\(\s*(\w+)\s*,\s*(\w+)\s*\))");
@@ -177,7 +180,7 @@ void readHeader(const std::string& name, const std::string& raw, Headers& h) {
         if (std::regex_search(line, m, define)) {
             FieldList& l = h.lists[m[1]];
             l.file = name;
-            const std::string body = m[2];
+            const std::string body = m.suffix();
             for (std::sregex_iterator it(body.begin(), body.end(), row), e; it != e; ++it)
                 l.fields.push_back((*it)[2]);
             for (std::sregex_iterator it(body.begin(), body.end(), include), e; it != e; ++it)
