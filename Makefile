@@ -53,8 +53,11 @@ $(STRESS)/build.ninja:
 stress: deps $(STRESS)/build.ninja
 	cmake --build $(STRESS) -j $(JOBS) --target tests
 
+# The fuzzers' build is at -O1, as libFuzzer's documentation builds its
+# examples: the instrumented tree compiles in less time than at -O2.
+FUZZ_OPT  := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
 $(FUZZ)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_OPT) -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 FUZZ_SECONDS ?= 10
 FUZZ_ONLY    ?= .

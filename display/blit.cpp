@@ -39,8 +39,44 @@ BRAMBLE_VECTOR_CLONES void keyForward(uint16_t* d, const uint16_t* s, int n) {
 BRAMBLE_VECTOR_CLONES void keyReverse(uint16_t* d, const uint16_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = keyPixel(d[i], s[n - 1 - i]);
 }
+// blendPixel on the lanes of one vector (8 or 16 pixels) at d and s.
+// Memory in and out, no vector by value: it is inlined into each clone,
+// whose vector registers differ.
+template <class V, class Vs>
+__attribute__((always_inline)) inline void blendLanes(uint16_t* dst, const uint16_t* src) {
+    V d, s;
+    std::memcpy(&d, dst, sizeof d);
+    std::memcpy(&s, src, sizeof s);
+    // Sums and products wrap in unsigned lanes (the bits of the signed
+    // ones); only the shift of the weighted difference is signed.
+    const V w = (s >> 12) * 17;
+    const V dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+    const V sr = ((s >> 8) & 15) << 1, sg = ((s >> 4) & 15) << 2, sb = (s & 15) << 1;
+    const V r = dr + reinterpret_cast<V>(reinterpret_cast<Vs>((sr - dr) * w) >> 8);
+    const V g = dg + reinterpret_cast<V>(reinterpret_cast<Vs>((sg - dg) * w) >> 8);
+    const V b = db + reinterpret_cast<V>(reinterpret_cast<Vs>((sb - db) * w) >> 8);
+    d = r << 11 | g << 5 | b;
+    std::memcpy(dst, &d, sizeof d);
+}
+using V16 = uint16_t __attribute__((vector_size(32)));
+using V16s = int16_t __attribute__((vector_size(32)));
+
+// Rows that overlap (an image drawn onto itself) keep the pixel order.
+inline bool rowsOverlap(const uint16_t* d, const uint16_t* s, int n) {
+    const auto to = reinterpret_cast<uintptr_t>(d), from = reinterpret_cast<uintptr_t>(s);
+    const size_t bytes = static_cast<size_t>(n) * 2;
+    return to < from + bytes && from < to + bytes;
+}
+
+// The widest blend of a frame (the translucent on-screen controls) in
+// explicit 16-pixel vectors: the compiler vectorises the plain loop only
+// when nothing instruments it, and a sanitizer build then checks each
+// vector once instead of each pixel three times.
 BRAMBLE_VECTOR_CLONES void blendForward(uint16_t* d, const uint16_t* s, int n) {
-    for (int i = 0; i < n; ++i) d[i] = blendPixel(d[i], s[i]);
+    int i = 0;
+    if (!rowsOverlap(d, s, n))
+        for (; i + 16 <= n; i += 16) blendLanes<V16, V16s>(d + i, s + i);
+    for (; i < n; ++i) d[i] = blendPixel(d[i], s[i]);
 }
 BRAMBLE_VECTOR_CLONES void blendReverse(uint16_t* d, const uint16_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = blendPixel(d[i], s[n - 1 - i]);
@@ -79,7 +115,12 @@ inline void transpose8(V8 r[8]) {
 
 struct CopyOp {
     static uint16_t apply(uint16_t, uint16_t s) { return s; }
-    static void forward(uint16_t* d, const uint16_t* s, int n) { std::memmove(d, s, static_cast<size_t>(n) * 2); }
+    static void forward(uint16_t* d, const uint16_t* s, int n) {
+        // Rows of two images never overlap; an image drawn onto itself may.
+        const size_t bytes = static_cast<size_t>(n) * 2;
+        if (rowsOverlap(d, s, n)) std::memmove(d, s, bytes);
+        else std::memcpy(d, s, bytes);
+    }
     static void reverse(uint16_t* d, const uint16_t* s, int n) { copyReverse(d, s, n); }
     static void apply8(uint16_t* d, V8 s) { store8(d, s); }
 };
@@ -98,16 +139,9 @@ struct BlendOp {
     static void forward(uint16_t* d, const uint16_t* s, int n) { blendForward(d, s, n); }
     static void reverse(uint16_t* d, const uint16_t* s, int n) { blendReverse(d, s, n); }
     static void apply8(uint16_t* d, V8 s) {  // blendPixel on eight lanes
-        const V8 dv = load8(d);
-        const V8s w = reinterpret_cast<V8s>((s >> 12) * 17);
-        const V8s dr = reinterpret_cast<V8s>(dv >> 11), dg = reinterpret_cast<V8s>((dv >> 5) & 63),
-                  db = reinterpret_cast<V8s>(dv & 31);
-        const V8s sr = reinterpret_cast<V8s>(((s >> 8) & 15) << 1), sg = reinterpret_cast<V8s>(((s >> 4) & 15) << 2),
-                  sb = reinterpret_cast<V8s>((s & 15) << 1);
-        const V8 r = reinterpret_cast<V8>(dr + (((sr - dr) * w) >> 8));
-        const V8 g = reinterpret_cast<V8>(dg + (((sg - dg) * w) >> 8));
-        const V8 b = reinterpret_cast<V8>(db + (((sb - db) * w) >> 8));
-        store8(d, r << 11 | g << 5 | b);
+        uint16_t lanes[8];
+        store8(lanes, s);
+        blendLanes<V8, V8s>(d, lanes);
     }
 };
 
