@@ -1,5 +1,6 @@
-// Window, message queue, cross-thread delivery and presenting over SDL2.
-// Invariants: SDL is called only on the window thread; the queue, the sent
+// Window, message queue, cross-thread delivery and presenting over SDL2
+// (and, for software frames on X, images shared with the X server).
+// Invariants: SDL and the shared images are used only on the window thread; the queue, the sent
 // requests, the pending-frame flag and the wake-up state are guarded by
 // Impl::mutex; the staged frame, the frame numbers and the swap of the shown
 // frame by Impl::frameMutex (the shown frame's pixels are only read off the

@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -56,6 +58,33 @@ class Trap {
 
  private:
   std::lock_guard<std::mutex> lock_;
+};
+
+// A write to a server that is gone raises SIGPIPE on the writing thread,
+// which would end the process before Xlib tells of the loss (and the
+// program ends in order): held back while requests are sent, and taken
+// when it came.
+class HeldBrokenPipe {
+ public:
+  HeldBrokenPipe() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  ~HeldBrokenPipe() {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+  HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t before_;
 };
 
 std::string errorText(Display* display, int code) {
@@ -196,6 +225,7 @@ SharedImages::~SharedImages() {
   Connection& c = *x_;
   if (c.display) {
     Trap trap(c.display);
+    HeldBrokenPipe held;
     for (Connection::Image& image : c.images)
       if (image.attached) XShmDetach(c.display, &image.segment);
     if (c.gc) XFreeGC(c.display, c.gc);
@@ -242,15 +272,15 @@ bool SharedImages::drain() {
   return true;
 }
 
-bool SharedImages::acquire(Target& target, int avoid) {
+bool SharedImages::acquire(Target& target, int prefer) {
   Connection& c = *x_;
   if (!c.display || !error_.empty()) return fail("the images are gone");
   Trap trap(c.display);
   auto pick = [&]() -> int {
-    int chosen = -1;
+    if (prefer >= 0 && prefer < kImages && c.images[prefer].pending == 0) return prefer;
     for (int i = 0; i < kImages; ++i)
-      if (c.images[i].pending == 0 && (chosen < 0 || chosen == avoid)) chosen = i;
-    return chosen;
+      if (c.images[i].pending == 0) return i;
+    return -1;
   };
   if (!drain()) return false;
   int index = pick();
@@ -279,7 +309,10 @@ bool SharedImages::put(int index, int x, int y, int w, int h) {
   Connection::Image& image = c.images[index];
   XShmPutImage(c.display, c.window, c.gc, image.image, x, y, x, y, unsigned(w), unsigned(h), True);
   ++image.pending;
-  XFlush(c.display);
+  {
+    HeldBrokenPipe held;
+    XFlush(c.display);
+  }
   if (g_trappedError) return fail(errorText(c.display, g_trappedError));
   return true;
 }

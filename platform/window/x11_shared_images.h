@@ -50,11 +50,12 @@ class SharedImages {
     uint8_t* pixels = nullptr;  // height rows of width 32-bit pixels
     int pitch = 0;              // bytes a row
   };
-  // An image to draw into, other than `avoid` where the choice is free: one
-  // the server has finished reading. Waits for that when neither is free (a
-  // server slower than the frames); false after a few seconds without it,
-  // or on an X error (error() says which).
-  bool acquire(Target& target, int avoid);
+  // An image to draw into: one the server has finished reading, `prefer`
+  // (the one put last, which lacks the fewest rows) where it has. Waits for
+  // one when the server has read neither (a server slower than the frames);
+  // false after a few seconds without one, or on an X error (error() says
+  // which).
+  bool acquire(Target& target, int prefer);
   // Puts the rectangle (x, y, w, h) of image `index` at the same place in
   // the window and sends the request off. False on an X error.
   bool put(int index, int x, int y, int w, int h);
