@@ -1,11 +1,11 @@
 // Window, message queue, cross-thread delivery and presenting over SDL2
 // (and, for software frames on X, images shared with the X server).
-// Invariants: SDL and the shared images are used only on the window thread; the queue, the sent
-// requests, the pending-frame flag and the wake-up state are guarded by
-// Impl::mutex; the staged frame, the frame numbers and the swap of the shown
-// frame by Impl::frameMutex (the shown frame's pixels are only read off the
-// window thread); a sent request is run at most once, and never after its
-// sender gave up on it before it started.
+// Invariants: SDL and the shared images are used only on the window thread;
+// the queue, the sent requests, the pending-frame flag and the wake-up state
+// are guarded by Impl::mutex; the staged frame, the frame numbers and the
+// swap of the shown frame by Impl::frameMutex (the shown frame's pixels are
+// only read off the window thread); a sent request is run at most once, and
+// never after its sender gave up on it before it started.
 //
 // Waiting: the window thread blocks in poll() on its wake-up descriptor (an
 // eventfd other threads write when they hand it work while it waits), and,
