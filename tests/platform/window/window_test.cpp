@@ -1097,9 +1097,9 @@ int segmentsOf(pid_t pid) {
   return count;
 }
 
-// A window shown one to one and then scaled and back: frames keep their
-// pixels whichever route they take, and the memory shared with the server
-// is gone once the window is.
+// A window shown one to one, then frames faster than the server takes
+// them, then scaled and back: frames keep their pixels whichever route they
+// take, and the memory shared with the server is gone once the window is.
 TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
   unsetenv("BRAMBLE_X11_SHM");
   const int before = segmentsOf(::getpid());
@@ -1127,6 +1127,18 @@ TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
   ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
   EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
 
+  // Frames faster than the server takes them (both images then wait for
+  // it), each changing a band of its own: the window ends with the last.
+  for (int i = 0; i < 60; ++i) {
+    const int top = (i * 97) % 760, rows = 1 + (i * 13) % 40;
+    for (int y = top; y < top + rows; ++y)
+      for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] += uint16_t(0x0821 + i);
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), uint64_t(2 + i));
+  }
+  ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+  EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
+  EXPECT_EQ(window->presentsThroughSharedMemory(), shares);
+
   // Scaled: SDL's surface shows the frames meanwhile.
   SDL_SetWindowSize(SDL_GetWindowFromID(window->hostWindowId()), 240, 400);
   auto sizeIs = [&](int width, int height) {
@@ -1140,7 +1152,7 @@ TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
   };
   ASSERT_TRUE(sizeIs(240, 400));
   for (int y = 0; y < 100; ++y) frame[size_t(y) * 480 + 5] ^= 0x1234;
-  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 2u);
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 62u);
   ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
   EXPECT_EQ(rw, 240);
   XSync(outside.display, False);
@@ -1153,7 +1165,7 @@ TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
   SDL_SetWindowSize(SDL_GetWindowFromID(window->hostWindowId()), 480, 800);
   ASSERT_TRUE(sizeIs(480, 800));
   for (int y = 700; y < 720; ++y) frame[size_t(y) * 480 + 400] ^= 0x4321;
-  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 3u);
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 63u);
   ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
   EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
   EXPECT_EQ(window->presentsThroughSharedMemory(), shares);
