@@ -8,6 +8,7 @@
 // the browser command (a recording script named by BRAMBLE_BROWSER) gets
 // the link, and the program ends by itself.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <filesystem>
@@ -80,10 +81,34 @@ void promotion(jint message) {
     g_real[9](message);
 }
 
+// The game's clock for this run: a step is due as soon as the game thread
+// waits for it (the clock jumps to its time), so the program runs its ~180
+// steps to the link without resting a step's period each time. Every wait
+// still passes a safe point for the collector; a paused game rests as the
+// system clock's does.
+class HurriedClock final : public game::GameClock {
+public:
+    jlong now() override { return m_now.load(); }
+    void sleep(jint ms) override {
+        GameClock::sleep(1);
+        m_now.fetch_add(ms);
+    }
+    void waitUntil(jlong due) override {
+        GameClock::sleep(1);
+        jlong now = m_now.load();
+        while (now < due && !m_now.compare_exchange_weak(now, due)) {
+        }
+    }
+
+private:
+    std::atomic<jlong> m_now{1000000};
+};
+
 class GameWithShowcase : public ShellRun {
 protected:
     void SetUp() override {
         ShellRun::SetUp();
+        game::setGameClock(&clock);
         game::registerGameProgram();
         game::installShowcase();
         g_trace.clear();
@@ -105,6 +130,7 @@ protected:
         setenv("BRAMBLE_BROWSER", ("/bin/sh -c 'printf \"%s\\n\" \"$0\" >> " + record + "'").c_str(), 1);
     }
     void TearDown() override {
+        game::setGameClock(nullptr);
         for (jint i = 0; i < game::kStateSlots; ++i) game::setStateHandler(i, g_real[i]);
         unsetenv("BRAMBLE_BROWSER");
         setenv("BRAMBLE_MSGBOX_ANSWER", "1", 1);
@@ -158,6 +184,7 @@ protected:
         return text;
     }
 
+    HurriedClock clock;
     std::string record;
     std::atomic<bool> endedByItself{false};
     int exitCode = -1;
