@@ -1,9 +1,10 @@
-// Block heap: best fit over an address-ordered free list, split, coalesce,
-// and the two compaction strategies of the movable heap. Walks that can
-// cross a live thread buffer read size words through loadSize (acquire);
-// see heap.h for the buffer protocol.
+// Block heap: best fit over an address-ordered free list (answered by its
+// size index), split, coalesce, and the two compaction strategies of the
+// movable heap. Walks that can cross a live thread buffer read size words
+// through loadSize (acquire); see heap.h for the buffer protocol.
 #include "runtime/heap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@ inline int64_t loadSize(const char* b) {
 
 MemoryManager::MemoryManager(size_t size, bool movable)
     : m_movable(movable), m_header(movable ? 2 * kWord : kWord) {
-    m_size = size / kWord * kWord;
+    m_size = std::min<size_t>(size, UINT32_MAX) / kWord * kWord;
     if (m_size < kMinBlock) m_size = kMinBlock;
     m_base = static_cast<char*>(std::malloc(m_size));
     if (!m_base) throw std::bad_alloc();
@@ -46,6 +47,7 @@ MemoryManager::MemoryManager(size_t size, bool movable)
     m_head = m_tail = m_base;
     m_blockCount = 1;
     m_freeCount = 1;
+    indexAdd(m_base);
 }
 
 MemoryManager::~MemoryManager() { std::free(m_base); }
@@ -101,20 +103,37 @@ void* MemoryManager::alloc(size_t bytes) {
     return result;
 }
 
+// The index holds every free block once; its first key at or above
+// (need, offset 0) is the smallest block that holds need, the lowest
+// address among equals. (A free block never has size 0: the tiling keeps
+// every block at least kMinBlock.)
+uint64_t MemoryManager::indexKey(const char* block) const {
+    return static_cast<uint64_t>(mag(block) / kWord) << 32 | static_cast<uint64_t>(block - m_base) / kWord;
+}
+
+void MemoryManager::indexAdd(const char* block) { m_index.insert(indexKey(block)); }
+
+void MemoryManager::indexRemove(const char* block) { m_index.erase(indexKey(block)); }
+
+void MemoryManager::indexRekey(uint64_t oldKey, const char* block) {
+    auto node = m_index.extract(oldKey);
+    node.value() = indexKey(block);
+    m_index.insert(std::move(node));
+}
+
 char* MemoryManager::bestFit(size_t need, const char* exclude1, const char* exclude2) const {
-    char* best = nullptr;
-    size_t bestSize = 0;
-    for (char* b = m_head; b; b = nextFree(b)) {
-        size_t s = mag(b);
-        if (s == 0) break;
-        if (b == exclude1 || b == exclude2 || s < need) continue;
-        if (!best || s < bestSize) {
-            best = b;
-            bestSize = s;
-            if (s == need) break;
-        }
+    const uint64_t words = (need + kWord - 1) / kWord;
+    if (words > UINT32_MAX) return nullptr;
+    for (auto it = m_index.lower_bound(words << 32); it != m_index.end(); ++it) {
+        char* b = m_base + (*it & UINT32_MAX) * kWord;
+        if (b != exclude1 && b != exclude2) return b;
     }
-    return best;
+    return nullptr;
+}
+
+const char* MemoryManager::bestFitBlock(size_t need, const void* exclude1, const void* exclude2) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return bestFit(need, static_cast<const char*>(exclude1), static_cast<const char*>(exclude2));
 }
 
 void MemoryManager::unlink(char* b) {
@@ -145,12 +164,14 @@ void* MemoryManager::carve(char* block, size_t need) {
     const size_t size = mag(block);
     size_t taken;
     if (size - need <= m_header + kSplitSlack) {
+        indexRemove(block);
         unlink(block);
         taken = size;
         --m_freeCount;
     } else {
         char* rest = block + need;
         sizeWord(rest) = static_cast<int64_t>(size - need);
+        indexRekey(indexKey(block), rest);
         replaceInList(block, rest);
         taken = need;
         ++m_blockCount;
@@ -207,8 +228,14 @@ void MemoryManager::freeBlock(char* block) {
     }
     linkAfter(next ? prevFree(next) : m_tail, block);
 
+    // The index learns the merged block once: a neighbour that absorbs the
+    // block hands its entry on, one that is absorbed gives its entry up.
     char* prev = prevFree(block);
+    bool indexed = false;
+    uint64_t oldKey = 0;
     if (prev && prev + mag(prev) == block) {
+        indexed = true;
+        oldKey = indexKey(prev);
         sizeWord(prev) += static_cast<int64_t>(mag(block));
         unlink(block);
         --m_blockCount;
@@ -217,11 +244,19 @@ void MemoryManager::freeBlock(char* block) {
     }
     char* after = nextFree(block);
     if (after && block + mag(block) == after) {
+        if (indexed) {
+            indexRemove(after);
+        } else {
+            indexed = true;
+            oldKey = indexKey(after);
+        }
         sizeWord(block) += static_cast<int64_t>(mag(after));
         unlink(after);
         --m_blockCount;
         --m_freeCount;
     }
+    if (indexed) indexRekey(oldKey, block);
+    else indexAdd(block);
 }
 
 char* MemoryManager::takeBuffer(size_t bytes, size_t& taken) {
@@ -262,9 +297,7 @@ void** MemoryManager::ownerSlot(const void* user) const {
 
 size_t MemoryManager::largestFreeBlock() const {
     std::lock_guard<std::mutex> lock(m_lock);
-    size_t best = 0;
-    for (char* b = m_head; b; b = nextFree(b)) best = mag(b) > best ? mag(b) : best;
-    return best;
+    return m_index.empty() ? 0 : (*m_index.rbegin() >> 32) * kWord;
 }
 
 // --- compaction -----------------------------------------------------------
@@ -389,6 +422,11 @@ bool MemoryManager::checkConsistency() const {
                 logPrintf("heap check: broken back link at offset %td", b - m_base);
                 return false;
             }
+            const uint64_t key = static_cast<uint64_t>(size / kWord) << 32 | static_cast<uint64_t>(b - m_base) / kWord;
+            if (!m_index.contains(key)) {
+                logPrintf("heap check: free block at offset %td missing from the size index", b - m_base);
+                return false;
+            }
             lastFree = b;
             expectFree = nextFree(b);
             ++frees;
@@ -400,10 +438,10 @@ bool MemoryManager::checkConsistency() const {
         b += size;
     }
     bool ok = blocks == m_blockCount && frees == m_freeCount && used == m_inUse && expectFree == nullptr &&
-              lastFree == m_tail;
+              lastFree == m_tail && m_index.size() == frees;
     if (!ok) {
-        logPrintf("heap check: counters blocks %zu/%zu free %zu/%zu used %zu/%zu", blocks, m_blockCount, frees,
-                  m_freeCount, used, m_inUse);
+        logPrintf("heap check: counters blocks %zu/%zu free %zu/%zu used %zu/%zu indexed %zu", blocks, m_blockCount,
+                  frees, m_freeCount, used, m_inUse, m_index.size());
     }
     return ok;
 }

@@ -22,15 +22,25 @@
 // under the lock on blocks no buffer holds, on the caller's own blocks, or
 // while the other threads are stopped.
 //
+// Best fit goes through a size index beside the free list: every free
+// block, keyed by (size, address), in an ordered set whose nodes live in
+// the C heap (never in a block heap). Among the blocks of at least the
+// requested size the index answers the smallest, the lowest address among
+// equals: the very block a walk of the address-ordered list picks (first
+// found among equals, an exact fit ending the walk). The list stays the
+// owner of order and coalescing; the index changes with it under the lock.
+//
 // All sizes are in bytes and multiples of the machine word; user pointers
-// are word aligned.
+// are word aligned. A heap is at most 4 GB (a 32-bit size).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <mutex>
+#include <set>
 
 class MemoryManager {
 public:
@@ -113,8 +123,14 @@ public:
     }
     void returnBuffer(char* cur, char* end, size_t added);
 
+    // The free block (its header's address) best fit picks for need bytes
+    // (block size, header included), leaving out up to two blocks as the
+    // compactions do; null when none fits. What an allocation of need
+    // would take, without taking it.
+    const char* bestFitBlock(size_t need, const void* exclude1 = nullptr, const void* exclude2 = nullptr) const;
+
     // Walks every block and the free list; false (and a log line) when the
-    // tiling, the counters or the list order are broken. The block count is
+    // tiling, the counters, the list order or the size index are broken. The block count is
     // exact only while no thread buffer is out (a collection returns them).
     // Bytes in use count a buffer's unused remainder until it is returned.
     bool checkConsistency() const;
@@ -138,6 +154,13 @@ private:
     void* compactBySlidingLocked(size_t need);
     void* allocLocked(size_t need);
     void logShortage(size_t need) const;
+    // Size index keys: size and offset in words, size in the high half.
+    uint64_t indexKey(const char* block) const;
+    void indexAdd(const char* block);
+    void indexRemove(const char* block);
+    // Gives the entry under oldKey to block (a block that moved or changed
+    // size), reusing its node.
+    void indexRekey(uint64_t oldKey, const char* block);
 
     char* m_base = nullptr;
     char* m_head = nullptr;
@@ -151,4 +174,7 @@ private:
     size_t m_header = 0;
     mutable std::mutex m_lock;
     ShortageHandler* m_handler = nullptr;
+    // Under m_lock, as the list. The pool keeps freed nodes for reuse.
+    std::pmr::unsynchronized_pool_resource m_indexPool;
+    std::pmr::set<uint64_t> m_index{&m_indexPool};
 };

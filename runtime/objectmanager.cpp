@@ -82,7 +82,7 @@ void ObjectManager::setStart(const void* p, bool on) {
     else m_starts[g / 64] &= ~(uint64_t(1) << (g % 64));
 }
 
-bool ObjectManager::testStart(const void* p) const {
+inline bool ObjectManager::testStart(const void* p) const {
     if (!m_heap->owns(p)) return false;
     size_t off = static_cast<size_t>(static_cast<const char*>(p) - m_heap->base());
     if (off % kWord) return false;
@@ -335,7 +335,7 @@ void ObjectManager::gc(int flags) {
         std::lock_guard<std::mutex> lock(m_listLock);
         t_holdsList = true;
         takeBackBuffers();
-        for (Object* o : m_objects) o->setMarked(false);
+        for (size_t i = m_unmarkedCount; i < m_objects.size(); ++i) m_objects[i]->setMarked(false);
         if (flags & kFinal) {
             for (Object* o : m_objects) o->setCollectable(true);
         } else {
@@ -352,44 +352,64 @@ void ObjectManager::gc(int flags) {
 }
 
 void ObjectManager::mark(Object* object) {
+    takeTraceSnapshot();
     markCandidate(object);
     drainMarkStack();
 }
 
-void ObjectManager::markCandidate(const void* p) {
+void ObjectManager::takeTraceSnapshot() {
+    StaticClass& statics = m_app->statics();
+    for (uint16_t id = 0; id < cid::kCount; ++id) {
+        const Class* record = statics.classById(id);
+        m_trace[id] = record && record->m_refCount > 0 ? Trace{record->m_refOffsets, record->m_refCount} : Trace{};
+    }
+    m_trace[cid::ObjectArray] = Trace{nullptr, -1};
+}
+
+[[gnu::always_inline]] inline void ObjectManager::markCandidate(const void* p) {
     if (!p) return;
     Object* o = testStart(p) ? reinterpret_cast<Object*>(const_cast<void*>(p)) : findObject(p);
     if (!o || o->isMarked()) return;
     o->setMarked(true);
-    if (o->classId() == cid::ObjectArray) {
-        m_markStack.push_back(o);
-        return;
-    }
-    if (o->classId() < cid::kCount) {
-        const Class* record = m_app->statics().classById(o->classId());
-        if (record && record->m_refCount > 0) m_markStack.push_back(o);
-    }
+    const uint16_t id = o->classId();
+    if (id < cid::kCount && m_trace[id].count != 0) m_markStack.push_back(o);
 }
 
+// Each object's references are read (and their headers fetched) before any
+// is marked, so that the misses on their headers overlap.
 void ObjectManager::drainMarkStack() {
+    constexpr jint kAhead = 8;
     while (!m_markStack.empty()) {
         Object* o = m_markStack.back();
         m_markStack.pop_back();
-        if (o->classId() == cid::ObjectArray) {
+        const Trace& trace = m_trace[o->classId()];
+        if (trace.count < 0) {
             // Read through the base: an array still being constructed (its
             // elements being allocated) is not yet an ObjectArray.
             auto* array = static_cast<ArrayBase*>(o);
             auto** elements = static_cast<Object**>(array->rawElements());
-            for (jint i = 0; elements && i < array->length(); ++i) markCandidate(elements[i]);
+            const jint length = elements ? array->length() : 0;
+            for (jint i = 0; i < length && i < kAhead; ++i) __builtin_prefetch(elements[i]);
+            for (jint i = 0; i < length; ++i) {
+                if (i + kAhead < length) __builtin_prefetch(elements[i + kAhead]);
+                markCandidate(elements[i]);
+            }
             continue;
         }
-        const Class* record = m_app->statics().classById(o->classId());
         const char* base = reinterpret_cast<const char*>(o);
-        for (jint i = 0; i < record->m_refCount; ++i) {
+        void* fields[64];
+        const jint count = trace.count;
+        for (jint i = 0; i < count; ++i) {
             void* field;
-            std::memcpy(&field, base + record->m_refOffsets[i], sizeof field);
-            markCandidate(field);
+            std::memcpy(&field, base + trace.offsets[i], sizeof field);
+            if (i < 64) {
+                fields[i] = field;
+                __builtin_prefetch(field);
+            } else {
+                markCandidate(field);
+            }
         }
+        for (jint i = 0; i < count && i < 64; ++i) markCandidate(fields[i]);
     }
 }
 
@@ -424,6 +444,7 @@ void ObjectManager::scanThreadStacks() {
 }
 
 void ObjectManager::markRoots(int flags) {
+    takeTraceSnapshot();
     StaticClass& statics = m_app->statics();
     for (Object** slot : statics.rootSlots()) {
         if (slot) markCandidate(*slot);
@@ -452,13 +473,21 @@ void ObjectManager::markRoots(int flags) {
 
 void ObjectManager::sweep() {
     m_dead.clear();
+    constexpr size_t kAhead = 8;
     for (size_t i = m_objects.size(); i-- > 0;) {
+        if (i >= kAhead) __builtin_prefetch(m_objects[i - kAhead], 1);
         Object* o = m_objects[i];
-        if (o->isMarked() || !o->isCollectable()) continue;
+        if (o->isMarked()) {
+            o->setMarked(false);  // the next collection starts from here
+            continue;
+        }
+        if (!o->isCollectable()) continue;
         m_dead.push_back(o);
         m_objects[i] = m_objects.back();
         m_objects.pop_back();
     }
+    // Objects a finalizer makes from here on are listed after these.
+    m_unmarkedCount = m_objects.size();
     // Every finalizer runs before any block is freed.
     rt::MonitorTable& monitors = m_app->monitors();
     for (Object* o : m_dead) {

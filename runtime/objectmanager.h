@@ -12,7 +12,9 @@
 // the sanitizers' watch (scanRange).
 //
 // The sweep finalizes every unreachable object first and frees the blocks
-// afterwards; the monitor entry of every swept object is released.
+// afterwards; the monitor entry of every swept object is released. It also
+// clears the mark of every survivor, so that a collection clears only the
+// marks of the objects listed since (an object is made marked).
 //
 // Allocation: a thread in the table splits small objects off its own object
 // buffer (rt::AllocBuffer, carved from the object heap and zeroed when
@@ -25,6 +27,7 @@
 // a collection take the locked path.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -119,6 +122,7 @@ private:
     void takeBackBuffers();
     static void leaveTable(void* self, rt::ThreadContext& c);
     void markRoots(int flags);
+    void takeTraceSnapshot();
     void markCandidate(const void* p);
     void drainMarkStack();
     void sweep();
@@ -135,6 +139,16 @@ private:
     size_t m_maxObjectBlock = 0;
     size_t m_bufferBytes = 0;
     size_t m_bufferObjectLimit = 0;
+    // Per class id, taken when a mark begins (class records gain their
+    // offsets as classes are first built): the reference fields to trace,
+    // count -1 for an object array.
+    struct Trace {
+        const uint32_t* offsets = nullptr;
+        int32_t count = 0;
+    };
+    std::array<Trace, cid::kCount> m_trace{};
+    // m_objects[0, m_unmarkedCount) carry no mark: the last sweep's survivors.
+    size_t m_unmarkedCount = 0;
     std::vector<Object*> m_markStack;
     std::vector<Object*> m_dead;
     std::vector<Object**> m_extraRoots;

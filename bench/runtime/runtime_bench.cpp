@@ -1,11 +1,14 @@
 // Runtime benchmarks: object and array allocation against malloc of the same
-// sizes, full-collection pause over 10,000 and 100,000 live objects, and the
-// conservative stack look-up (bitmap search, not a list walk).
+// sizes, allocation from a heap fragmented into many holes against malloc
+// fragmented the same way, full-collection pause over 10,000 and 100,000
+// live objects, and the conservative stack look-up (bitmap search, not a
+// list walk).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,43 @@ void BM_MallocIntArray64(benchmark::State& state) {
 }
 BENCHMARK(BM_MallocIntArray64);
 
+// A heap with n holes of 104 to 1,000 bytes between small live blocks (a
+// free list of n + 1 blocks), then what a menu step does: eight small
+// arrays' storage taken and given back. No request fits a hole exactly, so
+// a walk of the list would visit every hole. The malloc twin fragments the
+// C heap with the same sizes and runs the same requests.
+constexpr size_t kFragmentRequests[8] = {16, 24, 40, 16, 64, 32, 96, 24};
+
+template <typename Alloc, typename Free>
+void fragmentedRun(benchmark::State& state, Alloc alloc, Free release) {
+    std::mt19937 rng(7);
+    std::vector<void*> keep, holes;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        holes.push_back(alloc(104 + rng() % 113 * 8));
+        keep.push_back(alloc(16));
+    }
+    for (void* p : holes) release(p);
+    void* taken[8];
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) taken[i] = alloc(kFragmentRequests[i]);
+        benchmark::DoNotOptimize(taken);
+        for (int i = 8; i-- > 0;) release(taken[i]);
+    }
+    for (void* p : keep) release(p);
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+
+void BM_HeapAllocFragmented(benchmark::State& state) {
+    MemoryManager heap(size_t(16) << 20, true);
+    fragmentedRun(state, [&](size_t n) { return heap.alloc(n); }, [&](void* p) { heap.free(p); });
+}
+BENCHMARK(BM_HeapAllocFragmented)->Arg(64)->Arg(1024)->Arg(8192);
+
+void BM_MallocFragmented(benchmark::State& state) {
+    fragmentedRun(state, [](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+}
+BENCHMARK(BM_MallocFragmented)->Arg(64)->Arg(1024)->Arg(8192);
+
 // Pause of a forced collection with n live objects reachable from a root
 // (a mix of chained nodes and arrays) and n / 10 dead ones to sweep.
 void BM_FullCollection(benchmark::State& state) {
@@ -151,6 +191,9 @@ public:
         ConsoleReporter::Finalize();
         ratio("BM_AllocObject", "BM_MallocSameSize");
         ratio("BM_AllocIntArray64", "BM_MallocIntArray64");
+        for (const char* holes : {"64", "1024", "8192"}) {
+            ratio(std::string("BM_HeapAllocFragmented/") + holes, std::string("BM_MallocFragmented/") + holes);
+        }
     }
 
 private:

@@ -2,6 +2,7 @@
 // structures, throttle, sweep order, monitor release, final collection.
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "tests/runtime/fixture.h"
 
@@ -85,6 +86,58 @@ TEST_F(Collector, ChainsDeeperThanAnyFixedMarkStackAreMarked) {
     int n = 0;
     for (Object* o = head; o && o->classId() != cid::ObjectArray; o = static_cast<Tracked*>(o)->m_next) ++n;
     EXPECT_EQ(n, 5001);
+}
+
+// One round of a long-lived table: some slots take a new object (the one
+// there becomes garbage), and some objects are made and dropped at once.
+// Made on a Java thread that then ends, so no stack keeps a stale copy.
+struct TableRound {
+    ObjectArray* slots;
+    int round;
+    int garbage;
+    int replaced = 0;  // slots that held an object before
+};
+
+void playTableRound(void* arg) {
+    auto* r = static_cast<TableRound*>(arg);
+    for (jint k = 0; k < r->slots->length(); ++k) {
+        if ((r->round + k) % 3 != 0) continue;
+        auto* t = newObject<Tracked>();
+        t->m_value = r->round * 100 + k;
+        if (r->slots->data()[k]) ++r->replaced;
+        r->slots->data()[k] = t;
+    }
+    for (int i = 0; i < r->garbage; ++i) newObject<Tracked>()->m_next = newObject<Tracked>();
+}
+
+// Collection after collection, each frees exactly what became unreachable
+// since the one before: objects that survived several collections, objects
+// made since the last one, and garbage that never was reachable.
+TEST_F(Collector, EachCollectionFreesExactlyWhatBecameUnreachableSinceTheLast) {
+    ObjectArray* slots = newObjectArray(cid::Object, 10);
+    rt::GlobalRef root(slots);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TableRound r{slots, round, round % 4};
+        runOnJavaThread(&playTableRound, &r);
+        collect();  // the thread's own objects, made before it ended
+        g_finalized = 0;
+        collect();
+        EXPECT_EQ(g_finalized.load(), 0) << "a second collection found nothing new";
+        // Rounds repeat every three: replay this round's changes and count.
+        // (A stress build collects during the round as well.)
+        TableRound again{slots, round + 3, round % 4};
+        g_finalized = 0;
+        runOnJavaThread(&playTableRound, &again);
+        collect();
+        EXPECT_EQ(g_finalized.load(), again.replaced + 2 * again.garbage);
+        for (jint k = 0; k < slots->length(); ++k) {
+            auto* t = static_cast<Tracked*>(slots->data()[k]);
+            if (!t) continue;
+            ASSERT_TRUE(om().isRegistered(t));
+            EXPECT_EQ(t->m_value % 100, k);
+        }
+    }
 }
 
 [[gnu::noinline]] java_lang_Runnable* hideBehindInterface(java_lang_Thread* t) { return t; }

@@ -1,8 +1,12 @@
-// Block heaps: best fit, splitting, coalescing, counters, and both
-// compaction strategies with owner slots rewritten.
+// Block heaps: best fit, splitting, coalescing, counters, both compaction
+// strategies with owner slots rewritten, and the size index answering the
+// block a walk of the free list picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "runtime/heap.h"
@@ -168,6 +172,172 @@ TEST(BlockHeap, BlocksWithoutOwnerNeverMove) {
     EXPECT_EQ(h.heap.compactByGaps(h.heap.needFor(350)), nullptr);
     EXPECT_EQ(static_cast<unsigned char*>(pinned)[99], 0x55);
     EXPECT_TRUE(h.heap.checkConsistency());
+}
+
+// --- the size index against the walk --------------------------------------
+
+// The rule best fit keeps: walk the free blocks in address order (read here
+// from the tiling; checkConsistency holds the free list to that order);
+// among blocks of at least need keep the smallest, the first found among
+// equals; an exact fit ends the walk, and so does a block of size 0.
+const char* walkFit(const MemoryManager& heap, size_t need, const void* ex1 = nullptr, const void* ex2 = nullptr) {
+    const char* best = nullptr;
+    size_t bestSize = 0;
+    for (const char* b = heap.base(); b < heap.base() + heap.heapSize();) {
+        int64_t word;
+        std::memcpy(&word, b, sizeof word);
+        const size_t size = static_cast<size_t>(word < 0 ? -word : word);
+        if (size == 0) break;
+        if (word > 0 && b != ex1 && b != ex2 && size >= need && (!best || size < bestSize)) {
+            best = b;
+            bestSize = size;
+            if (size == need) break;
+        }
+        b += size;
+    }
+    return best;
+}
+
+std::vector<const char*> freeBlocks(const MemoryManager& heap) {
+    std::vector<const char*> out;
+    for (const char* b = heap.base(); b < heap.base() + heap.heapSize();) {
+        int64_t word;
+        std::memcpy(&word, b, sizeof word);
+        if (word > 0) out.push_back(b);
+        b += static_cast<size_t>(word < 0 ? -word : word);
+    }
+    return out;
+}
+
+// The index's answer for need against the walk's, with no block left out,
+// with the best left out, with the best two left out (as the compactions
+// ask), and with the two given blocks left out.
+void expectSameFit(const MemoryManager& heap, size_t need, const char* x1 = nullptr, const char* x2 = nullptr) {
+    SCOPED_TRACE("need " + std::to_string(need));
+    const char* first = walkFit(heap, need);
+    EXPECT_EQ(heap.bestFitBlock(need), first);
+    const char* second = walkFit(heap, need, first);
+    EXPECT_EQ(heap.bestFitBlock(need, first), second);
+    EXPECT_EQ(heap.bestFitBlock(need, second, first), walkFit(heap, need, first, second));
+    EXPECT_EQ(heap.bestFitBlock(need, x1, x2), walkFit(heap, need, x1, x2));
+}
+
+struct FitShape {
+    const char* name;
+    std::vector<size_t> holes;  // block sizes in words, header included, in address order
+};
+
+TEST(BlockHeapSizeIndex, AnswersTheWalksBlockOverFreeListShapes) {
+    std::vector<size_t> mixed;
+    for (size_t i = 0; i < 40; ++i) mixed.push_back(3 + (i * 37) % 11);
+    const FitShape shapes[] = {
+        {"equal sizes: the lowest address wins", {8, 8, 8, 8}},
+        {"ascending", {3, 8, 12, 16, 20}},
+        {"descending", {20, 16, 12, 8, 3}},
+        {"an exact fit after larger holes", {32, 25, 12, 16, 12}},
+        {"ties on both sides of the best", {16, 9, 16, 9, 25, 9}},
+        {"one hole", {6}},
+        {"forty holes of eleven sizes", mixed},
+    };
+    for (bool movable : {false, true}) {
+        for (const FitShape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + (movable ? " (movable)" : ""));
+            MemoryManager heap(16384, movable);
+            std::vector<void*> holes;
+            for (size_t words : shape.holes) {
+                holes.push_back(heap.alloc(words * W - heap.headerSize()));
+                ASSERT_NE(heap.alloc(1), nullptr);  // a guard keeps the holes apart
+            }
+            for (void* h : holes) ASSERT_TRUE(heap.free(h));
+            ASSERT_TRUE(heap.checkConsistency());
+            const std::vector<const char*> free = freeBlocks(heap);
+            ASSERT_EQ(free.size(), shape.holes.size() + 1);  // the holes and the heap's tail
+            for (size_t need = 1; need <= 34 * W; need += (need < 4 * W ? 1 : W / 2)) {
+                expectSameFit(heap, need, free.front(), free[free.size() / 2]);
+            }
+            EXPECT_EQ(heap.bestFitBlock(heap.heapSize() + 1), nullptr);
+            EXPECT_EQ(heap.largestFreeBlock(), static_cast<size_t>(heap.base() + heap.heapSize() - free.back()));
+            // The allocator takes what the index answers: every hole size in
+            // turn, largest first, each at the walk's block.
+            std::vector<size_t> sizes = shape.holes;
+            std::sort(sizes.rbegin(), sizes.rend());
+            for (size_t words : sizes) {
+                const char* expected = walkFit(heap, words * W);
+                EXPECT_EQ(heap.alloc(words * W - heap.headerSize()), expected + heap.headerSize());
+            }
+            EXPECT_TRUE(heap.checkConsistency());
+        }
+    }
+}
+
+// Random allocations, frees and (in the movable heap) both compactions from
+// a fixed seed: every allocation lands on the walk's block, and after every
+// step the index answers the walk's block for a sample of needs.
+TEST(BlockHeapSizeIndex, AnswersTheWalksBlockThroughRandomAllocFreeAndCompaction) {
+    for (bool movable : {false, true}) {
+        SCOPED_TRACE(movable ? "movable" : "fixed");
+        std::mt19937 rng(20261213);
+        MemoryManager heap(96 * 1024, movable);
+        struct Live {
+            void** slot;
+            size_t bytes;
+            unsigned char fill;
+        };
+        std::vector<Live> live;
+        auto sizeOf = [&] {
+            const unsigned r = rng() % 100;
+            if (r < 70) return 1 + rng() % 64;
+            if (r < 95) return 65 + rng() % 448;
+            return 513 + rng() % 3584;
+        };
+        size_t compactions = 0;
+        for (int step = 0; step < 4000; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const unsigned op = rng() % 100;
+            if (op < 55 || live.empty()) {
+                const size_t bytes = sizeOf();
+                const char* expected = walkFit(heap, heap.needFor(bytes));
+                void* p = heap.allocNoCollect(bytes);
+                ASSERT_EQ(p, expected ? expected + heap.headerSize() : nullptr);
+                if (p) {
+                    const auto fill = static_cast<unsigned char>(step);
+                    std::memset(p, fill, bytes);
+                    live.push_back({new void*(p), bytes, fill});
+                    heap.registerOwnerSlot(p, live.back().slot);
+                }
+            } else if (op < 96 || !movable) {
+                const size_t i = rng() % live.size();
+                ASSERT_TRUE(heap.free(*live[i].slot));
+                delete live[i].slot;
+                live[i] = live.back();
+                live.pop_back();
+            } else {
+                const size_t need = heap.largestFreeBlock() + W * (1 + rng() % 64);
+                if (op < 98) heap.compactByGaps(need);
+                else heap.compactBySliding(need);
+                ++compactions;
+                for (const Live& l : live) {
+                    const auto* p = static_cast<const unsigned char*>(*l.slot);
+                    ASSERT_TRUE(p[0] == l.fill && p[l.bytes - 1] == l.fill);
+                }
+            }
+            ASSERT_TRUE(heap.checkConsistency());
+            const std::vector<const char*> free = freeBlocks(heap);
+            const char* x1 = free.empty() ? nullptr : free[rng() % free.size()];
+            const char* x2 = free.empty() ? nullptr : free[rng() % free.size()];
+            for (int k = 0; k < 6; ++k) expectSameFit(heap, heap.needFor(sizeOf()), x1, x2);
+            if (!free.empty()) {
+                int64_t word;
+                std::memcpy(&word, x1, sizeof word);
+                expectSameFit(heap, static_cast<size_t>(word), x1, x2);  // an exact fit left out
+            }
+            if (HasFailure()) return;
+        }
+        if (movable) {
+            EXPECT_GT(compactions, 100u);
+        }
+        for (const Live& l : live) delete l.slot;
+    }
 }
 
 // Through the allocator: a data-heap request that fits only after
