@@ -2,7 +2,9 @@
 // listening socket in the registry folder named "<hash>-<pid>-<n>.sock", the
 // hash taken over class and title; one connection carries one request and
 // its answer. All socket I/O is non-blocking and waits in poll() against a
-// deadline, so neither side can be held by a peer that stops answering.
+// deadline, so neither side can be held by a peer that stops answering. A
+// find looks in the kernel's table of listening sockets first and connects
+// (a probe the owner's thread wakes for) only to entries not listed there.
 #include "platform/ipc/window_registry.h"
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <dirent.h>
@@ -261,6 +264,54 @@ private:
     Fd fd_;
 };
 
+// The paths of the listening stream sockets in the kernel's table of Unix
+// sockets (/proc/net/unix), or nothing when it cannot be read. A look there
+// is not seen by a socket's owner, where a connect wakes its serving thread
+// (and the game's window is looked for once a second by the sound server).
+std::optional<std::vector<std::string>> listeningSockets() {
+    FILE* f = std::fopen("/proc/net/unix", "re");
+    if (!f) return std::nullopt;
+    std::vector<std::string> paths;
+    char line[512];
+    bool header = true;
+    while (std::fgets(line, sizeof line, f)) {
+        if (header) {
+            header = false;
+            continue;
+        }
+        // Num RefCount Protocol Flags Type St Inode Path
+        unsigned long flags = 0;
+        unsigned type = 0, state = 0;
+        int pathAt = 0;
+        if (std::sscanf(line, "%*s %*s %*s %lx %x %x %*s %n", &flags, &type, &state, &pathAt) != 3 || pathAt == 0)
+            continue;
+        constexpr unsigned long kAcceptingConnections = 0x10000;
+        if (!(flags & kAcceptingConnections) || type != SOCK_STREAM) continue;
+        std::string path(line + pathAt);
+        while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
+        if (!path.empty() && path[0] == '/') paths.push_back(std::move(path));
+    }
+    std::fclose(f);
+    return paths;
+}
+
+// Whether the table lists a socket listening at `path`. The table names a
+// socket by the path it was bound to: the entry's temporary name (renamed
+// into place once it listened), and for a folder too long for a socket
+// address, a path through a folder descriptor, matched by the entry's name
+// alone (it holds its owner's pid and a number the owner never gives twice).
+bool listedAsListening(const std::vector<std::string>& listening, const std::string& path) {
+    const std::string bound = path + ".new";
+    const std::string name = bound.substr(bound.rfind('/'));
+    for (const std::string& l : listening) {
+        if (l == bound || l == path) return true;
+        if (l.size() > name.size() && l.compare(0, 14, "/proc/self/fd/") == 0 &&
+            l.compare(l.size() - name.size(), std::string::npos, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 Window findIn(const std::string& dir, const std::string& windowClass, const std::string& title) {
     const std::string prefix = hashPrefix(windowClass, title);
     DIR* d = ::opendir(dir.c_str());
@@ -270,7 +321,12 @@ Window findIn(const std::string& dir, const std::string& windowClass, const std:
         if (isSocketEntry(e->d_name, prefix)) candidates.push_back(dir + "/" + e->d_name);
     }
     ::closedir(d);
+    if (candidates.empty()) return {};
+    // A listed socket is alive without a probe; one not listed (or no table)
+    // is probed, which also tells a stale entry from an owner still binding.
+    const std::optional<std::vector<std::string>> listening = listeningSockets();
     for (const std::string& path : candidates) {
+        if (listening && listedAsListening(*listening, path)) return Window{path};
         switch (connectTo(path, nullptr)) {
         case Probe::Alive:
             return Window{path};

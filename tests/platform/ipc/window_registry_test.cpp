@@ -184,6 +184,32 @@ TEST_F(Registry, StaleEntriesAreIgnoredAndRemoved) {
     EXPECT_EQ(sendMessage("StaleClass", "Stale", Message::user(0, 0)).result, 42);
 }
 
+TEST_F(Registry, AFindLooksWithoutConnectingToALiveWindow) {
+    // A live owner that takes no connection: a probe by connect would wait in
+    // its backlog (a registered window's thread would wake for it). In the
+    // folder as it is and in one too long for a socket address.
+    const std::string saved = folder_;
+    const std::string longDir = folder_ + "/" + std::string(60, 'c') + "/" + std::string(60, 'd');
+    for (const std::string& dir : {saved, longDir}) {
+        SCOPED_TRACE(dir);
+        ::setenv("BRAMBLE_WINDOW_DIR", dir.c_str(), 1);
+        const std::string path = pathOfWindow("QuietClass", "Quiet");
+        ASSERT_FALSE(path.empty());
+        // Bound under a temporary name and renamed into place, as a window is.
+        const int owner = bindAt(path + ".new", true);
+        ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(findWindow("QuietClass", "Quiet"));
+        ASSERT_EQ(::fcntl(owner, F_SETFL, O_NONBLOCK), 0);
+        const int probe = ::accept(owner, nullptr, nullptr);
+        EXPECT_LT(probe, 0) << "a find connected to the window";
+        if (probe >= 0) ::close(probe);
+        ::close(owner);
+        ::unlink(path.c_str());
+        EXPECT_FALSE(findWindow("QuietClass", "Quiet"));
+    }
+    ::setenv("BRAMBLE_WINDOW_DIR", saved.c_str(), 1);
+}
+
 TEST_F(Registry, AWindowBeingRegisteredIsNeverTakenForAStaleOne) {
     // A finder polling while a window registers must neither miss the new
     // window for good nor remove its entry.
