@@ -174,8 +174,9 @@ int runSoundPump(const RunOptions& run) {
 
     auto lastCheck = std::chrono::steady_clock::now();
     while (!ending()) {
-        // Until the next look at the game, or a silent sound's end if sooner.
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        // Until the next look at the game, or a silent sound's end if sooner;
+        // rounded up, as a wait cut short would only be waited again.
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(
             kCheckEvery - (std::chrono::steady_clock::now() - lastCheck));
         if (std::optional<std::chrono::nanoseconds> end = server.nextEventIn())
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*end));
