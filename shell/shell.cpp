@@ -22,6 +22,7 @@
 #include "runtime/log.h"
 #include "shell/application_impl.h"
 #include "shell/launcher_texts.h"
+#include "shell/rest.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -318,6 +319,12 @@ int WinMain(const ShellOptions& options) {
         window->translateMessage(m);
         window->dispatchMessage(m);
     }
+    // The game thread the MIDlet started may already rest on the pause its
+    // canvas starts in; the start's show (and these messages' focus) ended
+    // that pause without a word to it. Told now, it looks again, as after
+    // every message of the main loop: otherwise it would rest until the
+    // player's first key, on a window left black.
+    rest::notifyEvent();
     window->raise();
     window->setFullScreen(true);
 

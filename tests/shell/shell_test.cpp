@@ -226,6 +226,27 @@ TEST_F(ShellRun, AKeyEndsTheGameThreadsRest) {
     EXPECT_TRUE(keySeenFirst);
 }
 
+// The game thread a MIDlet starts may begin its rest on the pause its
+// canvas starts in before the start's show ends that pause. With no
+// message after the start (nobody touches a key, the focus came before
+// the main loop), the start itself must end that rest: the thread
+// otherwise sleeps on, and the window stays black.
+TEST_F(ShellRun, TheStartEndsARestTheGameThreadBeganDuringIt) {
+    std::atomic<bool> resting{false}, ended{false};
+    std::thread game;
+    fakeSettings().onStartApp = [&] {
+        rest::restFor(1);  // no notice left over from an earlier run
+        game = std::thread([&] {
+            resting = true;
+            ended = rest::restFor(60000);  // a minute: the hang guard
+        });
+        while (!resting) std::this_thread::yield();
+    };
+    run([&](platform::Window&) { game.join(); });
+    if (game.joinable()) game.join();
+    EXPECT_TRUE(ended) << "the game thread rested on after the start";
+}
+
 // A key held down repeats (the desktop's auto-repeat): the window procedure
 // drops the repeats, so they leave the game thread's rest alone; the next
 // key pressed ends it, and the canvas has that key by then.
