@@ -257,6 +257,7 @@ struct Window::Impl {
   // window surface. Opened with the first frame that can use them.
   std::unique_ptr<x11::SharedImages> shared;
   bool sharedTried = false;
+  bool sharedFailed = false;  // they failed once: SDL's surface from then on, for good
   // Rows [top, bottom) of the frame last drawn that each image lacks.
   struct Rows {
     int top = 0;
@@ -383,7 +384,7 @@ struct Window::Impl {
   // Whether the frame goes to the shared images: an X window shown one to
   // one, on a server that shares memory.
   bool useShared() {
-    if (!x || (sharedTried && !shared)) return false;
+    if (!x || sharedFailed || (sharedTried && !shared)) return false;
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(sdl, &w, &h);
     if (w != shownWidth || h != shownHeight) return false;
@@ -413,6 +414,7 @@ struct Window::Impl {
     platformLog(LogLevel::Error, "window: frames through shared memory failed (%s); they go through SDL's window "
                 "surface from now on", shared->error().c_str());
     shared.reset();
+    sharedFailed = true;
     sharedShown = false;
     drawnSurface = nullptr;
   }

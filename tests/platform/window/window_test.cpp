@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/window/keymap.h"
+#include "platform/window/x11_shared_images.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -1245,6 +1246,49 @@ TEST_F(WindowTest, SharedMemoryIsGoneWhenTheProgramIsKilled) {
     left = segmentsOf(child);
   }
   EXPECT_EQ(left, 0);
+}
+
+// An X error on the images' own connection (here the window they are put
+// into, destroyed by another client) is not swallowed: a put or the next
+// image asked for fails and tells the error, every later call fails too,
+// and the process goes on.
+TEST_F(WindowTest, AnXErrorFailsTheSharedImagesForGood) {
+  {
+    auto probe = make(480, 800);
+    ASSERT_TRUE(probe);
+    const bool x11 = onX11();
+    probe->destroy();
+    if (!x11) GTEST_SKIP() << "needs the x11 video driver";
+  }
+  Outside outside;
+  ASSERT_NE(outside.display, nullptr);
+  if (!outside.sharesMemory()) GTEST_SKIP() << "the X server shares no memory";
+  Display* d = outside.display;
+  const ::Window target = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 64, 48, 0, 0, 0);
+  XMapWindow(d, target);
+  XSync(d, False);
+  std::string why;
+  auto images = platform::x11::SharedImages::open(d, target, 64, 48, why);
+  ASSERT_TRUE(images) << why;
+  platform::x11::SharedImages::Target image;
+  ASSERT_TRUE(images->acquire(image, -1));
+  ASSERT_TRUE(images->put(image.index, 0, 0, 64, 48));
+  EXPECT_TRUE(images->error().empty());
+
+  XDestroyWindow(d, target);
+  XSync(d, False);
+  // The error comes back on its own time: the next calls find it.
+  bool failed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // hang guard
+  while (!failed && std::chrono::steady_clock::now() < deadline) {
+    failed = !images->acquire(image, -1) || !images->put(image.index, 0, 0, 64, 48);
+    if (!failed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(images->error().empty());
+  EXPECT_FALSE(images->acquire(image, -1));
+  EXPECT_FALSE(images->put(0, 0, 0, 64, 48));
+  images.reset();  // lets go without a word from Xlib's handler of errors, which would end the process
 }
 
 std::vector<std::string> g_logs;
