@@ -30,6 +30,7 @@ libpng-dev
 libsdl2-dev
 libvorbisidec-dev
 libx11-dev
+libxext-dev
 libxtst-dev
 lld
 ninja-build

@@ -1,9 +1,11 @@
 /* Preloaded into a program under measure (LD_PRELOAD): every frame it
  * presents through SDL's window surface (SDL_UpdateWindowSurface and
- * SDL_UpdateWindowSurfaceRects) appends its CLOCK_MONOTONIC time in
- * nanoseconds, one line each, to the file BRAMBLE_PRESENT_LOG names; the
- * call then goes on to SDL. The benches count a screen's presents from it
- * and time a start's first present against its exec. */
+ * SDL_UpdateWindowSurfaceRects) or puts into an X window from shared
+ * memory itself (XShmPutImage, other than SDL's own inside its update)
+ * appends its CLOCK_MONOTONIC time in nanoseconds, one line each, to the
+ * file BRAMBLE_PRESENT_LOG names; the call then goes on to the library.
+ * The benches count a screen's presents from it and time a start's first
+ * present against its exec. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,6 +16,9 @@
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Rect SDL_Rect;
+
+/* Inside SDL's update on this thread: its puts are that present's. */
+static __thread int inSdlUpdate;
 
 static int logFd(void) {
     static int fd = -2;
@@ -38,12 +43,30 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
     static int (*next)(SDL_Window*) = 0;
     if (!next) next = (int (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
     stamp();
-    return next(window);
+    ++inSdlUpdate;
+    const int result = next(window);
+    --inSdlUpdate;
+    return result;
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
     static int (*next)(SDL_Window*, const SDL_Rect*, int) = 0;
     if (!next) next = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
     stamp();
-    return next(window, rects, count);
+    ++inSdlUpdate;
+    const int result = next(window, rects, count);
+    --inSdlUpdate;
+    return result;
+}
+
+/* Xlib's types, as far as this passes them on. */
+typedef int (*PutImage)(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY, int dstX,
+                        int dstY, unsigned width, unsigned height, int sendEvent);
+
+int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY, int dstX,
+                 int dstY, unsigned width, unsigned height, int sendEvent) {
+    static PutImage next = 0;
+    if (!next) next = (PutImage)dlsym(RTLD_NEXT, "XShmPutImage");
+    if (!inSdlUpdate) stamp();
+    return next(display, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
 }

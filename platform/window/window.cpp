@@ -1,10 +1,11 @@
-// Window, message queue, cross-thread delivery and presenting over SDL2.
-// Invariants: SDL is called only on the window thread; the queue, the sent
-// requests, the pending-frame flag and the wake-up state are guarded by
-// Impl::mutex; the staged frame, the frame numbers and the swap of the shown
-// frame by Impl::frameMutex (the shown frame's pixels are only read off the
-// window thread); a sent request is run at most once, and never after its
-// sender gave up on it before it started.
+// Window, message queue, cross-thread delivery and presenting over SDL2
+// (and, for software frames on X, images shared with the X server).
+// Invariants: SDL and the shared images are used only on the window thread;
+// the queue, the sent requests, the pending-frame flag and the wake-up state
+// are guarded by Impl::mutex; the staged frame, the frame numbers and the
+// swap of the shown frame by Impl::frameMutex (the shown frame's pixels are
+// only read off the window thread); a sent request is run at most once, and
+// never after its sender gave up on it before it started.
 //
 // Waiting: the window thread blocks in poll() on its wake-up descriptor (an
 // eventfd other threads write when they hand it work while it waits), and,
@@ -18,6 +19,7 @@
 #include "platform/window/frame_convert.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11_connection.h"
+#include "platform/window/x11_shared_images.h"
 
 #include <SDL.h>
 
@@ -249,6 +251,21 @@ struct Window::Impl {
   SDL_Surface* stretchSource = nullptr;
   bool warnedSurface = false;
   SDL_Surface* drawnSurface = nullptr;  // holds the frame shown last, where set
+  // Software frames on an X window shown one to one go through images
+  // shared with the X server (no round trip a frame), when it shares
+  // memory; otherwise, and while the window is scaled, through SDL's
+  // window surface. Opened with the first frame that can use them.
+  std::unique_ptr<x11::SharedImages> shared;
+  bool sharedTried = false;
+  bool sharedFailed = false;  // they failed once: SDL's surface from then on, for good
+  // Rows [top, bottom) of the frame last drawn that each image lacks.
+  struct Rows {
+    int top = 0;
+    int bottom = 0;
+  };
+  Rows sharedStale[x11::SharedImages::kImages];
+  int sharedLast = -1;       // the image put last
+  bool sharedShown = false;  // the window shows the frame put last from the images
 
   // The frame a quarter turn anticlockwise: screen pixel (x, y) goes to
   // (y, bufferWidth - 1 - x). Done in tiles so that both sides stay in cache.
@@ -286,7 +303,16 @@ struct Window::Impl {
   // bottom) are those that changed since the frame the surface holds: a
   // window shown one to one converts and updates only them (a band across
   // an upright window, a strip down a turned one).
-  bool drawSoftware(const uint16_t* frame, int top, int bottom) {
+  bool drawSoftware(const uint16_t* frame, int top, int bottom, bool whole) {
+    if (useShared()) {
+      if (drawShared(frame, top, bottom, whole)) return true;
+      dropShared();
+    }
+    sharedShown = false;
+    if (whole) {
+      top = 0;
+      bottom = bufferHeight;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);
     if (!surface) {
       if (!warnedSurface) platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
@@ -355,6 +381,91 @@ struct Window::Impl {
     return ok;
   }
 
+  // Whether the frame goes to the shared images: an X window shown one to
+  // one, on a server that shares memory.
+  bool useShared() {
+    if (!x || sharedFailed || (sharedTried && !shared)) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(sdl, &w, &h);
+    if (w != shownWidth || h != shownHeight) return false;
+    if (!sharedTried) openShared();
+    return shared != nullptr;
+  }
+
+  void openShared() {
+    sharedTried = true;
+    if (const char* use = std::getenv("BRAMBLE_X11_SHM"); use && std::strcmp(use, "0") == 0) {
+      platformLog(LogLevel::Info, "window: frames go through SDL's window surface (BRAMBLE_X11_SHM=0)");
+      return;
+    }
+    std::string why;
+    shared = x11::SharedImages::open(x.display, x.window, shownWidth, shownHeight, why);
+    if (!shared) {
+      platformLog(LogLevel::Info, "window: frames go through SDL's window surface: %s", why.c_str());
+      return;
+    }
+    for (Rows& rows : sharedStale) rows = Rows{0, bufferHeight};
+    sharedLast = -1;
+    sharedShown = false;
+    platformLog(LogLevel::Info, "window: frames go to the X server through shared memory");
+  }
+
+  void dropShared() {
+    platformLog(LogLevel::Error, "window: frames through shared memory failed (%s); they go through SDL's window "
+                "surface from now on", shared->error().c_str());
+    shared.reset();
+    sharedFailed = true;
+    sharedShown = false;
+    drawnSurface = nullptr;
+  }
+
+  // Rows [top, bottom) of the frame changed since the last draw: none of
+  // the images holds them.
+  void sharedRowsChanged(int top, int bottom) {
+    if (!shared || top >= bottom) return;
+    for (Rows& rows : sharedStale) {
+      rows = rows.top < rows.bottom ? Rows{std::min(rows.top, top), std::max(rows.bottom, bottom)}
+                                    : Rows{top, bottom};
+    }
+  }
+
+  // The frame into a free image (only the rows it lacks), then that image's
+  // changed rows (all of them when the window lost what it showed) into the
+  // window: a band across an upright window, a strip down a turned one.
+  bool drawShared(const uint16_t* frame, int top, int bottom, bool whole) {
+    drawnSurface = nullptr;
+    if (whole || !sharedShown) {
+      top = 0;
+      bottom = bufferHeight;
+    }
+    if (top >= bottom) return true;
+    int index = sharedLast;
+    if (index < 0 || sharedStale[index].top < sharedStale[index].bottom) {
+      x11::SharedImages::Target target;
+      if (!shared->acquire(target, sharedLast)) return false;
+      index = target.index;
+      Rows& stale = sharedStale[index];
+      if (stale.top < stale.bottom) {
+        const int rows = stale.bottom - stale.top;
+        const uint16_t* band = frame + size_t(stale.top) * size_t(bufferWidth);
+        if (turned) {
+          convertFrame(band, bufferWidth, rows, bufferWidth, true, shared->layout(),
+                       target.pixels + size_t(stale.top) * 4, rows, bufferWidth, target.pitch);
+        } else {
+          convertFrame(band, bufferWidth, rows, bufferWidth, false, shared->layout(),
+                       target.pixels + size_t(stale.top) * size_t(target.pitch), bufferWidth, rows, target.pitch);
+        }
+        stale = Rows{};
+      }
+    }
+    const int rows = bottom - top;
+    const bool ok = turned ? shared->put(index, top, 0, rows, shownHeight)
+                           : shared->put(index, 0, top, shownWidth, rows);
+    sharedLast = index;
+    sharedShown = ok;
+    return ok;
+  }
+
   bool drawTexture(const uint16_t* pixels, bool present) {
     if (!renderer || !texture) return false;
     if (pixels && SDL_UpdateTexture(texture, nullptr, pixels, shownWidth * 2) != 0) return false;
@@ -366,10 +477,14 @@ struct Window::Impl {
     return true;
   }
 
-  // The whole frame, or (top, bottom) its rows changed since the last draw.
-  bool draw(const uint16_t* pixels, int top = 0, int bottom = -1) {
+  // The frame whose rows [top, bottom) changed since the last draw; whole:
+  // all of it drawn again (the window lost what it showed).
+  bool draw(const uint16_t* pixels, int top, int bottom, bool whole = false) {
     if (!presenterOpen.load() || !sdl || displayLost.load()) return false;
-    if (path == PresentPath::Software) return drawSoftware(pixels, top, bottom < 0 ? bufferHeight : bottom);
+    if (path == PresentPath::Software) {
+      sharedRowsChanged(top, bottom);
+      return drawSoftware(pixels, top, bottom, whole);
+    }
     return drawTexture(turned ? turn(pixels) : pixels, true);
   }
 
@@ -396,6 +511,10 @@ struct Window::Impl {
   void releasePresenter() {
     presenterOpen = false;
     drawnSurface = nullptr;
+    if (shared && displayLost.load()) shared->abandon();
+    shared.reset();
+    sharedTried = false;
+    sharedShown = false;
     // With the display gone, the renderer cannot be released (the process
     // is ending anyway).
     if (texture && !displayLost.load()) SDL_DestroyTexture(texture);
@@ -420,6 +539,7 @@ struct Window::Impl {
   void wakeUp() { signalDescriptor(wakeFd); }
 
   ~Impl() {
+    if (shared && displayLost.load()) shared->abandon();
     if (wakeFd >= 0) ::close(wakeFd);
   }
 };
@@ -615,7 +735,7 @@ void Window::serviceCrossThreadWork() {
   if (frame) d.showNewestFrame();
   if (d.redrawPending) {
     d.redrawPending = false;
-    if (d.takenNumber != 0) d.draw(d.current.data());
+    if (d.takenNumber != 0) d.draw(d.current.data(), 0, 0, true);
   }
 }
 
@@ -1046,7 +1166,7 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       if (SDL_GetRendererInfo(d.renderer, &info) == 0) {
         platformLog(LogLevel::Info, "window: frames go through the \"%s\" renderer", info.name);
       }
-    } else if (!SDL_GetWindowSurface(d.sdl)) {
+    } else if (!d.useShared() && !SDL_GetWindowSurface(d.sdl)) {
       platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
       return;
     }
@@ -1070,6 +1190,7 @@ void Window::closePresenter() {
 }
 
 bool Window::isPresenterOpen() const { return impl_->presenterOpen.load(); }
+bool Window::presentsThroughSharedMemory() const { return impl_->shared != nullptr; }
 PresentPath Window::presentPath() const { return impl_->path; }
 void Window::setSmoothScaling(bool smooth) { impl_->smooth = smooth; }
 
@@ -1176,7 +1297,9 @@ bool Window::waitUntilShown(uint64_t frame, int timeoutMs) const {
 bool Window::readBackPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
   Impl& d = *impl_;
   if (!isWindowThread() || !d.sdl || !d.presenterOpen.load()) return false;
-  if (d.path == PresentPath::Software) {
+  if (d.path == PresentPath::Software && d.shared && d.sharedShown) {
+    if (!d.shared->readWindow(pixels, width, height)) return false;
+  } else if (d.path == PresentPath::Software) {
     SDL_Surface* surface = SDL_GetWindowSurface(d.sdl);
     if (!surface) return false;
     width = surface->w;

@@ -28,7 +28,13 @@
 // path (16-bit pixels turned, scaled and converted on the CPU into the window
 // surface in one pass, the surface updated by SDL itself rather than through
 // a renderer, unless SDL_FRAMEBUFFER_ACCELERATION says otherwise) or a
-// texture path (an SDL renderer with a streaming RGB565 texture).
+// texture path (an SDL renderer with a streaming RGB565 texture). On an X
+// server of this machine the software path puts a window shown one to one
+// from memory shared with the server, on an X connection of its own, without
+// waiting for the server (SDL's surface update waits for it on every frame);
+// a frame shown is then sent to the server, which shows it when it reads
+// it. It falls back to SDL's surface where the server shares no memory, on
+// any failure, and when BRAMBLE_X11_SHM=0.
 // presentFrame copies the caller's frame at once (the caller may draw the next
 // frame straight away) and hands it to the window thread, which shows the
 // newest copy without waiting for the end of its sleep; frames that arrive
@@ -242,6 +248,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void closePresenter();
   bool isPresenterOpen() const;
   PresentPath presentPath() const;
+  // Window thread: whether software frames go to the X server through
+  // shared memory (see Presenting above) rather than SDL's window surface.
+  bool presentsThroughSharedMemory() const;
   // Nearest-pixel (false, the default) or smooth (true) scaling.
   void setSmoothScaling(bool smooth);
   // Copies a frame (top-down rows, pitchBytes apart) and has it shown. On the

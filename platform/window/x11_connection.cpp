@@ -39,6 +39,7 @@ Connection connectionOf(SDL_Window* window) {
     return c;
   c.display = info.info.x11.display;
   c.descriptor = ConnectionNumber(info.info.x11.display);
+  c.window = info.info.x11.window;
 #else
   (void)window;
 #endif

@@ -12,6 +12,7 @@ namespace platform::x11 {
 struct Connection {
   void* display = nullptr;  // the Display, when the window is an X window
   int descriptor = -1;      // its socket
+  unsigned long window = 0;  // the X window
   explicit operator bool() const { return display != nullptr; }
 };
 

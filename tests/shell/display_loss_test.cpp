@@ -4,18 +4,23 @@
 // child process on an X server of the test's own, which the test then
 // kills. The program must end in order: exit status 1, a line saying why,
 // no crash, its window's socket file and its sound files removed. Several
-// runs, the X server killed at a different moment of each.
+// runs, the X server killed at a different moment of each; and a run where
+// only the program's own X connection for frames ends, which must end the
+// program the same way.
 #include "fake_midlet.h"
 #include "javalib/inputstreams.h"
 #include "media/manager.h"
 #include "platform/window/window.h"
 #include "shell/shell.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +35,10 @@
 #include <thread>
 #include <vector>
 
+// Xlib last: its macros (None, Bool, Status) would break the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -39,6 +48,9 @@ using namespace shelltest;
 using namespace std::chrono_literals;
 
 constexpr const char* kReadyVariable = "BRAMBLE_DISPLAY_LOSS_READY";
+// Set: once the file it names exists, the program cuts its X connections
+// other than SDL's (the one frames go through) and has its window drawn again.
+constexpr const char* kCutVariable = "BRAMBLE_DISPLAY_LOSS_CUT";
 
 // A MIDI note, as the game's sounds that the sound server plays.
 std::vector<std::uint8_t> midiNote() {
@@ -102,6 +114,35 @@ std::optional<int> waitStatus(pid_t pid, std::chrono::seconds timeout) {
     }
 }
 
+// Window thread: shuts down every connection to an X server but SDL's
+// main one (SDL's second, which only carries wake-ups other threads send
+// to SDL's own event wait, unused here, goes too), then asks for the window
+// to be drawn again (which needs the connection frames go through), and
+// says how many it cut.
+void cutFrameConnections(platform::Window& window, int sdlDescriptor) {
+    int cut = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        if (fd == sdlDescriptor) continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX) continue;
+        // A path, or an abstract name after a zero byte.
+        const std::string name(peer.sun_path + (peer.sun_path[0] ? 0 : 1));
+        if (name.find(".X11-unix/X") == std::string::npos) continue;
+        ::shutdown(fd, SHUT_RDWR);
+        ++cut;
+    }
+    std::printf("cut %d connection(s) to the X server\n", cut);
+    std::fflush(stdout);
+    SDL_Event expose{};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.windowID = window.hostWindowId();
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&expose);
+}
+
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
@@ -133,91 +174,142 @@ TEST(DisplayLossProgram, Runs) {
         if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
     };
     std::thread note([ready] {
+        std::shared_ptr<platform::Window> window;
         for (int i = 0; i < 60000; ++i) {  // a hang guard of a minute
-            std::shared_ptr<platform::Window> window = shellState().mainWindow;
-            if (window && window->shownFrame() >= 1) {
-                std::ofstream(ready) << "shown\n";
-                return;
-            }
+            window = shellState().mainWindow;
+            if (window && window->shownFrame() >= 1) break;
+            window.reset();
             std::this_thread::sleep_for(1ms);
         }
+        if (!window) return;
+        // Told apart from SDL's connection by its descriptor, read on the
+        // window thread before anything is cut.
+        int sdlDescriptor = -1;
+        window->invoke([&] {
+            if (SDL_Window* sdl = SDL_GetWindowFromID(window->hostWindowId())) {
+                SDL_SysWMinfo info;
+                SDL_VERSION(&info.version);
+                if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+                    sdlDescriptor = ConnectionNumber(info.info.x11.display);
+            }
+        }, 5000);
+        std::ofstream(ready) << "shown\n";
+        const char* cut = std::getenv(kCutVariable);
+        if (!cut) return;
+        for (int i = 0; i < 60000 && !fs::exists(cut); ++i) std::this_thread::sleep_for(1ms);
+        window->invoke([&] { cutFrameConnections(*window, sdlDescriptor); }, 5000);
     });
     note.detach();
     WinMain();
     ADD_FAILURE() << "the program ended by itself";
 }
 
-TEST(DisplayLoss, TheGameEndsInOrderWithALineAndLeavesNothingBehind) {
-    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+// Runs the program on an X server of its own and ends its display: the X
+// server killed, or (cutFrames) only the program's connection for frames
+// cut. The program must end in order either way. `run` names the files.
+void loseTheDisplay(int run, bool cutFrames) {
     const fs::path work = fs::current_path();
     const fs::path device = std::getenv("BRAMBLE_DEVICE_ROOT");
     const fs::path windows = std::getenv("BRAMBLE_WINDOW_DIR");
+    fs::remove_all(device / "temp");
+    fs::create_directories(device / "temp");
+    fs::remove_all(windows);
+
+    // An X server of the test's own: it names a free display.
+    int displayPipe[2];
+    ASSERT_EQ(::pipe(displayPipe), 0);
+    const pid_t x = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                          {"PATH=" + std::string(std::getenv("PATH"))}, -1, displayPipe[1]);
+    ::close(displayPipe[1]);
+    ASSERT_GT(x, 0);
+    std::string display;
+    char c;
+    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+    ::close(displayPipe[0]);
+    struct EndServer {
+        pid_t pid;
+        ~EndServer() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endServer{x};
+    ASSERT_FALSE(display.empty()) << "Xvfb named no display";
+
+    const fs::path ready = work / ("ready-" + std::to_string(run));
+    const fs::path cut = work / ("cut-" + std::to_string(run));
+    const fs::path log = work / ("program-" + std::to_string(run) + ".log");
+    fs::remove(ready);
+    fs::remove(cut);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string item = *e;
+        if (item.rfind("DISPLAY=", 0) != 0 && item.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            item.rfind("BRAMBLE_HEADLESS=", 0) != 0)
+            env.push_back(item);
+    }
+    env.push_back("DISPLAY=:" + display);
+    env.push_back("SDL_VIDEODRIVER=x11");
+    env.push_back("BRAMBLE_HEADLESS=0");
+    env.push_back(std::string(kReadyVariable) + "=" + ready.string());
+    if (cutFrames) env.push_back(std::string(kCutVariable) + "=" + cut.string());
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    const pid_t program =
+        spawn({"/proc/self/exe", "--gtest_filter=DisplayLossProgram.Runs"}, env, out);
+    ::close(out);
+    ASSERT_GT(program, 0);
+
+    bool shown = false;
+    for (int i = 0; i < 60000 && !shown; ++i) {  // a minute: the hang guard
+        shown = fs::exists(ready);
+        if (!shown) {
+            if (waitStatus(program, 0s)) break;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ASSERT_TRUE(shown) << readFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30 * run));  // frames flow meanwhile
+    EXPECT_EQ(filesIn(device / "temp"), std::vector<std::string>{"sound1.mid"}) << listed(filesIn(device / "temp"));
+    EXPECT_EQ(filesIn(windows, ".sock").size(), 1u) << listed(filesIn(windows));  // the main window's
+
+    if (cutFrames) {
+        std::ofstream(cut) << "cut\n";
+    } else {
+        ::kill(x, SIGKILL);
+        ::waitpid(x, nullptr, 0);
+        endServer.pid = -1;
+    }
+    const std::optional<int> status = waitStatus(program, 60s);
+    if (!status) ::kill(program, SIGKILL), ::waitpid(program, nullptr, 0);
+    ASSERT_TRUE(status) << "the program did not end\n" << readFile(log);
+    const std::string said = readFile(log);
+    if (cutFrames) {
+        ASSERT_NE(said.find("cut "), std::string::npos) << said;
+        ASSERT_EQ(said.find("cut 0 "), std::string::npos) << said;
+    }
+    EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << said;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == kExitDisplayLost) << said;
+    EXPECT_NE(said.find("BrambleGame: the connection to the display \":" + display + "\" was lost; the game ends"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(filesIn(device / "temp").empty()) << "sound files left: " << listed(filesIn(device / "temp"));
+    EXPECT_TRUE(filesIn(windows, ".sock").empty()) << "socket files left: " << listed(filesIn(windows));
+}
+
+TEST(DisplayLoss, TheGameEndsInOrderWithALineAndLeavesNothingBehind) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     constexpr int kRuns = 5;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        fs::remove_all(device / "temp");
-        fs::create_directories(device / "temp");
-        fs::remove_all(windows);
-
-        // An X server of the test's own: it names a free display.
-        int displayPipe[2];
-        ASSERT_EQ(::pipe(displayPipe), 0);
-        const pid_t x = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                              {"PATH=" + std::string(std::getenv("PATH"))}, -1, displayPipe[1]);
-        ::close(displayPipe[1]);
-        ASSERT_GT(x, 0);
-        std::string display;
-        char c;
-        while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
-        ::close(displayPipe[0]);
-        ASSERT_FALSE(display.empty()) << "Xvfb named no display";
-
-        const fs::path ready = work / ("ready-" + std::to_string(run));
-        const fs::path log = work / ("program-" + std::to_string(run) + ".log");
-        fs::remove(ready);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string item = *e;
-            if (item.rfind("DISPLAY=", 0) != 0 && item.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
-                item.rfind("BRAMBLE_HEADLESS=", 0) != 0)
-                env.push_back(item);
-        }
-        env.push_back("DISPLAY=:" + display);
-        env.push_back("SDL_VIDEODRIVER=x11");
-        env.push_back("BRAMBLE_HEADLESS=0");
-        env.push_back(std::string(kReadyVariable) + "=" + ready.string());
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(out, 0);
-        const pid_t program =
-            spawn({"/proc/self/exe", "--gtest_filter=DisplayLossProgram.Runs"}, env, out);
-        ::close(out);
-        ASSERT_GT(program, 0);
-
-        bool shown = false;
-        for (int i = 0; i < 60000 && !shown; ++i) {  // a minute: the hang guard
-            shown = fs::exists(ready);
-            if (!shown) {
-                if (waitStatus(program, 0s)) break;
-                std::this_thread::sleep_for(1ms);
-            }
-        }
-        ASSERT_TRUE(shown) << readFile(log);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 * run));  // frames flow meanwhile
-        EXPECT_EQ(filesIn(device / "temp"), std::vector<std::string>{"sound1.mid"}) << listed(filesIn(device / "temp"));
-        EXPECT_EQ(filesIn(windows, ".sock").size(), 1u) << listed(filesIn(windows));  // the main window's
-
-        ::kill(x, SIGKILL);
-        ::waitpid(x, nullptr, 0);
-        const std::optional<int> status = waitStatus(program, 60s);
-        if (!status) ::kill(program, SIGKILL), ::waitpid(program, nullptr, 0);
-        ASSERT_TRUE(status) << "the program did not end";
-        const std::string said = readFile(log);
-        EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << said;
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == kExitDisplayLost) << said;
-        EXPECT_NE(said.find("BrambleGame: the connection to the display \":" + display + "\" was lost; the game ends"),
-                  std::string::npos)
-            << said;
-        EXPECT_TRUE(filesIn(device / "temp").empty()) << "sound files left: " << listed(filesIn(device / "temp"));
-        EXPECT_TRUE(filesIn(windows, ".sock").empty()) << "socket files left: " << listed(filesIn(windows));
+        loseTheDisplay(run, false);
     }
+}
+
+// The X connection frames go through (shared memory's, beside SDL's) ends
+// while the server lives on: the next frame meets it, and the program ends
+// as when the server goes.
+TEST(DisplayLoss, TheConnectionForFramesEndingEndsTheGameTheSameWay) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    loseTheDisplay(0, true);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/window/keymap.h"
+#include "platform/window/x11_shared_images.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,14 +13,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
@@ -29,6 +35,8 @@
 #undef None
 #undef Bool
 #undef Status
+
+extern char** environ;
 
 namespace {
 
@@ -925,6 +933,363 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, PresentTest,
                          [](const auto& info) {
                            return info.param == platform::PresentPath::Software ? "Software" : "Texture";
                          });
+
+// ---- frames on a real X server (the suite's run under Xvfb) ----
+
+bool onX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string(driver) == "x11";
+}
+
+::Window xWindowOf(Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.hostWindowId()), &info) || info.subsystem != SDL_SYSWM_X11)
+    return 0;
+  return info.info.x11.window;
+}
+
+// The test's own connection to the X server: what the server holds, seen
+// from outside the program.
+struct Outside {
+  Display* display = XOpenDisplay(nullptr);
+  ~Outside() {
+    if (display) XCloseDisplay(display);
+  }
+  bool sharesMemory() const {
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error);
+  }
+  // The window's pixels as 0x00RRGGBB, width x height.
+  std::vector<uint32_t> pixels(::Window window, int width, int height) {
+    std::vector<uint32_t> out;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return out;
+    out.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) out[size_t(y) * size_t(width) + size_t(x)] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return out;
+  }
+};
+
+uint32_t rgbOf(uint16_t v) {
+  const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+  return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+}
+
+// The window's pixels that differ from the frame (480x800, shown turned or
+// not), counted.
+size_t wrongPixels(const std::vector<uint32_t>& shown, const std::vector<uint16_t>& frame, bool turned) {
+  const int w = turned ? 800 : 480, h = turned ? 480 : 800;
+  if (shown.size() != size_t(w) * size_t(h)) return size_t(1) << 30;
+  size_t wrong = 0;
+  for (int sy = 0; sy < h; ++sy)
+    for (int sx = 0; sx < w; ++sx) {
+      const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
+      wrong += shown[size_t(sy) * size_t(w) + size_t(sx)] != rgbOf(frame[size_t(y) * 480 + size_t(x)]);
+    }
+  return wrong;
+}
+
+// Frames on an X window as the server holds them, read on a connection of
+// the test's own: through shared memory, and through SDL's surface when
+// the program is told not to share memory (or the server has no MIT-SHM);
+// upright and turned; the first frame whole, then a band of changed rows,
+// then the picture after the window lost it (drawn over, then exposed).
+TEST_F(WindowTest, FramesShowInTheXWindowThroughEitherRoute) {
+  struct Case {
+    bool turned;
+    bool refused;  // BRAMBLE_X11_SHM=0
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.turned ? "turned" : "upright") + (c.refused ? ", refused" : ""));
+    if (c.refused)
+      setenv("BRAMBLE_X11_SHM", "0", 1);
+    else
+      unsetenv("BRAMBLE_X11_SHM");
+    auto window = c.turned ? make(800, 480, true, true) : make(480, 800);
+    ASSERT_TRUE(window);
+    if (!onX11()) {
+      window->destroy();
+      unsetenv("BRAMBLE_X11_SHM");
+      GTEST_SKIP() << "needs the x11 video driver";
+    }
+    Outside outside;
+    ASSERT_NE(outside.display, nullptr);
+    const ::Window xwindow = xWindowOf(*window);
+    ASSERT_NE(xwindow, 0u);
+    const int w = c.turned ? 800 : 480, h = c.turned ? 480 : 800;
+    pump(*window);
+    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+    EXPECT_EQ(window->presentsThroughSharedMemory(), !c.refused && outside.sharesMemory());
+
+    std::vector<uint16_t> frame = testFrame();
+    std::thread game([&] { window->presentFrame(frame.data(), 480 * 2); });
+    game.join();
+    Message m;
+    window->peekMessage(m);
+    ASSERT_EQ(window->shownFrame(), 1u);
+    // Reading the window back on the window thread waits until the server
+    // has taken what was sent before.
+    std::vector<uint32_t> pixels;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+    EXPECT_EQ(wrongPixels(pixels, frame, c.turned), 0u);
+    pixels = outside.pixels(xwindow, w, h);
+    EXPECT_EQ(wrongPixels(pixels, frame, c.turned), 0u);
+    auto screenPixel = [&](int x, int y) {
+      return c.turned ? pixels[size_t(479 - x) * size_t(w) + size_t(y)] : pixels[size_t(y) * size_t(w) + size_t(x)];
+    };
+    ASSERT_EQ(pixels.size(), size_t(w) * size_t(h));
+    EXPECT_EQ(screenPixel(10, 10), 0xFF0000u);
+    EXPECT_EQ(screenPixel(470, 10), 0x00FF00u);
+    EXPECT_EQ(screenPixel(10, 790), 0x0000FFu);
+    EXPECT_EQ(screenPixel(470, 790), 0xFFFFFFu);
+    EXPECT_EQ(screenPixel(100, 100), 0x848284u);
+
+    // Rows 300-339 change: the window shows the new frame whole.
+    for (int y = 300; y < 340; ++y)
+      for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] = uint16_t(0x07FF ^ (x * 37 + y));
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 2u);  // on the window thread: shown at once
+    ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+    pixels = outside.pixels(xwindow, w, h);
+    EXPECT_EQ(wrongPixels(pixels, frame, c.turned), 0u);
+    EXPECT_EQ(screenPixel(240, 320), rgbOf(frame[320 * 480 + 240]));
+    EXPECT_EQ(screenPixel(240, 299), 0x00FF00u);
+    EXPECT_EQ(screenPixel(239, 340), 0xFF0000u);
+
+    // Something else draws over the window, and the server tells the
+    // window it must be drawn again: the frame comes back.
+    GC gc = XCreateGC(outside.display, xwindow, 0, nullptr);
+    XSetForeground(outside.display, gc, 0);
+    XFillRectangle(outside.display, xwindow, gc, 0, 0, unsigned(w), unsigned(h));
+    XFreeGC(outside.display, gc);
+    XClearArea(outside.display, xwindow, 0, 0, 0, 0, True);
+    XSync(outside.display, False);
+    pixels = outside.pixels(xwindow, w, h);
+    ASSERT_EQ(screenPixel(10, 10), 0u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // hang guard
+    size_t wrong = 0;
+    do {
+      pump(*window);
+      window->readBackPixels(pixels, rw, rh);
+      pixels = outside.pixels(xwindow, w, h);
+      wrong = wrongPixels(pixels, frame, c.turned);
+      if (wrong) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (wrong && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(wrong, 0u) << "the picture did not come back after the expose";
+    window->destroy();
+  }
+  unsetenv("BRAMBLE_X11_SHM");
+}
+
+// The shared memory segments this process made, as the kernel lists them.
+int segmentsOf(pid_t pid) {
+  std::ifstream list("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(list, line);  // the heading
+  int count = 0;
+  while (std::getline(list, line)) {
+    std::istringstream fields(line);
+    long long key, id, perms, size, creator;
+    if (fields >> key >> id >> perms >> size >> creator && creator == pid) ++count;
+  }
+  return count;
+}
+
+// A window shown one to one, then frames faster than the server takes
+// them, then scaled and back: frames keep their pixels whichever route they
+// take, and the memory shared with the server is gone once the window is.
+TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
+  unsetenv("BRAMBLE_X11_SHM");
+  const int before = segmentsOf(::getpid());
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  if (!onX11()) {
+    window->destroy();
+    GTEST_SKIP() << "needs the x11 video driver";
+  }
+  Outside outside;
+  ASSERT_NE(outside.display, nullptr);
+  const bool shares = outside.sharesMemory();
+  const ::Window xwindow = xWindowOf(*window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  EXPECT_EQ(window->presentsThroughSharedMemory(), shares);
+  std::vector<uint16_t> frame(480 * 800);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 2654435761u >> 16);
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+  if (shares) {
+    EXPECT_GE(segmentsOf(::getpid()), before + 2);
+  }
+  std::vector<uint32_t> pixels;
+  int rw = 0, rh = 0;
+  ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+  EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
+
+  // Frames faster than the server takes them (both images then wait for
+  // it), each changing a band of its own: the window ends with the last.
+  for (int i = 0; i < 60; ++i) {
+    const int top = (i * 97) % 760, rows = 1 + (i * 13) % 40;
+    for (int y = top; y < top + rows; ++y)
+      for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] += uint16_t(0x0821 + i);
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), uint64_t(2 + i));
+  }
+  ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+  EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
+  EXPECT_EQ(window->presentsThroughSharedMemory(), shares);
+
+  // Scaled: SDL's surface shows the frames meanwhile.
+  SDL_SetWindowSize(SDL_GetWindowFromID(window->hostWindowId()), 240, 400);
+  auto sizeIs = [&](int width, int height) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // hang guard
+    int ww = 0, wh = 0;
+    do {
+      pump(*window);
+      window->hostSize(ww, wh);
+    } while ((ww != width || wh != height) && std::chrono::steady_clock::now() < deadline);
+    return ww == width && wh == height;
+  };
+  ASSERT_TRUE(sizeIs(240, 400));
+  for (int y = 0; y < 100; ++y) frame[size_t(y) * 480 + 5] ^= 0x1234;
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 62u);
+  ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+  EXPECT_EQ(rw, 240);
+  XSync(outside.display, False);
+  const std::vector<uint32_t> small = outside.pixels(xwindow, 240, 400);
+  ASSERT_EQ(small.size(), size_t(240 * 400));
+  EXPECT_EQ(small[size_t(200 * 240 + 100)], rgbOf(frame[size_t(400 * 480 + 200)]));
+
+  // One to one again: the next frame (a band changed) shows whole, the
+  // band drawn while scaled included.
+  SDL_SetWindowSize(SDL_GetWindowFromID(window->hostWindowId()), 480, 800);
+  ASSERT_TRUE(sizeIs(480, 800));
+  for (int y = 700; y < 720; ++y) frame[size_t(y) * 480 + 400] ^= 0x4321;
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 63u);
+  ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+  EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
+  EXPECT_EQ(window->presentsThroughSharedMemory(), shares);
+
+  window->destroy();
+  EXPECT_EQ(segmentsOf(::getpid()), before);
+}
+
+constexpr const char* kHolderReady = "BRAMBLE_SHM_HOLDER_READY";
+
+// Run by the test below in a child process of its own (skipped otherwise):
+// a window showing frames through shared memory, until it is killed.
+TEST_F(WindowTest, SharedMemoryHolderRuns) {
+  const char* ready = std::getenv(kHolderReady);
+  if (!ready) GTEST_SKIP() << "the program of SharedMemoryIsGoneWhenTheProgramIsKilled, run by it";
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  const auto frame = testFrame();
+  window->presentFrame(frame.data(), 480 * 2);
+  std::ofstream(ready) << (window->presentsThroughSharedMemory() ? "shared\n" : "surface\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard: killed long before
+  while (std::chrono::steady_clock::now() < deadline) pump(*window), window->waitForMessages(100);
+  window->destroy();
+}
+
+// A program killed while it shows frames through shared memory leaves no
+// segment behind: each was marked for removal once both sides held it.
+TEST_F(WindowTest, SharedMemoryIsGoneWhenTheProgramIsKilled) {
+  if (std::getenv(kHolderReady)) GTEST_SKIP() << "inside the holder";
+  {
+    auto probe = make(480, 800);
+    ASSERT_TRUE(probe);
+    const bool x11 = onX11();
+    probe->destroy();
+    if (!x11) GTEST_SKIP() << "needs the x11 video driver";
+  }
+  Outside outside;
+  ASSERT_NE(outside.display, nullptr);
+  if (!outside.sharesMemory()) GTEST_SKIP() << "the X server shares no memory";
+  char folder[] = "/tmp/bramble-shm-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string ready = std::string(folder) + "/ready";
+  const std::string variable = std::string(kHolderReady) + "=" + ready;
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("BRAMBLE_X11_SHM=", 0) != 0) environment.emplace_back(*e);
+  environment.push_back(variable);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=WindowTest.SharedMemoryHolderRuns";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t child = -1;
+  ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // hang guard
+  while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::ifstream(ready) >> said;
+    if (said.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int held = segmentsOf(child);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::remove(ready.c_str());
+  ::rmdir(folder);
+  ASSERT_EQ(said, "shared");
+  EXPECT_GE(held, 2);
+  // The server lets go of its side once it sees the connection gone.
+  int left = segmentsOf(child);
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(20);  // hang guard
+  while (left > 0 && std::chrono::steady_clock::now() < gone) {
+    XSync(outside.display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    left = segmentsOf(child);
+  }
+  EXPECT_EQ(left, 0);
+}
+
+// An X error on the images' own connection (here the window they are put
+// into, destroyed by another client) is not swallowed: a put or the next
+// image asked for fails and tells the error, every later call fails too,
+// and the process goes on.
+TEST_F(WindowTest, AnXErrorFailsTheSharedImagesForGood) {
+  {
+    auto probe = make(480, 800);
+    ASSERT_TRUE(probe);
+    const bool x11 = onX11();
+    probe->destroy();
+    if (!x11) GTEST_SKIP() << "needs the x11 video driver";
+  }
+  Outside outside;
+  ASSERT_NE(outside.display, nullptr);
+  if (!outside.sharesMemory()) GTEST_SKIP() << "the X server shares no memory";
+  Display* d = outside.display;
+  const ::Window target = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 64, 48, 0, 0, 0);
+  XMapWindow(d, target);
+  XSync(d, False);
+  std::string why;
+  auto images = platform::x11::SharedImages::open(d, target, 64, 48, why);
+  ASSERT_TRUE(images) << why;
+  platform::x11::SharedImages::Target image;
+  ASSERT_TRUE(images->acquire(image, -1));
+  ASSERT_TRUE(images->put(image.index, 0, 0, 64, 48));
+  EXPECT_TRUE(images->error().empty());
+
+  XDestroyWindow(d, target);
+  XSync(d, False);
+  // The error comes back on its own time: the next calls find it.
+  bool failed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // hang guard
+  while (!failed && std::chrono::steady_clock::now() < deadline) {
+    failed = !images->acquire(image, -1) || !images->put(image.index, 0, 0, 64, 48);
+    if (!failed) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(images->error().empty());
+  EXPECT_FALSE(images->acquire(image, -1));
+  EXPECT_FALSE(images->put(0, 0, 0, 64, 48));
+  images.reset();  // lets go without a word from Xlib's handler of errors, which would end the process
+}
 
 std::vector<std::string> g_logs;
 void captureLog(platform::LogLevel, const char* message) { g_logs.emplace_back(message); }

@@ -1,0 +1,347 @@
+// Frames put into an X window from shared memory (x11_shared_images.h).
+// Kept apart from the window code: Xlib's macros (None, Bool, Status)
+// would clash there.
+#include "platform/window/x11_shared_images.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace platform::x11 {
+
+namespace {
+
+// How long a frame may wait for the server to finish reading an image.
+constexpr int kGiveUpMs = 3000;
+
+// Xlib hands the errors of every connection to one handler for the whole
+// process, whose default ends the process (SDL's passes them on to it).
+// While a Trap stands, errors of the trapped connection are noted instead.
+std::mutex g_trapMutex;
+Display* g_trapped = nullptr;
+int g_trappedError = 0;
+XErrorHandler g_outer = nullptr;
+
+int onError(Display* display, XErrorEvent* event) {
+  if (display == g_trapped) {
+    if (g_trappedError == 0) g_trappedError = event->error_code;
+    return 0;
+  }
+  return g_outer ? g_outer(display, event) : 0;
+}
+
+class Trap {
+ public:
+  explicit Trap(Display* display) : lock_(g_trapMutex) {
+    g_trapped = display;
+    g_trappedError = 0;
+    g_outer = XSetErrorHandler(&onError);
+  }
+  ~Trap() {
+    XSetErrorHandler(g_outer);
+    g_trapped = nullptr;
+  }
+  Trap(const Trap&) = delete;
+  Trap& operator=(const Trap&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+// A write to a server that is gone raises SIGPIPE on the writing thread,
+// which would end the process before Xlib tells of the loss (and the
+// program ends in order): held back while requests are sent, and taken
+// when it came.
+class HeldBrokenPipe {
+ public:
+  HeldBrokenPipe() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+  }
+  ~HeldBrokenPipe() {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+  HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t before_;
+};
+
+std::string errorText(Display* display, int code) {
+  char text[160] = {};
+  XGetErrorText(display, code, text, sizeof text);
+  return text[0] ? std::string(text) : "X error " + std::to_string(code);
+}
+
+// Shared memory reaches only a server on this machine: a display named
+// ":N", "unix:N" or by a socket path.
+bool isLocal(const char* name) {
+  if (!name) return false;
+  return name[0] == ':' || name[0] == '/' || std::strncmp(name, "unix:", 5) == 0;
+}
+
+// A mask of 8 consecutive bits: where it starts, or -1.
+int byteShift(unsigned long mask) {
+  for (int shift = 0; shift <= 24; shift += 1)
+    if ((mask >> shift) == 0xFF && ((mask >> shift) << shift) == mask) return shift;
+  return -1;
+}
+
+int hostByteOrder() {
+  const uint16_t probe = 1;
+  uint8_t first;
+  std::memcpy(&first, &probe, 1);
+  return first ? LSBFirst : MSBFirst;
+}
+
+}  // namespace
+
+struct SharedImages::Connection {
+  Display* display = nullptr;
+  ::Window window = 0;
+  GC gc = nullptr;
+  int completion = 0;  // the completion event's type
+  struct Image {
+    XShmSegmentInfo segment{0, -1, nullptr, False};
+    XImage* image = nullptr;
+    bool removed = false;  // marked for removal
+    bool attached = false;
+    int pending = 0;  // puts the server has not finished reading
+  };
+  Image images[kImages];
+};
+
+std::unique_ptr<SharedImages> SharedImages::open(void* sdlDisplay, unsigned long window, int width, int height,
+                                                 std::string& why) {
+  auto* display = static_cast<Display*>(sdlDisplay);
+  if (!display || !window || width <= 0 || height <= 0) {
+    why = "no X window";
+    return nullptr;
+  }
+  const char* name = DisplayString(display);
+  if (!isLocal(name)) {
+    why = std::string("the display \"") + (name ? name : "") + "\" is not on this machine";
+    return nullptr;
+  }
+  std::unique_ptr<SharedImages> images(new SharedImages);
+  images->width_ = width;
+  images->height_ = height;
+  images->x_ = std::make_unique<Connection>();
+  Connection& c = *images->x_;
+  c.display = XOpenDisplay(name);
+  if (!c.display) {
+    why = std::string("the display \"") + name + "\" cannot be opened again";
+    return nullptr;
+  }
+  c.window = window;
+  {
+    Trap trap(c.display);
+    Display* d = c.display;
+    if (!XShmQueryExtension(d)) {
+      why = "the X server has no MIT-SHM";
+      return nullptr;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || g_trappedError) {
+      why = "the window is gone";
+      return nullptr;
+    }
+    const Visual* visual = attributes.visual;
+    const int red = byteShift(visual->red_mask), green = byteShift(visual->green_mask),
+              blue = byteShift(visual->blue_mask);
+    // SDL gives its windows a DirectColor visual where there is one, with
+    // colour ramps that leave each value as it is: pixels as TrueColor.
+    if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || red < 0 || green < 0 || blue < 0) {
+      why = "the window's pixels are not 8 bits a channel";
+      return nullptr;
+    }
+    images->layout_.redShift = red;
+    images->layout_.greenShift = green;
+    images->layout_.blueShift = blue;
+    // A window with an alpha channel shows opaque pixels.
+    images->layout_.alphaBits =
+        attributes.depth == 32 ? ~uint32_t(visual->red_mask | visual->green_mask | visual->blue_mask) : 0;
+    for (Connection::Image& image : c.images) {
+      image.image = XShmCreateImage(d, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
+                                    &image.segment, unsigned(width), unsigned(height));
+      if (!image.image || image.image->bits_per_pixel != 32 || image.image->byte_order != hostByteOrder()) {
+        why = "the window's pixels are not 32 bits in this machine's byte order";
+        return nullptr;
+      }
+      image.segment.shmid = ::shmget(IPC_PRIVATE, size_t(image.image->bytes_per_line) * size_t(height),
+                                     IPC_CREAT | 0600);
+      if (image.segment.shmid < 0) {
+        why = std::string("no shared memory: ") + std::strerror(errno);
+        return nullptr;
+      }
+      void* address = ::shmat(image.segment.shmid, nullptr, 0);
+      if (address == reinterpret_cast<void*>(-1)) {
+        why = std::string("shared memory cannot be attached: ") + std::strerror(errno);
+        return nullptr;
+      }
+      image.segment.shmaddr = image.image->data = static_cast<char*>(address);
+      image.segment.readOnly = True;  // the server only reads it
+      XShmAttach(d, &image.segment);
+    }
+    XGCValues values{};
+    values.graphics_exposures = False;
+    c.gc = XCreateGC(d, window, GCGraphicsExposures, &values);
+    XSync(d, False);
+    // Both sides hold the segments now: marked for removal, they go when
+    // the last of them lets go.
+    for (Connection::Image& image : c.images) image.removed = ::shmctl(image.segment.shmid, IPC_RMID, nullptr) == 0;
+    if (g_trappedError) {
+      why = "the X server refused the shared memory (" + errorText(d, g_trappedError) + ")";
+      return nullptr;
+    }
+    for (Connection::Image& image : c.images) image.attached = true;
+    c.completion = XShmGetEventBase(d) + ShmCompletion;
+  }
+  return images;
+}
+
+SharedImages::~SharedImages() {
+  if (!x_) return;
+  Connection& c = *x_;
+  if (c.display) {
+    Trap trap(c.display);
+    HeldBrokenPipe held;
+    for (Connection::Image& image : c.images)
+      if (image.attached) XShmDetach(c.display, &image.segment);
+    if (c.gc) XFreeGC(c.display, c.gc);
+    XSync(c.display, False);  // the server is done with every put before the detach
+    XCloseDisplay(c.display);
+    c.display = nullptr;
+  }
+  for (Connection::Image& image : c.images) {
+    // A segment made by an open that failed before both sides held it.
+    if (image.segment.shmid >= 0 && !image.removed) ::shmctl(image.segment.shmid, IPC_RMID, nullptr);
+    if (image.segment.shmaddr) ::shmdt(image.segment.shmaddr);
+    if (image.image) {
+      image.image->data = nullptr;  // the segment's, not Xlib's
+      XDestroyImage(image.image);
+    }
+  }
+}
+
+void SharedImages::abandon() {
+  if (!x_) return;
+  x_->display = nullptr;  // a connection to a server that is gone: left alone
+  x_->gc = nullptr;
+  for (Connection::Image& image : x_->images) image.attached = false;
+}
+
+bool SharedImages::fail(const std::string& why) {
+  if (error_.empty()) error_ = why;
+  return false;
+}
+
+// Takes in what the server sent (without waiting): completions free
+// their images. False on an X error.
+bool SharedImages::drain() {
+  Connection& c = *x_;
+  while (XEventsQueued(c.display, QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(c.display, &event);
+    if (event.type != c.completion) continue;
+    const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+    for (Connection::Image& image : c.images)
+      if (image.segment.shmseg == done.shmseg && image.pending > 0) --image.pending;
+  }
+  if (g_trappedError) return fail(errorText(c.display, g_trappedError));
+  return true;
+}
+
+bool SharedImages::acquire(Target& target, int prefer) {
+  Connection& c = *x_;
+  if (!c.display || !error_.empty()) return fail("the images are gone");
+  Trap trap(c.display);
+  auto pick = [&]() -> int {
+    if (prefer >= 0 && prefer < kImages && c.images[prefer].pending == 0) return prefer;
+    for (int i = 0; i < kImages; ++i)
+      if (c.images[i].pending == 0) return i;
+    return -1;
+  };
+  if (!drain()) return false;
+  int index = pick();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
+  while (index < 0) {
+    // A server slower than the frames: wait for it to read one image.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return fail("the X server did not take a frame in " + std::to_string(kGiveUpMs) + " ms");
+    pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
+    ::poll(&fd, 1, int(left.count()));
+    if (!drain()) return false;
+    index = pick();
+  }
+  target.index = index;
+  target.pixels = reinterpret_cast<uint8_t*>(c.images[index].image->data);
+  target.pitch = c.images[index].image->bytes_per_line;
+  return true;
+}
+
+bool SharedImages::put(int index, int x, int y, int w, int h) {
+  Connection& c = *x_;
+  if (!c.display || !error_.empty()) return fail("the images are gone");
+  if (index < 0 || index >= kImages || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+    return fail("a put outside the image");
+  Trap trap(c.display);
+  Connection::Image& image = c.images[index];
+  XShmPutImage(c.display, c.window, c.gc, image.image, x, y, x, y, unsigned(w), unsigned(h), True);
+  ++image.pending;
+  {
+    HeldBrokenPipe held;
+    XFlush(c.display);
+  }
+  if (g_trappedError) return fail(errorText(c.display, g_trappedError));
+  return true;
+}
+
+bool SharedImages::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
+  Connection& c = *x_;
+  if (!c.display) return false;
+  Trap trap(c.display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(c.display, c.window, &attributes) || g_trappedError) return false;
+  XImage* image = XGetImage(c.display, c.window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                            AllPlanes, ZPixmap);
+  if (!image || g_trappedError) {
+    if (image) XDestroyImage(image);
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  pixels.resize(size_t(width) * size_t(height));
+  const PixelLayout& l = layout_;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(((p >> l.redShift) & 0xFF) << 16 |
+                                                               ((p >> l.greenShift) & 0xFF) << 8 |
+                                                               ((p >> l.blueShift) & 0xFF));
+    }
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,83 @@
+// Frames put into an X window from memory shared with the X server, on an
+// X connection of their own: a frame costs no round trip to the server.
+// Two images take turns: a frame is drawn into an image only once the
+// server has said (its completion event) that it is done reading what was
+// put from it last, so a frame is never changed while it is being shown.
+// The connection is read only by these calls and nobody waits on it, so
+// what it receives wakes no one. Its shared segments are marked for removal
+// as soon as both sides have them: none outlives the process or the server.
+// X errors on the connection are caught (they fail the images, never the
+// process); its loss goes to the process's handler of a lost connection
+// (x11_connection.h), as the loss of SDL's own connection does.
+// Window thread only.
+#pragma once
+
+#include "platform/window/frame_convert.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+class SharedImages {
+ public:
+  // width x height images for `window` on the X server of `display` (SDL's
+  // connection; the server is opened again by name). Null, with the reason
+  // in `why`, when the server cannot share memory with this process: no
+  // MIT-SHM, a display that is not on this machine, an attach refused, a
+  // window whose pixels are not 32 bits with 8 bits a channel.
+  static std::unique_ptr<SharedImages> open(void* display, unsigned long window, int width, int height,
+                                            std::string& why);
+  // Waits for the server to be done with the images, then lets them and the
+  // connection go.
+  ~SharedImages();
+  SharedImages(const SharedImages&) = delete;
+  SharedImages& operator=(const SharedImages&) = delete;
+
+  // The display is gone: the images are let go without a word to the
+  // server (the connection is left as it is; the process is ending).
+  void abandon();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const PixelLayout& layout() const { return layout_; }
+  static constexpr int kImages = 2;
+
+  struct Target {
+    int index = -1;
+    uint8_t* pixels = nullptr;  // height rows of width 32-bit pixels
+    int pitch = 0;              // bytes a row
+  };
+  // An image to draw into: one the server has finished reading, `prefer`
+  // (the one put last, which lacks the fewest rows) where it has. Waits for
+  // one when the server has read neither (a server slower than the frames);
+  // false after a few seconds without one, or on an X error (error() says
+  // which).
+  bool acquire(Target& target, int prefer);
+  // Puts the rectangle (x, y, w, h) of image `index` at the same place in
+  // the window and sends the request off. False on an X error.
+  bool put(int index, int x, int y, int w, int h);
+  // The window's pixels as the server holds them, as 0x00RRGGBB values:
+  // what the window shows where nothing covers it. False when the server
+  // cannot give them (the window is not mapped).
+  bool readWindow(std::vector<uint32_t>& pixels, int& width, int& height);
+
+  const std::string& error() const { return error_; }
+
+  struct Connection;
+
+ private:
+  SharedImages() = default;
+  bool drain();
+  bool fail(const std::string& why);
+
+  std::unique_ptr<Connection> x_;
+  int width_ = 0;
+  int height_ = 0;
+  PixelLayout layout_;
+  std::string error_;
+};
+
+}  // namespace platform::x11
