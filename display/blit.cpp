@@ -68,15 +68,41 @@ inline bool rowsOverlap(const uint16_t* d, const uint16_t* s, int n) {
     return to < from + bytes && from < to + bytes;
 }
 
+// True when none of the 16 source pixels at s shows (every alpha 0): the
+// blend would leave the destination as it is.
+__attribute__((always_inline)) inline bool clearLanes(const uint16_t* s) {
+    V16 v;
+    std::memcpy(&v, s, sizeof v);
+    const V16 alpha = v & 0xF000;
+    uint64_t q[4];
+    std::memcpy(q, &alpha, sizeof q);
+    return (q[0] | q[1] | q[2] | q[3]) == 0;
+}
+
 // The widest blend of a frame (the translucent on-screen controls) in
 // explicit 16-pixel vectors: the compiler vectorises the plain loop only
 // when nothing instruments it, and a sanitizer build then checks each
-// vector once instead of each pixel three times.
+// vector once instead of each pixel three times. Vectors of wholly
+// transparent source (a round control's square margin) are passed over. A
+// row whose length is not a multiple of 16 ends with the vector of its
+// last 16 pixels, blended from the destination as it was before the row
+// and stored last: the pixels it shares with the vector before get the
+// same values twice.
 BRAMBLE_VECTOR_CLONES void blendForward(uint16_t* d, const uint16_t* s, int n) {
-    int i = 0;
-    if (!rowsOverlap(d, s, n))
-        for (; i + 16 <= n; i += 16) blendLanes<V16, V16s>(d + i, s + i);
-    for (; i < n; ++i) d[i] = blendPixel(d[i], s[i]);
+    if (n < 16 || rowsOverlap(d, s, n)) {
+        for (int i = 0; i < n; ++i) d[i] = blendPixel(d[i], s[i]);
+        return;
+    }
+    const int tail = n - 16;
+    const bool ragged = (n & 15) != 0 && !clearLanes(s + tail);
+    uint16_t last[16];
+    if (ragged) {
+        std::memcpy(last, d + tail, sizeof last);
+        blendLanes<V16, V16s>(last, s + tail);
+    }
+    for (int i = 0; i + 16 <= n; i += 16)
+        if (!clearLanes(s + i)) blendLanes<V16, V16s>(d + i, s + i);
+    if (ragged) std::memcpy(d + tail, last, sizeof last);
 }
 BRAMBLE_VECTOR_CLONES void blendReverse(uint16_t* d, const uint16_t* s, int n) {
     for (int i = 0; i < n; ++i) d[i] = blendPixel(d[i], s[n - 1 - i]);

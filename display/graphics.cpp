@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <limits>
 #include <map>
@@ -33,14 +34,48 @@ namespace {
 
 static_assert(sizeof(wchar_t) == 4, "pixel pairs are filled as 32-bit words");
 
-// n pixels from p: pairs of pixels go out as 32-bit words once p is 4-byte
-// aligned (wmemset is the C library's tuned 32-bit fill).
-void fillRun(uint16_t* p, size_t n, uint16_t c) {
-    if (n && (reinterpret_cast<uintptr_t>(p) & 3)) {
+// Stores of 2, 4, 8 and 16 bytes of one repeated pixel; fills may write a
+// pixel twice, so the last store of a short run overlaps the one before.
+using Fill8 = uint16_t __attribute__((vector_size(16)));
+template <class T>
+inline void storeAt(uint16_t* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Runs up to this long are written with inline stores: most fills of a
+// frame are rows of small rectangles (a few pixels to a cell wide), where
+// the call into the C library would cost more than the stores.
+constexpr size_t kInlineRun = 64;
+
+// n pixels from p. Short runs are inline stores; longer ones go out as
+// 32-bit pixel pairs once p is 4-byte aligned (wmemset is the C library's
+// tuned 32-bit fill).
+inline void fillRun(uint16_t* p, size_t n, uint16_t c) {
+    const uint32_t pair = c * 0x10001u;
+    if (n < 8) {
+        if (n >= 4) {
+            const uint64_t quad = pair * 0x100000001ull;
+            storeAt(p, quad);
+            storeAt(p + n - 4, quad);
+        } else if (n >= 2) {
+            storeAt(p, pair);
+            storeAt(p + n - 2, pair);
+        } else if (n == 1) {
+            *p = c;
+        }
+        return;
+    }
+    if (n <= kInlineRun) {
+        const Fill8 v = Fill8{} + c;
+        for (size_t i = 0; i + 8 < n; i += 8) storeAt(p + i, v);
+        storeAt(p + n - 8, v);
+        return;
+    }
+    if (reinterpret_cast<uintptr_t>(p) & 3) {
         *p++ = c;
         --n;
     }
-    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c * 0x10001u), n / 2);
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pair), n / 2);
     if (n & 1) p[n - 1] = c;
 }
 

@@ -37,17 +37,6 @@ Surface Surface::wrap16(uint16_t* buffer, jint width, jint height, jint strideBy
     return s;
 }
 
-bool Surface::valid() const {
-    if (width < 0 || height < 0 || stride < 0) return false;
-    if (width == 0 || height == 0) return true;  // nothing is ever drawn
-    if (!pixels) return false;
-    int64_t rowBytes = sixteenBit() ? int64_t{width} * 2 : (type == PixelType::Index8 ? width : (int64_t{width} + 1) / 2);
-    if (stride < rowBytes) return false;
-    if (sixteenBit() && ((reinterpret_cast<uintptr_t>(pixels) | static_cast<uintptr_t>(stride)) & 1)) return false;
-    // The last row needs only its pixel bytes, not a full stride.
-    return static_cast<uint64_t>(stride) * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(rowBytes) <= bytes;
-}
-
 PixelType updateTransparency(const Surface& s) {
     if (!isRgb565(s.type) || !s.valid()) return s.type;
     size_t count = s.bytes / 2;

@@ -70,8 +70,20 @@ struct Surface {
     static Surface wrap16(uint16_t* buffer, jint width, jint height, jint strideBytes,
                           PixelType type = PixelType::Rgb565);
 
-    // Dimensions, stride and store size agree, and 16-bit rows are aligned.
-    bool valid() const;
+    // Dimensions, stride and store size agree, and 16-bit rows are aligned
+    // (asked once per drawing call: kept inline).
+    bool valid() const {
+        if (width < 0 || height < 0 || stride < 0) return false;
+        if (width == 0 || height == 0) return true;  // nothing is ever drawn
+        if (!pixels) return false;
+        const int64_t rowBytes =
+            sixteenBit() ? int64_t{width} * 2 : (type == PixelType::Index8 ? width : (int64_t{width} + 1) / 2);
+        if (stride < rowBytes) return false;
+        if (sixteenBit() && ((reinterpret_cast<uintptr_t>(pixels) | static_cast<uintptr_t>(stride)) & 1)) return false;
+        // The last row needs only its pixel bytes, not a full stride.
+        return static_cast<uint64_t>(stride) * static_cast<uint64_t>(height - 1) + static_cast<uint64_t>(rowBytes) <=
+               bytes;
+    }
     bool sixteenBit() const { return isSixteenBit(type); }
 
     uint16_t* row16(jint y) const {

@@ -1,4 +1,5 @@
-// fillRect, drawImage / drawRegion per transform and source type, and
+// fillRect (the whole screen, and the small cells of a frame of tiles),
+// drawImage / drawRegion per transform and source type, and
 // drawRGB with alpha, on the 480x800 RGB565 screen; pixman doing the same
 // operation runs beside each (fill; source copy with the same transform;
 // OVER of a8r8g8b8 or a4r4g4b4 onto r5g6b5). Prints ours/pixman per
@@ -61,6 +62,25 @@ Image makeSprite(PixelType type) {
     return img;
 }
 
+// The small rectangles a frame of tiles is filled with: cells of 36
+// pixels and their details (a few pixels to a cell wide), over the screen.
+struct Cell {
+    jint x, y, w, h;
+};
+std::vector<Cell> tileCells() {
+    std::vector<Cell> cells;
+    const jint parts[][4] = {{0, 0, 36, 36}, {0, 0, 36, 8}, {0, 8, 36, 3}, {6, 18, 5, 4}, {22, 27, 6, 4}, {17, 0, 2, 17}};
+    for (jint y = 0; y + 36 <= kH; y += 36)
+        for (jint x = 0; x + 36 <= kW; x += 36)
+            for (const auto& p : parts) cells.push_back({x + p[1], y + p[0], p[3], p[2]});  // turned a quarter
+    return cells;
+}
+size_t cellPixels(const std::vector<Cell>& cells) {
+    size_t n = 0;
+    for (const Cell& c : cells) n += size_t(c.w) * size_t(c.h);
+    return n;
+}
+
 // --- ours -----------------------------------------------------------------------
 
 void BM_FillOurs(benchmark::State& state) {
@@ -73,6 +93,19 @@ void BM_FillOurs(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
+void BM_FillCellsOurs(benchmark::State& state) {
+    Screen screen;
+    const std::vector<Cell> cells = tileCells();
+    GraphicsState st = GraphicsState::forTarget(kW, kH);
+    Graphics g(st, screen.surface());
+    g.setColor(0x336699);
+    for (auto _ : state) {
+        for (const Cell& c : cells) g.fillRect(c.x, c.y, c.w, c.h);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cellPixels(cells)));
 }
 
 void BM_FillTranslucentOurs(benchmark::State& state) {
@@ -129,6 +162,18 @@ void BM_FillPixman(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
+void BM_FillCellsPixman(benchmark::State& state) {
+    Screen screen;
+    const std::vector<Cell> cells = tileCells();
+    const uint32_t value = rgb565(0x336699) * 0x10001u;
+    for (auto _ : state) {
+        for (const Cell& c : cells)
+            pixman_fill(reinterpret_cast<uint32_t*>(screen.pixels.data()), kW / 2, 16, c.x, c.y, c.w, c.h, value);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(cellPixels(cells)));
 }
 
 void BM_FillTranslucentPixman(benchmark::State& state) {
@@ -242,6 +287,7 @@ int main(int argc, char** argv) {
 #define PIXMAN(f) nullptr
 #endif
     add("fillRect", BM_FillOurs, PIXMAN(BM_FillPixman));
+    add("fillRect_cells", BM_FillCellsOurs, PIXMAN(BM_FillCellsPixman));
     add("fillRect_translucent", BM_FillTranslucentOurs, PIXMAN(BM_FillTranslucentPixman));
     const PixelType types[] = {PixelType::Rgb565, PixelType::Rgb565Keyed, PixelType::Argb4444};
     const char* typeNames[] = {"rgb565", "keyed", "argb4444"};

@@ -26,8 +26,8 @@ public:
     static javax_microedition_lcdui_Graphics* make(javax_microedition_lcdui_Image* image);
 
     // --- colour -------------------------------------------------------------
-    void setColor(jint rgb) { core().setColor(rgb); }
-    void setColor(jint red, jint green, jint blue) { core().setColor(red, green, blue); }
+    void setColor(jint rgb) { stateOnly().setColor(rgb); }
+    void setColor(jint red, jint green, jint blue) { stateOnly().setColor(red, green, blue); }
     jint getColor() const { return static_cast<jint>(m_state.colour); }
     jint getRedComponent() const { return (m_state.colour >> 16) & 0xFF; }
     jint getGreenComponent() const { return (m_state.colour >> 8) & 0xFF; }
@@ -35,7 +35,7 @@ public:
     static jint getDisplayColor(jint colour) { return colour; }
 
     // --- translation and clip ------------------------------------------------
-    void translate(jint dx, jint dy) { core().translate(dx, dy); }
+    void translate(jint dx, jint dy) { stateOnly().translate(dx, dy); }
     jint getTranslateX() const { return m_state.translateX; }
     jint getTranslateY() const { return m_state.translateY; }
     void setClip(jint x, jint y, jint width, jint height) { core().setClip(x, y, width, height); }
@@ -86,6 +86,9 @@ public:
     javax_microedition_lcdui_Image* getTarget() const { return m_target; }
     // The core view of this object for one call.
     display::Graphics core();
+    // The core view for a call that changes the state alone (colour,
+    // translation) and never looks at the target's pixels or size.
+    display::Graphics stateOnly() { return display::Graphics(m_state, display::Surface()); }
 
     javax_microedition_lcdui_Image* m_target;
     display::GraphicsState m_state;  // colour, clip x1, y1, x2, y2, translate x, y

@@ -244,10 +244,12 @@ void arcNormalised(gfx::Graphics* g, bool fill, jint x, jint y, jint w, jint h, 
 
 void BSprite::paintPrimitive(gfx::Graphics* g, jint m, jint type, jint x, jint y, jint w, jint h, jint flags) {
     const jint colour = moduleColor->data()[m];
-    const jint pi = findModuleParams(m);
-    auto param = [&](jint i) -> jint { return moduleParams->data()[pi + i]; };
     const bool needsParams = type == kArc || type == kFillArc || type == kTriangle || type == kFillTriangle ||
                              type == kGradient;
+    // Only the shapes with parameters look theirs up (rectangles and lines,
+    // most of a frame's modules, have none).
+    const jint pi = needsParams ? findModuleParams(m) : -1;
+    auto param = [&](jint i) -> jint { return moduleParams->data()[pi + i]; };
     if (needsParams && pi < 0) return;
     gfx::setColor(g, colour);
     switch (type) {

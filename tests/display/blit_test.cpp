@@ -176,6 +176,39 @@ TEST(DrawRegion, MatchesNaiveReference) {
         }
 }
 
+// Translucent rows of every width around the 16-pixel vectors, placed at
+// every pixel alignment, with runs of wholly transparent source that cover
+// whole vectors, the row's last vector or nothing: each pixel is the
+// reference blend, and nothing beside the row changes.
+TEST(DrawRegion, TranslucentRowsOfEveryWidth) {
+    std::mt19937 rng(11);
+    constexpr jint kW = 80;
+    std::optional<Image> src = Image::allocate(kW, 4, static_cast<uint32_t>(PixelType::Argb4444));
+    ASSERT_TRUE(src);
+    Surface s = src->surface();
+    for (jint x = 0; x < kW; ++x) {
+        s.at16(x, 0) = static_cast<uint16_t>(rng() | 0x1000);              // every pixel shows
+        s.at16(x, 1) = static_cast<uint16_t>(x < 16 || x >= 48 ? rng() & 0x0FFF : rng());  // clear vectors
+        s.at16(x, 2) = static_cast<uint16_t>(x % 19 == 0 ? rng() | 0x8000 : rng() & 0x0FFF);  // nearly clear
+        s.at16(x, 3) = static_cast<uint16_t>(x < 40 ? rng() | 0xF000 : rng() & 0x0FFF);  // clear end
+    }
+    for (jint row = 0; row < 4; ++row)
+        for (jint w = 1; w <= kW; ++w)
+            for (jint dx = 0; dx < 3; ++dx) {
+                Canvas dst(kW + 4, 3);
+                fillRandom(dst.surface(), rng, PixelType::Rgb565);
+                Image expected = dst.image;
+                Graphics g = dst.g();
+                g.drawRegion(&s, 0, row, w, 1, kTransNone, dx, 1, kTop | kLeft);
+                Surface e = expected.surface();
+                for (jint i = 0; i < w; ++i) e.at16(dx + i, 1) = referenceBlend4444(e.at16(dx + i, 1), s.at16(i, row));
+                for (jint y = 0; y < 3; ++y)
+                    for (jint x = 0; x < kW + 4; ++x)
+                        ASSERT_EQ(dst.at(x, y), expected.pixel16(x, y))
+                            << "source row " << row << " width " << w << " at " << dx << " pixel " << x << "," << y;
+            }
+}
+
 TEST(DrawRegion, Rot90AnchoredAtTheCentre) {
     Canvas dst(200, 200);
     std::optional<Image> src = Image::allocate(10, 20, 0);

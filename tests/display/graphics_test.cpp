@@ -111,6 +111,37 @@ TEST(GraphicsFill, ClippingEdgesAndTranslation) {
     EXPECT_EQ(c.at(11, 8), 0);
 }
 
+// Opaque fills of every width up to past the longest inline run, from
+// every pixel alignment, one and several rows, on an image whose rows are
+// and are not one run: exactly the rectangle changes.
+TEST(GraphicsFill, EveryWidthAndAlignmentWritesExactlyTheRectangle) {
+    for (const jint canvasW : {96, 99, 200}) {
+        for (const jint h : {1, 3}) {
+            for (jint w = 1; w <= 140 && w <= canvasW - 4; ++w) {
+                for (jint x = 0; x < 4; ++x) {
+                    Canvas c(canvasW, 5, 0x1234);
+                    Graphics g = c.g();
+                    g.setColor(0xFF8040);
+                    g.fillRect(x, 1, w, h);
+                    for (jint yy = 0; yy < 5; ++yy)
+                        for (jint xx = 0; xx < canvasW; ++xx) {
+                            const bool inside = xx >= x && xx < x + w && yy >= 1 && yy < 1 + h;
+                            ASSERT_EQ(c.at(xx, yy), inside ? 0xFC08 : 0x1234)
+                                << "canvas " << canvasW << " fill " << x << ",1 " << w << "x" << h << " at " << xx
+                                << "," << yy;
+                        }
+                }
+            }
+        }
+    }
+    // The whole image: one run over every row.
+    Canvas c(37, 3, 0x1234);
+    Graphics g = c.g();
+    g.setColor(0x0000FF);
+    g.fillRect(0, 0, 37, 3);
+    EXPECT_EQ(c.countNot(0x001F), 0);
+}
+
 TEST(GraphicsFill, UnsetColourLeavesPixelsThenBlackIsOpaque) {
     Canvas c(6, 6, 0x1234);
     Graphics g = c.g();
