@@ -266,6 +266,7 @@ void ApplicationImpl::repaint() {
     } else {
         present(m_driver.get());
     }
+    firstFrameHandedIn();
 }
 
 void ApplicationImpl::paintWaitScreen() {

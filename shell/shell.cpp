@@ -2,8 +2,12 @@
 // window's creation and registration; the sound server's start and end.
 #include "shell/shell.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -70,6 +74,7 @@ void closeLogFile() {
 // in play); true when it was started.
 bool spawnSoundServer() {
     ShellState& s = shellState();
+    if (s.options.soundServerSpawner) return s.options.soundServerSpawner();
     pid_t pid;
     // The server watches this process by its id: it ends with the game even
     // when it was adopted by a process that never ends.
@@ -83,14 +88,84 @@ bool spawnSoundServer() {
     return pid >= 0;
 }
 
-// Starts the sound server and goes on: its start (the media framework's,
-// the audio output's probe) is not on the main window's path. The first
-// sound waits for its window, a bounded time.
+// The sound server's first start waits for the game's first frame: its
+// start (the media framework's registry, the audio outputs' probe) takes
+// about as much CPU as the game's own start to its first frame, and on a
+// busy machine it would share the cores that frame needs. It is spawned once that
+// frame has been shown, or after the options' bound without one; the first
+// sound waits for its window as before (that wait counts the deferral too).
+// Started again after a death, it is spawned at once.
+// A frame handed in is shown by the window thread at once; bound of that.
+constexpr int kFirstShowWaitMs = 500;
+
+struct FirstSpawn {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<bool> handedIn{false};  // the first frame was handed to the window
+    bool ending = false;
+    std::thread thread;
+};
+
+FirstSpawn& firstSpawn() {
+    static auto* f = new FirstSpawn;  // lives to the end of the process
+    return *f;
+}
+
+void spawnAfterFirstFrame(std::shared_ptr<platform::Window> window, std::chrono::milliseconds bound) {
+    FirstSpawn& f = firstSpawn();
+    {
+        std::unique_lock<std::mutex> lock(f.mutex);
+        f.changed.wait_for(lock, bound, [&f] { return f.handedIn.load() || f.ending; });
+        if (f.ending) return;
+    }
+    if (window && f.handedIn.load()) window->waitUntilShown(1, kFirstShowWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(f.mutex);
+        if (f.ending) return;
+    }
+    if (!spawnSoundServer()) logPrintf("Warning - SoundPump not started, application may not have sound\n");
+}
+
+// The start-up's starter: the spawn is owed to the thread above.
+bool deferFirstSpawn() {
+    // A program that is not there is told of now, in its place at start-up.
+    if (!platform::canStartProgram(shellState().programFolder + kSoundServerProgram)) return false;
+    FirstSpawn& f = firstSpawn();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    if (f.thread.joinable()) return false;
+    f.handedIn = false;
+    f.ending = false;
+    const ShellState& s = shellState();
+    f.thread = std::thread(&spawnAfterFirstFrame, s.mainWindow,
+                           std::chrono::milliseconds(std::max(0, s.options.soundServerFirstFrameWaitMs)));
+    return true;
+}
+
+// No owed spawn is made from here on (the platform's clean-up).
+void endFirstSpawn() {
+    FirstSpawn& f = firstSpawn();
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(f.mutex);
+        f.ending = true;
+        thread = std::move(f.thread);
+    }
+    f.changed.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+// Has the sound server started once the first frame is shown, and goes on:
+// its start is not on the main window's path. The first sound waits for
+// its window, a bounded time.
 void startSoundServer() {
     ShellState& s = shellState();
-    media::setSoundServerStarter(&spawnSoundServer);
-    if (!media::startSoundServer(std::chrono::milliseconds(s.options.soundServerWaitMs)))
+    endFirstSpawn();  // one left by an earlier run in this process
+    media::setSoundServerStarter(&deferFirstSpawn);
+    const std::chrono::milliseconds wait(std::max(0, s.options.soundServerWaitMs) +
+                                         std::max(0, s.options.soundServerFirstFrameWaitMs));
+    if (!media::startSoundServer(wait))
         logPrintf("Warning - SoundPump not started, application may not have sound\n");
+    media::setSoundServerStarter(&spawnSoundServer);
 }
 
 // Messages from other processes reach the window procedure on the window
@@ -130,6 +205,7 @@ void onDisplayLost(const std::string& display) {
         JavaCallScope java;  // the loss may meet the main loop inside its wait
         s.platformCleaned = true;
         stopPowerNotifications();
+        endFirstSpawn();
         media::soundServerEnding();
         ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
         ApplicationImpl::instance().shutdown();
@@ -181,6 +257,16 @@ void exitProcess(int code) {
     }
     std::fflush(stdout);
     std::exit(code);
+}
+
+void firstFrameHandedIn() {
+    FirstSpawn& f = firstSpawn();
+    if (f.handedIn.load(std::memory_order_relaxed)) return;
+    {
+        std::lock_guard<std::mutex> lock(f.mutex);
+        f.handedIn = true;
+    }
+    f.changed.notify_all();
 }
 
 bool startBrowser(std::string_view url) { return platform::openUrl(url); }
@@ -235,6 +321,7 @@ void shutdownPlatform() {
     if (s.platformCleaned) return;
     s.platformCleaned = true;
     stopPowerNotifications();
+    endFirstSpawn();
     media::soundServerEnding();  // closed on purpose: not started again
     ipc::sendMessage(kSoundServerWindow, kSoundServerWindow, ipc::Message::close(), kPeerTimeout);
     ApplicationImpl::instance().shutdown();
@@ -277,7 +364,6 @@ int WinMain(const ShellOptions& options) {
         return kExitNoData;
     }
 
-    startSoundServer();
     std::set_new_handler(&outOfMemoryHandler);
 
     switch (createMainWindow()) {
@@ -290,6 +376,7 @@ int WinMain(const ShellOptions& options) {
     default:
         break;
     }
+    startSoundServer();
     if (impl.openDisplay("GDI") == 0) {
         shutdownPlatform();
         return -1;

@@ -43,6 +43,12 @@ struct ShellOptions {
     // How long the first sound waits for the sound server's window (counted
     // from the server's start; nothing else waits for it).
     int soundServerWaitMs = 3000;
+    // The server's start waits for the game's first frame to be shown, at
+    // most this long (the first sound's wait above counts it too).
+    int soundServerFirstFrameWaitMs = 2000;
+    // Spawns the sound server (null: "SoundPump.bin" from programFolder,
+    // which must be there either way); a test's stand-in sees when.
+    bool (*soundServerSpawner)() = nullptr;
     // Ends the process on the close road (null: std::exit). A replacement
     // that returns lets WinMain return the exit code instead.
     void (*exitProcess)(int code) = nullptr;
@@ -104,6 +110,10 @@ int createMainWindow();
 
 // The platform clean-up; a second call does nothing.
 void shutdownPlatform();
+
+// A frame was handed to the main window (the game thread's present): the
+// first one lets the sound server's start-up spawn go once it is shown.
+void firstFrameHandedIn();
 
 // Opens a web link in the user's browser; true when the browser started.
 bool startBrowser(std::string_view url);

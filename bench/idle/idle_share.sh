@@ -8,7 +8,7 @@
 #    waking 16 times a second costs here (share of a core, per wake-up);
 #  - start: exec to the first presented frame, the game against a minimal
 #    SDL program (hint, video, an 800x480 window, its surface, one update),
-#    ROUNDS rounds interleaved;
+#    ROUNDS rounds interleaved on two cores (bench/idle/start_time.sh);
 #  - screens, SECONDS each: the title (its music playing silently), stage 3
 #    with the hero standing, stage 3 played (right with a jump, then left,
 #    in real time), and the game paused (its window lost the focus: the
@@ -79,31 +79,11 @@ WAKE_US=$(echo "$ANCHORS" | sed 's/.*wake_us=\([0-9.]*\).*/\1/')
 say "anchors: memcpy of a frame ${MEMCPY_US} us; an idle thread waking 16/s ${WAKE_SHARE}% of a core (${WAKE_US} us a wake-up); load $(load)"
 
 # ---- start ------------------------------------------------------------------
-# Exec to the first present of one program, in ms (the probe notes presents
-# on the clock exec_stamp read before the exec).
-first_present() {
-    rm -f "$WORK/stamp" "$WORK/first.log"
-    BRAMBLE_PRESENT_LOG="$WORK/first.log" LD_PRELOAD="$PROBE" BRAMBLE_DEVICE_ROOT="$WORK/demo/device" \
-        BRAMBLE_WINDOW_DIR="$WORK/start-windows" "$TOOLS/exec_stamp" "$WORK/stamp" "$@" >"$WORK/start.out" 2>&1 &
-    pid=$!
-    for _ in $(seq 3000); do [ -s "$WORK/first.log" ] && break; sleep 0.01; done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    # the game's sound server ends with it
-    for _ in $(seq 50); do pgrep -f -- "--game-pid $pid\$" >/dev/null || break; sleep 0.1; done
-    [ -s "$WORK/first.log" ] || { echo "-1"; return; }
-    echo "$(head -1 "$WORK/first.log") $(cat "$WORK/stamp")" | awk '{ printf "%.1f", ($1 - $2) / 1e6 }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-: >"$WORK/start-game" ; : >"$WORK/start-sdl"
-for r in $(seq "$ROUNDS"); do
-    first_present "$GAME" >>"$WORK/start-game"; echo >>"$WORK/start-game"
-    first_present "$TOOLS/sdl_minimal" >>"$WORK/start-sdl"; echo >>"$WORK/start-sdl"
-done
-START_GAME=$(grep -v '^-1$' "$WORK/start-game" | grep . | median)
-START_SDL=$(grep -v '^-1$' "$WORK/start-sdl" | grep . | median)
-START_RATIO=$(echo "scale=2; $START_GAME / $START_SDL" | bc)
-say "start, exec to first presented frame, medians of $ROUNDS rounds: game ${START_GAME} ms, minimal SDL program ${START_SDL} ms: ${START_RATIO}x; runs: game $(tr '\n' ' ' <"$WORK/start-game"); SDL $(tr '\n' ' ' <"$WORK/start-sdl"); load $(load)"
+# bench/idle/start_time.sh: both programs alternating on the same two cores,
+# on an X server of its own that keeps its state between them, warm.
+GAME_BUILD=$GAME_BUILD TMPDIR=$WORK sh "$(dirname "$0")/start_time.sh" "$BUILD" "$ROUNDS" >"$WORK/start.txt"
+grep -v '^start_ratio=' "$WORK/start.txt" | tee -a "$WORK/report.txt"
+START_RATIO=$(sed -n 's/^start_ratio=\([0-9.]*\).*/\1/p' "$WORK/start.txt")
 
 # ---- screens ----------------------------------------------------------------
 BRAMBLE_PRESENT_LOG="$WORK/presents.log" LD_PRELOAD="$PROBE" BRAMBLE_DEVICE_ROOT="$WORK/demo/device" \

@@ -5,14 +5,50 @@
  * appends its CLOCK_MONOTONIC time in nanoseconds, one line each, to the
  * file BRAMBLE_PRESENT_LOG names; the call then goes on to the library.
  * The benches count a screen's presents from it and time a start's first
- * present against its exec. */
+ * present against its exec.
+ *
+ * At the first present, when BRAMBLE_START_CPU_LOG names a file, one line
+ * goes there: "cpu_ns=N runq_ns=N threads=N", the time the process's
+ * threads so far ran on a core and waited for one (the kernel's schedstat,
+ * summed over the threads alive then): what of a start was work and what
+ * was the machine's load. */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
+
+static void noteStartCpu(void) {
+    const char* path = getenv("BRAMBLE_START_CPU_LOG");
+    if (!path || !*path) return;
+    unsigned long long run = 0, wait = 0;
+    int threads = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return;
+    struct dirent* e;
+    while ((e = readdir(tasks))) {
+        if (e->d_name[0] == '.') continue;
+        char name[64];
+        snprintf(name, sizeof name, "/proc/self/task/%s/schedstat", e->d_name);
+        FILE* f = fopen(name, "r");
+        if (!f) continue;
+        unsigned long long r, w;
+        if (fscanf(f, "%llu %llu", &r, &w) == 2) {
+            run += r;
+            wait += w;
+            ++threads;
+        }
+        fclose(f);
+    }
+    closedir(tasks);
+    FILE* out = fopen(path, "w");
+    if (!out) return;
+    fprintf(out, "cpu_ns=%llu runq_ns=%llu threads=%d\n", run, wait, threads);
+    fclose(out);
+}
 
 typedef struct SDL_Window SDL_Window;
 typedef struct SDL_Rect SDL_Rect;
@@ -37,6 +73,11 @@ static void stamp(void) {
     char line[32];
     const int n = snprintf(line, sizeof line, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
     if (n > 0) (void)!write(fd, line, (size_t)n);
+    static int first = 1;
+    if (first) {
+        first = 0;
+        noteStartCpu();
+    }
 }
 
 int SDL_UpdateWindowSurface(SDL_Window* window) {

@@ -104,16 +104,19 @@ const std::string& programFolder() {
   return folder;
 }
 
+bool canStartProgram(const std::string& path) {
+  if (::access(path.c_str(), X_OK) == 0) return true;
+  platformLog(LogLevel::Error, "process: cannot start %s: %s", path.c_str(), std::strerror(errno));
+  return false;
+}
+
 pid_t startProgram(std::string_view name, const std::vector<std::string>& arguments) {
   if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") {
     platformLog(LogLevel::Error, "process: refused program name \"%.*s\"", int(name.size()), name.data());
     return -1;
   }
   const std::string path = programFolder() + std::string(name);
-  if (::access(path.c_str(), X_OK) != 0) {
-    platformLog(LogLevel::Error, "process: cannot start %s: %s", path.c_str(), std::strerror(errno));
-    return -1;
-  }
+  if (!canStartProgram(path)) return -1;
   std::vector<std::string> argv;
   argv.push_back(path);
   argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -20,6 +20,10 @@ const std::string& programFolder();
 // fails. `name` must be a plain file name: a '/' or ".." in it is refused.
 pid_t startProgram(std::string_view name, const std::vector<std::string>& arguments = {});
 
+// Whether the program file at `path` is there and may be run; when not, the
+// reason is logged as a start would log it.
+bool canStartProgram(const std::string& path);
+
 // Starts a program named by an absolute path or looked up in PATH, with
 // argv = arguments (arguments[0] is the program). -1 (logged) on failure.
 pid_t startCommand(const std::vector<std::string>& argv);

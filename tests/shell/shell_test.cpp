@@ -294,25 +294,61 @@ TEST_F(ShellRun, TheFirstFrameIsShownWhileTheSoundServerIsStillStarting) {
     fakeSettings().gameThread = true;
     fakeSettings().paintColour = 0x3366CC;
     bool shown = false, serverAbsent = false;
+    int held = 0;
     const auto start = std::chrono::steady_clock::now();
     run([&](platform::Window& w) {
         shown = w.waitUntilShown(1, 30000);  // hang guard
         serverAbsent = !platform::ipc::findWindow(kSoundServerWindow, kSoundServerWindow);
+        // The server is started after the first frame, while the game runs.
+        for (int i = 0; i < 3000 && held <= 0; ++i) {  // the script starts on its own time; a hang guard
+            std::ifstream pidFile(folder + "held.pid");
+            pidFile >> held;
+            if (held <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->stop = 1;
     }, options);
     const auto took = std::chrono::steady_clock::now() - start;
-    int held = 0;
-    for (int i = 0; i < 3000 && held <= 0; ++i) {  // the script starts on its own time; a hang guard
-        std::ifstream pidFile(folder + "held.pid");
-        pidFile >> held;
-        if (held <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     if (held > 0) ::kill(held, SIGKILL);
     std::filesystem::remove_all(folder);
     EXPECT_GT(held, 0) << "the server was not started";
     EXPECT_TRUE(shown);
     EXPECT_TRUE(serverAbsent);
     EXPECT_LT(took, std::chrono::seconds(60)) << "the start waited for the server";
+}
+
+// The sound server's start shares the machine with the game's, so it is
+// spawned once the game's first frame has been shown (the canvas here
+// paints only when the test asks for a repaint).
+std::atomic<long> g_shownAtSpawn{-2};  // -2: not spawned; -1: no window yet
+
+TEST_F(ShellRun, TheSoundServerIsSpawnedOnceTheFirstFrameIsShown) {
+    const std::string folder = ::testing::TempDir() + "late-server-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + kSoundServerProgram) << "#!/bin/sh\n";
+    std::filesystem::permissions(folder + kSoundServerProgram, std::filesystem::perms::owner_all);
+    ShellOptions options;
+    options.programFolder = folder;
+    options.soundServerFirstFrameWaitMs = 60000;  // a hang guard: only the frame lets it go
+    g_shownAtSpawn = -2;
+    options.soundServerSpawner = [] {
+        const std::shared_ptr<platform::Window> window = shellState().mainWindow;
+        g_shownAtSpawn = window ? long(window->shownFrame()) : -1;
+        return true;
+    };
+    fakeSettings().paintColour = 0x3366CC;
+    bool shown = false;
+    long beforeFrame = 0;
+    run([&](platform::Window& w) {
+        beforeFrame = g_shownAtSpawn;
+        ApplicationImpl::instance().repaint();  // the first frame
+        shown = w.waitUntilShown(1, 30000);     // hang guard
+        for (int i = 0; i < 3000 && g_shownAtSpawn == -2; ++i)  // a hang guard
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }, options);
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(beforeFrame, -2) << "spawned before any frame was shown";
+    EXPECT_GE(g_shownAtSpawn.load(), 1) << "the sound server was not spawned after the first frame";
 }
 
 // The main loop has no timer: with nothing coming it makes no pass at all;
