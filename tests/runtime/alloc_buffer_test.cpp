@@ -238,6 +238,9 @@ TEST_F(AllocBuffers, AFinalizerMayMakeAnObject) {
     runOnJavaThread([](void*) {
         for (jint i = 0; i < Parent::kMany; ++i) parents->data()[i] = nullptr;
         Parent::s_count = 0;
+        // A new thread may be given the ended one's stack: its frames'
+        // unused slots may still hold the parents' addresses.
+        scrubStack();
         ObjectManager::instance()->gc(ObjectManager::kForced);
         for (int i = 0; i < Parent::s_count; ++i) {
             auto* child = static_cast<Cell*>(Parent::s_made[i]);
