@@ -107,6 +107,16 @@ set(BRAMBLE_TEST_USES_PCH OFF)
 set(BRAMBLE_TEST_PCH_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(BRAMBLE_TEST_PCH_OPTIONS -pthread)
+  # For the compiler cache: clang is handed the header and its precompiled
+  # form behind -Xclang, where ccache does not make paths relative, so they
+  # are named relative to the build folder (where Ninja runs every compile;
+  # this is the tree's one precompiled header); and the precompiled header
+  # records no time stamps of its inputs (ccache will not reuse one that
+  # does once they are written anew, and then misses every test object
+  # that uses it). Another build folder or clone then finds them all.
+  set(_pch CMakeFiles/bramble_test_env.dir/cmake_pch.hxx)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_pch}.pch -Xclang -include -Xclang ${_pch})
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -fno-pch-timestamp -Xclang -include -Xclang ${_pch} -x c++-header)
 endif()
 if(BRAMBLE_TESTS)
   add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
