@@ -4,7 +4,6 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 STRESS    ?= build-gcstress
-FUZZ      ?= build-fuzz
 SOAK      ?= build-soak
 TSAN      ?= build-tsan
 GENERATOR := -G Ninja
@@ -34,11 +33,14 @@ play: deps $(BUILD)/build.ninja
 
 # The sanitizer and stress builds build what ctest runs (the target
 # `tests`): no benchmark, no fuzz seeder, no tool no test runs. The
-# sanitizer build is a debug build (assertions on) at -O1: the sanitizers
-# keep every check, and the suite runs in well under half of -O0's time.
+# sanitizer build is a clang debug build (assertions on) at -O1: the
+# sanitizers keep every check, and the suite runs in well under half of
+# -O0's time. It is also the fuzzers' build: every object carries
+# libFuzzer's coverage instrumentation (BRAMBLE_FUZZ), so the fuzz stage
+# compiles only the fuzzers' own sources and links them in the same folder.
 ASAN_OPT  := "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g"
 $(ASAN)/build.ninja:
-	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(ASAN_OPT) -DBRAMBLE_SANITIZE=ON -DBRAMBLE_BENCH=OFF $(LINES)
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug $(ASAN_OPT) -DBRAMBLE_SANITIZE=ON -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
 
 asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS) --target tests
@@ -53,24 +55,21 @@ $(STRESS)/build.ninja:
 stress: deps $(STRESS)/build.ninja
 	cmake --build $(STRESS) -j $(JOBS) --target tests
 
-# The fuzzers' build is at -O1, as libFuzzer's documentation builds its
-# examples: the instrumented tree compiles in less time than at -O2.
-FUZZ_OPT  := "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
-$(FUZZ)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FUZZ_OPT) -DBRAMBLE_FUZZ=ON -DBRAMBLE_BENCH=OFF $(LINES)
-
+# The fuzzers and their seed writers are built in the sanitizer build's
+# folder (after `make asan` only their own sources are compiled).
 FUZZ_SECONDS ?= 10
 FUZZ_ONLY    ?= .
 
-fuzz: deps $(FUZZ)/build.ninja
-	cmake -S . -B $(FUZZ) -DBRAMBLE_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+fuzz: deps $(ASAN)/build.ninja
+	cmake -S . -B $(ASAN) -DBRAMBLE_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cmake --build $(ASAN) -j $(JOBS) --target fuzzers
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The fuzzers (label fuzz) share the folder; they run in their own stage.
 test-asan: asan
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE '^fuzz$$'
 
 test-stress: stress
 	ctest --test-dir $(STRESS) --output-on-failure -j $(JOBS)
@@ -78,7 +77,7 @@ test-stress: stress
 # Each libFuzzer target runs for FUZZ_SECONDS; FUZZ_ONLY picks targets by
 # name (make test-fuzz FUZZ_ONLY=sprite FUZZ_SECONDS=600).
 test-fuzz: fuzz
-	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz -R '$(FUZZ_ONLY)' 
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L '^fuzz$$' -R '$(FUZZ_ONLY)' 
 
 # Long seeded random runs of every demo level and the whole program, with
 # AddressSanitizer and a collection at every allocation over the whole tree
@@ -164,4 +163,4 @@ bench-idle: play
 	sh bench/idle/idle_share.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(STRESS) $(FUZZ) $(SOAK) $(TSAN)
+	rm -rf $(BUILD) $(ASAN) $(STRESS) $(SOAK) $(TSAN)

@@ -35,13 +35,25 @@ if(BRAMBLE_DEBUG_LINES)
   add_compile_options(-g1)
 endif()
 
-if(BRAMBLE_SANITIZE)
+# AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour stops
+# the program at its first report. The fuzzers (BRAMBLE_FUZZ, below) are
+# built with the same sanitizers, so one build folder serves the sanitizer
+# suite and the fuzzers alike (`make asan`, then `make fuzz` compiles only
+# the fuzzers' own sources).
+option(BRAMBLE_FUZZ "Build the libFuzzer targets too (needs clang)" OFF)
+if(BRAMBLE_SANITIZE OR BRAMBLE_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(BRAMBLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "BRAMBLE_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(BRAMBLE_TSAN)
-  if(BRAMBLE_SANITIZE)
-    message(FATAL_ERROR "BRAMBLE_TSAN and BRAMBLE_SANITIZE cannot be combined")
+  if(BRAMBLE_SANITIZE OR BRAMBLE_FUZZ)
+    message(FATAL_ERROR "BRAMBLE_TSAN cannot be combined with BRAMBLE_SANITIZE or BRAMBLE_FUZZ")
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -84,18 +96,33 @@ if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
 endif()
 
 # The start-up code every test program links (cmake/test_env.cpp). It also
-# carries GoogleTest's headers precompiled (GCC), which every test program
-# reuses: they are about a third of a test source's compile. A precompiled
-# header serves only compiles whose options and tested macros match its
-# own: every test is compiled with _REENTRANT, as those on the system's
-# media libraries are anyway.
-option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program (GCC)" ON)
+# carries GoogleTest's headers precompiled (GCC or clang), which every test
+# program reuses: they are about a third of a test source's compile. A
+# precompiled header serves only compiles whose options and tested macros
+# match its own: every test is compiled with _REENTRANT, as those on the
+# system's media libraries are anyway, and with clang (whose header records
+# it) with -pthread itself.
+option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program" ON)
 set(BRAMBLE_TEST_USES_PCH OFF)
+set(BRAMBLE_TEST_PCH_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(BRAMBLE_TEST_PCH_OPTIONS -pthread)
+  # For the compiler cache: clang is handed the header and its precompiled
+  # form behind -Xclang, where ccache does not make paths relative, so they
+  # are named relative to the build folder (where Ninja runs every compile;
+  # this is the tree's one precompiled header); and the precompiled header
+  # records no time stamps of its inputs (ccache will not reuse one that
+  # does once they are written anew, and then misses every test object
+  # that uses it). Another build folder or clone then finds them all.
+  set(_pch CMakeFiles/bramble_test_env.dir/cmake_pch.hxx)
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_pch}.pch -Xclang -include -Xclang ${_pch})
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -fno-pch-timestamp -Xclang -include -Xclang ${_pch} -x c++-header)
+endif()
 if(BRAMBLE_TESTS)
   add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
-  if(BRAMBLE_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(BRAMBLE_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     set(BRAMBLE_TEST_USES_PCH ON)
-    target_compile_options(bramble_test_env PRIVATE ${BRAMBLE_TEST_OPTIONS})
+    target_compile_options(bramble_test_env PRIVATE ${BRAMBLE_TEST_OPTIONS} ${BRAMBLE_TEST_PCH_OPTIONS})
     target_compile_definitions(bramble_test_env PRIVATE _REENTRANT)
     target_link_libraries(bramble_test_env PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(bramble_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
@@ -107,6 +134,7 @@ function(bramble_test_compile target)
   target_compile_options(${target} PRIVATE ${BRAMBLE_TEST_OPTIONS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   if(BRAMBLE_TEST_USES_PCH)
+    target_compile_options(${target} PRIVATE ${BRAMBLE_TEST_PCH_OPTIONS})
     target_compile_definitions(${target} PRIVATE _REENTRANT)
     target_precompile_headers(${target} REUSE_FROM bramble_test_env)
   endif()
@@ -263,30 +291,22 @@ function(bramble_bench name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
 
-# libFuzzer targets (clang only, -DBRAMBLE_FUZZ=ON): every library is
-# compiled with coverage instrumentation; each fuzzer is registered with
-# CTest under the label "fuzz" and runs for BRAMBLE_FUZZ_SECONDS.
+# libFuzzer targets (clang only, -DBRAMBLE_FUZZ=ON): every object of the
+# build, the test programs' too, is compiled with the sanitizers above and
+# libFuzzer's coverage instrumentation, so the sanitizer suite and the
+# fuzzers share one compile of the tree; each fuzzer is registered with
+# CTest under the label "fuzz" (built by the target `fuzzers`, not by
+# `tests`) and runs for BRAMBLE_FUZZ_SECONDS.
 #   bramble_fuzzer(<name> SOURCES ... [DEPS ...] [ARGS ...] [SEEDER <program>])
 # A SEEDER program, given a folder, writes the starting corpus into it.
-option(BRAMBLE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(BRAMBLE_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs under ctest")
 # A fuzzer runs with leak detection on and stops at its first report of
 # undefined behaviour (the ordinary tests' environment turns leaks off).
 set(BRAMBLE_FUZZ_SANITIZER_ENV
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
-if(BRAMBLE_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "BRAMBLE_FUZZ needs clang (CXX=clang++)")
-  endif()
-  # Undefined behaviour stops a fuzzer at its first report (and keeps the
-  # input), as in the sanitizer build.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-  if(NOT TARGET fuzzers)
-    add_custom_target(fuzzers)
-  endif()
+if(BRAMBLE_FUZZ AND NOT TARGET fuzzers)
+  add_custom_target(fuzzers)
 endif()
 
 function(bramble_fuzzer name)

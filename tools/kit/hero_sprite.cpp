@@ -14,8 +14,6 @@ namespace kit {
 
 namespace {
 
-std::vector<uint8_t> filled(int w, int h, uint8_t index) { return std::vector<uint8_t>(static_cast<size_t>(w * h), index); }
-
 SpriteAnim steps(std::initializer_list<std::pair<int, int>> frameAndTime) {
     SpriteAnim a;
     for (auto [frame, time] : frameAndTime) a.frames.push_back(AnimFrame{frame, time, 0, 0, 0});

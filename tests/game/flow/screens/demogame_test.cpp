@@ -36,7 +36,7 @@ namespace {
 using game::cg;
 using game::cg;
 
-constexpr jint kFire = -5, kDown = -2, kRightSoft = -7;
+constexpr jint kFire = -5, kDown = -2;
 constexpr jint kSample = 8;
 
 class DemoGame : public flowtest::FlowTest {
