@@ -83,13 +83,15 @@ if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
   list(APPEND BRAMBLE_TEST_OPTIONS -O1)
 endif()
 
-# The start-up code every test program links (cmake/test_env.cpp). It also
-# carries GoogleTest's headers precompiled (GCC), which every test program
-# reuses: they are about a third of a test source's compile. A precompiled
-# header serves only compiles whose options and tested macros match its
-# own: every test is compiled with _REENTRANT, as those on the system's
-# media libraries are anyway.
-option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program (GCC)" ON)
+# The start-up code every test program links (cmake/test_env.cpp). It can
+# also carry GoogleTest's headers precompiled (GCC), for every test program
+# to reuse. Off: with test sources compiled in batches a batch parses those
+# headers once anyway, and reading the 100 MB precompiled header costs a
+# batch more than the parse it saves. A precompiled header serves only
+# compiles whose options and tested macros match its own: every test is
+# then compiled with _REENTRANT, as those on the system's media libraries
+# are anyway.
+option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program (GCC)" OFF)
 set(BRAMBLE_TEST_USES_PCH OFF)
 if(BRAMBLE_TESTS)
   add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)
