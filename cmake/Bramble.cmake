@@ -95,14 +95,22 @@ if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
   list(APPEND BRAMBLE_TEST_OPTIONS -O1)
 endif()
 
-# The start-up code every test program links (cmake/test_env.cpp). It also
-# carries GoogleTest's headers precompiled (GCC or clang), which every test
-# program reuses: they are about a third of a test source's compile. A
-# precompiled header serves only compiles whose options and tested macros
-# match its own: every test is compiled with _REENTRANT, as those on the
-# system's media libraries are anyway, and with clang (whose header records
-# it) with -pthread itself.
-option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program" ON)
+# The start-up code every test program links (cmake/test_env.cpp). It can
+# also carry GoogleTest's headers precompiled, for every test program to
+# reuse. With test sources compiled in batches a batch parses those headers
+# once anyway: under GCC reading the 100 MB precompiled header costs a batch
+# more than the parse it saves, so it is off there; clang reads its own
+# lazily, and it pays (the sanitizer build). A precompiled header serves
+# only compiles whose options and tested macros match its own: every test
+# is then compiled with _REENTRANT, as those on the system's media
+# libraries are anyway, and with clang (whose header records it) with
+# -pthread itself.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(_pch_default ON)
+else()
+  set(_pch_default OFF)
+endif()
+option(BRAMBLE_TEST_PCH "Precompile GoogleTest's headers once for every test program" ${_pch_default})
 set(BRAMBLE_TEST_USES_PCH OFF)
 set(BRAMBLE_TEST_PCH_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -128,6 +136,28 @@ if(BRAMBLE_TESTS)
     target_precompile_headers(bramble_test_env PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endif()
+
+# A test program's sources are compiled in batches (CMake's unity build): a
+# batch parses GoogleTest's headers and the tree's once for all its files,
+# which is most of a test source's compile. A batch is still a translation
+# unit of several files, so file-local names must not repeat within a
+# program (a file's own helpers live in a namespace named after the file).
+# Larger batches parse less but leave fewer jobs to run side by side and
+# recompile more on a change. GCC warns of a class deriving from one of an
+# unnamed namespace in any file but the main one, which in a batch is every
+# test fixture: that warning is off there.
+option(BRAMBLE_TEST_UNITY "Compile test programs' sources in batches" ON)
+set(BRAMBLE_TEST_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
+
+function(bramble_test_unity target)
+  if(BRAMBLE_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${BRAMBLE_TEST_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
 
 # Compile settings every test program's own sources share.
 function(bramble_test_compile target)
@@ -169,6 +199,10 @@ function(bramble_test name)
     add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:bramble_test_env>)
     file(GENERATE OUTPUT $<TARGET_FILE:${name}>.env CONTENT "${defaults}\n")
     bramble_test_compile(${name})
+    list(LENGTH A_SOURCES count)
+    if(count GREATER 1)
+      bramble_test_unity(${name})
+    endif()
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   endif()
   file(MAKE_DIRECTORY ${workdir})
@@ -213,6 +247,7 @@ function(bramble_test_group program name)
   if(NOT TARGET ${program})
     add_executable(${program} $<TARGET_OBJECTS:bramble_test_env>)
     bramble_test_compile(${program})
+    bramble_test_unity(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     set_property(TARGET ${program} PROPERTY BRAMBLE_GROUP_DIR ${CMAKE_CURRENT_BINARY_DIR})
     set_property(GLOBAL APPEND PROPERTY BRAMBLE_TEST_GROUPS ${program})
@@ -253,7 +288,7 @@ struct BrambleTestProgram {
     const char* name;
     const char* sources;
 };
-static const BrambleTestProgram kPrograms[] = {
+static const BrambleTestProgram kBrambleTestPrograms[] = {
 ${table}};
 #include \"cmake/test_group_main.cpp\"
 " @ONLY)

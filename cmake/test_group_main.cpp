@@ -4,9 +4,12 @@
 // environment. BRAMBLE_TEST_PROGRAM names the program a run stands for; only
 // the tests defined in that program's own source files run (any
 // --gtest_filter given narrows them further). Without it every test runs.
-// Included by the program's generated table (kPrograms), which also says
-// whether the runtime's stack top is recorded first
-// (BRAMBLE_GROUP_RUNTIME), as the runtime's own test main does.
+// Included by the program's generated table (kBrambleTestPrograms), which
+// also says whether the runtime's stack top is recorded first
+// (BRAMBLE_GROUP_RUNTIME), as the runtime's own test main does. It may be
+// compiled in one batch with the program's test sources (a unity build):
+// its helpers keep to a namespace of their own, and a test's file is the
+// test source's own path there too, as the batch includes each by its path.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,7 +22,7 @@
 #include "runtime/application.h"
 #endif
 
-namespace {
+namespace bramble_test_group {
 
 // A name against one pattern of a filter: '*' any run, '?' one character.
 bool matchesPattern(const char* pattern, const char* name) {
@@ -71,7 +74,7 @@ bool isSource(const char* file, const char* sources) {
     return false;
 }
 
-}  // namespace
+}  // namespace bramble_test_group
 
 int main(int argc, char** argv) {
 #if BRAMBLE_GROUP_RUNTIME
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     const char* program = std::getenv("BRAMBLE_TEST_PROGRAM");
     if (program && *program) {
         const char* sources = nullptr;
-        for (const auto& p : kPrograms)
+        for (const auto& p : kBrambleTestPrograms)
             if (std::strcmp(p.name, program) == 0) sources = p.sources;
         if (!sources) {
             std::fprintf(stderr, "BRAMBLE_TEST_PROGRAM=%s: no such test program in %s\n", program, argv[0]);
@@ -95,10 +98,10 @@ int main(int argc, char** argv) {
             const testing::TestSuite& suite = *unit.GetTestSuite(i);
             for (int j = 0; j < suite.total_test_count(); ++j) {
                 const testing::TestInfo& test = *suite.GetTestInfo(j);
-                if (!isSource(test.file(), sources)) continue;
+                if (!bramble_test_group::isSource(test.file(), sources)) continue;
                 any = true;
                 const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-                if (selectedBy(given, name)) filter += (filter.empty() ? "" : ":") + name;
+                if (bramble_test_group::selectedBy(given, name)) filter += (filter.empty() ? "" : ":") + name;
             }
         }
         if (!any) {

@@ -6,6 +6,8 @@
 
 using namespace utiltest;
 
+namespace timezone_test {
+
 namespace {
 
 constexpr jint kHour = 3600000;
@@ -169,3 +171,5 @@ TEST_F(TimeZoneTest, ComputedIdFromRawOffset) {
 }
 
 }  // namespace
+
+}  // namespace timezone_test

@@ -8,6 +8,8 @@
 
 using namespace utiltest;
 
+namespace vector_test {
+
 namespace {
 
 class VectorTest : public UtilTest {
@@ -311,3 +313,5 @@ TEST_F(VectorTest, ConcurrentAppendsAreSerialised) {
 }
 
 }  // namespace
+
+}  // namespace vector_test

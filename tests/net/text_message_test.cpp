@@ -16,6 +16,8 @@
 namespace fs = std::filesystem;
 using namespace bramble::net;
 
+namespace text_message_test {
+
 namespace {
 
 using Box = std::pair<std::u16string, std::u16string>;  // text, caption
@@ -115,3 +117,5 @@ TEST(TextMessageAddress, DestinationOfAnAddress) {
     for (const auto& [address, destination] : table)
         EXPECT_EQ(smsDestinationAddress(address), destination) << toUtf8(address);
 }
+
+}  // namespace text_message_test

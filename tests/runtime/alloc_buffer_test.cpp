@@ -12,6 +12,8 @@
 #include "runtime/heap.h"
 #include "tests/runtime/fixture.h"
 
+namespace alloc_buffer_test {
+
 namespace {
 
 std::atomic<int> g_finalized{0};
@@ -410,3 +412,5 @@ TEST(HeapBuffers, TheMovableHeapHandsOutNoBuffers) {
 }
 
 }  // namespace
+
+}  // namespace alloc_buffer_test

@@ -9,6 +9,8 @@
 
 #include "tests/runtime/fixture.h"
 
+namespace close_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -117,3 +119,5 @@ TEST(Close, ObjectOnlyAHeldThreadRefersToIsFinalized) {
 }
 
 }  // namespace
+
+}  // namespace close_test

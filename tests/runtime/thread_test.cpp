@@ -10,6 +10,8 @@
 
 #include "tests/runtime/fixture.h"
 
+namespace thread_test {
+
 namespace {
 
 std::atomic<int> g_finalized{0};
@@ -377,3 +379,5 @@ TEST_F(Threads, PendingExceptionIsPerThreadAndDrainedWhenAThreadEnds) {
 }
 
 }  // namespace
+
+}  // namespace thread_test

@@ -29,6 +29,8 @@ using namespace soundpump;
 using namespace platform::ipc;
 using namespace std::chrono_literals;
 
+namespace soundpump_process_test {
+
 namespace {
 
 constexpr std::size_t kPlayBytes = 4000;  // one play of the WAVE fixture at the sink's format
@@ -239,3 +241,5 @@ TEST_F(SoundPumpProcess, EndsWhenItsParentDies) {
     ::close(report[1]);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
+
+}  // namespace soundpump_process_test

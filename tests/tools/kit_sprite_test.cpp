@@ -14,6 +14,8 @@
 
 using namespace kit;
 
+namespace kit_sprite_test {
+
 namespace {
 
 Bytes B(std::initializer_list<int> v) {
@@ -730,3 +732,5 @@ TEST(KitDamage, FlipsNeverCrashTheParser) {
     }
     EXPECT_GT(rejected, 100u);
 }
+
+}  // namespace kit_sprite_test

@@ -14,6 +14,8 @@
 #include "tests/game/behaviour/bosses_support.h"
 #include "tools/kit/demo_bosses.h"
 
+namespace bosses_pattern_test {
+
 namespace {
 
 using namespace bossestest;
@@ -303,3 +305,5 @@ TEST_F(PatternBossTest, DefeatStartsItsScriptOnce) {
 }
 
 }  // namespace
+
+}  // namespace bosses_pattern_test

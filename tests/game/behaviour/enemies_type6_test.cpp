@@ -18,6 +18,8 @@ namespace game::behaviour {
 void updateType6(cActor* self);
 }
 
+namespace enemies_type6_test {
+
 namespace {
 
 using namespace game::behaviour;
@@ -302,3 +304,5 @@ TEST_F(RuleEnemy, HeroAttackBoxOffersTheGrab) {
 }
 
 }  // namespace
+
+}  // namespace enemies_type6_test

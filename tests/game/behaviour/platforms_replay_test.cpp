@@ -24,6 +24,8 @@
 #include "tools/kit/bytes.h"
 #include "tools/kit/demo_platforms.h"
 
+namespace platforms_replay_test {
+
 namespace {
 
 namespace b = game::behaviour;
@@ -578,3 +580,5 @@ TEST(HeroPickup, TheNoticeIsMarkedOnceWithTheLevelTimer) {
     EXPECT_GT(left, markedAt);
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
+
+}  // namespace platforms_replay_test

@@ -30,6 +30,8 @@
 #include "tools/kit/gamedata.h"
 #include "tools/kit/loading.h"
 
+namespace autorun_test {
+
 namespace {
 
 constexpr int kStage = 7;
@@ -234,3 +236,5 @@ TEST(AutoRunCatch, AHeroWhoHoldsBackIsCaughtAndLosesALife) {
 }
 
 }  // namespace
+
+}  // namespace autorun_test

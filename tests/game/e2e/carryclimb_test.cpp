@@ -11,6 +11,8 @@
 #include "game/world/hero/machine.h"
 #include "tests/support/stepdriver.h"
 
+namespace carryclimb_test {
+
 namespace {
 
 constexpr jint kClimb = 27, kWalk = 1;
@@ -136,3 +138,5 @@ TEST(ClimbPlay, AtTheLaddersTopTheHeroStepsOntoTheLedgeOrClimbsBackDown) {
 }
 
 }  // namespace
+
+}  // namespace carryclimb_test

@@ -21,6 +21,8 @@
 #include "game/world/camera.h"
 #include "tests/support/gamedriver.h"
 
+namespace levelend_test {
+
 namespace {
 
 constexpr int32_t kPlay = 14, kLevelEnd = 21;
@@ -138,3 +140,5 @@ TEST(LevelEnd, WellDoneStaysLegibleOverTheGlow) {
 }
 
 }  // namespace
+
+}  // namespace levelend_test

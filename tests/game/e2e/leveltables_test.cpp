@@ -19,6 +19,8 @@
 #include "runtime/string.h"
 #include "tests/support/gamedriver.h"
 
+namespace leveltables_test {
+
 namespace {
 
 constexpr int32_t kPlay = 14;
@@ -128,3 +130,5 @@ TEST_F(LevelTables, ApplicationPropertiesComeFromTheDescriptor) {
 }
 
 }  // namespace
+
+}  // namespace leveltables_test

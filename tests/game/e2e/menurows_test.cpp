@@ -41,6 +41,8 @@
 #include "tests/runtime/fixture.h"
 #include "tests/support/gamedriver.h"
 
+namespace menurows_test {
+
 namespace {
 
 constexpr int32_t kQuestion = 24, kTitle = 3, kMainMenu = 6, kGameMenu = 7, kRecords = 8, kLoading = 11,
@@ -980,3 +982,5 @@ TEST_F(MenuRows, PromotionScreenLetsGoOfItsSoftKeyWhenTheFingerSlidesOff) {
 }
 
 }  // namespace
+
+}  // namespace menurows_test

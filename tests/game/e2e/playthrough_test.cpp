@@ -31,6 +31,8 @@
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
+namespace playthrough_test {
+
 namespace {
 
 constexpr uint32_t kDefaultSeed = 31;
@@ -418,3 +420,5 @@ TEST(StageEight, TheArenaBossRushIsJumpedFromAnyPlaceOnItsWay) {
 }
 
 }  // namespace
+
+}  // namespace playthrough_test

@@ -36,6 +36,8 @@
 #include "tests/support/gamedriver.h"
 #include "tools/kit/demo_screens.h"
 
+namespace screenspaint_test {
+
 namespace {
 
 constexpr int32_t kNotice = 4, kQuestion = 24, kTitle = 3, kMainMenu = 6, kOptions = 31, kPlay = 14,
@@ -744,3 +746,5 @@ TEST_F(ScreensPaint, InGameRightSoftKeyLabel) {
 }
 
 }  // namespace
+
+}  // namespace screenspaint_test

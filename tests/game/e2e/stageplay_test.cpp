@@ -18,6 +18,8 @@
 #include "tests/game/e2e/player.h"
 #include "tools/kit/demo_game.h"
 
+namespace stageplay_test {
+
 namespace {
 
 constexpr uint32_t kFirstSeed = 1, kLastSeed = 10;
@@ -74,3 +76,5 @@ TEST(PlayerSource, IncludesOnlyTheScreenView) {
 }
 
 }  // namespace
+
+}  // namespace stageplay_test

@@ -17,6 +17,8 @@
 #include "game/flow/variables.h"
 #include "tests/support/gamedriver.h"
 
+namespace stageview_test {
+
 namespace {
 
 constexpr int32_t kPlay = 14, kIntro = 33;
@@ -86,3 +88,5 @@ TEST(StageView, AJumpInTheHazardStageShowsOnlyItsHazards) {
 }
 
 }  // namespace
+
+}  // namespace stageview_test

@@ -21,6 +21,8 @@
 #include "game/flow/states.h"
 #include "tests/support/gamedriver.h"
 
+namespace touchplay_test {
+
 namespace {
 
 constexpr int32_t kQuestion = 24, kTitle = 3, kMainMenu = 6, kGameMenu = 7, kDifficulty = 29, kLoading = 11,
@@ -242,3 +244,5 @@ TEST_F(TouchPlay, ATapWhileAMenuComesInIsKept) {
 }
 
 }  // namespace
+
+}  // namespace touchplay_test

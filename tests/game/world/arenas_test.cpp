@@ -16,6 +16,8 @@
 #include "game/flow/variables.h"
 #include "tests/support/stepdriver.h"
 
+namespace arenas_test {
+
 namespace {
 
 constexpr jint kFirstBoss = 100, kSecondBoss = 200;
@@ -122,3 +124,5 @@ TEST(TwoArenas, ABeatenFirstBossStaysBeatenAfterALifeLostInTheSecondArena) {
 }
 
 }  // namespace
+
+}  // namespace arenas_test

@@ -17,6 +17,8 @@
 #include "tests/support/stepdriver.h"
 #include "tools/kit/bytes.h"
 
+namespace contact_test {
+
 namespace {
 
 constexpr int32_t kRight = -4;
@@ -152,3 +154,5 @@ TEST(ActorContact, AShotPassesTheHeroUnlessItAsksForHim) {
 }
 
 }  // namespace
+
+}  // namespace contact_test

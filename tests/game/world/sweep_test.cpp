@@ -23,6 +23,8 @@
 #include "tools/kit/demo_blocks.h"
 #include "tools/kit/demo_game.h"
 
+namespace sweep_test {
+
 namespace {
 
 using stepdriver::InputEvent;
@@ -161,3 +163,5 @@ INSTANTIATE_TEST_SUITE_P(Demo, StageSweep, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 }  // namespace
+
+}  // namespace sweep_test

@@ -225,8 +225,8 @@ TEST_F(HeroTraceTest, StraightJumpHeldAndTapped) {
         EXPECT_EQ(ca().heroState, HeroState::STAND) << c.held;
         EXPECT_EQ(h->motion->data()[2], 0);
         EXPECT_EQ(h->posY, 360);
-        closeApplication();
-        startApplication();
+        worldtest::closeApplication();
+        worldtest::startApplication();
     }
 }
 
@@ -281,8 +281,8 @@ std::vector<TraceLine> scriptedRun() {
 TEST_F(HeroTraceTest, OneScriptGivesOneTraceAndDivergenceIsNamed) {
     loadLevel(kit::heroFixtureLevel(kit::HeroFixture::Flat));
     std::vector<TraceLine> first = scriptedRun();
-    closeApplication();
-    startApplication();
+    worldtest::closeApplication();
+    worldtest::startApplication();
     loadLevel(kit::heroFixtureLevel(kit::HeroFixture::Flat));
     std::vector<TraceLine> second = scriptedRun();
     auto d = herotest::firstDivergence(first, second);
@@ -338,8 +338,8 @@ TEST_F(HeroTraceTest, RandomInputKeepsTheHeroOutOfWalls) {
                     ASSERT_NE(game::world::getTile(col, row, 1), 6)
                         << kit::heroFixtureName(map) << " step " << i << " cell " << col << "," << row;
         }
-        closeApplication();
-        startApplication();
+        worldtest::closeApplication();
+        worldtest::startApplication();
     }
 }
 
