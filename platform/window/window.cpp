@@ -231,6 +231,11 @@ struct Window::Impl {
   // frame shown last (all of them: 0 to bufferHeight).
   int changedTop = 0;
   int changedBottom = 0;
+  // While the window thread has taken the staged frame: the staged buffer
+  // holds the frame shown before it, which differs from it only in rows
+  // [staleTop, staleBottom) (the rows the taken frame changed).
+  int staleTop = 0;
+  int staleBottom = 0;
   mutable std::mutex shownMutex;
   mutable std::condition_variable shownChanged;
   uint64_t shownNumber = 0;
@@ -499,6 +504,8 @@ struct Window::Impl {
       number = takenNumber = stagedNumber;
       top = changedTop;
       bottom = changedBottom;
+      staleTop = top;
+      staleBottom = bottom;
     }
     draw(current.data(), top, bottom);
     {
@@ -1178,6 +1185,8 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       d.frameHandedIn = false;
       d.changedTop = 0;
       d.changedBottom = bufferHeight;
+      d.staleTop = 0;
+      d.staleBottom = bufferHeight;
     }
     d.presenterOpen = true;
     ok = true;
@@ -1243,7 +1252,7 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     // copy until the window thread takes it, then the one it shows (which it
     // only reads meanwhile).
     // Only the rows that changed are compared twice (from the top and from
-    // the bottom) and, where the staged copy is the newest frame, copied.
+    // the bottom) and copied, with those the staged copy lacks besides.
     const bool pending = d.stagedNumber != d.takenNumber;
     const std::vector<uint16_t>& newest = pending ? d.staged : d.current;
     const bool smooth = d.smooth.load();
@@ -1259,7 +1268,10 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
       d.changedTop = std::min(d.changedTop, changed.top);
       d.changedBottom = std::max(d.changedBottom, changed.bottom);
     } else {
-      copyRows(d.staged.data(), pixels, w, 0, h, pitchBytes);
+      // The staged buffer holds the frame before the one shown: besides
+      // the rows that changed now, the rows that one changed are behind.
+      copyRows(d.staged.data(), pixels, w, std::min(changed.top, d.staleTop), std::max(changed.bottom, d.staleBottom),
+               pitchBytes);
       d.changedTop = changed.top;
       d.changedBottom = changed.bottom;
     }
