@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -962,6 +963,44 @@ TEST_F(WindowTest, FramesChangingDifferentRowsInTurnEachShowWhole) {
       window->destroy();
     }
   }
+}
+
+// Of a frame that changed in two rows far apart, only those rows reach the
+// window: a row between them, the same in both frames, is not drawn again
+// (what the window shows there is left as it was, here a mark put straight
+// into SDL's window surface).
+TEST_F(WindowTest, OnlyTheRowsThatChangedAreDrawnAgain) {
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  std::vector<uint16_t> frame(480 * 800);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 2654435761u >> 16) | 0x0821;  // never black
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+  if (window->presentsThroughSharedMemory()) GTEST_SKIP() << "frames go to the X server, not SDL's surface";
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window->hostWindowId()));
+  ASSERT_TRUE(surface);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  auto* marked = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + 400 * surface->pitch);
+  std::fill(marked, marked + 480, surface->format->Amask);  // black
+  for (const int y : {100, 700})
+    for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] ^= 0xFFFF;
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 2u);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->readBackPixels(pixels, w, h));
+  ASSERT_EQ(w, 480);
+  auto rgb = [](uint16_t v) {
+    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+  };
+  for (const int y : {100, 399, 401, 700}) {
+    size_t wrong = 0;
+    for (int x = 0; x < 480; ++x) wrong += pixels[size_t(y) * 480 + size_t(x)] != rgb(frame[size_t(y) * 480 + size_t(x)]);
+    EXPECT_EQ(wrong, 0u) << "row " << y;
+  }
+  EXPECT_EQ(std::count(pixels.begin() + 400 * 480, pixels.begin() + 401 * 480, 0u), 480) << "row 400 was drawn again";
+  window->destroy();
 }
 
 // Under a real X server (the suite runs a second time under Xvfb): the title
