@@ -366,10 +366,10 @@ struct Window::Impl {
   }
 
   // The unturned frame into the window surface: turned, scaled and
-  // converted in one pass where the surface's format allows. Rows [top,
-  // bottom) are those that changed since the frame the surface holds: a
-  // window shown one to one converts and updates only them (a band across
-  // an upright window, a strip down a turned one).
+  // converted in one pass where the surface's format allows. `rows` are
+  // those that changed since the frame the surface holds: a window shown
+  // one to one converts only them and updates the band from the first to
+  // the last (across an upright window, a strip down a turned one).
   bool drawSoftware(const uint16_t* frame, const FrameRows& rows, bool whole) {
     if (useShared()) {
       if (drawShared(frame, rows, whole)) return true;
