@@ -184,6 +184,7 @@ ScreenPoint screenPointFromHost(int x, int y, int hostWidth, int hostHeight, int
 // Rows of a frame: the span [top, bottom) and, in it, a flag a row. Sized
 // when a presenter opens, so that frames allocate nothing.
 struct FrameRows {
+  static constexpr int kBlock = 8;  // rows are drawn in blocks of this many
   std::vector<uint8_t> flags;
   int top = 0;
   int bottom = 0;
@@ -229,7 +230,6 @@ struct FrameRows {
   // so drawing them again changes nothing), runs that then touch joined.
   template <class Run>
   void forEachRun(Run&& run) const {
-    constexpr int kBlock = 8;
     const int height = int(flags.size());
     int runTop = -1, runBottom = -1;
     for (int y = top; y < bottom; ++y) {
@@ -1317,13 +1317,20 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     // still to be drawn: this frame's add to them. Otherwise the staged
     // buffer holds the frame before the one shown.
     if (!pending) d.changed.clear();
+    // A block of rows with one that differs is drawn whole: the rest of it
+    // is taken as changed without comparing.
     const size_t rowBytes = size_t(w) * 2;
+    int blockDrawn = -1;
     for (int y = changed.top; y < changed.bottom; ++y) {
       uint16_t* kept = d.staged.data() + size_t(y) * size_t(w);
       const uint16_t* row = rowOf(pixels, y, pitchBytes);
       const bool differs = !compare || y == changed.top || y == changed.bottom - 1 ||
+                           y / FrameRows::kBlock == blockDrawn ||
                            std::memcmp(newest.data() + size_t(y) * size_t(w), row, rowBytes) != 0;
-      if (differs) d.changed.add(y);
+      if (differs) {
+        d.changed.add(y);
+        blockDrawn = y / FrameRows::kBlock;
+      }
       if (differs || (!pending && d.stale.has(y))) std::memcpy(kept, row, rowBytes);
     }
     if (!pending) {
