@@ -181,6 +181,73 @@ ScreenPoint screenPointFromHost(int x, int y, int hostWidth, int hostHeight, int
   return ScreenPoint{screenWidth - 1 - sy, sx};
 }
 
+// Rows of a frame: the span [top, bottom) and, in it, a flag a row. Sized
+// when a presenter opens, so that frames allocate nothing.
+struct FrameRows {
+  static constexpr int kBlock = 8;  // rows are drawn in blocks of this many
+  std::vector<uint8_t> flags;
+  int top = 0;
+  int bottom = 0;
+
+  void resize(int height) {
+    flags.assign(size_t(height), 0);
+    top = bottom = 0;
+  }
+  bool empty() const { return top >= bottom; }
+  void clear() {
+    if (top < bottom) std::fill(flags.begin() + top, flags.begin() + bottom, uint8_t(0));
+    top = bottom = 0;
+  }
+  void addAll() {
+    std::fill(flags.begin(), flags.end(), uint8_t(1));
+    top = 0;
+    bottom = int(flags.size());
+  }
+  bool has(int y) const { return y >= top && y < bottom && flags[size_t(y)] != 0; }
+  void add(int y) {
+    flags[size_t(y)] = 1;
+    if (empty()) {
+      top = y;
+      bottom = y + 1;
+    } else {
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  void merge(const FrameRows& other) {
+    if (other.empty()) return;
+    for (int y = other.top; y < other.bottom; ++y) flags[size_t(y)] |= other.flags[size_t(y)];
+    if (empty()) {
+      top = other.top;
+      bottom = other.bottom;
+    } else {
+      top = std::min(top, other.top);
+      bottom = std::max(bottom, other.bottom);
+    }
+  }
+  // Runs of rows of the set, each widened to whole blocks of eight rows
+  // (the converter's step; the rows this adds hold what is shown already,
+  // so drawing them again changes nothing), runs that then touch joined.
+  template <class Run>
+  void forEachRun(Run&& run) const {
+    const int height = int(flags.size());
+    int runTop = -1, runBottom = -1;
+    for (int y = top; y < bottom; ++y) {
+      if (!flags[size_t(y)]) continue;
+      const int blockTop = y / kBlock * kBlock, blockBottom = std::min(height, blockTop + kBlock);
+      if (runTop >= 0 && blockTop <= runBottom) {
+        runBottom = blockBottom;
+      } else {
+        if (runTop >= 0) run(runTop, runBottom);
+        runTop = blockTop;
+        runBottom = blockBottom;
+      }
+      y = blockBottom - 1;
+    }
+    if (runTop >= 0) run(runTop, runBottom);
+  }
+};
+
 struct Window::Impl {
   std::thread::id thread;
   SDL_Window* sdl = nullptr;
@@ -227,10 +294,14 @@ struct Window::Impl {
   std::vector<uint16_t> current;  // the frame being or last shown (window thread)
   bool frameHandedIn = false;     // a frame came since the presenter opened
   bool smoothHandedIn = false;    // the scaling asked for when it came
-  // Rows [changedTop, changedBottom) of the staged frame differ from the
-  // frame shown last (all of them: 0 to bufferHeight).
-  int changedTop = 0;
-  int changedBottom = 0;
+  // The rows of the staged frame that differ from the frame shown last
+  // (or may: a row in the set is drawn again even when it is the same).
+  FrameRows changed;
+  // While the window thread has taken the staged frame: the staged buffer
+  // holds the frame shown before it, which differs from it only in these
+  // rows (the ones the taken frame changed).
+  FrameRows stale;
+  FrameRows drawing;  // the rows of the frame being shown to draw (window thread)
   mutable std::mutex shownMutex;
   mutable std::condition_variable shownChanged;
   uint64_t shownNumber = 0;
@@ -258,12 +329,8 @@ struct Window::Impl {
   std::unique_ptr<x11::SharedImages> shared;
   bool sharedTried = false;
   bool sharedFailed = false;  // they failed once: SDL's surface from then on, for good
-  // Rows [top, bottom) of the frame last drawn that each image lacks.
-  struct Rows {
-    int top = 0;
-    int bottom = 0;
-  };
-  Rows sharedStale[x11::SharedImages::kImages];
+  // The rows of the frame last drawn that each image lacks.
+  FrameRows sharedStale[x11::SharedImages::kImages];
   int sharedLast = -1;       // the image put last
   bool sharedShown = false;  // the window shows the frame put last from the images
 
@@ -299,20 +366,16 @@ struct Window::Impl {
   }
 
   // The unturned frame into the window surface: turned, scaled and
-  // converted in one pass where the surface's format allows. Rows [top,
-  // bottom) are those that changed since the frame the surface holds: a
-  // window shown one to one converts and updates only them (a band across
-  // an upright window, a strip down a turned one).
-  bool drawSoftware(const uint16_t* frame, int top, int bottom, bool whole) {
+  // converted in one pass where the surface's format allows. `rows` are
+  // those that changed since the frame the surface holds: a window shown
+  // one to one converts only them and updates the band from the first to
+  // the last (across an upright window, a strip down a turned one).
+  bool drawSoftware(const uint16_t* frame, const FrameRows& rows, bool whole) {
     if (useShared()) {
-      if (drawShared(frame, top, bottom, whole)) return true;
+      if (drawShared(frame, rows, whole)) return true;
       dropShared();
     }
     sharedShown = false;
-    if (whole) {
-      top = 0;
-      bottom = bufferHeight;
-    }
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);
     if (!surface) {
       if (!warnedSurface) platformLog(LogLevel::Error, "window: no window surface: %s", SDL_GetError());
@@ -324,26 +387,27 @@ struct Window::Impl {
     drawnSurface = nullptr;
     if (layoutOf(surface->format, layout)) {
       const bool scaled = surface->w != shownWidth || surface->h != shownHeight;
-      if (!scaled && keeps && (top > 0 || bottom < bufferHeight)) {
-        if (top >= bottom) {
+      if (!scaled && keeps && !whole) {
+        if (rows.empty()) {
           drawnSurface = surface;
           return true;
         }
-        const int rows = bottom - top;
-        const uint16_t* band = frame + size_t(top) * size_t(bufferWidth);
         auto* pixels = static_cast<uint8_t*>(surface->pixels);
-        SDL_Rect rect;
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        if (turned) {
-          convertFrame(band, bufferWidth, rows, bufferWidth, true, layout, pixels + size_t(top) * 4, rows,
-                       bufferWidth, surface->pitch);
-          rect = SDL_Rect{top, 0, rows, surface->h};
-        } else {
-          convertFrame(band, bufferWidth, rows, bufferWidth, false, layout,
-                       pixels + size_t(top) * size_t(surface->pitch), surface->w, rows, surface->pitch);
-          rect = SDL_Rect{0, top, surface->w, rows};
-        }
+        rows.forEachRun([&](int runTop, int runBottom) {
+          const int n = runBottom - runTop;
+          const uint16_t* band = frame + size_t(runTop) * size_t(bufferWidth);
+          if (turned) {
+            convertFrame(band, bufferWidth, n, bufferWidth, true, layout, pixels + size_t(runTop) * 4, n,
+                         bufferWidth, surface->pitch);
+          } else {
+            convertFrame(band, bufferWidth, n, bufferWidth, false, layout,
+                         pixels + size_t(runTop) * size_t(surface->pitch), surface->w, n, surface->pitch);
+          }
+        });
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const int n = rows.bottom - rows.top;
+        SDL_Rect rect = turned ? SDL_Rect{rows.top, 0, n, surface->h} : SDL_Rect{0, rows.top, surface->w, n};
         const bool ok = SDL_UpdateWindowSurfaceRects(sdl, &rect, 1) == 0;
         if (ok) drawnSurface = surface;
         return ok;
@@ -404,7 +468,10 @@ struct Window::Impl {
       platformLog(LogLevel::Info, "window: frames go through SDL's window surface: %s", why.c_str());
       return;
     }
-    for (Rows& rows : sharedStale) rows = Rows{0, bufferHeight};
+    for (FrameRows& stale : sharedStale) {
+      stale.resize(bufferHeight);
+      stale.addAll();
+    }
     sharedLast = -1;
     sharedShown = false;
     platformLog(LogLevel::Info, "window: frames go to the X server through shared memory");
@@ -421,42 +488,40 @@ struct Window::Impl {
 
   // Rows [top, bottom) of the frame changed since the last draw: none of
   // the images holds them.
-  void sharedRowsChanged(int top, int bottom) {
-    if (!shared || top >= bottom) return;
-    for (Rows& rows : sharedStale) {
-      rows = rows.top < rows.bottom ? Rows{std::min(rows.top, top), std::max(rows.bottom, bottom)}
-                                    : Rows{top, bottom};
-    }
+  void sharedRowsChanged(const FrameRows& rows) {
+    if (!shared) return;
+    for (FrameRows& stale : sharedStale) stale.merge(rows);
   }
 
   // The frame into a free image (only the rows it lacks), then that image's
   // changed rows (all of them when the window lost what it showed) into the
   // window: a band across an upright window, a strip down a turned one.
-  bool drawShared(const uint16_t* frame, int top, int bottom, bool whole) {
+  bool drawShared(const uint16_t* frame, const FrameRows& changedRows, bool whole) {
     drawnSurface = nullptr;
+    int top = changedRows.top, bottom = changedRows.bottom;
     if (whole || !sharedShown) {
       top = 0;
       bottom = bufferHeight;
     }
     if (top >= bottom) return true;
     int index = sharedLast;
-    if (index < 0 || sharedStale[index].top < sharedStale[index].bottom) {
+    if (index < 0 || !sharedStale[index].empty()) {
       x11::SharedImages::Target target;
       if (!shared->acquire(target, sharedLast)) return false;
       index = target.index;
-      Rows& stale = sharedStale[index];
-      if (stale.top < stale.bottom) {
-        const int rows = stale.bottom - stale.top;
-        const uint16_t* band = frame + size_t(stale.top) * size_t(bufferWidth);
+      FrameRows& stale = sharedStale[index];
+      stale.forEachRun([&](int runTop, int runBottom) {
+        const int rows = runBottom - runTop;
+        const uint16_t* band = frame + size_t(runTop) * size_t(bufferWidth);
         if (turned) {
           convertFrame(band, bufferWidth, rows, bufferWidth, true, shared->layout(),
-                       target.pixels + size_t(stale.top) * 4, rows, bufferWidth, target.pitch);
+                       target.pixels + size_t(runTop) * 4, rows, bufferWidth, target.pitch);
         } else {
           convertFrame(band, bufferWidth, rows, bufferWidth, false, shared->layout(),
-                       target.pixels + size_t(stale.top) * size_t(target.pitch), bufferWidth, rows, target.pitch);
+                       target.pixels + size_t(runTop) * size_t(target.pitch), bufferWidth, rows, target.pitch);
         }
-        stale = Rows{};
-      }
+      });
+      stale.clear();
     }
     const int rows = bottom - top;
     const bool ok = turned ? shared->put(index, top, 0, rows, shownHeight)
@@ -477,13 +542,13 @@ struct Window::Impl {
     return true;
   }
 
-  // The frame whose rows [top, bottom) changed since the last draw; whole:
-  // all of it drawn again (the window lost what it showed).
-  bool draw(const uint16_t* pixels, int top, int bottom, bool whole = false) {
+  // The frame whose rows `rows` changed since the last draw; whole: all of
+  // it drawn again (the window lost what it showed).
+  bool draw(const uint16_t* pixels, const FrameRows& rows, bool whole = false) {
     if (!presenterOpen.load() || !sdl || displayLost.load()) return false;
     if (path == PresentPath::Software) {
-      sharedRowsChanged(top, bottom);
-      return drawSoftware(pixels, top, bottom, whole);
+      sharedRowsChanged(rows);
+      return drawSoftware(pixels, rows, whole);
     }
     return drawTexture(turned ? turn(pixels) : pixels, true);
   }
@@ -491,16 +556,15 @@ struct Window::Impl {
   // Shows the newest staged frame, if one is newer than the last shown.
   void showNewestFrame() {
     uint64_t number;
-    int top, bottom;
     {
       std::lock_guard<std::mutex> lock(frameMutex);
       if (stagedNumber == takenNumber) return;
       staged.swap(current);
       number = takenNumber = stagedNumber;
-      top = changedTop;
-      bottom = changedBottom;
+      drawing = changed;
+      stale = changed;
     }
-    draw(current.data(), top, bottom);
+    draw(current.data(), drawing);
     {
       std::lock_guard<std::mutex> lock(shownMutex);
       shownNumber = number;
@@ -735,7 +799,7 @@ void Window::serviceCrossThreadWork() {
   if (frame) d.showNewestFrame();
   if (d.redrawPending) {
     d.redrawPending = false;
-    if (d.takenNumber != 0) d.draw(d.current.data(), 0, 0, true);
+    if (d.takenNumber != 0) d.draw(d.current.data(), FrameRows{}, true);
   }
 }
 
@@ -1176,8 +1240,11 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
       d.frameHandedIn = false;
-      d.changedTop = 0;
-      d.changedBottom = bufferHeight;
+      d.changed.resize(bufferHeight);
+      d.changed.addAll();
+      d.stale.resize(bufferHeight);
+      d.stale.addAll();
+      d.drawing.resize(bufferHeight);
     }
     d.presenterOpen = true;
     ok = true;
@@ -1220,14 +1287,6 @@ RowSpan changedRows(const uint16_t* kept, const uint16_t* pixels, int width, int
   return RowSpan{top, bottom};
 }
 
-void copyRows(uint16_t* to, const uint16_t* pixels, int width, int top, int bottom, int pitchBytes) {
-  if (pitchBytes == width * 2) {
-    std::memcpy(to + size_t(top) * size_t(width), rowOf(pixels, top, pitchBytes), size_t(bottom - top) * size_t(width) * 2);
-    return;
-  }
-  for (int y = top; y < bottom; ++y) std::memcpy(to + size_t(y) * size_t(width), rowOf(pixels, y, pitchBytes), size_t(width) * 2);
-}
-
 }  // namespace
 
 uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
@@ -1242,26 +1301,43 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     // not shown again: its number is that frame's. The newest is the staged
     // copy until the window thread takes it, then the one it shows (which it
     // only reads meanwhile).
-    // Only the rows that changed are compared twice (from the top and from
-    // the bottom) and, where the staged copy is the newest frame, copied.
+    // The rows between the first and the last that changed are compared
+    // once more, each that differs marked to be drawn and copied, with
+    // those the staged copy lacks besides.
     const bool pending = d.stagedNumber != d.takenNumber;
     const std::vector<uint16_t>& newest = pending ? d.staged : d.current;
     const bool smooth = d.smooth.load();
     RowSpan changed{0, h};
-    if (d.frameHandedIn && smooth == d.smoothHandedIn) {
+    const bool compare = d.frameHandedIn && smooth == d.smoothHandedIn;
+    if (compare) {
       changed = changedRows(newest.data(), pixels, w, h, pitchBytes);
       if (changed.top == changed.bottom) return d.stagedNumber;
     }
-    if (pending) {
-      copyRows(d.staged.data(), pixels, w, changed.top, changed.bottom, pitchBytes);
-      // The window thread has not taken the frame this one replaces: both
-      // changes are still to be drawn.
-      d.changedTop = std::min(d.changedTop, changed.top);
-      d.changedBottom = std::max(d.changedBottom, changed.bottom);
-    } else {
-      copyRows(d.staged.data(), pixels, w, 0, h, pitchBytes);
-      d.changedTop = changed.top;
-      d.changedBottom = changed.bottom;
+    // Pending, the staged copy is the newest frame and its changes are
+    // still to be drawn: this frame's add to them. Otherwise the staged
+    // buffer holds the frame before the one shown.
+    if (!pending) d.changed.clear();
+    // A block of rows with one that differs is drawn whole: the rest of it
+    // is taken as changed without comparing.
+    const size_t rowBytes = size_t(w) * 2;
+    int blockDrawn = -1;
+    for (int y = changed.top; y < changed.bottom; ++y) {
+      uint16_t* kept = d.staged.data() + size_t(y) * size_t(w);
+      const uint16_t* row = rowOf(pixels, y, pitchBytes);
+      const bool differs = !compare || y == changed.top || y == changed.bottom - 1 ||
+                           y / FrameRows::kBlock == blockDrawn ||
+                           std::memcmp(newest.data() + size_t(y) * size_t(w), row, rowBytes) != 0;
+      if (differs) {
+        d.changed.add(y);
+        blockDrawn = y / FrameRows::kBlock;
+      }
+      if (differs || (!pending && d.stale.has(y))) std::memcpy(kept, row, rowBytes);
+    }
+    if (!pending) {
+      for (int y = d.stale.top; y < d.stale.bottom; ++y) {
+        if ((y < changed.top || y >= changed.bottom) && d.stale.flags[size_t(y)])
+          std::memcpy(d.staged.data() + size_t(y) * size_t(w), rowOf(pixels, y, pitchBytes), rowBytes);
+      }
     }
     d.frameHandedIn = true;
     d.smoothHandedIn = smooth;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -884,6 +885,122 @@ TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
     EXPECT_EQ(shows(frame), 0u);
     window->destroy();
   }
+}
+
+// Frames that change different rows one after another, each shown before the
+// next comes, and one that puts back rows an earlier frame changed: the
+// window keeps only what changed, so each must still show whole, and a
+// change in nothing but the first or the last pixel is a new frame, never
+// skipped. Upright and turned, on the window thread and from another one.
+TEST_F(WindowTest, FramesChangingDifferentRowsInTurnEachShowWhole) {
+  auto rgb = [](uint16_t v) {
+    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+  };
+  struct Change {
+    int top, bottom;  // rows given a new value
+    bool restore;     // or put back as they were in the first frame
+  };
+  const Change changes[] = {{10, 20, false}, {600, 610, false}, {300, 301, false}, {10, 20, true},
+                            {0, 800, false}, {5, 6, false},     {600, 610, true},  {799, 800, false},
+                            {0, 800, true},  {0, 1, false}};
+  for (const bool turned : {false, true}) {
+    for (const bool fromGameThread : {false, true}) {
+      SCOPED_TRACE(std::string(turned ? "turned" : "upright") + (fromGameThread ? ", game thread" : ""));
+      auto window = turned ? make(800, 480, true, true) : make(480, 800);
+      ASSERT_TRUE(window);
+      pump(*window);
+      ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+      std::vector<uint16_t> first(480 * 800);
+      for (size_t i = 0; i < first.size(); ++i) first[i] = uint16_t(i * 2654435761u >> 16);
+      std::vector<uint16_t> frame = first;
+      auto wrongPixels = [&] {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (!window->readBackPixels(pixels, w, h)) return size_t(1) << 30;
+        size_t wrong = 0;
+        for (int sy = 0; sy < h; ++sy)
+          for (int sx = 0; sx < w; ++sx) {
+            const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
+            wrong += pixels[size_t(sy) * size_t(w) + size_t(sx)] != rgb(frame[size_t(y) * 480 + size_t(x)]);
+          }
+        return wrong;
+      };
+      auto present = [&] {
+        uint64_t number = 0;
+        if (fromGameThread) {
+          std::thread game([&] { number = window->presentFrame(frame.data(), 480 * 2); });
+          game.join();
+          Message m;
+          window->peekMessage(m);  // the window thread shows it
+        } else {
+          number = window->presentFrame(frame.data(), 480 * 2);
+        }
+        return number;
+      };
+      uint64_t number = present();
+      ASSERT_EQ(number, 1u);
+      int step = 0;
+      for (const Change& change : changes) {
+        SCOPED_TRACE(::testing::Message() << "rows " << change.top << "-" << change.bottom
+                                          << (change.restore ? " put back" : ""));
+        ++step;
+        for (int y = change.top; y < change.bottom; ++y)
+          for (int x = 0; x < 480; ++x) {
+            const size_t i = size_t(y) * 480 + size_t(x);
+            frame[i] = change.restore ? first[i] : uint16_t(frame[i] + 0x0841 * step);
+          }
+        EXPECT_EQ(present(), ++number);
+        EXPECT_EQ(window->shownFrame(), number);
+        EXPECT_EQ(wrongPixels(), 0u);
+      }
+      for (const size_t pixel : {size_t(0), frame.size() - 1}) {
+        frame[pixel] ^= 0x0021;
+        EXPECT_EQ(present(), ++number) << "pixel " << pixel;
+        EXPECT_EQ(wrongPixels(), 0u) << "pixel " << pixel;
+      }
+      EXPECT_EQ(present(), number);  // nothing changed: not shown again
+      window->destroy();
+    }
+  }
+}
+
+// Of a frame that changed in two rows far apart, only those rows reach the
+// window: a row between them, the same in both frames, is not drawn again
+// (what the window shows there is left as it was, here a mark put straight
+// into SDL's window surface).
+TEST_F(WindowTest, OnlyTheRowsThatChangedAreDrawnAgain) {
+  auto window = make(480, 800);
+  ASSERT_TRUE(window);
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  std::vector<uint16_t> frame(480 * 800);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 2654435761u >> 16) | 0x0821;  // never black
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+  if (window->presentsThroughSharedMemory()) GTEST_SKIP() << "frames go to the X server, not SDL's surface";
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window->hostWindowId()));
+  ASSERT_TRUE(surface);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  auto* marked = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + 400 * surface->pitch);
+  std::fill(marked, marked + 480, surface->format->Amask);  // black
+  for (const int y : {100, 700})
+    for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] ^= 0xFFFF;
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 2u);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(window->readBackPixels(pixels, w, h));
+  ASSERT_EQ(w, 480);
+  auto rgb = [](uint16_t v) {
+    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+  };
+  for (const int y : {100, 399, 401, 700}) {
+    size_t wrong = 0;
+    for (int x = 0; x < 480; ++x) wrong += pixels[size_t(y) * 480 + size_t(x)] != rgb(frame[size_t(y) * 480 + size_t(x)]);
+    EXPECT_EQ(wrong, 0u) << "row " << y;
+  }
+  EXPECT_EQ(std::count(pixels.begin() + 400 * 480, pixels.begin() + 401 * 480, 0u), 480) << "row 400 was drawn again";
+  window->destroy();
 }
 
 // Under a real X server (the suite runs a second time under Xvfb): the title
