@@ -99,13 +99,13 @@ done
 tap() { "$XPOKE" tap "$WINDOW" "$1" "$2" 150; }
 key() { "$XPOKE" key "$WINDOW" "$1" "$2"; }
 pixel() { "$XPOKE" pixel "$WINDOW" "$1" "$2" 2>/dev/null || echo 000000; }
-red() { echo $((0x$(pixel "$1" "$2" | cut -c1-2) + 0)); }
-# The screens, told by a point each: the sound question's yellow box, the
-# title's pale moon, the menu's grey one, the first heart of the heads-up
-# display in play.
-on_question() { [ "$(red 231 282)" -ge 200 ]; }
-on_title() { [ "$(red 630 79)" -ge 200 ]; }
-on_menu() { r=$(red 630 79); [ "$r" -ge 100 ] && [ "$r" -lt 200 ]; }
+# The screens, told by a point's colour each: the sound question's yellow
+# box, the title's pale moon, the menu's grey one, the first heart of the
+# heads-up display in play. Whole colours, not a channel's brightness: the
+# publisher's white logo before them is bright at every point.
+on_question() { [ "$(pixel 231 282)" = F7C342 ]; }
+on_title() { [ "$(pixel 630 79)" = F7EBC6 ]; }
+on_menu() { [ "$(pixel 630 79)" = 94927B ]; }
 in_play() { [ "$(pixel 75 27)" = "E73042" ]; }
 wait_for() {
     for _ in $(seq $(($1 * 5))); do "$2" && return 0; sleep 0.2; done
@@ -166,6 +166,7 @@ wait_for 30 on_question || { echo "idle_share: the sound question never came" >&
 tap_until 399 196 on_title            # "yes": the title and its music
 sleep 3                               # the title settles
 measure title 24.4
+on_title || { echo "idle_share: the title was left while it was measured" >&2; exit 1; }
 tap_until 400 300 on_menu             # tap to continue
 sleep 2
 tap_until 400 70 on_menu              # START
