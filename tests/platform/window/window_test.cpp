@@ -827,15 +827,31 @@ TEST_P(PresentTest, UnchangedFrameIsNotShownAgain) {
   window->destroy();
 }
 
+// The colour a 5-6-5 pixel shows as on a 24-bit window.
+uint32_t rgbOf(uint16_t v) {
+  const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+  return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
+}
+
+// The window's pixels that differ from the frame (480x800, shown turned or
+// not), counted.
+size_t wrongPixels(const std::vector<uint32_t>& shown, const std::vector<uint16_t>& frame, bool turned) {
+  const int w = turned ? 800 : 480, h = turned ? 480 : 800;
+  if (shown.size() != size_t(w) * size_t(h)) return size_t(1) << 30;
+  size_t wrong = 0;
+  for (int sy = 0; sy < h; ++sy)
+    for (int sx = 0; sx < w; ++sx) {
+      const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
+      wrong += shown[size_t(sy) * size_t(w) + size_t(sx)] != rgbOf(frame[size_t(y) * 480 + size_t(x)]);
+    }
+  return wrong;
+}
+
 // A frame that differs from the one shown in a band of rows: the window
 // then shows the new frame whole, pixel for pixel, wherever the band lies,
 // upright and turned; two changed frames handed in before the window thread
 // takes either show as the second one whole.
 TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
-  auto rgb = [](uint16_t v) {
-    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
-  };
   struct Band {
     int top, bottom;
   };
@@ -852,13 +868,7 @@ TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
       std::vector<uint32_t> pixels;
       int w = 0, h = 0;
       if (!window->readBackPixels(pixels, w, h)) return size_t(1) << 30;
-      size_t wrong = 0;
-      for (int sy = 0; sy < h; ++sy)
-        for (int sx = 0; sx < w; ++sx) {
-          const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
-          wrong += pixels[size_t(sy) * size_t(w) + size_t(sx)] != rgb(expected[size_t(y) * 480 + size_t(x)]);
-        }
-      return wrong;
+      return wrongPixels(pixels, expected, turned);
     };
     uint64_t number = window->presentFrame(frame.data(), 480 * 2);
     ASSERT_EQ(number, 1u);
@@ -893,10 +903,6 @@ TEST_F(WindowTest, AChangedBandLeavesTheWindowShowingTheWholeNewFrame) {
 // change in nothing but the first or the last pixel is a new frame, never
 // skipped. Upright and turned, on the window thread and from another one.
 TEST_F(WindowTest, FramesChangingDifferentRowsInTurnEachShowWhole) {
-  auto rgb = [](uint16_t v) {
-    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
-  };
   struct Change {
     int top, bottom;  // rows given a new value
     bool restore;     // or put back as they were in the first frame
@@ -914,17 +920,11 @@ TEST_F(WindowTest, FramesChangingDifferentRowsInTurnEachShowWhole) {
       std::vector<uint16_t> first(480 * 800);
       for (size_t i = 0; i < first.size(); ++i) first[i] = uint16_t(i * 2654435761u >> 16);
       std::vector<uint16_t> frame = first;
-      auto wrongPixels = [&] {
+      auto wrongShown = [&] {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
         if (!window->readBackPixels(pixels, w, h)) return size_t(1) << 30;
-        size_t wrong = 0;
-        for (int sy = 0; sy < h; ++sy)
-          for (int sx = 0; sx < w; ++sx) {
-            const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
-            wrong += pixels[size_t(sy) * size_t(w) + size_t(sx)] != rgb(frame[size_t(y) * 480 + size_t(x)]);
-          }
-        return wrong;
+        return wrongPixels(pixels, frame, turned);
       };
       auto present = [&] {
         uint64_t number = 0;
@@ -952,12 +952,12 @@ TEST_F(WindowTest, FramesChangingDifferentRowsInTurnEachShowWhole) {
           }
         EXPECT_EQ(present(), ++number);
         EXPECT_EQ(window->shownFrame(), number);
-        EXPECT_EQ(wrongPixels(), 0u);
+        EXPECT_EQ(wrongShown(), 0u);
       }
       for (const size_t pixel : {size_t(0), frame.size() - 1}) {
         frame[pixel] ^= 0x0021;
         EXPECT_EQ(present(), ++number) << "pixel " << pixel;
-        EXPECT_EQ(wrongPixels(), 0u) << "pixel " << pixel;
+        EXPECT_EQ(wrongShown(), 0u) << "pixel " << pixel;
       }
       EXPECT_EQ(present(), number);  // nothing changed: not shown again
       window->destroy();
@@ -990,13 +990,9 @@ TEST_F(WindowTest, OnlyTheRowsThatChangedAreDrawnAgain) {
   int w = 0, h = 0;
   ASSERT_TRUE(window->readBackPixels(pixels, w, h));
   ASSERT_EQ(w, 480);
-  auto rgb = [](uint16_t v) {
-    const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-    return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
-  };
   for (const int y : {100, 399, 401, 700}) {
     size_t wrong = 0;
-    for (int x = 0; x < 480; ++x) wrong += pixels[size_t(y) * 480 + size_t(x)] != rgb(frame[size_t(y) * 480 + size_t(x)]);
+    for (int x = 0; x < 480; ++x) wrong += pixels[size_t(y) * 480 + size_t(x)] != rgbOf(frame[size_t(y) * 480 + size_t(x)]);
     EXPECT_EQ(wrong, 0u) << "row " << y;
   }
   EXPECT_EQ(std::count(pixels.begin() + 400 * 480, pixels.begin() + 401 * 480, 0u), 480) << "row 400 was drawn again";
@@ -1089,25 +1085,6 @@ struct Outside {
     return out;
   }
 };
-
-uint32_t rgbOf(uint16_t v) {
-  const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
-  return (((r5 << 3) | (r5 >> 2)) << 16) | (((g6 << 2) | (g6 >> 4)) << 8) | ((b5 << 3) | (b5 >> 2));
-}
-
-// The window's pixels that differ from the frame (480x800, shown turned or
-// not), counted.
-size_t wrongPixels(const std::vector<uint32_t>& shown, const std::vector<uint16_t>& frame, bool turned) {
-  const int w = turned ? 800 : 480, h = turned ? 480 : 800;
-  if (shown.size() != size_t(w) * size_t(h)) return size_t(1) << 30;
-  size_t wrong = 0;
-  for (int sy = 0; sy < h; ++sy)
-    for (int sx = 0; sx < w; ++sx) {
-      const int x = turned ? 479 - sy : sx, y = turned ? sx : sy;
-      wrong += shown[size_t(sy) * size_t(w) + size_t(sx)] != rgbOf(frame[size_t(y) * 480 + size_t(x)]);
-    }
-  return wrong;
-}
 
 // Frames on an X window as the server holds them, read on a connection of
 // the test's own: through shared memory, and through SDL's surface when
