@@ -137,26 +137,92 @@ if(BRAMBLE_TESTS)
   endif()
 endif()
 
-# A test program's sources are compiled in batches (CMake's unity build): a
-# batch parses GoogleTest's headers and the tree's once for all its files,
-# which is most of a test source's compile. A batch is still a translation
-# unit of several files, so file-local names must not repeat within a
-# program (a file's own helpers live in a namespace named after the file).
-# Larger batches parse less but leave fewer jobs to run side by side and
-# recompile more on a change. GCC warns of a class deriving from one of an
-# unnamed namespace in any file but the main one, which in a batch is every
-# test fixture: that warning is off there.
+# A test program's sources are compiled in batches (a unity build): a batch
+# parses GoogleTest's headers and the tree's once for all its files, which
+# is most of a test source's compile. A batch is still a translation unit
+# of several files, so file-local names must not repeat within a program (a
+# file's own helpers live in a namespace named after the file); a source
+# marked SKIP_UNITY_BUILD_INCLUSION is compiled alone. Larger batches parse
+# less but leave fewer jobs to run side by side and recompile more on a
+# change. GCC warns of a class deriving from one of an unnamed namespace in
+# any file but the main one, which in a batch is every test fixture: that
+# warning is off there.
+#
+# The batch files are written here rather than by CMake's UNITY_BUILD,
+# whose batches include each source by its absolute path: the compiler
+# cache, which makes the paths of a compile's options relative to the tree
+# (CCACHE_BASEDIR), cannot do so inside a source, and so served a batch
+# only to a clone in the same folder. Ours include a test source by its
+# path under the tree's top (on the include path) and a generated one by
+# its path from the batch's folder, so every clone hashes the same text.
 option(BRAMBLE_TEST_UNITY "Compile test programs' sources in batches" ON)
 set(BRAMBLE_TEST_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
 
 function(bramble_test_unity target)
   if(BRAMBLE_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${BRAMBLE_TEST_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY BRAMBLE_TEST_BATCHED ${target})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
+endfunction()
+
+# Once every source of the batched test programs is known: each program's
+# C++ sources, in order, replaced by batch files of BRAMBLE_TEST_UNITY_BATCH
+# includes (written only when their text changes, so a new configure
+# recompiles nothing).
+function(bramble_test_batches)
+  get_property(targets GLOBAL PROPERTY BRAMBLE_TEST_BATCHED)
+  set(folder ${CMAKE_BINARY_DIR}/test_batches)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(kept "")
+    set(included "")
+    set(batches "")
+    set(text "")
+    set(count 0)
+    foreach(src IN LISTS sources)
+      if(src MATCHES "^\\$<" OR NOT src MATCHES "\\.(cpp|cc|cxx)$")
+        list(APPEND kept ${src})
+        continue()
+      endif()
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+      get_source_file_property(skip ${abs} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip)
+        list(APPEND kept ${src})
+        continue()
+      endif()
+      if(abs IN_LIST included)
+        continue()
+      endif()
+      list(APPEND included ${abs})
+      file(RELATIVE_PATH from_top ${PROJECT_SOURCE_DIR} ${abs})
+      string(FIND "${abs}" "${CMAKE_BINARY_DIR}/" in_build)
+      if(from_top MATCHES "^\\.\\./" OR in_build EQUAL 0)
+        file(RELATIVE_PATH path ${folder} ${abs})
+      else()
+        set(path ${from_top})
+      endif()
+      string(APPEND text "#include \"${path}\"\n")
+      math(EXPR count "${count} + 1")
+      if(count EQUAL BRAMBLE_TEST_UNITY_BATCH)
+        list(LENGTH batches index)
+        set(batch ${folder}/${target}_${index}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+        list(APPEND batches ${batch})
+        set(text "")
+        set(count 0)
+      endif()
+    endforeach()
+    if(count GREATER 0)
+      list(LENGTH batches index)
+      set(batch ${folder}/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${batch})
+    endif()
+    set_property(TARGET ${target} PROPERTY SOURCES ${batches} ${kept})
+  endforeach()
 endfunction()
 
 # Compile settings every test program's own sources share.
@@ -303,6 +369,7 @@ endfunction()
 
 function(bramble_label_targets)
   bramble_test_group_mains()
+  bramble_test_batches()
   get_property(labels GLOBAL PROPERTY BRAMBLE_TEST_LABELS)
   if(NOT labels)
     return()

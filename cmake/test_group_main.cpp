@@ -9,7 +9,8 @@
 // (BRAMBLE_GROUP_RUNTIME), as the runtime's own test main does. It may be
 // compiled in one batch with the program's test sources (a unity build):
 // its helpers keep to a namespace of their own, and a test's file is the
-// test source's own path there too, as the batch includes each by its path.
+// test source's own path there too, as the batch includes each by its path
+// under the top of the tree.
 #include <gtest/gtest.h>
 
 #include <cstdio>
