@@ -12,6 +12,7 @@
 #include "io/recordstore.h"
 #include "tests/io/crash_payload.h"
 #include "tests/io/io_fixture.h"
+#include "tests/support/built_programs.h"
 #include "tools/kit/recordstore.h"
 
 extern char** environ;
@@ -36,7 +37,7 @@ TEST_F(CrashTest, KilledSaverLeavesAWholeStore) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const std::string seed = std::to_string(round + 1);
-        char* argv[] = {const_cast<char*>(IO_CRASH_CHILD), const_cast<char*>(seed.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>(testsupport::builtProgram("IO_CRASH_CHILD")), const_cast<char*>(seed.c_str()), nullptr};
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         posix_spawn_file_actions_t actions;
@@ -44,7 +45,7 @@ TEST_F(CrashTest, KilledSaverLeavesAWholeStore) {
         posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, ready[0]);
         pid_t child;
-        const int spawned = posix_spawn(&child, IO_CRASH_CHILD, &actions, nullptr, argv, environ);
+        const int spawned = posix_spawn(&child, testsupport::builtProgram("IO_CRASH_CHILD"), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(ready[1]);
         ASSERT_EQ(spawned, 0);

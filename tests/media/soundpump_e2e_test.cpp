@@ -7,6 +7,7 @@
 #include "platform/ipc/window_registry.h"
 #include "tests/media/media_fixture.h"
 #include "tests/platform/audio/sound_fixtures.h"
+#include "tests/support/built_programs.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -27,7 +28,7 @@ protected:
                                                [](const ipc::Message&) { return 0; });
         ASSERT_TRUE(m_game);
         char* argv[] = {const_cast<char*>("SoundPump.bin"), nullptr};
-        ASSERT_EQ(posix_spawn(&m_server, SOUNDPUMP_BIN, nullptr, nullptr, argv, environ), 0);
+        ASSERT_EQ(posix_spawn(&m_server, testsupport::builtProgram("SOUNDPUMP_BIN"), nullptr, nullptr, argv, environ), 0);
     }
     void TearDown() override {
         if (m_server > 0) {
@@ -108,7 +109,7 @@ bool spawnServer(const char* heldBackSeconds) {
     pid_t pid = -1;
     const std::string script = std::string("sleep ") + heldBackSeconds + "; exec \"$0\"";
     char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()),
-                    const_cast<char*>(SOUNDPUMP_BIN), nullptr};
+                    const_cast<char*>(testsupport::builtProgram("SOUNDPUMP_BIN")), nullptr};
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return false;
     startedServers().push_back(pid);
     return true;

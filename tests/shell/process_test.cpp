@@ -23,6 +23,7 @@
 
 #include "platform/ipc/window_registry.h"
 #include "platform/process/process.h"
+#include "tests/support/built_programs.h"
 #include "tools/kit/demo.h"
 
 namespace {
@@ -41,10 +42,10 @@ protected:
         folder_ = fs::current_path() / "program";
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        fs::copy_file(BRAMBLE_GAME_PATH, folder_ / "BrambleGame");
+        fs::copy_file(testsupport::builtProgram("BRAMBLE_GAME_PATH"), folder_ / "BrambleGame");
         starts_ = folder_ / "soundpump-starts.txt";
         std::ofstream script(folder_ / "SoundPump.bin");
-        script << "#!/bin/sh\necho started >> \"" << starts_.string() << "\"\nexec \"" << SOUNDPUMP_PATH
+        script << "#!/bin/sh\necho started >> \"" << starts_.string() << "\"\nexec \"" << testsupport::builtProgram("SOUNDPUMP_PATH")
                << "\" \"$@\"\n";
         script.close();
         fs::permissions(folder_ / "SoundPump.bin", fs::perms::owner_all, fs::perm_options::add);

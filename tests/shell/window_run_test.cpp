@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/process/process.h"
+#include "tests/support/built_programs.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/gamedata.h"
 #include "tools/kit/recordstore.h"
@@ -251,11 +252,11 @@ protected:
         kit::RecordStoreContents saved;
         saved.records.push_back({1, kit::buildProgress({{"kept", kKeptMark}})});
         kit::writeRecordStore(appFolder_.string(), progressStoreName(), saved);
-        fs::copy_file(BRAMBLE_GAME_PATH, work_ / "program" / "BrambleGame");
+        fs::copy_file(testsupport::builtProgram("BRAMBLE_GAME_PATH"), work_ / "program" / "BrambleGame");
         // The sound server notes its process id, then becomes the real one.
         pumpPidFile_ = work_ / "soundpump.pid";
         std::ofstream script(work_ / "program" / "SoundPump.bin");
-        script << "#!/bin/sh\necho $$ > \"" << pumpPidFile_.string() << "\"\nexec \"" << SOUNDPUMP_PATH
+        script << "#!/bin/sh\necho $$ > \"" << pumpPidFile_.string() << "\"\nexec \"" << testsupport::builtProgram("SOUNDPUMP_PATH")
                << "\" \"$@\"\n";
         script.close();
         fs::permissions(work_ / "program" / "SoundPump.bin", fs::perms::owner_all, fs::perm_options::add);

@@ -7,6 +7,7 @@
 #include "platform/ipc/window_registry.h"
 #include "soundpump/sound_server.h"
 #include "tests/platform/audio/sound_fixtures.h"
+#include "tests/support/built_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ public:
         std::vector<char*> argv;
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, SOUNDPUMP_BIN, &actions, nullptr, argv.data(), envp.data()), 0);
+        EXPECT_EQ(posix_spawn(&pid_, testsupport::builtProgram("SOUNDPUMP_BIN"), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ServerProcess() {
@@ -214,7 +215,7 @@ TEST_F(SoundPumpProcess, EndsWhenItsParentDies) {
     if (parent == 0) {
         pid_t child = -1;
         char* argv[] = {const_cast<char*>("SoundPump.bin"), nullptr};
-        if (posix_spawn(&child, SOUNDPUMP_BIN, nullptr, nullptr, argv, environ) != 0) ::_exit(2);
+        if (posix_spawn(&child, testsupport::builtProgram("SOUNDPUMP_BIN"), nullptr, nullptr, argv, environ) != 0) ::_exit(2);
         [[maybe_unused]] ssize_t n = ::write(report[1], &child, sizeof child);
         // Stay until the server has its window, then die without a word.
         for (int i = 0; i < 12000 && !findWindow(kServerWindow, kServerWindow); ++i) ::usleep(5000);  // 60 s guard

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "tests/game/e2e/save_pattern.h"
+#include "tests/support/built_programs.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/recordstore.h"
 
@@ -46,7 +47,7 @@ public:
             if (report != fds[1]) ::close(fds[1]);
             const int null = ::open("/dev/null", O_WRONLY);
             if (null >= 0) ::dup2(null, 1);
-            ::execl(BRAMBLE_SAVE_CHILD, BRAMBLE_SAVE_CHILD, folder.c_str(), "1000000", static_cast<char*>(nullptr));
+            ::execl(testsupport::builtProgram("BRAMBLE_SAVE_CHILD"), testsupport::builtProgram("BRAMBLE_SAVE_CHILD"), folder.c_str(), "1000000", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);

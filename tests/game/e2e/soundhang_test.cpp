@@ -23,6 +23,7 @@
 #include "game/flow/sound.h"
 #include "media/soundpump_player.h"
 #include "platform/ipc/window_registry.h"
+#include "tests/support/built_programs.h"
 #include "tests/support/gamedriver.h"
 
 extern char** environ;
@@ -97,7 +98,7 @@ protected:
                                                [](const ipc::Message&) { return 0; });
         ASSERT_TRUE(m_game);
         char* argv[] = {const_cast<char*>("SoundPump.bin"), nullptr};
-        ASSERT_EQ(posix_spawn(&m_server, SOUNDPUMP_BIN, nullptr, nullptr, argv, environ), 0);
+        ASSERT_EQ(posix_spawn(&m_server, testsupport::builtProgram("SOUNDPUMP_BIN"), nullptr, nullptr, argv, environ), 0);
         ASSERT_TRUE(media::waitForSoundServer(20s));
     }
     pid_t m_server = -1;
