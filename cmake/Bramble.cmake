@@ -49,7 +49,17 @@ if(BRAMBLE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "BRAMBLE_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # The tree carries the edge counters libFuzzer steers by. Its comparison
+  # and indirect-call tracing (the rest of -fsanitize=fuzzer-no-link) made
+  # the whole sanitizer suite, which runs on the same objects, take twice
+  # as long; a fuzzer's own source still has all of it (-fsanitize=fuzzer),
+  # and BRAMBLE_FUZZ_TRACE_CMP puts it back in the tree for long runs.
+  option(BRAMBLE_FUZZ_TRACE_CMP "Trace comparisons through the whole tree for the fuzzers" OFF)
+  if(BRAMBLE_FUZZ_TRACE_CMP)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  else()
+    add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+  endif()
 endif()
 if(BRAMBLE_TSAN)
   if(BRAMBLE_SANITIZE OR BRAMBLE_FUZZ)
