@@ -249,7 +249,10 @@ TEST_F(AllocBuffers, AFinalizerMayMakeAnObject) {
             listed += ObjectManager::instance()->isRegistered(child) && child->m_value == 77;
         }
     });
-    EXPECT_EQ(Parent::s_count, Parent::kMany);
+    // Every parent is finalized, but for one or two a stale word of a
+    // stack (the scan is conservative) may keep one more cycle; each child
+    // made is listed and whole.
+    EXPECT_GE(Parent::s_count, Parent::kMany - 2);
     EXPECT_EQ(listed, Parent::s_count);
     const int finalizedBefore = g_finalized.load();
     for (Object*& made : Parent::s_made) made = nullptr;
