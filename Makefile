@@ -1,6 +1,10 @@
 # Two entry points: `make run` and `make test`. Everything else is a helper.
 # ccache is used when installed (CMakeLists.txt sets the compiler launcher).
 JOBS      ?= $(shell nproc)
+# Tests run one job more than JOBS: the tests that wait on a window, a
+# child process or a sound server leave their core idle meanwhile. (The
+# fuzzers, busy throughout, run JOBS at a time.)
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 BUILD     ?= build
 ASAN      ?= build-asan
 STRESS    ?= build-gcstress
@@ -65,14 +69,14 @@ fuzz: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS) --target fuzzers
 
 test-plain: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 # The fuzzers (label fuzz) share the folder; they run in their own stage.
 test-asan: asan
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE '^fuzz$$'
+	ctest --test-dir $(ASAN) --output-on-failure -j $(TEST_JOBS) -LE '^fuzz$$'
 
 test-stress: stress
-	ctest --test-dir $(STRESS) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(STRESS) --output-on-failure -j $(TEST_JOBS)
 
 # Each libFuzzer target runs for FUZZ_SECONDS; FUZZ_ONLY picks targets by
 # name (make test-fuzz FUZZ_ONLY=sprite FUZZ_SECONDS=600).
