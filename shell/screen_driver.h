@@ -7,7 +7,8 @@
 // the caller may draw the next frame at once.
 //
 // open and close run on the window thread; present on the game thread (the
-// window layer hands the copy over to the window thread).
+// window layer puts the copy to the X server there when frames go through
+// shared memory, and hands it over to the window thread otherwise).
 #pragma once
 
 #include <cstdint>

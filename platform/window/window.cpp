@@ -1,11 +1,15 @@
 // Window, message queue, cross-thread delivery and presenting over SDL2
 // (and, for software frames on X, images shared with the X server).
-// Invariants: SDL and the shared images are used only on the window thread;
-// the queue, the sent requests, the pending-frame flag and the wake-up state
+// Invariants: SDL is used only on the window thread; the shared images by
+// whichever thread holds Impl::showMutex, which guards the presenter and
+// the showing of a frame (the window thread's, or a presenting thread's
+// that puts its frame straight to the X server); the queue, the sent
+// requests, the pending-frame and owed-redraw flags and the wake-up state
 // are guarded by Impl::mutex; the staged frame, the frame numbers and the
 // swap of the shown frame by Impl::frameMutex (the shown frame's pixels are
-// only read off the window thread); a sent request is run at most once, and
-// never after its sender gave up on it before it started.
+// only read by other threads); a sent request is run at most once, and
+// never after its sender gave up on it before it started. Lock order:
+// showMutex, then frameMutex or mutex.
 //
 // Waiting: the window thread blocks in poll() on its wake-up descriptor (an
 // eventfd other threads write when they hand it work while it waits), and,
@@ -261,6 +265,9 @@ struct Window::Impl {
   bool quitPosted = false;
   int quitCode = 0;
   bool framePending = false;
+  // A frame another thread took could not be put: the window thread draws
+  // the frame taken last again, whole.
+  bool redrawOwed = false;
   bool destroyed = false;
 
   // Waking the window thread (under mutex): it waits in poll() on wakeFd,
@@ -287,6 +294,11 @@ struct Window::Impl {
   bool redrawPending = false;
 
   // Frames.
+  // Held by whoever shows a frame, draws it again or reads the window back,
+  // and while the presenter opens or closes: everything of the presenter
+  // below is under it. Recursive: the end of the display met while a frame
+  // is being drawn closes the presenter from inside the drawing.
+  std::recursive_mutex showMutex;
   std::mutex frameMutex;
   std::vector<uint16_t> staged;  // newest copy handed in
   uint64_t stagedNumber = 0;
@@ -333,6 +345,15 @@ struct Window::Impl {
   FrameRows sharedStale[x11::SharedImages::kImages];
   int sharedLast = -1;       // the image put last
   bool sharedShown = false;  // the window shows the frame put last from the images
+  // The thread that presents a frame puts it to the X server itself (the
+  // window thread is not woken for it): set while the images are open and
+  // the window was shown one to one when the window thread last looked.
+  bool directPut = false;
+  // The images' connection ended (met on any thread): the window thread
+  // ends the program, as for the loss of SDL's own connection. The name is
+  // written once, before the flag.
+  std::atomic<bool> framesLost{false};
+  std::string lostDisplay;
 
   // The frame a quarter turn anticlockwise: screen pixel (x, y) goes to
   // (y, bufferWidth - 1 - x). Done in tiles so that both sides stay in cache.
@@ -373,6 +394,10 @@ struct Window::Impl {
   bool drawSoftware(const uint16_t* frame, const FrameRows& rows, bool whole) {
     if (useShared()) {
       if (drawShared(frame, rows, whole)) return true;
+      if (shared->lost()) {
+        noteFramesLost();  // not SDL's surface: the program ends
+        return false;
+      }
       dropShared();
     }
     sharedShown = false;
@@ -446,14 +471,29 @@ struct Window::Impl {
   }
 
   // Whether the frame goes to the shared images: an X window shown one to
-  // one, on a server that shares memory.
+  // one, on a server that shares memory. Window thread (it asks SDL).
   bool useShared() {
+    directPut = false;
     if (!x || sharedFailed || (sharedTried && !shared)) return false;
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(sdl, &w, &h);
     if (w != shownWidth || h != shownHeight) return false;
     if (!sharedTried) openShared();
+    directPut = shared != nullptr && path == PresentPath::Software;
     return shared != nullptr;
+  }
+
+  // The images' connection ended: noted for the window thread.
+  void noteFramesLost() {
+    if (framesLost.load()) return;
+    lostDisplay = shared ? shared->displayName() : std::string();
+    framesLost = true;
+  }
+
+  // Window thread, holding no lock: the images' connection ended, so the
+  // program ends as for any loss of the display (this does not return).
+  void endIfFramesLost() {
+    if (framesLost.load() && !displayLost.load()) onWindowDisplayLost(lostDisplay.c_str());
   }
 
   void openShared() {
@@ -483,6 +523,7 @@ struct Window::Impl {
     shared.reset();
     sharedFailed = true;
     sharedShown = false;
+    directPut = false;
     drawnSurface = nullptr;
   }
 
@@ -553,26 +594,66 @@ struct Window::Impl {
     return drawTexture(turned ? turn(pixels) : pixels, true);
   }
 
-  // Shows the newest staged frame, if one is newer than the last shown.
-  void showNewestFrame() {
-    uint64_t number;
-    {
-      std::lock_guard<std::mutex> lock(frameMutex);
-      if (stagedNumber == takenNumber) return;
-      staged.swap(current);
-      number = takenNumber = stagedNumber;
-      drawing = changed;
-      stale = changed;
-    }
-    draw(current.data(), drawing);
+  // Under showMutex: takes the newest staged frame to show, if one is newer
+  // than the one taken last; its number.
+  bool takeNewestFrame(uint64_t& number) {
+    std::lock_guard<std::mutex> lock(frameMutex);
+    if (stagedNumber == takenNumber) return false;
+    staged.swap(current);
+    number = takenNumber = stagedNumber;
+    drawing = changed;
+    stale = changed;
+    return true;
+  }
+
+  void publishShown(uint64_t number) {
     {
       std::lock_guard<std::mutex> lock(shownMutex);
-      shownNumber = number;
+      shownNumber = std::max(shownNumber, number);
     }
     shownChanged.notify_all();
   }
 
+  // Window thread: shows the newest staged frame, if one is newer than the
+  // last shown.
+  void showNewestFrame() {
+    std::lock_guard<std::recursive_mutex> lock(showMutex);
+    uint64_t number;
+    if (!takeNewestFrame(number)) return;
+    draw(current.data(), drawing);
+    publishShown(number);
+  }
+
+  // Another thread's frame, put by that thread straight to the X server,
+  // where it can be without waiting: the images open for a window shown one
+  // to one, one of them free, and nobody else showing a frame. False leaves
+  // the frame to the window thread (as when the put failed: the frame taken
+  // is then drawn again there, through SDL's surface after an X error).
+  bool showHere() {
+    std::unique_lock<std::recursive_mutex> lock(showMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !directPut || !presenterOpen.load() || displayLost.load() || framesLost.load())
+      return false;
+    if (!shared->canDrawNow(sharedLast)) {
+      if (shared->lost()) noteFramesLost();
+      return false;
+    }
+    uint64_t number;
+    if (!takeNewestFrame(number)) return true;
+    sharedRowsChanged(drawing);
+    if (!drawShared(current.data(), drawing, false)) {
+      directPut = false;
+      if (shared->lost()) noteFramesLost();
+      std::lock_guard<std::mutex> queue(mutex);
+      redrawOwed = true;
+      return false;
+    }
+    publishShown(number);
+    return true;
+  }
+
   void releasePresenter() {
+    std::lock_guard<std::recursive_mutex> lock(showMutex);
+    directPut = false;
     presenterOpen = false;
     drawnSurface = nullptr;
     if (shared && displayLost.load()) shared->abandon();
@@ -589,7 +670,7 @@ struct Window::Impl {
     stretchSource = nullptr;
   }
 
-  bool hasCrossThreadWork() const { return !requests.empty() || framePending; }
+  bool hasCrossThreadWork() const { return !requests.empty() || framePending || redrawOwed; }
 
   // Under mutex: work came for the window thread. True when a wait under
   // way is to be ended: the caller then calls wakeUp() once it has let the
@@ -767,6 +848,7 @@ bool Window::isWindowThread() const { return std::this_thread::get_id() == impl_
 
 void Window::serviceCrossThreadWork() {
   Impl& d = *impl_;
+  d.endIfFramesLost();
   for (;;) {
     std::shared_ptr<Request> request;
     {
@@ -795,12 +877,21 @@ void Window::serviceCrossThreadWork() {
     std::lock_guard<std::mutex> lock(d.mutex);
     frame = d.framePending;
     d.framePending = false;
+    if (d.redrawOwed) d.redrawPending = true;
+    d.redrawOwed = false;
   }
   if (frame) d.showNewestFrame();
   if (d.redrawPending) {
     d.redrawPending = false;
-    if (d.takenNumber != 0) d.draw(d.current.data(), FrameRows{}, true);
+    std::lock_guard<std::recursive_mutex> lock(d.showMutex);
+    if (d.takenNumber != 0) {
+      d.draw(d.current.data(), FrameRows{}, true);
+      d.publishShown(d.takenNumber);
+    } else if (d.presenterOpen.load() && d.path == PresentPath::Software && !d.displayLost.load()) {
+      d.useShared();  // the window's size may have changed: whether frames may go straight to the server
+    }
   }
+  d.endIfFramesLost();
 }
 
 void Window::pumpSdlEvents() {
@@ -1202,6 +1293,7 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
   bool ok = false;
   invoke([&] {
     Impl& d = *impl_;
+    std::lock_guard<std::recursive_mutex> show(d.showMutex);
     d.releasePresenter();
     if (!d.sdl || bufferWidth <= 0 || bufferHeight <= 0 || bufferWidth > 8192 || bufferHeight > 8192) {
       platformLog(LogLevel::Error, "window: cannot open a presenter (%s, %dx%d)", d.sdl ? "bad size" : "no window",
@@ -1345,8 +1437,12 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
   }
   if (isWindowThread()) {
     d.showNewestFrame();
+    d.endIfFramesLost();
     return number;
   }
+  // Straight to the X server where it can go there without waiting;
+  // otherwise the window thread shows it.
+  if (d.showHere()) return number;
   bool wake;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -1372,9 +1468,16 @@ bool Window::waitUntilShown(uint64_t frame, int timeoutMs) const {
 
 bool Window::readBackPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
   Impl& d = *impl_;
-  if (!isWindowThread() || !d.sdl || !d.presenterOpen.load()) return false;
+  if (!isWindowThread()) return false;
+  std::unique_lock<std::recursive_mutex> show(d.showMutex);
+  if (!d.sdl || !d.presenterOpen.load()) return false;
   if (d.path == PresentPath::Software && d.shared && d.sharedShown) {
-    if (!d.shared->readWindow(pixels, width, height)) return false;
+    if (!d.shared->readWindow(pixels, width, height)) {
+      if (d.shared->lost()) d.noteFramesLost();
+      show.unlock();
+      d.endIfFramesLost();
+      return false;
+    }
   } else if (d.path == PresentPath::Software) {
     SDL_Surface* surface = SDL_GetWindowSurface(d.sdl);
     if (!surface) return false;

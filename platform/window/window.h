@@ -36,7 +36,11 @@
 // it. It falls back to SDL's surface where the server shares no memory, on
 // any failure, and when BRAMBLE_X11_SHM=0.
 // presentFrame copies the caller's frame at once (the caller may draw the next
-// frame straight away) and hands it to the window thread, which shows the
+// frame straight away). Where frames go through shared memory, the thread
+// that presents one puts it to the X server itself when it can without
+// waiting (an image the server has finished reading, nobody else showing a
+// frame): the window thread is not woken for it. Otherwise, and on every
+// other route, the frame is handed to the window thread, which shows the
 // newest copy without waiting for the end of its sleep; frames that arrive
 // faster than they are shown replace each other. A frame whose pixels equal
 // the newest one handed in is not shown again, unless the scaling asked for
@@ -254,7 +258,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // Nearest-pixel (false, the default) or smooth (true) scaling.
   void setSmoothScaling(bool smooth);
   // Copies a frame (top-down rows, pitchBytes apart) and has it shown. On the
-  // window thread it is shown before this returns. Answers the frame's number
+  // window thread it is shown before this returns; on another one too, where
+  // it goes straight to the X server (see Presenting above). Answers the frame's number
   // (1, 2, ...), 0 when no presenter is open or the window is gone; a frame
   // unchanged since the newest one handed in gets that one's number and
   // nothing new is shown.

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,8 +21,30 @@ namespace platform::x11 {
 namespace {
 void (*g_lost)(const char*) = nullptr;
 
+// The connections whose loss is kept quiet, each with its flag.
+std::mutex g_quietMutex;
+std::vector<std::pair<void*, std::atomic<bool>*>>& quietConnections() {
+  static auto* list = new std::vector<std::pair<void*, std::atomic<bool>*>>;
+  return *list;
+}
+
+bool noteQuietLoss(void* display) {
+  std::lock_guard<std::mutex> lock(g_quietMutex);
+  for (const auto& [quiet, lost] : quietConnections())
+    if (quiet == display) {
+      lost->store(true);
+      return true;
+    }
+  return false;
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
+// After the handler of a lost connection returns, Xlib calls the
+// connection's exit handler, which by default ends the process.
+void keepGoing(Display*, void*) {}
+
 int onIoError(Display* display) {
+  if (noteQuietLoss(display)) return 0;  // the call that met it returns
   const char* name = display ? DisplayString(display) : nullptr;
   if (g_lost) g_lost(name ? name : "");
   std::fflush(stdout);
@@ -68,12 +92,40 @@ bool isFocusChange(const SDL_SysWMmsg* message) {
 #endif
 }
 
-void watchConnectionLoss(void (*lost)(const char* displayName)) {
-  static std::once_flag once;
-  g_lost = lost;
+namespace {
+void installIoErrorHandler() {
 #if defined(SDL_VIDEO_DRIVER_X11)
+  static std::once_flag once;
   std::call_once(once, [] { XSetIOErrorHandler(&onIoError); });
 #endif
+}
+}  // namespace
+
+void watchConnectionLoss(void (*lost)(const char* displayName)) {
+  g_lost = lost;
+  installIoErrorHandler();
+}
+
+void keepLossQuiet(void* display, std::atomic<bool>* lost) {
+  if (!display || !lost) return;
+  {
+    std::lock_guard<std::mutex> lock(g_quietMutex);
+    quietConnections().emplace_back(display, lost);
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XSetIOErrorExitHandler(static_cast<Display*>(display), &keepGoing, nullptr);
+#endif
+  installIoErrorHandler();  // the handler that tells a quiet loss apart
+}
+
+void forgetQuietLoss(void* display) {
+  std::lock_guard<std::mutex> lock(g_quietMutex);
+  auto& list = quietConnections();
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->first == display) {
+      list.erase(it);
+      return;
+    }
 }
 
 }  // namespace platform::x11

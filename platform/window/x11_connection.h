@@ -1,8 +1,11 @@
 // The X connection behind an SDL window, for the window layer alone: the
 // descriptor its wait watches, the events already read from it, and the end
 // of the connection (the X server gone), which Xlib would otherwise answer
-// with exit() on whatever thread met it.
+// with exit() on whatever thread met it; and the end of connections the
+// window layer opened for itself.
 #pragma once
+
+#include <atomic>
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
@@ -38,5 +41,14 @@ bool isFocusChange(const SDL_SysWMmsg* message);
 // must not return into Xlib (when it does, the process ends at once with
 // status 1).
 void watchConnectionLoss(void (*lost)(const char* displayName));
+
+// A connection the process opened for itself beside SDL's (frames go
+// through one, from whichever thread shows them): its loss is not handed
+// to the handler above on the thread that met it. The call that met it
+// returns, having set *lost, for the connection's owner to tell the window
+// thread, which ends the program as for any other loss. Until forgotten,
+// which is done before the connection closes.
+void keepLossQuiet(void* display, std::atomic<bool>* lost);
+void forgetQuietLoss(void* display);
 
 }  // namespace platform::x11

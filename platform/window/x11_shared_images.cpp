@@ -3,11 +3,15 @@
 // would clash there.
 #include "platform/window/x11_shared_images.h"
 
+#include "platform/window/x11_connection.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 #include <pthread.h>
@@ -16,6 +20,7 @@
 #include <sys/shm.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
@@ -26,39 +31,45 @@ namespace {
 // How long a frame may wait for the server to finish reading an image.
 constexpr int kGiveUpMs = 3000;
 
-// Xlib hands the errors of every connection to one handler for the whole
-// process, whose default ends the process (SDL's passes them on to it).
-// While a Trap stands, errors of the trapped connection are noted instead.
-std::mutex g_trapMutex;
-Display* g_trapped = nullptr;
-int g_trappedError = 0;
-XErrorHandler g_outer = nullptr;
-
-int onError(Display* display, XErrorEvent* event) {
-  if (display == g_trapped) {
-    if (g_trappedError == 0) g_trappedError = event->error_code;
-    return 0;
-  }
-  return g_outer ? g_outer(display, event) : 0;
+// The X errors of each images' connection, noted by a hook of the
+// connection's own, which Xlib asks before the process's handler of
+// errors (that one, whose default ends the process, is then not called).
+// Only the hooks' table is shared, under its mutex; the process's handler
+// is never changed, so X calls on other threads go on meanwhile.
+std::mutex g_errorsMutex;
+std::vector<std::pair<Display*, std::atomic<int>*>>& errorSlots() {
+  static auto* slots = new std::vector<std::pair<Display*, std::atomic<int>*>>;
+  return *slots;
 }
 
-class Trap {
- public:
-  explicit Trap(Display* display) : lock_(g_trapMutex) {
-    g_trapped = display;
-    g_trappedError = 0;
-    g_outer = XSetErrorHandler(&onError);
-  }
-  ~Trap() {
-    XSetErrorHandler(g_outer);
-    g_trapped = nullptr;
-  }
-  Trap(const Trap&) = delete;
-  Trap& operator=(const Trap&) = delete;
+Bool noteError(Display* display, XErrorEvent* event, xError*) {
+  std::lock_guard<std::mutex> lock(g_errorsMutex);
+  for (const auto& [owner, slot] : errorSlots())
+    if (owner == display) {
+      int none = 0;
+      slot->compare_exchange_strong(none, event->error_code);  // the first one tells
+      return False;
+    }
+  return True;
+}
 
- private:
-  std::lock_guard<std::mutex> lock_;
-};
+void catchErrors(Display* display, std::atomic<int>* slot) {
+  {
+    std::lock_guard<std::mutex> lock(g_errorsMutex);
+    errorSlots().emplace_back(display, slot);
+  }
+  for (int code = 1; code < 256; ++code) XESetWireToError(display, code, &noteError);
+}
+
+void stopCatchingErrors(Display* display) {
+  std::lock_guard<std::mutex> lock(g_errorsMutex);
+  auto& slots = errorSlots();
+  for (auto it = slots.begin(); it != slots.end(); ++it)
+    if (it->first == display) {
+      slots.erase(it);
+      return;
+    }
+}
 
 // A write to a server that is gone raises SIGPIPE on the writing thread,
 // which would end the process before Xlib tells of the loss (and the
@@ -121,6 +132,8 @@ struct SharedImages::Connection {
   ::Window window = 0;
   GC gc = nullptr;
   int completion = 0;  // the completion event's type
+  std::atomic<int> error{0};  // the first X error's code
+  std::atomic<bool> lost{false};
   struct Image {
     XShmSegmentInfo segment{0, -1, nullptr, False};
     XImage* image = nullptr;
@@ -146,6 +159,7 @@ std::unique_ptr<SharedImages> SharedImages::open(void* sdlDisplay, unsigned long
   std::unique_ptr<SharedImages> images(new SharedImages);
   images->width_ = width;
   images->height_ = height;
+  images->displayName_ = name;
   images->x_ = std::make_unique<Connection>();
   Connection& c = *images->x_;
   c.display = XOpenDisplay(name);
@@ -154,15 +168,16 @@ std::unique_ptr<SharedImages> SharedImages::open(void* sdlDisplay, unsigned long
     return nullptr;
   }
   c.window = window;
+  catchErrors(c.display, &c.error);
+  keepLossQuiet(c.display, &c.lost);
   {
-    Trap trap(c.display);
     Display* d = c.display;
     if (!XShmQueryExtension(d)) {
       why = "the X server has no MIT-SHM";
       return nullptr;
     }
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(d, window, &attributes) || g_trappedError) {
+    if (!XGetWindowAttributes(d, window, &attributes) || c.error.load() || c.lost.load()) {
       why = "the window is gone";
       return nullptr;
     }
@@ -210,8 +225,12 @@ std::unique_ptr<SharedImages> SharedImages::open(void* sdlDisplay, unsigned long
     // Both sides hold the segments now: marked for removal, they go when
     // the last of them lets go.
     for (Connection::Image& image : c.images) image.removed = ::shmctl(image.segment.shmid, IPC_RMID, nullptr) == 0;
-    if (g_trappedError) {
-      why = "the X server refused the shared memory (" + errorText(d, g_trappedError) + ")";
+    if (c.lost.load()) {
+      why = "the connection to the X server was lost";
+      return nullptr;
+    }
+    if (const int code = c.error.load()) {
+      why = "the X server refused the shared memory (" + errorText(d, code) + ")";
       return nullptr;
     }
     for (Connection::Image& image : c.images) image.attached = true;
@@ -224,13 +243,16 @@ SharedImages::~SharedImages() {
   if (!x_) return;
   Connection& c = *x_;
   if (c.display) {
-    Trap trap(c.display);
-    HeldBrokenPipe held;
-    for (Connection::Image& image : c.images)
-      if (image.attached) XShmDetach(c.display, &image.segment);
-    if (c.gc) XFreeGC(c.display, c.gc);
-    XSync(c.display, False);  // the server is done with every put before the detach
-    XCloseDisplay(c.display);
+    if (!c.lost.load()) {
+      HeldBrokenPipe held;
+      for (Connection::Image& image : c.images)
+        if (image.attached) XShmDetach(c.display, &image.segment);
+      if (c.gc) XFreeGC(c.display, c.gc);
+      XSync(c.display, False);  // the server is done with every put before the detach
+    }
+    XCloseDisplay(c.display);  // after a loss, without a word to the server
+    stopCatchingErrors(c.display);
+    forgetQuietLoss(c.display);
     c.display = nullptr;
   }
   for (Connection::Image& image : c.images) {
@@ -256,6 +278,16 @@ bool SharedImages::fail(const std::string& why) {
   return false;
 }
 
+bool SharedImages::lost() const { return x_ && x_->lost.load(); }
+
+// False (and the images failed) once the connection ended or an X error came.
+bool SharedImages::failOnError() {
+  Connection& c = *x_;
+  if (c.lost.load()) return fail("the connection to the X server was lost");
+  if (const int code = c.error.load()) return fail(errorText(c.display, code));
+  return true;
+}
+
 // Takes in what the server sent (without waiting): completions free
 // their images. False on an X error.
 bool SharedImages::drain() {
@@ -268,22 +300,29 @@ bool SharedImages::drain() {
     for (Connection::Image& image : c.images)
       if (image.segment.shmseg == done.shmseg && image.pending > 0) --image.pending;
   }
-  if (g_trappedError) return fail(errorText(c.display, g_trappedError));
-  return true;
+  return failOnError();
+}
+
+// An image the server has finished reading, `prefer` where it has; -1.
+int SharedImages::pick(int prefer) const {
+  const Connection& c = *x_;
+  if (prefer >= 0 && prefer < kImages && c.images[prefer].pending == 0) return prefer;
+  for (int i = 0; i < kImages; ++i)
+    if (c.images[i].pending == 0) return i;
+  return -1;
+}
+
+bool SharedImages::canDrawNow(int prefer) {
+  Connection& c = *x_;
+  if (!c.display || !error_.empty()) return false;
+  return drain() && pick(prefer) >= 0;
 }
 
 bool SharedImages::acquire(Target& target, int prefer) {
   Connection& c = *x_;
   if (!c.display || !error_.empty()) return fail("the images are gone");
-  Trap trap(c.display);
-  auto pick = [&]() -> int {
-    if (prefer >= 0 && prefer < kImages && c.images[prefer].pending == 0) return prefer;
-    for (int i = 0; i < kImages; ++i)
-      if (c.images[i].pending == 0) return i;
-    return -1;
-  };
   if (!drain()) return false;
-  int index = pick();
+  int index = pick(prefer);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
   while (index < 0) {
     // A server slower than the frames: wait for it to read one image.
@@ -292,7 +331,7 @@ bool SharedImages::acquire(Target& target, int prefer) {
     pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
     ::poll(&fd, 1, int(left.count()));
     if (!drain()) return false;
-    index = pick();
+    index = pick(prefer);
   }
   target.index = index;
   target.pixels = reinterpret_cast<uint8_t*>(c.images[index].image->data);
@@ -305,7 +344,6 @@ bool SharedImages::put(int index, int x, int y, int w, int h) {
   if (!c.display || !error_.empty()) return fail("the images are gone");
   if (index < 0 || index >= kImages || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
     return fail("a put outside the image");
-  Trap trap(c.display);
   Connection::Image& image = c.images[index];
   XShmPutImage(c.display, c.window, c.gc, image.image, x, y, x, y, unsigned(w), unsigned(h), True);
   ++image.pending;
@@ -313,19 +351,24 @@ bool SharedImages::put(int index, int x, int y, int w, int h) {
     HeldBrokenPipe held;
     XFlush(c.display);
   }
-  if (g_trappedError) return fail(errorText(c.display, g_trappedError));
-  return true;
+  return failOnError();
 }
 
 bool SharedImages::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
   Connection& c = *x_;
-  if (!c.display) return false;
-  Trap trap(c.display);
+  if (!c.display || !error_.empty()) return false;
+  HeldBrokenPipe held;
+  // The errors of what was sent before count; an error of the reading
+  // itself (a window not mapped) only fails the reading.
+  XSync(c.display, False);
+  if (!failOnError()) return false;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(c.display, c.window, &attributes) || g_trappedError) return false;
-  XImage* image = XGetImage(c.display, c.window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                            AllPlanes, ZPixmap);
-  if (!image || g_trappedError) {
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(c.display, c.window, &attributes) && c.error.load() == 0)
+    image = XGetImage(c.display, c.window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                      ZPixmap);
+  if (c.lost.load()) failOnError();
+  if (!image || c.error.exchange(0) != 0) {
     if (image) XDestroyImage(image);
     return false;
   }

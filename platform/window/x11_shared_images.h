@@ -6,14 +6,18 @@
 // The connection is read only by these calls and nobody waits on it, so
 // what it receives wakes no one. Its shared segments are marked for removal
 // as soon as both sides have them: none outlives the process or the server.
-// X errors on the connection are caught (they fail the images, never the
-// process); its loss goes to the process's handler of a lost connection
-// (x11_connection.h), as the loss of SDL's own connection does.
-// Window thread only.
+// X errors on the connection are caught by hooks of the connection's own
+// (they fail the images, never the process, and no handler of the whole
+// process is changed, so other threads' X calls go on meanwhile); its loss
+// sets lost() and fails the call that met it, for the owner to end the
+// program on the window thread (x11_connection.h).
+// One thread at a time: the owner serialises the calls (any thread may
+// make them); open and the destructor on the window thread.
 #pragma once
 
 #include "platform/window/frame_convert.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +47,8 @@ class SharedImages {
   int width() const { return width_; }
   int height() const { return height_; }
   const PixelLayout& layout() const { return layout_; }
+  // The display's name, as the process's handler of a lost display takes it.
+  const std::string& displayName() const { return displayName_; }
   static constexpr int kImages = 2;
 
   struct Target {
@@ -56,6 +62,9 @@ class SharedImages {
   // false after a few seconds without one, or on an X error (error() says
   // which).
   bool acquire(Target& target, int prefer);
+  // Whether acquire would answer at once with an image: the server has
+  // finished reading one, and no error came. Takes in what the server sent.
+  bool canDrawNow(int prefer);
   // Puts the rectangle (x, y, w, h) of image `index` at the same place in
   // the window and sends the request off. False on an X error.
   bool put(int index, int x, int y, int w, int h);
@@ -65,18 +74,23 @@ class SharedImages {
   bool readWindow(std::vector<uint32_t>& pixels, int& width, int& height);
 
   const std::string& error() const { return error_; }
+  // The connection to the server ended (every call fails from then on).
+  bool lost() const;
 
   struct Connection;
 
  private:
   SharedImages() = default;
   bool drain();
+  int pick(int prefer) const;
   bool fail(const std::string& why);
+  bool failOnError();
 
   std::unique_ptr<Connection> x_;
   int width_ = 0;
   int height_ = 0;
   PixelLayout layout_;
+  std::string displayName_;
   std::string error_;
 };
 

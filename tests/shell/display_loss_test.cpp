@@ -51,6 +51,9 @@ constexpr const char* kReadyVariable = "BRAMBLE_DISPLAY_LOSS_READY";
 // Set: once the file it names exists, the program cuts its X connections
 // other than SDL's (the one frames go through) and has its window drawn again.
 constexpr const char* kCutVariable = "BRAMBLE_DISPLAY_LOSS_CUT";
+// Set: every frame the game thread presents differs from the one before, and
+// the cut is left for the next frame to meet (the window is not drawn again).
+constexpr const char* kMovingVariable = "BRAMBLE_DISPLAY_LOSS_MOVING";
 
 // A MIDI note, as the game's sounds that the sound server plays.
 std::vector<std::uint8_t> midiNote() {
@@ -116,10 +119,10 @@ std::optional<int> waitStatus(pid_t pid, std::chrono::seconds timeout) {
 
 // Window thread: shuts down every connection to an X server but SDL's
 // main one (SDL's second, which only carries wake-ups other threads send
-// to SDL's own event wait, unused here, goes too), then asks for the window
-// to be drawn again (which needs the connection frames go through), and
-// says how many it cut.
-void cutFrameConnections(platform::Window& window, int sdlDescriptor) {
+// to SDL's own event wait, unused here, goes too), then, unless `redraw` is
+// false, asks for the window to be drawn again (which needs the connection
+// frames go through), and says how many it cut.
+void cutFrameConnections(platform::Window& window, int sdlDescriptor, bool redraw) {
     int cut = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
@@ -136,6 +139,7 @@ void cutFrameConnections(platform::Window& window, int sdlDescriptor) {
     }
     std::printf("cut %d connection(s) to the X server\n", cut);
     std::fflush(stdout);
+    if (!redraw) return;
     SDL_Event expose{};
     expose.type = SDL_WINDOWEVENT;
     expose.window.windowID = window.hostWindowId();
@@ -163,6 +167,8 @@ TEST(DisplayLossProgram, Runs) {
     setMidletCreator(&createFakeMidlet);
     fakeSettings().gameThread = true;
     fakeSettings().paintColour = 0x2277DD;
+    const bool moving = std::getenv(kMovingVariable) != nullptr;
+    fakeSettings().movingSquare = moving;
     fakeSettings().onStartApp = [] {
         // A sound of the server's player: its file lies in the temp folder
         // until the sound is closed.
@@ -173,7 +179,7 @@ TEST(DisplayLossProgram, Runs) {
             newObject<java_io_ByteArrayInputStream>(bytes), String::fromLatin1("audio/midi"));
         if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
     };
-    std::thread note([ready] {
+    std::thread note([ready, moving] {
         std::shared_ptr<platform::Window> window;
         for (int i = 0; i < 60000; ++i) {  // a hang guard of a minute
             window = shellState().mainWindow;
@@ -197,7 +203,7 @@ TEST(DisplayLossProgram, Runs) {
         const char* cut = std::getenv(kCutVariable);
         if (!cut) return;
         for (int i = 0; i < 60000 && !fs::exists(cut); ++i) std::this_thread::sleep_for(1ms);
-        window->invoke([&] { cutFrameConnections(*window, sdlDescriptor); }, 5000);
+        window->invoke([&] { cutFrameConnections(*window, sdlDescriptor, !moving); }, 5000);
     });
     note.detach();
     WinMain();
@@ -206,8 +212,10 @@ TEST(DisplayLossProgram, Runs) {
 
 // Runs the program on an X server of its own and ends its display: the X
 // server killed, or (cutFrames) only the program's connection for frames
-// cut. The program must end in order either way. `run` names the files.
-void loseTheDisplay(int run, bool cutFrames) {
+// cut, met by the window being drawn again or (moving) by the game
+// thread's next frame. The program must end in order either way. `run`
+// names the files.
+void loseTheDisplay(int run, bool cutFrames, bool moving = false) {
     const fs::path work = fs::current_path();
     const fs::path device = std::getenv("BRAMBLE_DEVICE_ROOT");
     const fs::path windows = std::getenv("BRAMBLE_WINDOW_DIR");
@@ -253,6 +261,7 @@ void loseTheDisplay(int run, bool cutFrames) {
     env.push_back("BRAMBLE_HEADLESS=0");
     env.push_back(std::string(kReadyVariable) + "=" + ready.string());
     if (cutFrames) env.push_back(std::string(kCutVariable) + "=" + cut.string());
+    if (moving) env.push_back(std::string(kMovingVariable) + "=1");
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(out, 0);
     const pid_t program =
@@ -312,4 +321,11 @@ TEST(DisplayLoss, TheGameEndsInOrderWithALineAndLeavesNothingBehind) {
 TEST(DisplayLoss, TheConnectionForFramesEndingEndsTheGameTheSameWay) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     loseTheDisplay(0, true);
+}
+
+// The same, met by the game thread: its frames, each new, go to the X
+// server from that thread, which finds the connection gone at its next one.
+TEST(DisplayLoss, TheConnectionForFramesEndingUnderTheGameThreadEndsTheGameTheSameWay) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    loseTheDisplay(1, true, true);
 }

@@ -80,6 +80,7 @@ struct FakeSettings {
     bool gameThread = false;      // start a thread that repaints every few ms
     bool busyHeap = false;        // the game thread also allocates on every step
     jint paintColour = 0;         // 0: paint nothing; else fill the screen with this RGB
+    bool movingSquare = false;    // with a colour: a black square moves along a row, a step each paint
     std::function<void()> onStartApp;    // first startApp, after the canvas is current
     std::function<void()> onDestroyApp;  // inside destroyApp, before notifyDestroyed
     std::function<void(jint)> onKeyPressed;  // on the window thread, after recording
@@ -125,6 +126,10 @@ public:
         g->fillRect(0, 0, getWidth(), getHeight());
         g->setColor(0xFFFFFF);  // a white square in the top-left corner, to see orientation
         g->fillRect(0, 0, 40, 40);
+        if (fakeSettings().movingSquare) {  // every frame differs from the one before
+            g->setColor(0x000000);
+            g->fillRect(40 + paints % (getWidth() - 80), 100, 40, 40);
+        }
     }
     void run() override {
         while (!stop) {

@@ -1073,6 +1073,14 @@ struct Outside {
     int opcode = 0, event = 0, error = 0;
     return XQueryExtension(display, "MIT-SHM", &opcode, &event, &error);
   }
+  // One pixel of the window as 0x00RRGGBB.
+  uint32_t pixel(::Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFF000000u;
+    const uint32_t p = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
   // The window's pixels as 0x00RRGGBB, width x height.
   std::vector<uint32_t> pixels(::Window window, int width, int height) {
     std::vector<uint32_t> out;
@@ -1267,6 +1275,76 @@ TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
 
   window->destroy();
   EXPECT_EQ(segmentsOf(::getpid()), before);
+}
+
+// Where frames go through shared memory, a frame presented on another
+// thread is put to the X server by that thread: it is shown when
+// presentFrame returns, and the window thread, waiting for messages
+// meanwhile, is not woken for it (a frame handed to the window thread wakes
+// it once each). Upright and turned, each frame changing a band of its own:
+// the window ends showing the last one whole, as the server holds it.
+TEST_F(WindowTest, FramesFromAnotherThreadGoToTheXServerWithoutWakingTheWindowThread) {
+  unsetenv("BRAMBLE_X11_SHM");
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    auto window = turned ? make(800, 480, true, true) : make(480, 800);
+    ASSERT_TRUE(window);
+    if (!onX11()) {
+      window->destroy();
+      GTEST_SKIP() << "needs the x11 video driver";
+    }
+    Outside outside;
+    ASSERT_NE(outside.display, nullptr);
+    if (!outside.sharesMemory()) {
+      window->destroy();
+      GTEST_SKIP() << "the X server shares no memory";
+    }
+    const ::Window xwindow = xWindowOf(*window);
+    const int w = turned ? 800 : 480, h = turned ? 480 : 800;
+    pump(*window);
+    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+    ASSERT_TRUE(window->presentsThroughSharedMemory());
+    std::vector<uint16_t> frame = testFrame();
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+    pump(*window);
+
+    constexpr int kFrames = 40;
+    int shownOnReturn = 0;
+    std::thread game([&] {
+      for (int i = 0; i < kFrames; ++i) {
+        const int top = (i * 131) % 760;
+        for (int y = top; y < top + 40; ++y)
+          for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] += uint16_t(0x0841 + i);
+        const uint64_t n = window->presentFrame(frame.data(), 480 * 2);
+        EXPECT_EQ(n, uint64_t(2 + i));
+        shownOnReturn += window->shownFrame() == n;
+        // Once the server shows the band, it has read the frame and told
+        // the program so before it read the next: that one finds an image
+        // free (a frame that found both still being read would go to the
+        // window thread).
+        const int x = 5, y = top + 20;
+        const uint32_t want = rgbOf(frame[size_t(y) * 480 + x]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // hang guard
+        while (outside.pixel(xwindow, turned ? y : x, turned ? 479 - x : y) != want &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+      }
+      window->wake();
+    });
+    const long before = threadSwitches();
+    EXPECT_TRUE(window->waitForMessages(60000));  // ended by wake(); a minute is the hang guard
+    const long woken = threadSwitches() - before;
+    game.join();
+    EXPECT_EQ(shownOnReturn, kFrames);
+    EXPECT_LE(woken, 3);
+    EXPECT_EQ(window->shownFrame(), uint64_t(1 + kFrames));
+    std::vector<uint32_t> pixels;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+    EXPECT_EQ(wrongPixels(pixels, frame, turned), 0u);
+    EXPECT_EQ(wrongPixels(outside.pixels(xwindow, w, h), frame, turned), 0u);
+    window->destroy();
+  }
 }
 
 constexpr const char* kHolderReady = "BRAMBLE_SHM_HOLDER_READY";
