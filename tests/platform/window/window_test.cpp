@@ -496,15 +496,14 @@ TEST_F(WindowTest, InvokeRunsWorkOnTheWindowThread) {
   window->destroy();
 }
 
-// Context switches of the calling thread so far (voluntary and not): each
-// wake-up of a thread that waits is one.
+// Each time the calling thread blocked (and was woken again). Preemptions
+// are left out: on busy cores a running thread is switched out at any
+// moment, and that is no wake-up.
 long threadSwitches() {
   std::ifstream status("/proc/thread-self/status");
-  long total = 0;
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-      total += std::stol(line.substr(line.find(':') + 1));
-  return total;
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return 0;
 }
 
 // The main loop's wait blocks with no timer: what another thread hands in
