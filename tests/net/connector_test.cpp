@@ -188,12 +188,15 @@ void openMany(void*) {
 TEST_F(Connector, UnreachableConnectionsAreFinalized) {
     collect();
     size_t before = Application::instance()->objects().objectCount();
-    runOnJavaThread(&openMany);  // a finished thread's stack keeps nothing
-    collect();
-    // Forty connections and their Strings are gone; the ended Thread, its
-    // Task and a stray object or two may stay alive through stale copies on
-    // this stack (the scan is conservative).
-    EXPECT_LE(Application::instance()->objects().objectCount(), before + 5);
+    runOnJavaThread(&openMany);
+    // Forty connections and their Strings are gone once the ended thread has
+    // left the collector's table (its stack is scanned until then); the ended
+    // Thread, its Task and a stray object or two may stay alive through stale
+    // copies on this stack (the scan is conservative).
+    EXPECT_TRUE(waitFor([&] {
+        collect();
+        return Application::instance()->objects().objectCount() <= before + 5;
+    })) << Application::instance()->objects().objectCount() - before << " more objects than before";
 }
 
 }  // namespace

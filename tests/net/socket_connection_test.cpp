@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -191,13 +192,26 @@ TEST_F(SocketConnection, RefusedAndInvalidAddressesShowTheirBoxes) {
               std::vector<std::string>{"WinSocketClient::Connect|Unable to connect: 2741 / 10049"});
 }
 
+// Where the connection and its streams were, kept inverted so that the
+// collector's scan of this data never takes them for references.
+struct HiddenObjects {
+    uint16_t port = 0;
+    std::array<uintptr_t, 3> inverted{};
+    void keep(size_t i, const void* p) { inverted[i] = ~reinterpret_cast<uintptr_t>(p); }
+    const Object* at(size_t i) const { return reinterpret_cast<const Object*>(~inverted[i]); }
+};
+
 // Opens a connection and both streams, closes it and checks that the streams
 // fail; every object is garbage when the thread ends.
-void openUseAndClose(void* portArg) {
-    std::string url = "socket://127.0.0.1:" + std::to_string(*static_cast<uint16_t*>(portArg));
+void openUseAndClose(void* stateArg) {
+    auto* state = static_cast<HiddenObjects*>(stateArg);
+    std::string url = "socket://127.0.0.1:" + std::to_string(state->port);
     auto* c = socketView(bramble::net::openConnection(String::fromUtf8(url), 3, 0));
     java_io_InputStream* in = c->openInputStream();
     java_io_OutputStream* out = static_cast<javax_microedition_io_OutputConnection*>(c)->openOutputStream();
+    state->keep(0, c);
+    state->keep(1, in);
+    state->keep(2, out);
     c->close();
     EXPECT_EQ(in->read(), 0);
     EXPECT_EQ(takeException(), cid::java_io_IOException);
@@ -236,18 +250,22 @@ TEST_F(SocketConnection, AStreamReadsOnAfterItsConnectionIsCollected) {
 
 TEST_F(SocketConnection, ClosedStreamsFailAndTheDescriptorIsNeverClosedTwice) {
     LoopbackServer peer([](int fd) { waitClosed(fd); });
-    uint16_t port = peer.port();
-    collect();
-    size_t before = Application::instance()->objects().objectCount();
-    runOnJavaThread(&openUseAndClose, &port);
+    HiddenObjects objects;
+    objects.port = peer.port();
+    runOnJavaThread(&openUseAndClose, &objects);
     // The freed descriptor number goes to a file of ours; finalizing the
     // connection and its streams must leave it alone.
     int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(file, 0);
-    collect();
-    // The connection, its streams and their buffers were swept (the ended
-    // Thread and its Task, or a stray copy, may stay on this stack).
-    EXPECT_LE(Application::instance()->objects().objectCount(), before + 3);
+    // The connection and its streams are swept once the ended thread has
+    // left the collector's table (its stack is scanned until then). Nothing
+    // is made between a collection and the look-up, so no new object can sit
+    // where they were.
+    auto swept = [&](size_t i) { return !Application::instance()->objects().isRegistered(objects.at(i)); };
+    EXPECT_TRUE(waitFor([&] {
+        collect();
+        return swept(0) && swept(1) && swept(2);
+    })) << "connection " << swept(0) << ", input " << swept(1) << ", output " << swept(2);
     EXPECT_NE(::fcntl(file, F_GETFD), -1);
     ::close(file);
 }
