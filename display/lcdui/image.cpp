@@ -183,6 +183,15 @@ Image* Image::createRGBImage(IntArray* argb, jint width, jint height, jboolean p
     return image;
 }
 
+Image* Image::createRGBImage(const jint* argb, size_t length, jint width, jint height, jboolean processAlpha) {
+    const std::optional<PixelType> type = display::rgbImageType(argb, length, width, height, processAlpha != 0);
+    if (!type) return nullptr;
+    Image* image = make(width, height, static_cast<jint>(*type), 0);
+    if (!image->m_pixels) return nullptr;
+    image->m_type = static_cast<jint>(display::fillRGBImage(image->surface(), argb, length, processAlpha != 0));
+    return image;
+}
+
 // --- pixels ------------------------------------------------------------------------
 
 void Image::getRGB(IntArray* argb, jint offset, jint scanlength, jint x, jint y, jint width, jint height) {

@@ -54,6 +54,10 @@ public:
     // ints and processAlpha), or null with a logged fault.
     static javax_microedition_lcdui_Image* createRGBImage(IntArray* argb, jint width, jint height,
                                                           jboolean processAlpha);
+    // The same from `length` ARGB ints that native code holds (the
+    // collector never moves or frees them).
+    static javax_microedition_lcdui_Image* createRGBImage(const jint* argb, size_t length, jint width, jint height,
+                                                          jboolean processAlpha);
     // new Image, then initImage.
     static javax_microedition_lcdui_Image* make(jint width, jint height, jint typeWord, jint extraBytes = 0);
     // Clears the fields, then allocatePixels.

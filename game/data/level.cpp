@@ -36,17 +36,6 @@ BSprite* newLoadedSprite(jint r) {
     return s;
 }
 
-// Replaces every module Image of palette p by its quarter-turn copy.
-void rotateModuleImages(BSprite* s, jint p) {
-    ObjectArray* rows = s->moduleImageCache;
-    if (!rows || p < 0 || p >= rows->length()) return;
-    auto* row = static_cast<ObjectArray*>(rows->data()[p]);
-    for (jint m = 0; row && m < row->length(); ++m) {
-        auto* img = static_cast<Image*>(row->data()[m]);
-        if (img) ObjectArray::set(row, m, ASprite::rotateImage(img));
-    }
-}
-
 bool hasImageModules(BSprite* s) {
     ByteArray* types = s->moduleType;
     for (jint m = 0; types && m < s->moduleCount && m < types->length(); ++m)
@@ -91,8 +80,7 @@ void loadSprite(ObjectArray* table, jint r, jint slot, jint flags) {
             switch (mode) {
             case 1:
             case 7:
-                s->buildModuleImages(p, 0, -1, -1);
-                rotateModuleImages(s, p);
+                s->buildTurnedModuleImages(p);
                 break;
             case 2:
             case 5: s->cacheFrameImages(p, 0, -1); break;

@@ -6,6 +6,8 @@
 // transparent.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "game/sprite/gfx.h"
 #include "game/sprite/host.h"
@@ -119,20 +121,45 @@ void ASprite::drawRGBTransformed(gfx::Graphics* g, IntArray* rgb, jint offset, j
     gfx::drawRGB(g, rgb, offset, scan, x, y, w, h, processAlpha);
 }
 
+namespace {
+
+// The quarter turn of w x h ARGB ints as a new image (h wide, processAlpha
+// on); null when no image can be made. The pixels pass through buffers of
+// our own: a level's tiles are turned by the hundred as it loads, and
+// arrays for them would be garbage at once.
+gfx::Image* turnedImage(const std::vector<jint>& in, jint w, jint h) {
+    std::vector<jint> out(in.size());
+    // Output pixel (h - 1 - y, x), in an image h wide, is source (x, y).
+    for (jint y = 0; y < h; ++y)
+        for (jint x = 0; x < w; ++x)
+            out[size_t(x) * size_t(h) + size_t(h - 1 - y)] = in[size_t(y) * size_t(w) + size_t(x)];
+    return gfx::createRGBImage(out.data(), out.size(), h, w, true);
+}
+
+}  // namespace
+
 javax_microedition_lcdui_Image* ASprite::rotateImage(gfx::Image* img) {
     if (!img) return nullptr;
     const jint w = gfx::imageWidth(img), h = gfx::imageHeight(img);
     if (w < 1 || h < 1) return img;
-    IntArray* pixels = newIntArray(w * h);
-    gfx::getRGB(img, pixels, 0, w, 0, 0, w, h);
-    IntArray* turned = newIntArray(w * h);
-    // Output pixel (h - 1 - y, x), in an image h wide, is source (x, y).
-    const jint* in = pixels->data();
-    jint* out = turned->data();
-    for (jint y = 0; y < h; ++y)
-        for (jint x = 0; x < w; ++x) out[x * h + (h - 1 - y)] = in[y * w + x];
-    gfx::Image* result = gfx::createRGBImage(turned, h, w, true);
+    std::vector<jint> in(size_t(w) * size_t(h));
+    gfx::getRGB(img, in.data(), in.size(), w, h);
+    gfx::Image* result = turnedImage(in, w, h);
     return result ? result : img;
+}
+
+javax_microedition_lcdui_Image* ASprite::rotatedRGBImage(IntArray* argb, jint w, jint h, bool processAlpha) {
+    if (!argb || w < 1 || h < 1 || int64_t{w} * h > argb->length()) return gfx::createRGBImage(argb, w, h, processAlpha);
+    const size_t count = size_t(w) * size_t(h);
+    // The upright image's pixels, as createRGBImage stores them and getRGB
+    // reads them back, in an image of our own.
+    std::optional<display::Image> upright = display::createRGBImage(argb->data(), count, w, h, processAlpha);
+    if (!upright) return nullptr;
+    std::vector<jint> in(count);
+    display::getRGB(upright->surface(), in.data(), count, 0, w, 0, 0, w, h);
+    gfx::Image* result = turnedImage(in, w, h);
+    // Without room for the turned copy, rotateImage keeps the upright image.
+    return result ? result : gfx::createRGBImage(argb, w, h, processAlpha);
 }
 
 void cSprite::flipPixels(IntArray* pixels, jint w, jint h, jint flags) {

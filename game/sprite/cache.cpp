@@ -117,6 +117,12 @@ void sprite::recordFrameBox(ASprite* s, jint frame, jint left, jint top, jint w,
 // --- module images ------------------------------------------------------------------------
 
 void BSprite::buildModuleImages(jint palette, jint first, jint last, jint sourcePalette) {
+    buildModuleImagesOf(palette, first, last, sourcePalette, false);
+}
+
+void BSprite::buildTurnedModuleImages(jint palette) { buildModuleImagesOf(palette, 0, -1, -1, true); }
+
+void BSprite::buildModuleImagesOf(jint palette, jint first, jint last, jint sourcePalette, bool turned) {
     moduleImagesRotated = 1;
     const bool argbCache = cacheFlags & 1;
     const jint rows = std::max<jint>(paletteCount, 1);
@@ -152,7 +158,8 @@ void BSprite::buildModuleImages(jint palette, jint first, jint last, jint source
         } else {
             const jint* p = as().workPixels->data();
             const bool alphaSeen = std::any_of(p, p + w * h, [](jint c) { return static_cast<uint32_t>(c) < 0xFF000000u; });
-            gfx::Image* image = gfx::createRGBImage(as().workPixels, w, h, alphaSeen);
+            gfx::Image* image = turned ? ASprite::rotatedRGBImage(as().workPixels, w, h, alphaSeen)
+                                       : gfx::createRGBImage(as().workPixels, w, h, alphaSeen);
             row = static_cast<ObjectArray*>(moduleImageCache->data()[palette]);
             row->data()[m] = image;
         }

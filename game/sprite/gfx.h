@@ -6,6 +6,7 @@
 // logged by the glue.
 #pragma once
 
+#include "display/image_ops.h"
 #include "display/lcdui/graphics.h"
 #include "display/lcdui/image.h"
 #include "runtime/array.h"
@@ -25,6 +26,13 @@ inline jint imageWidth(Image* image) { return image ? image->getWidth() : 0; }
 inline jint imageHeight(Image* image) { return image ? image->getHeight() : 0; }
 inline void getRGB(Image* image, IntArray* argb, jint offset, jint scan, jint x, jint y, jint width, jint height) {
     if (image) image->getRGB(argb, offset, scan, x, y, width, height);
+}
+// The same two with pixels in buffers of the engine's own (`length` ints).
+inline Image* createRGBImage(const jint* argb, size_t length, jint width, jint height, bool processAlpha) {
+    return Image::createRGBImage(argb, length, width, height, processAlpha ? 1 : 0);
+}
+inline void getRGB(Image* image, jint* argb, size_t length, jint width, jint height) {
+    if (image) display::getRGB(image->surface(), argb, length, 0, width, 0, 0, width, height);
 }
 
 // --- Graphics state ---------------------------------------------------------------

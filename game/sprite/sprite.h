@@ -207,6 +207,9 @@ public:
     static void drawRGBTransformed(javax_microedition_lcdui_Graphics* g, IntArray* rgb, jint offset, jint scan, jint x,
                                    jint y, jint w, jint h, bool processAlpha, jint t);
     static javax_microedition_lcdui_Image* rotateImage(javax_microedition_lcdui_Image* img);
+    // rotateImage of the image createRGBImage(argb, w, h, processAlpha)
+    // would make, that image itself never made (null where it would be).
+    static javax_microedition_lcdui_Image* rotatedRGBImage(IntArray* argb, jint w, jint h, bool processAlpha);
     static void setImageCacheEnabled(ASprite* sprite, bool on);
 
     // --- drawing routines over Graphics --------------------------------------------
@@ -306,6 +309,9 @@ public:
     void load(ByteArray* data, jint offset) { load(data, offset, 0xFFFFFF, 1, 0); }
 
     // --- caches -------------------------------------------------------------
+    // buildModuleImages(palette, 0, -1, -1), each module Image it builds
+    // made as its rotateImage copy (the upright one is never made).
+    void buildTurnedModuleImages(jint palette);
     void cacheFrameImages(jint palette, jint first, jint last);
     void cacheAnimImages(jint palette, jint anim);
     bool paintFrameFromCache(javax_microedition_lcdui_Graphics* g, jint frame, jint x, jint y, jint flags);
@@ -337,6 +343,7 @@ public:
     jint getWrappedLineCount(String* text, jint from, jint to, jint width);
 
 private:
+    void buildModuleImagesOf(jint palette, jint first, jint last, jint sourcePalette, bool turned);
     void paintRotated(javax_microedition_lcdui_Graphics* g, jint frame, jint x, jint y, jint flags);
     void paintFrameFromIndexImage(javax_microedition_lcdui_Graphics* g, jint frame, jint x, jint y, jint flags,
                                   jint p1, jint p2);

@@ -3,6 +3,7 @@
 // modes, the ARGB transforms against drawRegion, the rotated and scaled
 // path, and the cache builders.
 #include <cmath>
+#include <set>
 
 #include "tests/game/sprite/models.h"
 #include "tests/game/sprite/support.h"
@@ -55,13 +56,15 @@ void turnModuleImages(BSprite* s, jint palette) {
     }
 }
 
-enum class Path { Fresh, ModuleArgb, ModuleImage, ModuleImageTurned, FrameArgb, FrameImage, FrameIndex };
+enum class Path { Fresh, ModuleArgb, ModuleImage, ModuleImageTurned, ModuleImageTurnedAtOnce, FrameArgb, FrameImage,
+                  FrameIndex };
 const char* name(Path p) {
     switch (p) {
     case Path::Fresh: return "fresh decode";
     case Path::ModuleArgb: return "ARGB module cache";
     case Path::ModuleImage: return "Image module cache";
     case Path::ModuleImageTurned: return "pre-turned module images";
+    case Path::ModuleImageTurnedAtOnce: return "module images built turned";
     case Path::FrameArgb: return "ARGB frame cache";
     case Path::FrameImage: return "Image frame cache";
     case Path::FrameIndex: return "frame index image";
@@ -86,6 +89,7 @@ BSprite* spriteFor(Path path, const kit::Bytes& bytes, jint palette) {
         s->buildModuleImages(palette, 0, -1, -1);
         turnModuleImages(s, palette);
         break;
+    case Path::ModuleImageTurnedAtOnce: s->buildTurnedModuleImages(palette); break;
     case Path::FrameArgb:
         ASprite::setImageCacheEnabled(s, true);
         s->cacheFrameImages(palette, 0, -1);
@@ -116,8 +120,8 @@ TEST_F(PaintTest, OneFrameThroughEveryPathGivesTheSamePixels) {
     Screen screen;
     for (jint palette : {0, 1}) {
         std::vector<std::vector<uint16_t>> reference(8);
-        for (Path path : {Path::Fresh, Path::ModuleArgb, Path::ModuleImage, Path::ModuleImageTurned, Path::FrameArgb,
-                          Path::FrameImage, Path::FrameIndex}) {
+        for (Path path : {Path::Fresh, Path::ModuleArgb, Path::ModuleImage, Path::ModuleImageTurned,
+                          Path::ModuleImageTurnedAtOnce, Path::FrameArgb, Path::FrameImage, Path::FrameIndex}) {
             BSprite* s = spriteFor(path, bytes, palette);
             for (jint flags = 0; flags < 8; ++flags) {
                 SCOPED_TRACE(testing::Message() << name(path) << ", palette " << palette << ", flags " << flags);
@@ -634,6 +638,51 @@ TEST_F(PaintTest, RotateImageTurnsAQuarterClockwise) {
     EXPECT_EQ(static_cast<uint32_t>(out->data()[1]), 0xFF0000FFu);
     EXPECT_EQ(static_cast<uint32_t>(out->data()[7]), 0xFFFFFFFFu);
     EXPECT_EQ(ASprite::rotateImage(nullptr), nullptr);
+}
+
+// The loader builds its tiles turned at once: each module Image is the one
+// that building it upright and then turning it gives, its pixel type too,
+// for opaque modules, modules with holes and translucent ones.
+TEST_F(PaintTest, ModuleImagesBuiltTurnedAreTheUprightOnesTurned) {
+    kit::SpriteModel m = pathSprite(12);
+    m.images->palettes[1][3] = 0x80C04020u;  // translucent
+    m.images->palettes[1][5] = 0x10FFFFFFu;
+    m.modules.push_back(kit::SpriteModule::image(6, 4, patternPixels(6, 4, 12, 14, false)));  // opaque
+    const kit::Bytes bytes = kit::encodeSprite(m);
+    std::set<int> types;
+    for (jint palette : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "palette " << palette);
+        BSprite* upright = loadSprite(bytes);
+        rt::GlobalRef keepUpright(upright);
+        upright->buildModuleImages(palette, 0, -1, -1);
+        turnModuleImages(upright, palette);
+        BSprite* atOnce = loadSprite(bytes);
+        rt::GlobalRef keepAtOnce(atOnce);
+        atOnce->buildTurnedModuleImages(palette);
+        EXPECT_EQ(atOnce->moduleImagesRotated, 1);
+        for (jint module = 0; module < upright->moduleCount; ++module) {
+            SCOPED_TRACE(testing::Message() << "module " << module);
+            auto imageOf = [&](BSprite* s) {
+                auto* row = static_cast<ObjectArray*>(s->moduleImageCache->data()[palette]);
+                return static_cast<Image*>(row->data()[module]);
+            };
+            Image* want = imageOf(upright);
+            Image* got = imageOf(atOnce);
+            ASSERT_TRUE(want && got);
+            ASSERT_EQ(got->getWidth(), want->getWidth());
+            ASSERT_EQ(got->getHeight(), want->getHeight());
+            EXPECT_EQ(got->pixelType(), want->pixelType());
+            types.insert(static_cast<int>(got->pixelType()));
+            const jint n = want->getWidth() * want->getHeight();
+            IntArray* a = newIntArray(n);
+            want->getRGB(a, 0, want->getWidth(), 0, 0, want->getWidth(), want->getHeight());
+            IntArray* b = newIntArray(n);
+            imageOf(atOnce)->getRGB(b, 0, want->getWidth(), 0, 0, want->getWidth(), want->getHeight());
+            EXPECT_TRUE(std::equal(a->data(), a->data() + n, b->data()));
+        }
+    }
+    // Opaque, keyed and (through the translucent palette) alpha images.
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2}));
 }
 
 TEST_F(PaintTest, BlendedFillOfAnArgbBuffer) {
