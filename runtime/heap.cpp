@@ -39,8 +39,11 @@ MemoryManager::MemoryManager(size_t size, bool movable)
     : m_movable(movable), m_header(movable ? 2 * kWord : kWord) {
     m_size = std::min<size_t>(size, UINT32_MAX) / kWord * kWord;
     if (m_size < kMinBlock) m_size = kMinBlock;
-    m_base = static_cast<char*>(std::malloc(m_size));
+    // Zeroed, which for a region this large costs nothing: its pages are
+    // fresh from the system and untouched until used.
+    m_base = static_cast<char*>(std::calloc(1, m_size));
     if (!m_base) throw std::bad_alloc();
+    m_fresh = m_base;
     sizeWord(m_base) = static_cast<int64_t>(m_size);
     prevFree(m_base) = nullptr;
     nextFree(m_base) = nullptr;
@@ -56,18 +59,18 @@ void MemoryManager::logShortage(size_t need) const {
     logPrintf("totalFragmentSizeNeeded=%zu m_heapUsed=%zu m_heapSize=%zu", need, m_inUse, m_size);
 }
 
-void* MemoryManager::allocNoCollect(size_t bytes) {
+void* MemoryManager::allocNoCollect(size_t bytes, bool* zeroed) {
     if (bytes > m_size) return nullptr;
     std::lock_guard<std::mutex> lock(m_lock);
-    return allocLocked(needFor(bytes));
+    return allocLocked(needFor(bytes), zeroed);
 }
 
-void* MemoryManager::allocLocked(size_t need) {
+void* MemoryManager::allocLocked(size_t need, bool* zeroed) {
     char* block = bestFit(need);
-    return block ? carve(block, need) : nullptr;
+    return block ? carve(block, need, zeroed) : nullptr;
 }
 
-void* MemoryManager::alloc(size_t bytes) {
+void* MemoryManager::alloc(size_t bytes, bool* zeroed) {
     if (bytes > m_size) {
         logShortage(bytes);
         return nullptr;
@@ -75,12 +78,12 @@ void* MemoryManager::alloc(size_t bytes) {
     const size_t need = needFor(bytes);
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (void* p = allocLocked(need)) return p;
+        if (void* p = allocLocked(need, zeroed)) return p;
     }
     if (m_handler) m_handler->collectForShortage();
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (void* p = allocLocked(need)) return p;
+        if (void* p = allocLocked(need, zeroed)) return p;
         if (!m_movable || m_inUse + need >= m_size) {
             logShortage(need);
             return nullptr;
@@ -89,13 +92,13 @@ void* MemoryManager::alloc(size_t bytes) {
     void* result = nullptr;
     auto compact = [&] {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (void* p = allocLocked(need)) {  // another thread may have freed room
+        if (void* p = allocLocked(need, zeroed)) {  // another thread may have freed room
             result = p;
             return;
         }
         char* block = static_cast<char*>(compactByGapsLocked(need));
         if (!block) block = static_cast<char*>(compactBySlidingLocked(need));
-        if (block) result = carve(block, need);
+        if (block) result = carve(block, need, zeroed);
         else logShortage(need);
     };
     if (m_handler) m_handler->runWithWorldStopped(compact);
@@ -160,8 +163,9 @@ void MemoryManager::replaceInList(char* old, char* with) {
     if (n) prevFree(n) = with; else m_tail = with;
 }
 
-void* MemoryManager::carve(char* block, size_t need) {
+void* MemoryManager::carve(char* block, size_t need, bool* zeroed) {
     const size_t size = mag(block);
+    const bool fresh = block >= m_fresh;
     size_t taken;
     if (size - need <= m_header + kSplitSlack) {
         indexRemove(block);
@@ -180,6 +184,12 @@ void* MemoryManager::carve(char* block, size_t need) {
     if (m_movable) ownerWord(block) = nullptr;
     m_inUse += taken;
     if (m_inUse > m_peak) m_peak = m_inUse;
+    m_fresh = std::max(m_fresh, block + taken);
+    if (zeroed) {
+        // A fresh block held nothing but its free-list links.
+        *zeroed = fresh;
+        if (fresh) std::memset(block + m_header, 0, std::min(taken, kMinBlock) - m_header);
+    }
     return block + m_header;
 }
 
@@ -259,11 +269,11 @@ void MemoryManager::freeBlock(char* block) {
     else indexAdd(block);
 }
 
-char* MemoryManager::takeBuffer(size_t bytes, size_t& taken) {
+char* MemoryManager::takeBuffer(size_t bytes, size_t& taken, bool* zeroed) {
     taken = 0;
     if (m_movable || bytes > m_size) return nullptr;  // split blocks have one-word headers
     std::lock_guard<std::mutex> lock(m_lock);
-    char* user = static_cast<char*>(allocLocked(needFor(bytes)));
+    char* user = static_cast<char*>(allocLocked(needFor(bytes), zeroed));
     if (!user) return nullptr;
     char* block = user - m_header;
     taken = mag(block);

@@ -66,10 +66,15 @@ public:
     void setShortageHandler(ShortageHandler* handler) { m_handler = handler; }
 
     // A user block of at least bytes, or null (after collection and, in the
-    // movable heap, compaction). Contents are not cleared.
-    void* alloc(size_t bytes);
+    // movable heap, compaction). Contents are not cleared, but when zeroed
+    // is given it tells whether they are all zero already: a block of
+    // memory no block ever used (the region comes zeroed from the C heap
+    // and such memory holds nothing but the free list's links, which are
+    // then cleared). Callers that must clear skip it for such a block, and
+    // its untouched pages stay unmapped until written.
+    void* alloc(size_t bytes, bool* zeroed = nullptr);
     // As alloc, but never collects or compacts (used during a collection).
-    void* allocNoCollect(size_t bytes);
+    void* allocNoCollect(size_t bytes, bool* zeroed = nullptr);
     // False when the pointer does not lie inside this heap.
     bool free(void* user);
     bool owns(const void* p) const { return p >= m_base && p < m_base + m_size; }
@@ -103,7 +108,7 @@ public:
     // remainder too small to stay a block goes with it (need grows). Counts
     // the blocks it adds in `added`. returnBuffer: settles the added blocks
     // and frees the remainder [cur, end) when not empty.
-    char* takeBuffer(size_t bytes, size_t& taken);
+    char* takeBuffer(size_t bytes, size_t& taken, bool* zeroed = nullptr);
     static void* splitBuffer(char*& cur, char* end, size_t need, size_t& added) {
         char* block = cur;
         const size_t rest = static_cast<size_t>(end - block) - need;
@@ -143,7 +148,7 @@ public:
 
 private:
     char* bestFit(size_t need, const char* exclude1 = nullptr, const char* exclude2 = nullptr) const;
-    void* carve(char* block, size_t need);
+    void* carve(char* block, size_t need, bool* zeroed = nullptr);
     void freeBlock(char* block);
     void unlink(char* block);
     void linkAfter(char* prev, char* block);
@@ -152,7 +157,7 @@ private:
     void moveRun(char* from, size_t length, char* target);
     void* compactByGapsLocked(size_t need);
     void* compactBySlidingLocked(size_t need);
-    void* allocLocked(size_t need);
+    void* allocLocked(size_t need, bool* zeroed);
     void logShortage(size_t need) const;
     // Size index keys: size and offset in words, size in the high half.
     uint64_t indexKey(const char* block) const;
@@ -163,6 +168,9 @@ private:
     void indexRekey(uint64_t oldKey, const char* block);
 
     char* m_base = nullptr;
+    // Every block ever used lies below: above it the region is as the C
+    // heap gave it (zero) but for free-list links at block starts.
+    char* m_fresh = nullptr;
     char* m_head = nullptr;
     char* m_tail = nullptr;
     size_t m_size = 0;

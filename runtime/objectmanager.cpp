@@ -171,13 +171,14 @@ void* ObjectManager::allocObjectSlow(size_t size, bool untracked) {
 }
 
 void* ObjectManager::allocSlow(size_t size) {
-    void* p = t_inCollection ? m_heap->allocNoCollect(size) : m_heap->alloc(size);
+    bool zeroed = false;
+    void* p = t_inCollection ? m_heap->allocNoCollect(size, &zeroed) : m_heap->alloc(size, &zeroed);
     if (!p) {
         char message[96];
         snprintf(message, sizeof message, "object heap exhausted (%zu bytes requested)", size);
         rt::fatal(message);
     }
-    std::memset(p, 0, size);
+    if (!zeroed) std::memset(p, 0, size);
     registerObject(static_cast<Object*>(p), m_heap->blockSize(p));
     rt::ThreadContext* c = rt::currentContext();
     if (c && c->table == m_threads) c->alloc.newest = static_cast<Object*>(p);
@@ -218,9 +219,10 @@ bool ObjectManager::refillBuffer(rt::ThreadContext& c, size_t need) {
     if (static_cast<size_t>(b.end - b.cur) >= need) return true;
     releaseBlock(b);
     size_t taken = 0;
-    char* block = m_heap->takeBuffer(m_bufferBytes - kWord, taken);
+    bool zeroed = false;
+    char* block = m_heap->takeBuffer(m_bufferBytes - kWord, taken, &zeroed);
     if (!block) return false;  // the locked path collects and tries again
-    std::memset(block + kWord, 0, taken - kWord);
+    if (!zeroed) std::memset(block + kWord, 0, taken - kWord);
     b.cur = block;
     b.end = block + taken;
     const size_t lo = static_cast<size_t>(block - m_heap->base());
@@ -533,7 +535,9 @@ void* allocBuffer(size_t bytes, bool stressCollect) {
         (void)stressCollect;
 #endif
         MemoryManager& heap = app->dataHeap();
-        p = t_inCollection ? heap.allocNoCollect(bytes) : heap.alloc(bytes);
+        bool zeroed = false;
+        p = t_inCollection ? heap.allocNoCollect(bytes, &zeroed) : heap.alloc(bytes, &zeroed);
+        if (p && zeroed) return p;
     }
     if (p) {
         std::memset(p, 0, bytes);

@@ -73,6 +73,38 @@ TEST(BlockHeap, FreeingNeighboursInEitherOrderCoalesces) {
     }
 }
 
+// Memory no block has used yet is handed out as zero, without being
+// cleared (its pages stay untouched); a block used before never is.
+TEST(BlockHeap, OnlyNeverUsedMemoryIsHandedOutAsZero) {
+    for (bool movable : {false, true}) {
+        SCOPED_TRACE(movable ? "movable" : "fixed");
+        MemoryManager heap(8192, movable);
+        bool zeroed = false;
+        void* a = heap.alloc(100, &zeroed);
+        EXPECT_TRUE(zeroed);
+        std::memset(a, 0xA5, 100);
+        void* b = heap.alloc(200, &zeroed);
+        EXPECT_TRUE(zeroed);
+        // The free list's links lay where b's first words are: cleared.
+        const auto* bytes = static_cast<const unsigned char*>(b);
+        EXPECT_TRUE(std::all_of(bytes, bytes + heap.blockSize(b), [](unsigned char c) { return c == 0; }));
+        heap.free(a);
+        void* again = heap.alloc(100, &zeroed);
+        EXPECT_EQ(again, a);
+        EXPECT_FALSE(zeroed);
+        // A block that reaches from a freed one into fresh memory is not zero.
+        heap.free(again);
+        heap.free(b);
+        void* wide = heap.alloc(1000, &zeroed);
+        EXPECT_EQ(wide, a);
+        EXPECT_FALSE(zeroed);
+        // Past everything used, fresh again.
+        heap.alloc(64, &zeroed);
+        EXPECT_TRUE(zeroed);
+        EXPECT_TRUE(heap.checkConsistency());
+    }
+}
+
 TEST(BlockHeap, ForeignPointersAreRefusedAndFullHeapAnswersNull) {
     MemoryManager heap(1024, false);
     int local = 0;
@@ -290,16 +322,24 @@ TEST(BlockHeapSizeIndex, AnswersTheWalksBlockThroughRandomAllocFreeAndCompaction
             if (r < 95) return 65 + rng() % 448;
             return 513 + rng() % 3584;
         };
-        size_t compactions = 0;
+        size_t compactions = 0, zeroedBlocks = 0;
         for (int step = 0; step < 4000; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             const unsigned op = rng() % 100;
             if (op < 55 || live.empty()) {
                 const size_t bytes = sizeOf();
                 const char* expected = walkFit(heap, heap.needFor(bytes));
-                void* p = heap.allocNoCollect(bytes);
+                bool zeroed = false;
+                void* p = heap.allocNoCollect(bytes, &zeroed);
                 ASSERT_EQ(p, expected ? expected + heap.headerSize() : nullptr);
                 if (p) {
+                    // A block said to be zero is zero, though every block
+                    // used before was filled and freed ones keep their fill.
+                    if (zeroed) {
+                        const auto* bytesOf = static_cast<const unsigned char*>(p);
+                        ASSERT_TRUE(std::all_of(bytesOf, bytesOf + heap.blockSize(p), [](unsigned char c) { return c == 0; }));
+                        ++zeroedBlocks;
+                    }
                     const auto fill = static_cast<unsigned char>(step);
                     std::memset(p, fill, bytes);
                     live.push_back({new void*(p), bytes, fill});
@@ -336,6 +376,7 @@ TEST(BlockHeapSizeIndex, AnswersTheWalksBlockThroughRandomAllocFreeAndCompaction
         if (movable) {
             EXPECT_GT(compactions, 100u);
         }
+        EXPECT_GT(zeroedBlocks, 10u);  // the run reached fresh memory
         for (const Live& l : live) delete l.slot;
     }
 }
