@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -48,6 +49,32 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A frame's pixels in memory the C heap gives zeroed: a buffer this large
+// comes fresh from the system, its pages mapped only where written, so
+// the copy of the frame after the first costs nothing before it comes.
+// Empty when there was no room.
+class FramePixels {
+public:
+  void assign(size_t count) {
+    pixels_.reset(static_cast<uint16_t*>(std::calloc(count ? count : 1, sizeof(uint16_t))));
+    size_ = pixels_ ? count : 0;
+  }
+  uint16_t* data() { return pixels_.get(); }
+  const uint16_t* data() const { return pixels_.get(); }
+  size_t size() const { return size_; }
+  void swap(FramePixels& other) noexcept {
+    pixels_.swap(other.pixels_);
+    std::swap(size_, other.size_);
+  }
+
+private:
+  struct Free {
+    void operator()(uint16_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint16_t[], Free> pixels_;
+  size_t size_ = 0;
+};
 
 // After the input focus came or went the wait looks again this much later,
 // once: SDL hands on a focus change only a while after it came.
@@ -300,10 +327,10 @@ struct Window::Impl {
   // is being drawn closes the presenter from inside the drawing.
   std::recursive_mutex showMutex;
   std::mutex frameMutex;
-  std::vector<uint16_t> staged;  // newest copy handed in
+  FramePixels staged;  // newest copy handed in
   uint64_t stagedNumber = 0;
   uint64_t takenNumber = 0;
-  std::vector<uint16_t> current;  // the frame being or last shown (window thread)
+  FramePixels current;  // the frame being or last shown (window thread)
   bool frameHandedIn = false;     // a frame came since the presenter opened
   bool smoothHandedIn = false;    // the scaling asked for when it came
   // The rows of the staged frame that differ from the frame shown last
@@ -1328,8 +1355,14 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
     }
     {
       std::lock_guard<std::mutex> lock(d.frameMutex);
-      d.staged.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
-      d.current.assign(size_t(bufferWidth) * size_t(bufferHeight), 0);
+      d.staged.assign(size_t(bufferWidth) * size_t(bufferHeight));
+      d.current.assign(size_t(bufferWidth) * size_t(bufferHeight));
+      if (d.staged.size() != d.current.size()) {
+        // Without room for both, no frame is taken at all.
+        platformLog(LogLevel::Error, "window: no room for the frames of %dx%d", bufferWidth, bufferHeight);
+        d.staged.assign(0);
+        d.current.assign(0);
+      }
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
       d.frameHandedIn = false;
       d.changed.resize(bufferHeight);
@@ -1397,7 +1430,7 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
     // once more, each that differs marked to be drawn and copied, with
     // those the staged copy lacks besides.
     const bool pending = d.stagedNumber != d.takenNumber;
-    const std::vector<uint16_t>& newest = pending ? d.staged : d.current;
+    const FramePixels& newest = pending ? d.staged : d.current;
     const bool smooth = d.smooth.load();
     RowSpan changed{0, h};
     const bool compare = d.frameHandedIn && smooth == d.smoothHandedIn;
