@@ -52,10 +52,11 @@ asan: deps $(ASAN)/build.ninja
 $(STRESS)/build.ninja:
 	cmake -S . -B $(STRESS) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_GC_STRESS=ON -DBRAMBLE_BENCH=OFF -DBRAMBLE_ONLY="" $(LINES)
 
-# The stress stage runs the whole suite with a collection at every
-# allocation. Only the runtime library is compiled differently (its flags
-# are otherwise the plain build's), so the rest comes from the compiler
-# cache of the plain build.
+# The stress stage runs the suite with a collection at every allocation.
+# Only the runtime library is compiled differently (its flags are
+# otherwise the plain build's), so the rest comes from the compiler cache
+# of the plain build; the tests whose programs hold no runtime ran as they
+# would here in the plain stage, and this build leaves them out.
 stress: deps $(STRESS)/build.ninja
 	cmake --build $(STRESS) -j $(JOBS) --target tests
 
