@@ -101,11 +101,17 @@ ServerOptions optionsFromEnvironment() {
         // keeping its length on a clock (nothing is decoded in real time).
         o.graph.sink = sink;
         o.graph.silent = std::string_view(sink) == "fakesink";
-    } else if (platform::media::audioOutputPresent()) {
-        o.graph.sink = "autoaudiosink";
+    } else if (const platform::media::AudioOutput output = platform::media::findAudioOutput();
+               !output.sink.empty()) {
+        // The sink that opened, by name: the automatic sink would try the
+        // others before it again at every sound.
+        o.graph.sink = output.sink;
     } else {
         // Said once here, instead of the audio libraries' complaints at every sound.
-        logLine("SoundPump: no audio output can be opened on this machine; sounds play silently\n");
+        if (output.problem.empty())
+            logLine("SoundPump: no audio output can be opened on this machine; sounds play silently\n");
+        else
+            logLine("SoundPump: ERROR - no audio output: %s; sounds play silently\n", output.problem.c_str());
         o.graph.sink = "fakesink";
         o.graph.silent = true;
     }

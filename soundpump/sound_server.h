@@ -65,9 +65,10 @@ struct ServerOptions {
 
 // The options from the environment: SOUNDPUMP_SINK (a bare "fakesink"
 // makes the graphs silent: each sound keeps its length on a clock and plays
-// to nobody; unset: the automatic sink when an audio output can be opened,
-// else silent graphs, logged once), BRAMBLE_SOUNDFONT and the device path
-// mapping.
+// to nobody; unset: the audio sink that opens first, highest rank first, as
+// the automatic sink would choose it, else silent graphs, logged once; a
+// search for it that does not end within a few seconds counts as none),
+// BRAMBLE_SOUNDFONT and the device path mapping.
 ServerOptions optionsFromEnvironment();
 
 class SoundServer {

@@ -3,7 +3,8 @@
 // messages the owner needs (end of stream, errors, async-done); its sync
 // handler wakes the owner. A silent graph measures its sound through such a
 // pipeline (into a fake sink, as fast as it decodes) and then lets it go:
-// from there on it is a clock.
+// from there on it is a clock. The search for the audio output opens sinks
+// on a thread that may be left behind, blocked in an audio library.
 #include "platform/audio/media_graph.h"
 
 #include <gst/gst.h>
@@ -14,10 +15,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform::media {
 
@@ -81,26 +86,88 @@ bool isAudioOutput(GstElementFactory* factory) {
 
 }  // namespace
 
-bool audioOutputPresent() {
-    if (!initialize()) return false;
+namespace {
+
+// One search for the audio output, shared by its thread and the caller that
+// waits for it (who may leave it behind).
+struct OutputSearch {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::string trying;  // the sink being opened
+    std::string found;
+};
+
+// A search left behind while a sink's open had not returned; guarded by
+// g_searchMutex. Later calls answer from it while it has not finished.
+std::mutex g_searchMutex;
+std::shared_ptr<OutputSearch> g_hungSearch;
+
+// On the search's own thread: opens the audio sinks, highest rank first,
+// until one opens. Touches nothing but `search` and GStreamer.
+void searchOutputs(OutputSearch& search) {
     GList* factories = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_SINK, GST_RANK_MARGINAL);
     factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
-    bool present = false;
-    {
-        QuietStderr quiet;
-        for (GList* f = factories; f && !present; f = f->next) {
-            auto* factory = GST_ELEMENT_FACTORY(f->data);
-            if (!isAudioOutput(factory)) continue;
-            GstElement* sink = gst_element_factory_create(factory, nullptr);
-            if (!sink) continue;
-            gst_object_ref_sink(sink);
-            present = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
+    std::string found;
+    for (GList* f = factories; f && found.empty(); f = f->next) {
+        auto* factory = GST_ELEMENT_FACTORY(f->data);
+        if (!isAudioOutput(factory)) continue;
+        const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+        {
+            std::lock_guard<std::mutex> lock(search.mutex);
+            search.trying = name;
         }
+        GstElement* sink = gst_element_factory_create(factory, nullptr);
+        if (!sink) continue;
+        gst_object_ref_sink(sink);
+        if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) found = name;
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
     }
     gst_plugin_feature_list_free(factories);
-    return present;
+    std::lock_guard<std::mutex> lock(search.mutex);
+    search.found = found;
+    search.done = true;
+    search.finished.notify_all();
+}
+
+std::string hungText(const std::string& sink, std::chrono::milliseconds bound) {
+    return "the audio sink \"" + sink + "\" did not open within " + std::to_string(bound.count()) +
+           " ms (its audio library is blocked)";
+}
+
+}  // namespace
+
+bool audioOutputSearchHangs() {
+    std::lock_guard<std::mutex> one(g_searchMutex);
+    if (!g_hungSearch) return false;
+    std::lock_guard<std::mutex> lock(g_hungSearch->mutex);
+    return !g_hungSearch->done;
+}
+
+AudioOutput findAudioOutput(std::chrono::milliseconds bound) {
+    if (!initialize()) return {};
+    std::lock_guard<std::mutex> one(g_searchMutex);
+    if (g_hungSearch) {
+        std::lock_guard<std::mutex> lock(g_hungSearch->mutex);
+        if (!g_hungSearch->done)
+            return {std::string(), "the audio sink \"" + g_hungSearch->trying +
+                                       "\" has not returned from its open since an earlier search (its audio "
+                                       "library is blocked)"};
+    }
+    g_hungSearch.reset();
+    auto search = std::make_shared<OutputSearch>();
+    QuietStderr quiet;
+    try {
+        std::thread([search] { searchOutputs(*search); }).detach();
+    } catch (const std::system_error& e) {
+        return {std::string(), std::string("the audio outputs cannot be searched: ") + e.what()};
+    }
+    std::unique_lock<std::mutex> lock(search->mutex);
+    if (search->finished.wait_for(lock, bound, [&] { return search->done; })) return {search->found, std::string()};
+    // Left to itself: it may return some day, or never.
+    g_hungSearch = search;
+    return {std::string(), hungText(search->trying, bound)};
 }
 
 struct MediaGraph::Impl {

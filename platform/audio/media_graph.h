@@ -30,10 +30,29 @@ namespace platform::media {
 // Starts GStreamer once for the process; false (with the reason) when it cannot.
 bool initialize(std::string* error = nullptr);
 
-// Whether an audio output of this machine can be opened: every audio sink
-// the automatic sink would try is opened once. What their libraries print
-// about missing devices is kept off the console. Starts GStreamer.
-bool audioOutputPresent();
+// The audio output of this machine, as the automatic sink would choose it:
+// the audio sinks are opened once each, highest rank first, until one opens.
+struct AudioOutput {
+    // The sink element that opened ("pulsesink"); empty when none did.
+    std::string sink;
+    // Why there is none, when a sink's open did not return within the bound.
+    std::string problem;
+};
+
+// How long the search for an audio output may take at most.
+inline constexpr std::chrono::milliseconds kAudioOutputBound{3000};
+
+// Finds the audio output (see AudioOutput). An audio library can block for
+// ever in a sink's open (a device or a lock held by a process that died), so
+// the sinks are opened on a thread of their own, and a search still under
+// way after `bound` is left to itself: the answer is then no output, with the
+// sink that did not return named in `problem`. While such a search still
+// hangs, later calls start no other and answer the same at once. What the
+// libraries print about missing devices is kept off the console. Starts
+// GStreamer.
+AudioOutput findAudioOutput(std::chrono::milliseconds bound = kAudioOutputBound);
+// Whether a search left behind by findAudioOutput() has still not returned.
+bool audioOutputSearchHangs();
 
 struct GraphOptions {
     // The audio sink: one element or a chain ("fakesink", "autoaudiosink",

@@ -242,11 +242,12 @@ TEST(ServerOptionsFromEnvironment, SinkChoice) {
         EXPECT_EQ(o.graph.silent, c.silent) << c.setting;
     }
     ::unsetenv("SOUNDPUMP_SINK");
-    const bool output = platform::media::audioOutputPresent();
+    const platform::media::AudioOutput found = platform::media::findAudioOutput();
+    const bool output = !found.sink.empty();
     testing::internal::CaptureStdout();
     const ServerOptions chosen = optionsFromEnvironment();
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(chosen.graph.sink, output ? "autoaudiosink" : "fakesink");
+    EXPECT_EQ(chosen.graph.sink, output ? found.sink : "fakesink");
     EXPECT_EQ(chosen.graph.silent, !output);
     EXPECT_EQ(said.find("no audio output") != std::string::npos, !output) << said;
     std::printf("this machine %s an audio output\n", output ? "has" : "has no");

@@ -1,10 +1,12 @@
 // Media graphs on GStreamer with a file sink: a WAVE file decodes to the
 // expected bytes, runs to its end of stream, stops back at the start and
 // plays again after a rewind; MIDI plays through the synthesizer with the
-// sound font, AMR through its decoder; bad files fail to open with a reason.
+// sound font, AMR through its decoder; bad files fail to open with a reason;
+// the search for the audio output ends even when a sink's open never does.
 #include "platform/audio/media_graph.h"
 #include "tests/platform/audio/sound_fixtures.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -232,4 +235,44 @@ TEST(MediaGraph, ASilentGraphOfABadFileFailsWithAReason) {
     std::string why;
     EXPECT_FALSE(MediaGraph::open("not-a-sound.wav", o, &why));
     EXPECT_FALSE(why.empty());
+}
+
+// An audio sink whose open never returns (an audio library blocked on a lock
+// that a killed process left held) makes the search for the audio output
+// answer "none" after its bound, naming that sink; while it still hangs, a
+// second search answers so at once instead of starting another. Once the
+// sink lets go, searches run again.
+TEST(AudioOutput, ASinkThatNeverOpensCountsAsNoOutputAfterTheBound) {
+    ASSERT_TRUE(initialize());
+    const char* plugin = std::getenv("HELD_SINK_PLUGIN");
+    ASSERT_TRUE(plugin && *plugin);
+    GError* err = nullptr;
+    GstPlugin* held = gst_plugin_load_file(plugin, &err);
+    ASSERT_TRUE(held) << (err ? err->message : "");
+    void* module = ::dlopen(plugin, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_TRUE(module);
+    auto release = reinterpret_cast<void (*)()>(::dlsym(module, "held_audio_sink_release"));
+    ASSERT_TRUE(release);
+
+    const AudioOutput first = findAudioOutput(300ms);
+    EXPECT_EQ(first.sink, "");
+    EXPECT_NE(first.problem.find("\"heldaudiosink\" did not open within 300 ms"), std::string::npos) << first.problem;
+    const AudioOutput second = findAudioOutput(60s);  // answers at once: nothing waits 60 s
+    EXPECT_EQ(second.sink, "");
+    EXPECT_NE(second.problem.find("\"heldaudiosink\" has not returned"), std::string::npos) << second.problem;
+    EXPECT_TRUE(audioOutputSearchHangs());
+
+    // Let go, the held open fails and the left search goes on to the
+    // machine's own sinks; a search after it has ended runs anew.
+    release();
+    AudioOutput after = findAudioOutput();
+    for (int i = 0; i < 2000 && after.problem.find("earlier search") != std::string::npos; ++i) {  // 20 s guard
+        std::this_thread::sleep_for(10ms);
+        after = findAudioOutput();
+    }
+    EXPECT_EQ(after.problem, "");
+    EXPECT_NE(after.sink, "heldaudiosink");
+    EXPECT_FALSE(audioOutputSearchHangs());
+    ::dlclose(module);
+    gst_object_unref(held);
 }
