@@ -2,7 +2,8 @@
 // thread are handed over to it and answered from it; graph events wake it,
 // and so does the end of a silent graph's sound when it falls; every second
 // it looks for the end of the process that started it and of the game's
-// window. Nothing else wakes it.
+// window. Nothing else wakes it. A guard thread ends the process when the
+// game has ended and the server, stuck, has not.
 #include "platform/audio/media_graph.h"
 #include "platform/ipc/parent_watch.h"
 #include "platform/ipc/window_registry.h"
@@ -28,6 +29,11 @@ using platform::ipc::Message;
 
 // How often the server looks whether the game and its window are still there.
 constexpr std::chrono::milliseconds kCheckEvery{1000};
+// How often the guard looks for the game's end (no more often than the
+// loop: an idle server wakes as little as it can), and how long after it the
+// server has to end by itself (its own look, then closing every graph).
+constexpr std::chrono::milliseconds kGuardEvery{1000};
+constexpr std::chrono::milliseconds kGuardGrace{4000};
 
 void logLine(const char* text) {
     std::fputs(text, stdout);
@@ -133,6 +139,12 @@ int runSoundPump(const RunOptions& run) {
     // First, before the parent can go.
     const platform::ipc::ParentWatch parent(run.gameProcessId);
     const auto started = std::chrono::steady_clock::now();
+    // The loop below ends the server when the game is gone; should the
+    // server be stuck meanwhile (an audio library that never returns), the
+    // guard ends it a few seconds later all the same. Destroyed last.
+    const platform::ipc::ParentGuard guard(parent, kGuardEvery, kGuardGrace, 0,
+                                           "SoundPump: the process that started the server has ended; the server "
+                                           "did not end by itself and ends now\n");
 
     ServerLoop loop;
     SoundServer server(optionsFromEnvironment());

@@ -3,7 +3,7 @@
 // to it only by messages: the command sequence with the states read back, a
 // loop count of 3 playing three times, refusals, a second server leaving at
 // once, and the server's end on close, when the game's window goes and when
-// the process that started it dies.
+// the process that started it dies, even while stuck in an audio library.
 #include "platform/ipc/window_registry.h"
 #include "soundpump/sound_server.h"
 #include "tests/platform/audio/sound_fixtures.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,14 +41,18 @@ constexpr std::size_t kPlayBytes = 4000;  // one play of the WAVE fixture at the
 class ServerProcess {
 public:
     // Starts SoundPump; `sinkFd` >= 0 makes the server write what it plays
-    // to that descriptor (inherited as descriptor 3).
+    // to that descriptor (inherited as descriptor 3). `environment` comes
+    // first; a SOUNDPUMP_SINK there (empty: none) stands for the default one.
     explicit ServerProcess(int sinkFd = -1, std::vector<std::string> arguments = {},
                            std::vector<std::string> environment = {}) {
         std::vector<std::string> env = std::move(environment);
+        const bool sinkGiven = std::any_of(env.begin(), env.end(),
+                                           [](const std::string& e) { return e.rfind("SOUNDPUMP_SINK=", 0) == 0; });
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "SOUNDPUMP_SINK=", 15) != 0) env.emplace_back(*e);
-        env.emplace_back(sinkFd >= 0 ? "SOUNDPUMP_SINK=audio/x-raw,format=S16LE,channels=1,rate=8000 ! fdsink fd=3"
-                                     : "SOUNDPUMP_SINK=fakesink");
+        if (!sinkGiven)
+            env.emplace_back(sinkFd >= 0 ? "SOUNDPUMP_SINK=audio/x-raw,format=S16LE,channels=1,rate=8000 ! fdsink fd=3"
+                                         : "SOUNDPUMP_SINK=fakesink");
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -241,6 +246,54 @@ TEST_F(SoundPumpProcess, EndsWhenItsParentDies) {
     ::close(report[0]);
     ::close(report[1]);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A game that dies while its server is stuck in an audio library (a sink
+// whose open never returns, from the test's plugin: in the search for the
+// audio output at the start, or in a sound's open) still takes the server
+// with it within seconds.
+TEST_F(SoundPumpProcess, EndsWithItsGameEvenWhileStuckInAnAudioLibrary) {
+    const char* plugin = std::getenv("HELD_SINK_PLUGIN");
+    ASSERT_TRUE(plugin && *plugin);
+    const std::string tag = ::testing::TempDir() + "soundpump-held-" + std::to_string(::getpid());
+    const std::vector<std::string> gstreamer = {
+        "GST_PLUGIN_PATH_1_0=" + std::filesystem::path(plugin).parent_path().string(),
+        "GST_REGISTRY_1_0=" + tag + ".registry",  // the machine's own cache is left alone
+        "HELD_SINK_MARK=" + tag + ".mark"};
+    struct Case {
+        const char* where;
+        const char* sink;
+        bool openSound;
+    } cases[] = {
+        {"held in the search for the audio output", "SOUNDPUMP_SINK=", false},
+        {"held in a sound's open", "SOUNDPUMP_SINK=heldaudiosink", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::filesystem::remove(tag + ".mark");
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        std::vector<std::string> env = gstreamer;
+        env.emplace_back(c.sink);
+        ServerProcess server(-1, {"--game-pid", std::to_string(game)}, env);
+        if (c.openSound) {
+            ASSERT_TRUE(waitForServer()) << server.describe();
+            // The open never answers; the game gives up waiting.
+            sendMessage(kServerWindow, kServerWindow, Message::copyData(0, 1, makeRecord(kCmdOpen, 0, u"\\temp\\sound1.wav")),
+                        300ms);
+        }
+        for (int i = 0; i < 12000 && !std::filesystem::exists(tag + ".mark"); ++i) std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(std::filesystem::exists(tag + ".mark")) << "the sink was never opened; " << server.describe();
+        ::kill(game, SIGKILL);
+        ::waitpid(game, nullptr, 0);
+        EXPECT_EQ(server.waitExit(20s), 0) << "the server outlived its game";  // hang guard
+    }
+    std::filesystem::remove(tag + ".mark");
+    std::filesystem::remove(tag + ".registry");
 }
 
 }  // namespace soundpump_process_test
