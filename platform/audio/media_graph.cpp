@@ -379,7 +379,23 @@ std::unique_ptr<MediaGraph> MediaGraph::open(const std::string& path, const Grap
         gst_caps_unref(stopAt);
     }
     gst_bin_add_many(GST_BIN(impl->pipeline), src, decode, impl->sinkBin, nullptr);
-    if (!gst_element_link(src, decode)) return fail("cannot link the file source");
+    // A silent graph reads its file through a queue, which makes the
+    // decoders take the data as it is pushed to them. Left to pull it, the
+    // MIDI parser reads, parses and pushes the whole file on a thread of its
+    // own as soon as decodebin sets it going, and decodebin blocks a final
+    // stream's pad for exposing only after that: now and then the parser's
+    // first event finds its pad unlinked. The graph then never prerolls (the
+    // error is dropped while the parser is being plugged, and the open waits
+    // its whole timeout) or fails with "Internal data stream error". Pushed
+    // to, the parser waits for the end of the file, which comes on the
+    // thread that plugs it, after the plugging.
+    GstElement* feed = nullptr;
+    if (options.silent && (feed = gst_element_factory_make("queue", nullptr))) {
+        gst_bin_add(GST_BIN(impl->pipeline), feed);
+        if (!gst_element_link_many(src, feed, decode, nullptr)) return fail("cannot link the file source");
+    } else if (!gst_element_link(src, decode)) {
+        return fail("cannot link the file source");
+    }
     g_signal_connect(impl->pipeline, "deep-element-added", G_CALLBACK(onElementAdded), impl.get());
     g_signal_connect(decode, "pad-added", G_CALLBACK(onPadAdded), impl.get());
     g_signal_connect(decode, "no-more-pads", G_CALLBACK(onNoMorePads), impl.get());
