@@ -87,6 +87,10 @@ constexpr auto kUnwatchedPoll = std::chrono::milliseconds(10);
 // every kPushLook instead of blocking.
 constexpr auto kPushArrival = std::chrono::milliseconds(100);
 constexpr int kPushLookMs = 1;
+// SDL's pump reads the X connection, a few system calls each time. It is
+// owed after a wait that something other than our own wake-up ended, and
+// once this old; messages peeked in between take what it queued.
+constexpr auto kPumpAge = std::chrono::milliseconds(5);
 
 struct Request {
   enum class State { Pending, Running, Done, Dropped };
@@ -308,6 +312,9 @@ struct Window::Impl {
   // input focus changed (SDL hands that on only a while after it arrived).
   x11::Connection x;
   std::optional<std::chrono::steady_clock::time_point> settleBy;
+  // Window thread: whether SDL's pump is owed before kPumpAge (see there).
+  bool pumpOwed = true;
+  std::chrono::steady_clock::time_point pumpedAt;
   // Under mutex: when another thread last pushed an SDL event that no pump
   // has taken yet (see kPushArrival).
   std::optional<std::chrono::steady_clock::time_point> pushSeenAt;
@@ -924,7 +931,11 @@ void Window::serviceCrossThreadWork() {
 void Window::pumpSdlEvents() {
   Impl& d = *impl_;
   if (!d.sdl || d.displayLost.load()) return;
-  SDL_PumpEvents();
+  if (const auto now = Clock::now(); d.pumpOwed || now - d.pumpedAt >= kPumpAge) {
+    SDL_PumpEvents();
+    d.pumpOwed = false;
+    d.pumpedAt = now;
+  }
   SDL_Event e;
   auto post = [&](uint32_t id, uintptr_t w, intptr_t l) {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -1111,6 +1122,7 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
       if (d.settleBy) {
         if (now >= *d.settleBy) {
           d.settleBy.reset();
+          d.pumpOwed = true;
           continue;  // pump once more: what SDL held back is due
         }
         earlier(*d.settleBy);
@@ -1118,7 +1130,10 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
       if (d.x) {
         // Whatever an earlier call read off the connection is pumped first:
         // the descriptor only tells of what is still unread.
-        if (x11::eventsWaiting(d.x.display) > 0) continue;
+        if (x11::eventsWaiting(d.x.display) > 0) {
+          d.pumpOwed = true;
+          continue;
+        }
         fds[count++] = pollfd{d.x.descriptor, POLLIN, 0};
       } else {
         // A video driver whose connection cannot be waited on (the offscreen
@@ -1158,6 +1173,9 @@ bool Window::serve(int timeoutMs, bool forMessages, const std::vector<int>* also
       d.waiting = false;
       d.wakeWritten = false;
     }
+    // Only our own wake-up (work or messages from other threads) brings
+    // nothing for SDL to read.
+    if (!(ready == 1 && fds[0].revents)) d.pumpOwed = true;
     // A write owed to this wait may land after it ended: it is drained by
     // the next wait it ends at once, as a wake-up with nothing new.
     if (ready > 0 && fds[0].revents) drainDescriptor(d.wakeFd);

@@ -73,30 +73,29 @@ void stopCatchingErrors(Display* display) {
 
 // A write to a server that is gone raises SIGPIPE on the writing thread,
 // which would end the process before Xlib tells of the loss (and the
-// program ends in order): held back while requests are sent, and taken
-// when it came.
-class HeldBrokenPipe {
- public:
-  HeldBrokenPipe() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
-  }
-  ~HeldBrokenPipe() {
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) && !sigismember(&before_, SIGPIPE)) {
-      const timespec now{};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  HeldBrokenPipe(const HeldBrokenPipe&) = delete;
-  HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+// program ends in order). A thread that sends on the connection keeps
+// SIGPIPE blocked from its first sending on, so a frame costs no signal
+// calls; the one a loss raised is taken when the loss is seen, and never
+// delivered. Programs started later begin with a clean mask
+// (platform/process), and nothing in the process unblocks it again.
+void holdBrokenPipes() {
+  thread_local bool held = false;
+  if (held) return;
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  held = true;
+}
 
- private:
-  sigset_t pipe_;
-  sigset_t before_;
-};
+void takeBrokenPipe() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  const timespec now{};
+  while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+  }
+}
 
 std::string errorText(Display* display, int code) {
   char text[160] = {};
@@ -244,11 +243,12 @@ SharedImages::~SharedImages() {
   Connection& c = *x_;
   if (c.display) {
     if (!c.lost.load()) {
-      HeldBrokenPipe held;
+      holdBrokenPipes();
       for (Connection::Image& image : c.images)
         if (image.attached) XShmDetach(c.display, &image.segment);
       if (c.gc) XFreeGC(c.display, c.gc);
       XSync(c.display, False);  // the server is done with every put before the detach
+      if (c.lost.load()) takeBrokenPipe();
     }
     XCloseDisplay(c.display);  // after a loss, without a word to the server
     stopCatchingErrors(c.display);
@@ -289,10 +289,13 @@ bool SharedImages::failOnError() {
 }
 
 // Takes in what the server sent (without waiting): completions free
-// their images. False on an X error.
-bool SharedImages::drain() {
+// their images. With `fromSocket` false only what Xlib has already read
+// off the connection is taken (no system call); true reads what is there
+// too. False on an X error.
+bool SharedImages::drain(bool fromSocket) {
   Connection& c = *x_;
-  while (XEventsQueued(c.display, QueuedAfterReading) > 0) {
+  int queued = XEventsQueued(c.display, fromSocket ? QueuedAfterReading : QueuedAlready);
+  for (; queued > 0; queued = XEventsQueued(c.display, QueuedAlready)) {
     XEvent event;
     XNextEvent(c.display, &event);
     if (event.type != c.completion) continue;
@@ -301,6 +304,17 @@ bool SharedImages::drain() {
       if (image.segment.shmseg == done.shmseg && image.pending > 0) --image.pending;
   }
   return failOnError();
+}
+
+// Takes in what Xlib holds, and reads the connection only when that
+// leaves `prefer` (without one, every image) unread by the server: the
+// completion of a put usually comes in with the reading that follows the
+// put's own sending, so a frame a step later finds it without a call.
+bool SharedImages::takeIn(int prefer) {
+  if (!drain(false)) return false;
+  const Connection& c = *x_;
+  const bool known = prefer >= 0 && prefer < kImages ? c.images[prefer].pending == 0 : pick(-1) >= 0;
+  return known || drain(true);
 }
 
 // An image the server has finished reading, `prefer` where it has; -1.
@@ -315,13 +329,13 @@ int SharedImages::pick(int prefer) const {
 bool SharedImages::canDrawNow(int prefer) {
   Connection& c = *x_;
   if (!c.display || !error_.empty()) return false;
-  return drain() && pick(prefer) >= 0;
+  return takeIn(prefer) && pick(prefer) >= 0;
 }
 
 bool SharedImages::acquire(Target& target, int prefer) {
   Connection& c = *x_;
   if (!c.display || !error_.empty()) return fail("the images are gone");
-  if (!drain()) return false;
+  if (!takeIn(prefer)) return false;
   int index = pick(prefer);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUpMs);
   while (index < 0) {
@@ -330,7 +344,7 @@ bool SharedImages::acquire(Target& target, int prefer) {
     if (left.count() <= 0) return fail("the X server did not take a frame in " + std::to_string(kGiveUpMs) + " ms");
     pollfd fd{ConnectionNumber(c.display), POLLIN, 0};
     ::poll(&fd, 1, int(left.count()));
-    if (!drain()) return false;
+    if (!drain(true)) return false;
     index = pick(prefer);
   }
   target.index = index;
@@ -347,17 +361,16 @@ bool SharedImages::put(int index, int x, int y, int w, int h) {
   Connection::Image& image = c.images[index];
   XShmPutImage(c.display, c.window, c.gc, image.image, x, y, x, y, unsigned(w), unsigned(h), True);
   ++image.pending;
-  {
-    HeldBrokenPipe held;
-    XFlush(c.display);
-  }
+  holdBrokenPipes();
+  XFlush(c.display);
+  if (c.lost.load()) takeBrokenPipe();
   return failOnError();
 }
 
 bool SharedImages::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
   Connection& c = *x_;
   if (!c.display || !error_.empty()) return false;
-  HeldBrokenPipe held;
+  holdBrokenPipes();
   // The errors of what was sent before count; an error of the reading
   // itself (a window not mapped) only fails the reading.
   XSync(c.display, False);
@@ -367,7 +380,10 @@ bool SharedImages::readWindow(std::vector<uint32_t>& pixels, int& width, int& he
   if (XGetWindowAttributes(c.display, c.window, &attributes) && c.error.load() == 0)
     image = XGetImage(c.display, c.window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
                       ZPixmap);
-  if (c.lost.load()) failOnError();
+  if (c.lost.load()) {
+    takeBrokenPipe();
+    failOnError();
+  }
   if (!image || c.error.exchange(0) != 0) {
     if (image) XDestroyImage(image);
     return false;

@@ -63,7 +63,9 @@ class SharedImages {
   // which).
   bool acquire(Target& target, int prefer);
   // Whether acquire would answer at once with an image: the server has
-  // finished reading one, and no error came. Takes in what the server sent.
+  // finished reading one, and no error came. Takes in what the server sent,
+  // reading the connection only when what Xlib already holds does not
+  // free `prefer`.
   bool canDrawNow(int prefer);
   // Puts the rectangle (x, y, w, h) of image `index` at the same place in
   // the window and sends the request off. False on an X error.
@@ -81,7 +83,8 @@ class SharedImages {
 
  private:
   SharedImages() = default;
-  bool drain();
+  bool drain(bool fromSocket);
+  bool takeIn(int prefer);
   int pick(int prefer) const;
   bool fail(const std::string& why);
   bool failOnError();

@@ -1346,6 +1346,53 @@ TEST_F(WindowTest, FramesFromAnotherThreadGoToTheXServerWithoutWakingTheWindowTh
   }
 }
 
+// SDL's pump (which reads the X connection) runs once per wake of the
+// window thread rather than at every peek; a loop that only peeks, never
+// waiting, must still see what the X server sends: keys typed meanwhile
+// arrive, in order.
+TEST_F(WindowTest, ALoopThatOnlyPeeksStillTakesKeysFromTheXServer) {
+  auto window = make();
+  ASSERT_TRUE(window);
+  if (!onX11()) {
+    window->destroy();
+    GTEST_SKIP() << "needs the x11 video driver";
+  }
+  Outside outside;
+  ASSERT_NE(outside.display, nullptr);
+  const ::Window xwindow = xWindowOf(*window);
+  pump(*window);
+  auto send = [&](KeySym sym, bool down) {
+    XKeyEvent key{};
+    key.type = down ? KeyPress : KeyRelease;
+    key.display = outside.display;
+    key.window = xwindow;
+    key.root = DefaultRootWindow(outside.display);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(outside.display, sym);
+    XSendEvent(outside.display, xwindow, True, down ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+    XFlush(outside.display);
+  };
+  const KeySym typed[] = {XK_Return, XK_Left, XK_Right};
+  std::vector<uint32_t> keys;
+  for (const KeySym sym : typed) {
+    send(sym, true);
+    send(sym, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // hang guard
+    size_t ups = 0;
+    while (ups == 0 && std::chrono::steady_clock::now() < deadline) {
+      Message m;
+      while (window->peekMessage(m)) {
+        if (m.id == msg::KeyDown) keys.push_back(uint32_t(m.wParam));
+        if (m.id == msg::KeyUp) ++ups;
+      }
+    }
+    ASSERT_EQ(ups, 1u) << "key " << sym << " never came to a loop that only peeks";
+  }
+  EXPECT_EQ(keys, (std::vector<uint32_t>{vk::Return, vk::Left, vk::Right}));
+  window->destroy();
+}
+
 constexpr const char* kHolderReady = "BRAMBLE_SHM_HOLDER_READY";
 
 // Run by the test below in a child process of its own (skipped otherwise):
