@@ -180,6 +180,10 @@ TEST(DisplayLossProgram, Runs) {
         if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
     };
     std::thread note([ready, moving] {
+        // The shell's record is the window thread's: it is read here only
+        // once the MIDlet has started (the window is made by then and is
+        // not replaced), the calls' lock ordering this read after it.
+        if (calls().waitFor("startApp", 0, 60000) < 0) return;  // a hang guard of a minute
         std::shared_ptr<platform::Window> window;
         for (int i = 0; i < 60000; ++i) {  // a hang guard of a minute
             window = shellState().mainWindow;
