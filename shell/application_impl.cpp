@@ -71,6 +71,48 @@ RunFlag& RunFlag::operator=(bool on) {
     return *this;
 }
 
+void BackBufferGate::beginPaint() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_drawing) {
+            m_painting = true;
+            return;
+        }
+    }
+    BlockingRegion blocking;  // a collection may run while the dots are drawn
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_drawing; });
+    m_painting = true;
+}
+
+void BackBufferGate::endPaint() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_painting = false;
+    }
+    m_changed.notify_all();
+}
+
+bool BackBufferGate::beginDraw(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_changed.wait_for(lock, bound, [this] { return !m_painting && !m_drawing; })) return false;
+    m_drawing = true;
+    return true;
+}
+
+void BackBufferGate::endDraw() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_drawing = false;
+    }
+    m_changed.notify_all();
+}
+
+void BackBufferGate::reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_painting = false;
+}
+
 ApplicationImpl& ApplicationImpl::instance() {
     static ApplicationImpl* impl = new ApplicationImpl();  // lives to the end of the process
     return *impl;
@@ -89,6 +131,7 @@ void ApplicationImpl::reset() {
     startTick = 0;
     m_powerRead = false;
     m_lastPowerOn = false;
+    m_backBufferGate.reset();
 }
 
 javax_microedition_midlet_MIDlet* ApplicationImpl::midlet() const {
@@ -258,7 +301,10 @@ void ApplicationImpl::paint() {
 void ApplicationImpl::repaint() {
     platform::Window* window = shellState().mainWindow.get();
     if (!windowActive || paintSuspended || !window || !window->isActive() || window->isMinimized()) return;
-    paint();
+    {
+        BackBufferGate::Painting painting(m_backBufferGate);
+        paint();
+    }
     if (!m_driver) return;
     auto present = [](void* driver) { static_cast<ScreenDriver*>(driver)->present(); };
     if (PresentWrapper wrapper = g_presentWrapper.load()) {

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,42 @@ public:
 
 private:
     std::atomic<bool> m_on{true};
+};
+
+// Keeps the game's paint into the back buffer and another writer of it
+// (the HTTP wait animation's dots, drawn and presented from a thread of
+// their own) apart. The paint waits for a drawing under way at a safe point
+// (a collection may run meanwhile); the other writer waits for a paint a
+// bounded time only, since a game thread stopped for good in the middle of
+// a paint never ends it.
+class BackBufferGate {
+public:
+    // Around the game's paint.
+    class Painting {
+    public:
+        explicit Painting(BackBufferGate& gate) : m_gate(gate) { m_gate.beginPaint(); }
+        ~Painting() { m_gate.endPaint(); }
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
+
+    private:
+        BackBufferGate& m_gate;
+    };
+    void beginPaint();
+    void endPaint();
+    // False when a paint is still under way after `bound`: nothing may be
+    // drawn then. True: endDraw follows the drawing.
+    bool beginDraw(std::chrono::milliseconds bound);
+    void endDraw();
+    // A new run: a paint left unfinished by a thread held for good is
+    // forgotten.
+    void reset();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_painting = false;
+    bool m_drawing = false;
 };
 
 class ApplicationImpl {
@@ -98,6 +136,7 @@ public:
     javax_microedition_lcdui_Canvas* currentCanvas() const;
     ScreenDriver* driver() const { return m_driver.get(); }
     uint16_t* backBuffer() const { return m_backBuffer; }
+    BackBufferGate& backBufferGate() { return m_backBufferGate; }
     bool isPaused() const;
 
     // Back to the state of a fresh process (a test may run the program
@@ -129,6 +168,7 @@ private:
     Application* m_application = nullptr;
     std::unique_ptr<ScreenDriver> m_driver;
     uint16_t* m_backBuffer = nullptr;
+    BackBufferGate m_backBufferGate;
     bool m_powerRead = false;     // a power notice was read
     bool m_lastPowerOn = false;   // the last one read was "on"
 };

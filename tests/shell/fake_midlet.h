@@ -84,6 +84,7 @@ struct FakeSettings {
     std::function<void()> onStartApp;    // first startApp, after the canvas is current
     std::function<void()> onDestroyApp;  // inside destroyApp, before notifyDestroyed
     std::function<void(jint)> onKeyPressed;  // on the window thread, after recording
+    std::function<void()> onPaint;       // at the end of each paint, on the painting thread
 };
 inline FakeSettings& fakeSettings() {
     static FakeSettings* s = new FakeSettings;
@@ -130,6 +131,7 @@ public:
             g->setColor(0x000000);
             g->fillRect(40 + paints % (getWidth() - 80), 100, 40, 40);
         }
+        if (fakeSettings().onPaint) fakeSettings().onPaint();
     }
     void run() override {
         while (!stop) {

@@ -1,6 +1,7 @@
 // The tear-down with a game thread still running: it is stopped before the
 // MIDlet is destroyed and stays stopped through every later collection and
-// to the end; nothing it might still touch is freed.
+// to the end; nothing it might still touch is freed. And the wait
+// animation's dots beside the game's paint into the same back buffer.
 #include "shell_fixture.h"
 
 #include <chrono>
@@ -85,3 +86,79 @@ TEST_F(ShellRun, EndsWhileTheGameAllocatesAndTheWaitAnimationDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Red pixels (the wait animation's dots) in the rows the dots are drawn on.
+int redDotPixels() {
+    const uint16_t* pixels = ApplicationImpl::instance().backBuffer();
+    int red = 0;
+    if (!pixels) return -1;
+    for (int y = bramble::net::WaitAnimation::kY; y < bramble::net::WaitAnimation::kY + 20; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) red += pixels[size_t(y) * size_t(kScreenWidth) + size_t(x)] == 0xF800;
+    return red;
+}
+
+void drawDots() {
+    bramble::net::ScreenOverlay::Lock screen;
+    bramble::net::ScreenOverlay::drawLocked(bramble::net::WaitAnimation::kX, bramble::net::WaitAnimation::kY,
+                                            bramble::net::WaitAnimation::kFrames[4],
+                                            bramble::net::WaitAnimation::kRed);
+}
+
+// The wait animation draws its dots into the back buffer the game paints
+// into: dots that come while a paint is under way are left out (nothing is
+// drawn into a frame half painted, nor shown from it), and dots drawn
+// between two paints land on the game's whole frame and are shown.
+TEST_F(ShellRun, WaitAnimationDotsNeverLandInAFrameBeingPainted) {
+    installDeviceServices();
+    fakeSettings() = FakeSettings();
+    fakeSettings().paintColour = 0x336699;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holdPaint = false, inPaint = false, release = false;
+    fakeSettings().onPaint = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!holdPaint) return;
+        inPaint = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return release; });  // hang guard
+    };
+    int redDuringPaint = -1, redAfterPaint = -1;
+    bool dotsShown = false;
+    run([&](platform::Window& w) {
+        ApplicationImpl::instance().repaint();
+        ASSERT_TRUE(w.waitUntilShown(1, 30000));  // hang guard
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holdPaint = true;
+        }
+        std::thread painter([] { ApplicationImpl::instance().repaint(); });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(30), [&] { return inPaint; });  // hang guard
+        }
+        drawDots();
+        redDuringPaint = redDotPixels();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holdPaint = false;
+            release = true;
+        }
+        changed.notify_all();
+        painter.join();
+        // The held paint painted the first frame's picture again: the
+        // frame the dots make now is the second one shown.
+        drawDots();
+        redAfterPaint = redDotPixels();
+        dotsShown = w.waitUntilShown(2, 30000);  // hang guard
+    });
+    fakeSettings() = FakeSettings();
+    bramble::net::ScreenOverlay::setDrawText({});
+    EXPECT_EQ(redDuringPaint, 0);
+    EXPECT_GT(redAfterPaint, 0);
+    EXPECT_TRUE(dotsShown);
+}
+
+}  // namespace
+
