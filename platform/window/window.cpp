@@ -379,6 +379,10 @@ struct Window::Impl {
   FrameRows sharedStale[x11::SharedImages::kImages];
   int sharedLast = -1;       // the image put last
   bool sharedShown = false;  // the window shows the frame put last from the images
+  // The frame rows of the last put: sent again with the next put while the
+  // server has not said it is done with it (it may yet be refused).
+  int sharedPutTop = 0;
+  int sharedPutBottom = 0;
   // The thread that presents a frame puts it to the X server itself (the
   // window thread is not woken for it): set while the images are open and
   // the window was shown one to one when the window thread last looked.
@@ -577,6 +581,11 @@ struct Window::Impl {
     if (whole || !sharedShown) {
       top = 0;
       bottom = bufferHeight;
+    } else if (top < bottom && sharedPutTop < sharedPutBottom && !shared->settled(sharedLast)) {
+      // Were the last put refused, its rows would be missing from the
+      // window until the error came to light: they go again.
+      top = std::min(top, sharedPutTop);
+      bottom = std::max(bottom, sharedPutBottom);
     }
     if (top >= bottom) return true;
     int index = sharedLast;
@@ -603,6 +612,8 @@ struct Window::Impl {
                            : shared->put(index, 0, top, shownWidth, rows);
     sharedLast = index;
     sharedShown = ok;
+    sharedPutTop = top;
+    sharedPutBottom = bottom;
     return ok;
   }
 

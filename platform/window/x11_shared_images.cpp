@@ -31,6 +31,10 @@ namespace {
 // How long a frame may wait for the server to finish reading an image.
 constexpr int kGiveUpMs = 3000;
 
+// The tests' refused put (SharedImages::refuseNextPut).
+enum class Refusal { Off, MetLater, MetAtOnce };
+std::atomic<Refusal> g_refuseNextPut{Refusal::Off};
+
 // The X errors of each images' connection, noted by a hook of the
 // connection's own, which Xlib asks before the process's handler of
 // errors (that one, whose default ends the process, is then not called).
@@ -359,12 +363,25 @@ bool SharedImages::put(int index, int x, int y, int w, int h) {
   if (index < 0 || index >= kImages || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
     return fail("a put outside the image");
   Connection::Image& image = c.images[index];
-  XShmPutImage(c.display, c.window, c.gc, image.image, x, y, x, y, unsigned(w), unsigned(h), True);
+  const Refusal refusal = g_refuseNextPut.exchange(Refusal::Off);
+  XShmPutImage(c.display, refusal == Refusal::Off ? c.window : 0, c.gc, image.image, x, y, x, y, unsigned(w),
+               unsigned(h), True);
   ++image.pending;
   holdBrokenPipes();
-  XFlush(c.display);
+  if (refusal == Refusal::MetAtOnce)
+    XSync(c.display, False);
+  else
+    XFlush(c.display);
   if (c.lost.load()) takeBrokenPipe();
   return failOnError();
+}
+
+bool SharedImages::settled(int index) const {
+  return index >= 0 && index < kImages && x_->images[index].pending == 0;
+}
+
+void SharedImages::refuseNextPut(bool metAtOnce) {
+  g_refuseNextPut = metAtOnce ? Refusal::MetAtOnce : Refusal::MetLater;
 }
 
 bool SharedImages::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -70,6 +70,10 @@ class SharedImages {
   // Puts the rectangle (x, y, w, h) of image `index` at the same place in
   // the window and sends the request off. False on an X error.
   bool put(int index, int x, int y, int w, int h);
+  // Whether the server has said it is done with every put from image
+  // `index`, as far as what was taken in tells. Until then such a put may
+  // still be refused: its X error comes on its own time.
+  bool settled(int index) const;
   // The window's pixels as the server holds them, as 0x00RRGGBB values:
   // what the window shows where nothing covers it. False when the server
   // cannot give them (the window is not mapped).
@@ -80,6 +84,12 @@ class SharedImages {
   bool lost() const;
 
   struct Connection;
+
+  // Tests: the next put of any images in this process goes into a drawable
+  // the X server does not know, and the server answers it with an X error.
+  // With `metAtOnce` that put waits for the answer (and fails); otherwise
+  // the answer comes on its own time and a later call meets it.
+  static void refuseNextPut(bool metAtOnce);
 
  private:
   SharedImages() = default;

@@ -1509,6 +1509,131 @@ TEST_F(WindowTest, AnXErrorFailsTheSharedImagesForGood) {
   images.reset();  // lets go without a word from Xlib's handler of errors, which would end the process
 }
 
+// The window layer's log lines, from any thread.
+std::mutex g_sharedLogMutex;
+std::vector<std::string> g_sharedLog;
+void captureSharedLog(platform::LogLevel, const char* message) {
+  std::lock_guard<std::mutex> lock(g_sharedLogMutex);
+  g_sharedLog.emplace_back(message);
+}
+size_t sharedLogLinesWith(const std::string& words) {
+  std::lock_guard<std::mutex> lock(g_sharedLogMutex);
+  return size_t(std::count_if(g_sharedLog.begin(), g_sharedLog.end(),
+                              [&](const std::string& line) { return line.find(words) != std::string::npos; }));
+}
+
+// An X error on the images' own connection while another thread (the
+// game's) puts its frames straight to the X server: met by that put itself
+// (its answer waited for), or coming on its own time and met by a later
+// put. The window goes over to SDL's surface for good, and the frame that
+// met the error and every later one are shown whole, pixel for pixel, while
+// the window thread waits for messages as the main loop does; so are the
+// frames between a refused put and the error coming to light.
+TEST_F(WindowTest, AnXErrorWhileAnotherThreadPutsAFrameLeavesSharedMemoryForGood) {
+  unsetenv("BRAMBLE_X11_SHM");
+  struct Case {
+    bool metAtOnce;
+    const char* name;
+  };
+  for (const Case c : {Case{true, "met by the put"}, Case{false, "met by a later put"}}) {
+    SCOPED_TRACE(c.name);
+    auto window = make(480, 800);
+    ASSERT_TRUE(window);
+    if (!onX11()) {
+      window->destroy();
+      GTEST_SKIP() << "needs the x11 video driver";
+    }
+    Outside outside;
+    ASSERT_NE(outside.display, nullptr);
+    if (!outside.sharesMemory()) {
+      window->destroy();
+      GTEST_SKIP() << "the X server shares no memory";
+    }
+    const ::Window xwindow = xWindowOf(*window);
+    pump(*window);
+    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+    ASSERT_TRUE(window->presentsThroughSharedMemory());
+    std::vector<uint16_t> frame = testFrame();
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+    pump(*window);
+    {
+      std::lock_guard<std::mutex> lock(g_sharedLogMutex);
+      g_sharedLog.clear();
+    }
+    auto previous = platform::setLogSink(&captureSharedLog);
+
+    // Frame 2 goes straight to the server; frame 3's put is refused; then
+    // more frames, each changing a band of its own.
+    constexpr int kFrames = 8;
+    std::atomic<bool> done{false};
+    std::vector<size_t> wrong(kFrames, 0);
+    std::vector<bool> shown(kFrames, false);
+    std::thread game([&] {
+      for (int i = 0; i < kFrames; ++i) {
+        const int top = (i * 131) % 760;
+        for (int y = top; y < top + 40; ++y)
+          for (int x = 0; x < 480; ++x) frame[size_t(y) * 480 + size_t(x)] += uint16_t(0x0841 + i);
+        // Where the answer comes later, the test holds the server from
+        // before the refused put until the next frame's put has gone off:
+        // the error then comes to light only after that put, however fast
+        // the server answers.
+        const bool heldServer = !c.metAtOnce && (i == 1 || i == 2);
+        if (heldServer && i == 1) {
+          XGrabServer(outside.display);
+          XSync(outside.display, False);
+        }
+        if (i == 1) platform::x11::SharedImages::refuseNextPut(c.metAtOnce);
+        const uint64_t n = window->presentFrame(frame.data(), 480 * 2);
+        EXPECT_EQ(n, uint64_t(2 + i));
+        shown[size_t(i)] = window->waitUntilShown(n, 10000);  // hang guard
+        // A refused put whose answer comes later seemed to go through: the
+        // next frame takes its place.
+        if (heldServer && i == 1) continue;
+        if (heldServer) {
+          XUngrabServer(outside.display);
+          XSync(outside.display, False);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // hang guard
+        do {
+          wrong[size_t(i)] = wrongPixels(outside.pixels(xwindow, 480, 800), frame, false);
+        } while (wrong[size_t(i)] != 0 && std::chrono::steady_clock::now() < deadline);
+      }
+      done = true;
+      window->wake();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);  // hang guard
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      window->waitForMessages(1000);
+      pump(*window);
+    }
+    game.join();
+    platform::setLogSink(previous);
+    for (int i = 0; i < kFrames; ++i) {
+      SCOPED_TRACE("frame " + std::to_string(2 + i));
+      EXPECT_TRUE(shown[size_t(i)]);
+      EXPECT_EQ(wrong[size_t(i)], 0u);
+    }
+    EXPECT_FALSE(window->presentsThroughSharedMemory());
+    EXPECT_EQ(sharedLogLinesWith("frames through shared memory failed"), 1u);
+    EXPECT_EQ(sharedLogLinesWith("frames go to the X server through shared memory"), 0u);
+
+    // For good: a redraw of the window and a frame from the window thread
+    // take SDL's surface too.
+    XClearArea(outside.display, xwindow, 0, 0, 0, 0, True);
+    XSync(outside.display, False);
+    pump(*window);
+    for (int y = 500; y < 520; ++y) frame[size_t(y) * 480 + 7] ^= 0x5555;
+    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), uint64_t(2 + kFrames));
+    EXPECT_FALSE(window->presentsThroughSharedMemory());
+    std::vector<uint32_t> pixels;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(window->readBackPixels(pixels, rw, rh));
+    EXPECT_EQ(wrongPixels(pixels, frame, false), 0u);
+    EXPECT_EQ(wrongPixels(outside.pixels(xwindow, 480, 800), frame, false), 0u);
+    window->destroy();
+  }
+}
+
 std::vector<std::string> g_logs;
 void captureLog(platform::LogLevel, const char* message) { g_logs.emplace_back(message); }
 
