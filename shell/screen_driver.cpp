@@ -2,6 +2,7 @@
 #include "shell/screen_driver.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,16 +22,24 @@ bool ScreenDriver::allocateBackBuffer() {
     if (m_pixels) return true;
     if (m_backBufferWidth <= 0 || m_backBufferHeight <= 0) return false;
     const size_t count = size_t(m_backBufferWidth) * size_t(m_backBufferHeight);
-    m_pixels.reset(new (std::nothrow) uint16_t[count]());
-    return m_pixels != nullptr;
+    // Zeroed by the C heap (a buffer this large comes fresh from the system),
+    // its pages touched by a thread of their own while the start goes on.
+    m_pixels.reset(static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t))));
+    if (!m_pixels) return false;
+    m_firstTouch.start({{m_pixels.get(), count * sizeof(uint16_t)}});
+    return true;
 }
 
-void ScreenDriver::releaseBackBuffer() { m_pixels.reset(); }
+void ScreenDriver::releaseBackBuffer() {
+    m_firstTouch.finish();
+    m_pixels.reset();
+}
 
 int ScreenDriver::presentTo(platform::Window* window) {
-    if (!window || !m_pixels) return 0;
+    uint16_t* frame = pixels();
+    if (!window || !frame) return 0;
     window->setSmoothScaling(m_smooth);
-    return window->presentFrame(m_pixels.get(), m_backBufferPitch) != 0 ? 1 : 0;
+    return window->presentFrame(frame, m_backBufferPitch) != 0 ? 1 : 0;
 }
 
 // ---- GdiScreen ----

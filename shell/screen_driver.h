@@ -12,8 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
+
+#include "platform/window/first_touch.h"
 
 namespace platform {
 class Window;
@@ -51,6 +54,11 @@ protected:
     // Allocates the back buffer (zeroed, never moved until close).
     bool allocateBackBuffer();
     void releaseBackBuffer();
+    // The back buffer, once its first touch is done (null when none).
+    uint16_t* pixels() {
+        m_firstTouch.finish();
+        return m_pixels.get();
+    }
     // Hands the back buffer to the window; 1 when it took the frame.
     int presentTo(platform::Window* window);
 
@@ -64,7 +72,13 @@ protected:
     int m_backBufferWidth;
     int m_backBufferHeight;
     bool m_smooth = false;  // the scaling setting
-    std::unique_ptr<uint16_t[]> m_pixels;
+    struct FreePixels {
+        void operator()(uint16_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint16_t[], FreePixels> m_pixels;
+    // Touches the back buffer's pages while the start goes on; finished
+    // before the buffer is handed out, declared after it.
+    platform::FirstTouch m_firstTouch;
 };
 
 // The software path.
@@ -89,7 +103,7 @@ public:
     int unlockBackBuffer() override { return 1; }
     int backBufferWidth() override { return m_backBufferWidth; }
     int backBufferHeight() override { return m_backBufferHeight; }
-    uint16_t* backBuffer() override { return m_pixels.get(); }
+    uint16_t* backBuffer() override { return pixels(); }
     int present() override;
 };
 
@@ -117,7 +131,7 @@ public:
     int unlockBackBuffer() override { return m_open ? 1 : 0; }
     int backBufferWidth() override { return m_backBufferWidth; }
     int backBufferHeight() override { return m_backBufferHeight; }
-    uint16_t* backBuffer() override { return m_open ? m_pixels.get() : nullptr; }
+    uint16_t* backBuffer() override { return m_open ? pixels() : nullptr; }
     int present() override;
 
 private:

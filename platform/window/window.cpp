@@ -20,6 +20,7 @@
 #include "platform/window/window.h"
 
 #include "platform/log/log.h"
+#include "platform/window/first_touch.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11_connection.h"
@@ -40,6 +41,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -375,6 +378,12 @@ struct Window::Impl {
   std::unique_ptr<x11::SharedImages> shared;
   bool sharedTried = false;
   bool sharedFailed = false;  // they failed once: SDL's surface from then on, for good
+  // Touches the memory the first frame writes (the staged copy, the first
+  // image) ahead of it. Started by openPresenter, finished by the first
+  // frame handed in before it copies anything (every other use of that
+  // memory comes after a frame), or by the presenter's release; declared
+  // after the memory, it is done before it goes.
+  FirstTouch firstTouch;
   // The rows of the frame last drawn that each image lacks.
   FrameRows sharedStale[x11::SharedImages::kImages];
   int sharedLast = -1;       // the image put last
@@ -698,6 +707,7 @@ struct Window::Impl {
 
   void releasePresenter() {
     std::lock_guard<std::recursive_mutex> lock(showMutex);
+    firstTouch.finish();
     directPut = false;
     presenterOpen = false;
     drawnSurface = nullptr;
@@ -729,6 +739,7 @@ struct Window::Impl {
   void wakeUp() { signalDescriptor(wakeFd); }
 
   ~Impl() {
+    firstTouch.finish();
     if (shared && displayLost.load()) shared->abandon();
     if (wakeFd >= 0) ::close(wakeFd);
   }
@@ -1400,6 +1411,12 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       d.stale.addAll();
       d.drawing.resize(bufferHeight);
     }
+    // The first frame writes the staged copy and the first image (both
+    // zeros yet); the rest is left to the frames after it, a step later.
+    std::vector<FirstTouch::Region> regions;
+    regions.emplace_back(d.staged.data(), d.staged.size() * sizeof(uint16_t));
+    if (d.shared) regions.push_back(d.shared->memory(0));
+    d.firstTouch.start(std::move(regions));
     d.presenterOpen = true;
     ok = true;
   }, kStateTimeoutMs);
@@ -1449,6 +1466,7 @@ uint64_t Window::presentFrame(const uint16_t* pixels, int pitchBytes) {
   uint64_t number;
   {
     std::lock_guard<std::mutex> lock(d.frameMutex);
+    d.firstTouch.finish();
     const int w = d.bufferWidth, h = d.bufferHeight;
     if (pitchBytes < w * 2 || d.staged.size() != size_t(w) * size_t(h)) return 0;
     // A frame like the newest one handed in, to be scaled the same way, is

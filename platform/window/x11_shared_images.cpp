@@ -284,6 +284,13 @@ bool SharedImages::fail(const std::string& why) {
 
 bool SharedImages::lost() const { return x_ && x_->lost.load(); }
 
+std::pair<void*, size_t> SharedImages::memory(int index) const {
+  if (!x_ || index < 0 || index >= kImages) return {nullptr, 0};
+  const XImage* image = x_->images[index].image;
+  if (!image || !image->data) return {nullptr, 0};
+  return {image->data, size_t(image->bytes_per_line) * size_t(height_)};
+}
+
 // False (and the images failed) once the connection ended or an X error came.
 bool SharedImages::failOnError() {
   Connection& c = *x_;

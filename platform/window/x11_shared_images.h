@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -78,6 +79,10 @@ class SharedImages {
   // what the window shows where nothing covers it. False when the server
   // cannot give them (the window is not mapped).
   bool readWindow(std::vector<uint32_t>& pixels, int& width, int& height);
+
+  // Image `index`'s memory shared with the server: its first byte and its
+  // size in bytes (to map its pages ahead of the first frame drawn there).
+  std::pair<void*, size_t> memory(int index) const;
 
   const std::string& error() const { return error_; }
   // The connection to the server ended (every call fails from then on).
