@@ -368,7 +368,13 @@ void ApplicationImpl::pumpMessages() {
     platform::Window* window = s.mainWindow.get();
     if (!window) return;
     platform::Message m;
-    while (window->peekMessage(m)) {
+    // Peeking may wait on the X server: a safe point for the collector
+    // meanwhile (the window procedure enters Java on its own).
+    auto peek = [&] {
+        BlockingRegion blocking;
+        return window->peekMessage(m);
+    };
+    while (peek()) {
         if (m.id == platform::msg::Quit) {
             s.quitSeen = true;
             s.exitCode = int(intptr_t(m.wParam));

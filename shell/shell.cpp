@@ -24,6 +24,7 @@
 #include "platform/stack/stack.h"
 #include "platform/window/window.h"
 #include "runtime/log.h"
+#include "runtime/threads.h"
 #include "shell/application_impl.h"
 #include "shell/launcher_texts.h"
 #include "shell/rest.h"
@@ -398,7 +399,16 @@ int WinMain(const ShellOptions& options) {
 
     platform::Window* window = s.mainWindow.get();
     platform::Message m;
-    while (window->peekMessage(m)) {
+    // The window's calls from here on wait on the X server (its answers on
+    // the focus, the keyboard's state, the window's place) while the game
+    // thread, started by init, loads its first screen and may ask for a
+    // collection, which waits for this thread's next safe point: every
+    // such wait is one (the window procedure enters Java on its own).
+    auto peek = [&] {
+        BlockingRegion blocking;
+        return window->peekMessage(m);
+    };
+    while (peek()) {
         if (m.id == platform::msg::Quit) {
             window->postQuitMessage(int(intptr_t(m.wParam)));  // for the main loop to act on
             break;
@@ -412,8 +422,11 @@ int WinMain(const ShellOptions& options) {
     // every message of the main loop: otherwise it would rest until the
     // player's first key, on a window left black.
     rest::notifyEvent();
-    window->raise();
-    window->setFullScreen(true);
+    {
+        BlockingRegion blocking;
+        window->raise();
+        window->setFullScreen(true);
+    }
 
     impl.run();
     shutdownPlatform();

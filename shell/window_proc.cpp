@@ -66,10 +66,14 @@ bool midletAndCanvas(javax_microedition_midlet_MIDlet*& midlet, javax_microediti
 
 void onSetFocus(platform::Window& window) {
     ShellState& s = shellState();
-    window.raise();
-    window.setFullScreen(true);
-    window.setFullScreen(true);
-    window.show();
+    {
+        // These wait on the X server: a safe point for the collector.
+        BlockingRegion blocking;
+        window.raise();
+        window.setFullScreen(true);
+        window.setFullScreen(true);
+        window.show();
+    }
     if (s.hardwareKeysMode) s.hardwareKeys = true;
     if (getOrientation() != s.requiredOrientation) setOrientation(s.requiredOrientation);
     javax_microedition_midlet_MIDlet* midlet;
