@@ -396,6 +396,10 @@ int WinMain(const ShellOptions& options) {
         return -1;
     }
     s.application = impl.application();
+    // The first start ended the pause the game thread was started in: told
+    // now, it begins its first passes (the first screen's load) while the
+    // start's messages below are handled, as it would in play.
+    rest::notifyEvent();
 
     platform::Window* window = s.mainWindow.get();
     platform::Message m;
