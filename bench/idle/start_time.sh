@@ -12,7 +12,9 @@
 #    the X server's first-client work warm for both);
 #  - ROUNDS rounds, each timing both, the order turned every round (game
 #    first, then the anchor first), each start after the last one's
-#    processes (the game's sound server too) have ended and a short pause;
+#    processes (the game's sound server too) have ended and a short pause
+#    of a random length (so that each start meets the game's 41 ms step
+#    grid at a random phase, as a start by a person does);
 #  - per program: median, quartiles, min-max of exec to first present, and,
 #    read by the present probe at the first present, the process's time on
 #    a core and its time waiting for one (the machine's load shows there,
@@ -74,7 +76,12 @@ start() {
     else
         echo "-1 -1 -1" >>"$WORK/$name"
     fi
-    sleep 0.3
+    # A pause of 0.3 s and a random part of the game's 41 ms step: the
+    # game's first step waits for the next boundary of its step grid on the
+    # tick count, and starts spaced by a fixed time would meet that grid at
+    # nearly the same phase round after round (every round's wait short, or
+    # every one long); with the random part each start meets it anywhere.
+    sleep "$(od -An -N2 -tu2 /dev/urandom | awk '{ printf "%.3f", 0.3 + ($1 % 41) / 1000 }')"
 }
 
 GAME_A=$GAME_BUILD/shell/BrambleGame
