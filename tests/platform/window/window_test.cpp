@@ -70,6 +70,13 @@ class WindowTest : public ::testing::Test {
     return window;
   }
 
+  // A window (turned, or upright) whose frames go through memory shared
+  // with the X server, `frame` shown as its first; left null, the test
+  // skipped, without the x11 video driver or where the server `outside`
+  // reaches shares no memory.
+  void openSharedMemoryWindow(bool turned, struct Outside& outside, const std::vector<uint16_t>& frame,
+                              std::shared_ptr<Window>& out);
+
   // Pumps like the main loop and answers the messages handed out.
   std::vector<Message> pump(Window& window) {
     std::vector<Message> out;
@@ -1093,6 +1100,29 @@ struct Outside {
   }
 };
 
+void WindowTest::openSharedMemoryWindow(bool turned, Outside& outside, const std::vector<uint16_t>& frame,
+                                        std::shared_ptr<Window>& out) {
+  out.reset();
+  unsetenv("BRAMBLE_X11_SHM");
+  auto window = turned ? make(800, 480, true, true) : make(480, 800);
+  ASSERT_TRUE(window);
+  if (!onX11()) {
+    window->destroy();
+    GTEST_SKIP() << "needs the x11 video driver";
+  }
+  ASSERT_NE(outside.display, nullptr);
+  if (!outside.sharesMemory()) {
+    window->destroy();
+    GTEST_SKIP() << "the X server shares no memory";
+  }
+  pump(*window);
+  ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
+  ASSERT_TRUE(window->presentsThroughSharedMemory());
+  ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
+  pump(*window);
+  out = window;
+}
+
 // Frames on an X window as the server holds them, read on a connection of
 // the test's own: through shared memory, and through SDL's surface when
 // the program is told not to share memory (or the server has no MIT-SHM);
@@ -1283,29 +1313,15 @@ TEST_F(WindowTest, SharedMemoryFollowsTheWindowsSizeAndGoesWithIt) {
 // it once each). Upright and turned, each frame changing a band of its own:
 // the window ends showing the last one whole, as the server holds it.
 TEST_F(WindowTest, FramesFromAnotherThreadGoToTheXServerWithoutWakingTheWindowThread) {
-  unsetenv("BRAMBLE_X11_SHM");
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "upright");
-    auto window = turned ? make(800, 480, true, true) : make(480, 800);
-    ASSERT_TRUE(window);
-    if (!onX11()) {
-      window->destroy();
-      GTEST_SKIP() << "needs the x11 video driver";
-    }
     Outside outside;
-    ASSERT_NE(outside.display, nullptr);
-    if (!outside.sharesMemory()) {
-      window->destroy();
-      GTEST_SKIP() << "the X server shares no memory";
-    }
+    std::vector<uint16_t> frame = testFrame();
+    std::shared_ptr<Window> window;
+    openSharedMemoryWindow(turned, outside, frame, window);
+    if (!window) return;  // skipped, or failed
     const ::Window xwindow = xWindowOf(*window);
     const int w = turned ? 800 : 480, h = turned ? 480 : 800;
-    pump(*window);
-    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
-    ASSERT_TRUE(window->presentsThroughSharedMemory());
-    std::vector<uint16_t> frame = testFrame();
-    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
-    pump(*window);
 
     constexpr int kFrames = 40;
     int shownOnReturn = 0;
@@ -1537,25 +1553,12 @@ TEST_F(WindowTest, AnXErrorWhileAnotherThreadPutsAFrameLeavesSharedMemoryForGood
   };
   for (const Case c : {Case{true, "met by the put"}, Case{false, "met by a later put"}}) {
     SCOPED_TRACE(c.name);
-    auto window = make(480, 800);
-    ASSERT_TRUE(window);
-    if (!onX11()) {
-      window->destroy();
-      GTEST_SKIP() << "needs the x11 video driver";
-    }
     Outside outside;
-    ASSERT_NE(outside.display, nullptr);
-    if (!outside.sharesMemory()) {
-      window->destroy();
-      GTEST_SKIP() << "the X server shares no memory";
-    }
-    const ::Window xwindow = xWindowOf(*window);
-    pump(*window);
-    ASSERT_TRUE(window->openPresenter(platform::PresentPath::Software, 480, 800));
-    ASSERT_TRUE(window->presentsThroughSharedMemory());
     std::vector<uint16_t> frame = testFrame();
-    ASSERT_EQ(window->presentFrame(frame.data(), 480 * 2), 1u);
-    pump(*window);
+    std::shared_ptr<Window> window;
+    openSharedMemoryWindow(false, outside, frame, window);
+    if (!window) return;  // skipped, or failed
+    const ::Window xwindow = xWindowOf(*window);
     {
       std::lock_guard<std::mutex> lock(g_sharedLogMutex);
       g_sharedLog.clear();
