@@ -368,13 +368,7 @@ void ApplicationImpl::pumpMessages() {
     platform::Window* window = s.mainWindow.get();
     if (!window) return;
     platform::Message m;
-    // Peeking may wait on the X server: a safe point for the collector
-    // meanwhile (the window procedure enters Java on its own).
-    auto peek = [&] {
-        BlockingRegion blocking;
-        return window->peekMessage(m);
-    };
-    while (peek()) {
+    while (peekMessageAtSafePoint(*window, m)) {
         if (m.id == platform::msg::Quit) {
             s.quitSeen = true;
             s.exitCode = int(intptr_t(m.wParam));

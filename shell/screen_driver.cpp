@@ -2,7 +2,6 @@
 #include "shell/screen_driver.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -24,9 +23,9 @@ bool ScreenDriver::allocateBackBuffer() {
     const size_t count = size_t(m_backBufferWidth) * size_t(m_backBufferHeight);
     // Zeroed by the C heap (a buffer this large comes fresh from the system),
     // its pages touched by a thread of their own while the start goes on.
-    m_pixels.reset(static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t))));
+    m_pixels.assign(count);
     if (!m_pixels) return false;
-    m_firstTouch.start({{m_pixels.get(), count * sizeof(uint16_t)}});
+    m_firstTouch.start({{m_pixels.data(), count * sizeof(uint16_t)}});
     return true;
 }
 

@@ -12,11 +12,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "platform/window/first_touch.h"
+#include "platform/window/frame_pixels.h"
 
 namespace platform {
 class Window;
@@ -57,7 +57,7 @@ protected:
     // The back buffer, once its first touch is done (null when none).
     uint16_t* pixels() {
         m_firstTouch.finish();
-        return m_pixels.get();
+        return m_pixels.data();
     }
     // Hands the back buffer to the window; 1 when it took the frame.
     int presentTo(platform::Window* window);
@@ -72,10 +72,7 @@ protected:
     int m_backBufferWidth;
     int m_backBufferHeight;
     bool m_smooth = false;  // the scaling setting
-    struct FreePixels {
-        void operator()(uint16_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint16_t[], FreePixels> m_pixels;
+    platform::FramePixels m_pixels;
     // Touches the back buffer's pages while the start goes on; finished
     // before the buffer is handed out, declared after it.
     platform::FirstTouch m_firstTouch;

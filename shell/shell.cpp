@@ -407,12 +407,8 @@ int WinMain(const ShellOptions& options) {
     // the focus, the keyboard's state, the window's place) while the game
     // thread, started by init, loads its first screen and may ask for a
     // collection, which waits for this thread's next safe point: every
-    // such wait is one (the window procedure enters Java on its own).
-    auto peek = [&] {
-        BlockingRegion blocking;
-        return window->peekMessage(m);
-    };
-    while (peek()) {
+    // such wait is one.
+    while (peekMessageAtSafePoint(*window, m)) {
         if (m.id == platform::msg::Quit) {
             window->postQuitMessage(int(intptr_t(m.wParam)));  // for the main loop to act on
             break;

@@ -286,3 +286,8 @@ intptr_t mainWindowProc(platform::Window& window, uint32_t message, uintptr_t wP
         return 0;
     }
 }
+
+bool peekMessageAtSafePoint(platform::Window& window, platform::Message& message) {
+    BlockingRegion blocking;
+    return window.peekMessage(message);
+}

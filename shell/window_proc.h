@@ -8,6 +8,7 @@
 
 namespace platform {
 class Window;
+struct Message;
 }
 
 intptr_t mainWindowProc(platform::Window& window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -19,6 +20,11 @@ void setOrientation(uint32_t orientation);
 // Power notices are listened for only while the window has the focus.
 void startPowerNotifications();
 void stopPowerNotifications();
+
+// The window's next message, at a safe point for the collector: peeking may
+// wait on the X server meanwhile (the window procedure enters Java on its
+// own, through JavaCallScope).
+bool peekMessageAtSafePoint(platform::Window& window, platform::Message& message);
 
 // Calls into Java code from the window thread while it may be inside a
 // blocking region (a message served during the main loop's sleep): leaves

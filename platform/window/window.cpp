@@ -22,6 +22,7 @@
 #include "platform/log/log.h"
 #include "platform/window/first_touch.h"
 #include "platform/window/frame_convert.h"
+#include "platform/window/frame_pixels.h"
 #include "platform/window/keymap.h"
 #include "platform/window/x11_connection.h"
 #include "platform/window/x11_shared_images.h"
@@ -52,32 +53,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A frame's pixels in memory the C heap gives zeroed: a buffer this large
-// comes fresh from the system, its pages mapped only where written, so
-// the copy of the frame after the first costs nothing before it comes.
-// Empty when there was no room.
-class FramePixels {
-public:
-  void assign(size_t count) {
-    pixels_.reset(static_cast<uint16_t*>(std::calloc(count ? count : 1, sizeof(uint16_t))));
-    size_ = pixels_ ? count : 0;
-  }
-  uint16_t* data() { return pixels_.get(); }
-  const uint16_t* data() const { return pixels_.get(); }
-  size_t size() const { return size_; }
-  void swap(FramePixels& other) noexcept {
-    pixels_.swap(other.pixels_);
-    std::swap(size_, other.size_);
-  }
-
-private:
-  struct Free {
-    void operator()(uint16_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint16_t[], Free> pixels_;
-  size_t size_ = 0;
-};
 
 // After the input focus came or went the wait looks again this much later,
 // once: SDL hands on a focus change only a while after it came.
@@ -1400,8 +1375,8 @@ bool Window::openPresenter(PresentPath path, int bufferWidth, int bufferHeight) 
       if (d.staged.size() != d.current.size()) {
         // Without room for both, no frame is taken at all.
         platformLog(LogLevel::Error, "window: no room for the frames of %dx%d", bufferWidth, bufferHeight);
-        d.staged.assign(0);
-        d.current.assign(0);
+        d.staged.reset();
+        d.current.reset();
       }
       d.takenNumber = d.stagedNumber;  // nothing new to show yet
       d.frameHandedIn = false;

@@ -82,20 +82,23 @@ void stopCatchingErrors(Display* display) {
 // calls; the one a loss raised is taken when the loss is seen, and never
 // delivered. Programs started later begin with a clean mask
 // (platform/process), and nothing in the process unblocks it again.
-void holdBrokenPipes() {
-  thread_local bool held = false;
-  if (held) return;
+sigset_t brokenPipe() {
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
+  return pipe;
+}
+
+void holdBrokenPipes() {
+  thread_local bool held = false;
+  if (held) return;
+  const sigset_t pipe = brokenPipe();
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   held = true;
 }
 
 void takeBrokenPipe() {
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
+  const sigset_t pipe = brokenPipe();
   const timespec now{};
   while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
   }
@@ -323,8 +326,7 @@ bool SharedImages::drain(bool fromSocket) {
 // put's own sending, so a frame a step later finds it without a call.
 bool SharedImages::takeIn(int prefer) {
   if (!drain(false)) return false;
-  const Connection& c = *x_;
-  const bool known = prefer >= 0 && prefer < kImages ? c.images[prefer].pending == 0 : pick(-1) >= 0;
+  const bool known = prefer >= 0 && prefer < kImages ? settled(prefer) : pick(-1) >= 0;
   return known || drain(true);
 }
 
