@@ -347,7 +347,9 @@ TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
         }
         int rebuilt = 0;
         for (const std::string& line : m_log.lines()) rebuilt += line.find("rebuilt from the record files") != std::string::npos;
-        if (!variant.name.starts_with("index:")) EXPECT_EQ(rebuilt, 1) << "the damage is logged once";
+        if (!variant.name.starts_with("index:")) {
+            EXPECT_EQ(rebuilt, 1) << "the damage is logged once";
+        }
         EXPECT_LE(rebuilt, 1);
         kit::RecordIndex written;
         EXPECT_NO_THROW(written = kit::decodeRecordIndex(kit::readFile(indexFile("vault"))));
@@ -360,15 +362,18 @@ TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
         s->setRecord(1, arr({5, 6, 7}), 0, 3);
         EXPECT_EQ(takeException(), 0);
         const jint added = s->addRecord(arr({8}), 0, 1);
-        if (s->m_lastRecordId == java::kIntMax && added == 0)
+        if (s->m_lastRecordId == java::kIntMax && added == 0) {
             EXPECT_EQ(takeException(), cid::javax_microedition_rms_RecordStoreFullException) << "no id left";
+        }
         EXPECT_EQ(takeException(), 0);
         m_log.clear();
         Store* again = open("vault", false);
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(m_log.lines().empty()) << "nothing left to mend";
         EXPECT_EQ(bytesOf(again->getRecord(1)), (Bytes{5, 6, 7}));
-        if (added) EXPECT_EQ(bytesOf(again->getRecord(added)), (Bytes{8}));
+        if (added) {
+            EXPECT_EQ(bytesOf(again->getRecord(added)), (Bytes{8}));
+        }
         EXPECT_EQ(bytesOf(again->getRecord(2)), pattern(40, 2));
         EXPECT_EQ(takeException(), 0);
     }

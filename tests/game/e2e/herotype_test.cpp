@@ -121,9 +121,10 @@ TEST(HeroOnly, AFlyingHeroWithFireHeldFiresAShotEveryThirdStep) {
         // No actor but the hero has the hero's type: the shots have their own.
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
-            if (a && a != h)
+            if (a && a != h) {
                 EXPECT_NE(a->type, 0) << "actor " << a->uniqueId << " of subtype " << a->subtype
                                       << " has the hero's type";
+            }
         }
     }
     d.keyUp(kFireKey);
