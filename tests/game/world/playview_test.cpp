@@ -21,6 +21,7 @@
 #include "game/flow/canvas.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/screen.h"
+#include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/panel.h"
 #include "game/world/scripts.h"
@@ -176,6 +177,50 @@ TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
         // The tunic, below the shoulders and above the belt, beside the arm.
         EXPECT_EQ(Screen::view(px, vx - 6, vy - 40), kHeroBlue) << "step " << i;
         EXPECT_EQ(Screen::view(px, vx - 6, vy - 55), kHeroBlue) << "step " << i;
+    }
+}
+
+// A hit makes the hero blink while it is invulnerable, but the frame of the
+// hit and the few after it show the hero, whatever the frame counter: a
+// player sees him beside what hit him. Then he blinks (hidden some frames)
+// until the invulnerability runs out, and is drawn again.
+TEST_F(PlayView, TheHeroIsDrawnOnTheFrameOfAHitThenBlinks) {
+    cActor* hero = game::cg().hero;
+    ASSERT_NE(hero, nullptr);
+    BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
+    ASSERT_NE(drawing, nullptr);
+    hero->sprite = drawing;
+    game::cg().touchButtons = 0;
+    constexpr uint16_t kHeroBlue = 0x339A;  // the tunic
+    auto viewX = [&] { return hero->posX - game::world::getLayerX(hero->layer) + 400; };
+    auto viewY = [&] { return hero->posY - game::world::getLayerY(hero->layer) + 240; };
+    auto inView = [&] { return viewX() >= 20 && viewX() < 780 && viewY() >= 90 && viewY() < 480; };
+    for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !inView()); ++i) driver.step();
+    Screen screen;
+    auto drawn = [&] {
+        screen.fill(kMarker);
+        paintFrame(screen);
+        const std::vector<uint16_t> px = screen.pixels();
+        return Screen::view(px, viewX() - 6, viewY() - 40) == kHeroBlue;
+    };
+    for (int phase = 0; phase < 4; ++phase) {
+        driver.step();
+        while (hero->timer > 0) driver.step();
+        game::setVariable(3, 10, false);
+        game::applyHeroDamage(1, 53);
+        EXPECT_TRUE(drawn()) << "the frame of the hit, phase " << phase;
+        for (int i = 1; i <= 4; ++i) {
+            driver.step();
+            EXPECT_TRUE(drawn()) << i << " frames after the hit, phase " << phase;
+        }
+        int hidden = 0;
+        while (hero->timer > 0) {
+            driver.step();
+            hidden += !drawn();
+        }
+        EXPECT_GE(hidden, 10) << "the hero blinks while invulnerable, phase " << phase;
+        driver.step();
+        EXPECT_TRUE(drawn()) << "drawn again once the invulnerability ran out, phase " << phase;
     }
 }
 
