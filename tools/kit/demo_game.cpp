@@ -565,8 +565,12 @@ bool unseenHazard(int type) {
     // The ambient part field (type 28) stays unseen too: it draws its parts
     // all over the view, 48 of them, and the demo has no art for drifting
     // motes (with the hazard's look the view fills with spiked balls
-    // whenever the field's corner comes near the view).
-    return typeLook(type) == ActorLook::Hazard && type != 38 && type != 48 && type != 71 && type != 77;
+    // whenever the field's corner comes near the view). The curve
+    // generators' movers (types 49 and 78) are drawn: they hurt, and a lob
+    // without a drawing never ends its launch animation, so it waited
+    // unseen where it was made.
+    return typeLook(type) == ActorLook::Hazard && type != 38 && type != 48 && type != 49 && type != 71 && type != 77 &&
+           type != 78;
 }
 
 LevelModel demoStageLevel(const DemoStage& stage) { return withArt(parseLevelDescription(stage.level)); }
