@@ -247,8 +247,8 @@ std::vector<DemoStage> makeStages() {
         // The blocks, then the hero's course.
         triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
                      heroCourseRoomColumns(40) * kTileSize - 156, 432),
-        // The hazards' open floor, walked.
-        triggerStage(2, "pack_hazards", demoHazardsLevel(), 4200, 648),
+        // The hazards along an open floor, walked.
+        triggerStage(2, "pack_hazards", demoHazardsStage(), kHazardsStageEndX, 648),
         // The items, then the platform items on the same floor, the pieces
         // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
