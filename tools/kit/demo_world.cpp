@@ -23,7 +23,10 @@ const char* const kDemoStage = R"(
 # low wall, a half step and the exit trigger near the right end. The ramp
 # meets the block at its top through a thin cell (class 8, cell 14, 17):
 # a walking hero's box reaches the block while its feet are still a slope
-# step below the block's top, and a wall there would hold it back.
+# step below the block's top, and a wall there would hold it back. The pit
+# (columns 42-43) is two cells wide: a jump to the right from its edge
+# crosses it, by a key or by the pad's upper right cell, and so does a
+# running jump given within four steps or more.
 layer 0 60 10
 6< 7 8 9 6 7 8 9< 6 7 8 9 6 7 8< 9 6 7 8 9 6 7< 8 9 6 7 8 9 6< 7 8 9 6 7 8 9< 6 7 8 9 6 7 8< 9 6 7 8 9 6 7< 8 9 6 7 8 9 6< 7 8 9
 7< 8 9 6 7 8 9 6< 7 8 9 6 7 8 9< 6 7 8 9 6 7 8< 9 6 7 8 9 6 7< 8 9 6 7 8 9 6< 7 8 9 6 7 8 9< 6 7 8 9 6 7 8< 9 6 7 8 9 6 7< 8 9 6
