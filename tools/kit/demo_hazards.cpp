@@ -110,18 +110,23 @@ std::string demoHazardsStage() {
     const auto camp = [&](int id, int x) { return "object " + at(platform_subtypes::kCheckpoint) + " " + at(id) + " " + at(x) + " 648 7 0 32\n"; };
     // Where each stands: far enough apart that a hero hurt by one is no
     // longer guarded (53 steps) when it comes to the next at a walk.
-    constexpr int kChain = 540, kTrap = 1620, kFlame = 2560, kBall = 3480, kShot = 3760, kCamp1 = 4000;
-    constexpr int kMover = 4360, kGaze = 4920, kLob = 5260, kColumn = 5780, kCamp2 = 6240;
-    constexpr int kHatch = 6500, kTurret81 = 6800, kTurret83 = 7120, kSpring = 7340, kPad = 7420, kCamp3 = 7480;
-    constexpr int kPlatform = 7580, kContact = 8000, kSegment = 8080, kFlyBy = 8900;
+    // A camp stands where the view a life restarts in shows nothing that
+    // hurts (the next hazard 450 px on).
+    constexpr int kChain = 540, kTrap = 1620, kFlame = 2560, kBall = 3480, kShot = 3760, kCamp1 = 3900;
+    constexpr int kMover = 4400, kGaze = 4960, kLob = 5300, kColumn = 5820, kCamp2 = 6280;
+    constexpr int kHatch = 6540, kTurret81 = 6840, kTurret83 = 7160, kSpring = 7380, kPad = 7460, kCamp3 = 7520;
+    constexpr int kPlatform = 7980, kContact = 8400, kSegment = 8480, kFlyBy = 9150;
     s += "rect 20 0 0 10 10\n";  // index 0: never a ball's area
     // The ball's shaft: 64 wide, from above the hero's head to the floor.
     s += "rect 21 " + at(kBall - 32) + " 420 " + at(kBall + 32) + " 646\n";
     // The link mover's loop: up, over and down, then back along the bottom
-    // at the walking hero's head height.
-    s += link(31, kMover, 600, 32) + link(32, kMover + 120, 440, 33) + link(33, kMover + 240, 600, 31);
-    // The lob's arc starts over the hero's head and comes down on the floor.
-    s += link(41, kLob, 548, 42) + link(42, kLob + 100, 430, 43) + link(43, kLob + 200, 648, -1);
+    // at the walking hero's head height (and above the on-screen buttons
+    // seen from where a person waits for it).
+    s += link(31, kMover, 570, 32) + link(32, kMover + 90, 450, 33) + link(33, kMover + 180, 570, 31);
+    // The lob's arc starts over the hero's head and comes down on the floor
+    // a short way on (where it lands stays clear of the on-screen buttons
+    // seen from where a person waits for it).
+    s += link(41, kLob, 548, 42) + link(42, kLob + 60, 460, 43) + link(43, kLob + 120, 648, -1);
     s += link(51, kColumn, 640, 52) + link(52, kColumn + 100, 500, 53) + link(53, kColumn + 200, 640, -1);
     s += link(61, kPlatform, 548, 62, 0, 500) + link(62, kPlatform + 200, 548, 61, 0, 250);
     s += link(71, kSegment - 50, 600, 72) + link(72, kSegment + 150, 500, -1);
@@ -137,13 +142,13 @@ std::string demoHazardsStage() {
     s += object(st::kBall, 13, kBall - 8, 540, 0, {5, 21});
     s += object(st::kShot, 14, kShot, 300, 9);
     s += camp(40, kCamp1);
-    s += object(st::kLinkMover, 15, kMover, 600, 0, {31, -1, 6, 1});
+    s += object(st::kLinkMover, 15, kMover, 570, 0, {31, -1, 6, 1});
     // The gazing creature floats above the walking hero's head: it keeps
     // still while the hero faces it, and creeps after a hero that has passed
     // under it.
-    s += object(st::kGaze, 16, kGaze, 540, 0, {300, 200, -150, -150, 6});
-    s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 30, 60});
-    s += object(st::kColumnGenerator, 18, kColumn, 640, 0, {51, 24, 70});
+    s += object(st::kGaze, 16, kGaze, 524, 0, {300, 200, -150, -150, 4});
+    s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 24, 30});
+    s += object(st::kColumnGenerator, 18, kColumn, 640, 0, {51, 24, 50});
     s += camp(41, kCamp2);
     s += object(st::kHatch, 19, kHatch, 648, 10, {80, 60, -40, -60, 8, 40});
     // The turrets stand on the floor and are jumped: the first's shots stay

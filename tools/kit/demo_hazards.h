@@ -43,7 +43,7 @@ std::string demoHazardsLevel();
 // The game's hazards stage: the test level's hazards spread along a floor
 // of kHazardsStageColumns cells, camps between them; its end at
 // kHazardsStageEndX.
-inline constexpr int kHazardsStageColumns = 241, kHazardsStageEndX = 8460;
+inline constexpr int kHazardsStageColumns = 250, kHazardsStageEndX = 8760;
 std::string demoHazardsStage();
 std::string demoChaseLevel();
 // The auto-run course's ids: the hero's start script (it puts the hero into
