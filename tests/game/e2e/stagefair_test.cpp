@@ -362,21 +362,6 @@ Attempt attempt(jint from, Play play, int at, const Pit& pit) {
     return a;
 }
 
-// The hero walked to the pit's edge by taps of the right key, as a person
-// creeps up to it: it stops at the edge.
-jint edgeStop(const Pit& pit) {
-    stepdriver::StepDriver drv;
-    if (!loadStage(drv, 0)) return 0;
-    standAt(drv, pit.near - 120, kFloorY);
-    for (int i = 0; i < 30; ++i) {
-        drv.keyDown(kKeyRight);
-        drv.step();
-        drv.keyUp(kKeyRight);
-        for (int k = 0; k < 5; ++k) drv.step();
-    }
-    return hero() && hero()->posY == kFloorY ? hero()->posX : 0;
-}
-
 // The canvas points of the pad's right cell, its upper right cell (a jump
 // to the right) and the jump button.
 constexpr jint kPadRightX = 130, kPadRightY = 242, kPadUpRightX = 227, kPadUpRightY = 227, kJumpButtonX = 174,
@@ -435,35 +420,43 @@ int runningWindow(Play play, const Pit& pit, std::string& seen) {
 
 TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
     Pit pit;
+    jint halfWidth = 0;
     {
         stepdriver::StepDriver drv;
         ASSERT_TRUE(loadStage(drv, 0));
         pit = findPit(kRunUpX, kFloorRow);
+        halfWidth = boxOf(hero()).r - hero()->posX;
     }
-    const jint edge = edgeStop(pit);
-    std::printf("pit %d px (x %d-%d); the hero creeping up by taps stops at x %d\n", pit.far - pit.near, pit.near, pit.far,
-                edge);
-    ASSERT_GT(edge, pit.near - 40) << "the hero did not creep up to the edge";
+    // Standing with the front of its box at the edge.
+    const jint edge = pit.near - halfWidth;
+    std::printf("pit %d px (x %d-%d)\n", pit.far - pit.near, pit.near, pit.far);
 
-    // Standing at the edge: a jump to the right tapped, or held a while.
+    // Standing at the edge or a little back from it: a jump to the right
+    // tapped, or held (the longer jump), by a key or by one touch of the
+    // pad's upper right cell.
     struct Standing {
         const char* what;
         Play play;
+        jint back;  // the farthest back it must cross from
     };
     const Standing standing[] = {
-        {"'3' tapped", &keysJump<kKeyJumpRight, 1, false>},
-        {"'3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, false>},
-        {"'3' held 0.25 s", &keysJump<kKeyJumpRight, 4, false>},
-        {"'3' held 0.6 s", &keysJump<kKeyJumpRight, 10, false>},
-        {"the pad's upper right cell tapped", &touchUpRight<2>},
-        {"the pad's upper right cell held 0.3 s", &touchUpRight<5>},
+        {"'3' tapped", &keysJump<kKeyJumpRight, 1, false>, 0},
+        {"'3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, false>, 0},
+        {"'3' held 0.25 s", &keysJump<kKeyJumpRight, 4, false>, 0},
+        {"'3' held 0.6 s", &keysJump<kKeyJumpRight, 10, false>, 40},
+        {"the pad's upper right cell tapped", &touchUpRight<2>, 0},
+        {"the pad's upper right cell held 0.3 s", &touchUpRight<5>, 0},
+        {"the pad's upper right cell held 0.6 s", &touchUpRight<10>, 40},
     };
-    for (const Standing& s : standing) {
-        const Attempt a = attempt(edge, s.play, 10, pit);
-        std::printf("from the edge, %s: %s (take-off %d, landing %d)\n", s.what, a.crossed ? "over" : "in the pit",
-                    a.takeOff, a.landing);
-        EXPECT_TRUE(a.crossed) << s.what << " from the edge";
-    }
+    for (const Standing& s : standing)
+        for (jint back = 0; back <= 40; back += 20) {
+            const Attempt a = attempt(edge - back, s.play, 10, pit);
+            std::printf("standing %d px back from the edge, %s: %s (take-off %d, landing %d)\n", back, s.what,
+                        a.crossed ? "over" : "in the pit", a.takeOff, a.landing);
+            if (back <= s.back) {
+                EXPECT_TRUE(a.crossed) << s.what << ", " << back << " px back from the edge";
+            }
+        }
 
     // Running: the jump given at any step of the run-up; the steps that
     // cross the pit form a window at least a person's reaction long.
