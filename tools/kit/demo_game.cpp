@@ -251,7 +251,7 @@ std::vector<DemoStage> makeStages() {
         triggerStage(2, "pack_hazards", demoHazardsStage(), kHazardsStageEndX, 648),
         // The items, then the platform items on the same floor, the pieces
         // and the counted collectibles; a skippable opening, the show at the end.
-        foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
+        foldedStage(3, "level_items.txt", demoItemsStage(), "pack_platform_items",
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
                         piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40) +
                         carrierScroll(950, 432, 120, kDemoItemsCarrierId, kFoldedIdBase + 60, 21),
