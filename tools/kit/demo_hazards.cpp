@@ -160,7 +160,9 @@ std::string demoHazardsStage() {
     s += camp(42, kCamp3);
     s += object(st::kLinkPlatform, 24, kPlatform, 548, 0, {3, 61});
     s += object(st::kContact, 25, kContact, 648, 0);
-    s += object(st::kSegment, 26, kSegment, 600, 0, {71});
+    // The segment's owner (drawn as a foe, harmless) floats high, out of
+    // the way it marks.
+    s += object(st::kSegment, 26, kSegment, 420, 0, {71});
     s += object(st::kFlyBy, 27, kFlyBy, 100, 0);
     s += "rect 10 0 0 " + at(kHazardsStageColumns * 36) + " 720\n";
     return s;
