@@ -69,16 +69,20 @@ std::map<int, e2e::EffectWatcher::Facts>& carelessEffectsSeen() {
 }
 
 // Each stage is also played carelessly, once per run of the program: once
-// by the runner and three times by the lapsing player, each play from the
-// stage's start to its end, a game over or the step bound.
-constexpr int kCarelessPlays = 4, kCarelessSteps = 6000;
+// by the runner, three times by the lapsing player and once by the
+// visitor, each play from the stage's start to its end, a game over or the
+// step bound.
+constexpr int kCarelessPlays = 5, kCarelessSteps = 6000;
+e2e::CarelessWay carelessWay(int k) {
+    return k == 1 ? e2e::CarelessWay::Runner : k == kCarelessPlays ? e2e::CarelessWay::Visitor : e2e::CarelessWay::Lapsing;
+}
 void playedCarelessly(int stage) {
     if (carelessEffectsSeen().count(stage)) return;
     e2e::EffectWatcher watching(stage);
     int finished = 0, steps = 0, lives = 0;
     for (int k = 1; k <= kCarelessPlays; ++k) {
         const e2e::PlayResult r =
-            e2e::playStageCarelessly(stage, seed() + static_cast<uint32_t>(k), kCarelessSteps, k > 1);
+            e2e::playStageCarelessly(stage, seed() + static_cast<uint32_t>(k), kCarelessSteps, carelessWay(k));
         finished += r.finished;
         steps += r.steps;
         lives += r.livesLost;
@@ -202,7 +206,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{79, "knockback|hurt"}, "its strike box (animation 12) hangs over the way: a walking hero passes under it"},
     {{85, "hurt|took|guarded"},
      "the screen-only player keeps clear of its drops, and no careless play has stood under one yet"},
-    {{87, "hurt"}, "it hangs over the way: a walking hero passes under it"},
     {{101, "turned"},
      "it turns only while its spin lasts, and the spin comes from a rider of a platform hanging from it (which no "
      "stage hangs there)"},
