@@ -282,13 +282,23 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
+    {{24, "reach"},
+     "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
+     "body: no play has stood in that strip while it struck (the strike there is shown by "
+     "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
+    {{33, "hurt"},
+     "its body hurts only as it rises and stands between attacks, and each hurt of our plays came while its own "
+     "throw or drop touched the hero too: none is its body's alone"},
+    {{49, "hurt"},
+     "the lobbed things land where the generator that sends them (48) stands beside the gazing creature's field "
+     "(47): each hurt came while one of those touched the hero too"},
     {{63, "hurt"},
      "it moves over the way near stage 2's end; the careless plays that stop at things come to it, if at all, "
      "with no health left from the hazards before it, and the others pass under it"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{85, "hurt|took|guarded"},
+    {{85, "hurt"},
      "it is let go at the thrower's feet, inside the thrower's body, which stops the hero: no hero can stand "
      "under it (only a thrower standing over the way would drop it on one)"},
 };
