@@ -515,6 +515,12 @@ void state28(jint message) {
             g.stage = stage;
             setProgressByte(kByteLastDifficulty, d);
             setCurrentStage(d, stage);
+            // A stage chosen from the list is played afresh, with a new
+            // game's lives, as NEW GAME and "Try again?" give them: the
+            // lives the last game saved (none after a stage won on the
+            // last life) stay with CONTINUE. The play view shows no lives,
+            // so a saved count carried in here would end the game unwarned.
+            resetCurrentLevelState();
             requestPopState();
             startLevel(stage);
         } else if (backPressed()) {
