@@ -638,8 +638,11 @@ void state33(jint message) {
 
 void state34(jint message) {
     if (message == 0) {
+        // The one label, OK, stands over the right soft key, and that key
+        // leaves, as the tap on its corner does; the left key (no label)
+        // leaves too, as it always has here.
         cg().backFired = isBackTouched();
-        if (isKeyPressed(kLeftSoft) || cg().backFired) requestPopState();
+        if (isKeyPressed(kLeftSoft | kRightSoft) || cg().backFired) requestPopState();
     }
     if (message == 1) {
         if (javax_microedition_lcdui_Graphics* g = cg().graphics) {
