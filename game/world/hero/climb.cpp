@@ -70,8 +70,9 @@ jint heroState27(cActor* h, jint phase) {
             cActor::moveBy(h, 36 * 256, 0);
             setHeroMove(h, 3, 0, 3010, -1);
         } else {
-            setVy(h, vy(h) - 768);
-            setAy(h, ay(h) - 768);
+            // Grow while the small hero idles here; Java int wrap.
+            setVy(h, java::isub(vy(h), 768));
+            setAy(h, java::isub(ay(h), 768));
         }
         return 0;
     }

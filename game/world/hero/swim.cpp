@@ -44,7 +44,7 @@ jint heroState14(cActor* h, jint phase) {
     } else {
         h->setVelocityLimitsY(-1680, 480);
         if (ay(h) < 0) setAy(h, 0);
-        setAy(h, ay(h) + 120);
+        setAy(h, java::iadd(ay(h), 120));  // grows while idle; Java int wrap
     }
     if (c == 12 || c == 13) {
         h->setVelocityLimitsX(-3600, 3600);
