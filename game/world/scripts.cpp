@@ -463,6 +463,10 @@ jint execScriptCommand(jint op, ByteArray* rec, jint p, jint frame, jint keyFram
         spawnFireworks();
         break;
     case 130:
+        // The script's factor lasts until the script changes it: a speed
+        // pickup's frames still counting stop here, as a flight's entry
+        // stops them, so that their end does not undo it.
+        ca().speedBoostParam = 0;
         if (w(0) != 0) {
             ca().runSpeedFactor = 460;
             magician().attachedEffect =

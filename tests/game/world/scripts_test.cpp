@@ -664,6 +664,50 @@ TEST(ScriptOnADemoStage, TheSpeedCommandForgetsAnEffectThatEnded) {
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
+// A run-speed pickup's frames do not undo a factor the level script set
+// meanwhile: on stage 8 the hero takes the floating pickup (460 for its
+// 128 frames); 10 steps later command 130 sets 460 itself, and that
+// factor stays after the pickup's frames would have run out, until the
+// script's 130 with 0.
+TEST(ScriptOnADemoStage, TheSpeedCommandsFactorOutlastsAPickupsFrames) {
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:7";
+    o.seed = 3;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    const kit::LevelModel m =
+        kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
+                                   "script 2\n target none\n  key 0\n   op 130 0\n");
+    w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+    // The hero runs on by himself until the pickup is in play.
+    cActor* pickup = nullptr;
+    for (int step = 0; step < 2000 && !pickup; ++step) {
+        drv.step();
+        for (jint i = 0; i < game::cg().activeActorCount && !pickup; ++i)
+            if (cActor* a = game::activeActor(i); a && a->type == 59) pickup = a;
+    }
+    ASSERT_NE(pickup, nullptr) << "stage 8 has its run-speed pickup";
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 20 && game::ca().speedBoostParam == 0; ++i) {
+        cActor::moveTo(h, java::ishl(pickup->posX, 8), java::ishl(pickup->posY, 8));
+        drv.step();
+    }
+    ASSERT_GT(game::ca().speedBoostParam, 0) << "the hero never took the pickup";
+    EXPECT_EQ(game::ca().runSpeedFactor, 460);
+    for (int i = 0; i < 10; ++i) game::hero::updateHero(h);
+    w::startScript(0);
+    w::runLevelScripts();
+    EXPECT_EQ(game::ca().runSpeedFactor, 460);
+    for (int i = 0; i < 128; ++i) game::hero::updateHero(h);
+    EXPECT_EQ(game::ca().runSpeedFactor, 460) << "the pickup's frames ended the script's factor";
+    w::startScript(1);
+    w::runLevelScripts();
+    EXPECT_EQ(game::ca().runSpeedFactor, 256);
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
 // The commands that name an actor or hurt the hero, one row each, on a
 // level with actor 7 in it.
 TEST_F(ScriptInGameTest, ActorCommandsChangeTheActorTheyName) {
