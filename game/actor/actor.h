@@ -397,9 +397,6 @@ bool isPickupKind5(cActor* a);
 // cActor.initTrackedLists: the tracked-id and tracked-value lists made
 // when missing, their count 0.
 void initTrackedLists();
-// Drops the carried actor (grab mode 3: box back to 33 x constant 7; grab
-// mode 7: AI state 9); state bits 0, grab mode 10, nothing carried.
-void releaseCarriedActor();
 
 // cActor.nextUniqueId: ids made at run time, 10000..32767 and round again.
 jint nextUniqueId();

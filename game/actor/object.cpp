@@ -612,12 +612,3 @@ void game::initTrackedLists() {
     ca().trackedCount = 0;
 }
 
-void game::releaseCarriedActor() {
-    ca().stateBits = 0;
-    if (cActor* c = ca().grabbedActor) {
-        if (ca().grabMode == 3) game::world::setBoxSize(c, 33, c->getTypeParam(7));
-        else if (ca().grabMode == 7) c->aiState = 9;
-    }
-    ca().grabMode = 10;
-    ca().grabbedActor = nullptr;
-}

@@ -34,10 +34,6 @@ ShortArray* scratch(ShortArray*& field) {
 cActor* hero() { return cg().hero; }
 bool isHero(cActor* a) { return a && a == hero(); }
 
-void resetHeroState() {
-    if (cActor* h = hero()) hero::resetHeroState(h);
-}
-
 // --- records ---------------------------------------------------------------------
 
 jint findRecordIndex(jint id) {

@@ -17,8 +17,6 @@ namespace game::world {
 // The hero (cGame.hero).
 cActor* hero();
 bool isHero(cActor* a);
-// cActor.resetHeroState on the current hero (none: nothing).
-void resetHeroState();
 
 
 jint getTileFlags(cActor* actor, jint column, jint row);
