@@ -213,7 +213,7 @@ TEST_F(HeroSwim, CurrentsCarryAndTurnTheHero) {
     // Column 17: the current to the left (class 13), rows 7-9.
     start(HeroFixture::Water, 17 * 36 + 18, 360);
     enter(HeroState::SWIM);
-    ASSERT_EQ(world::getSolidTile(hero, 0, 1), 13);
+    ASSERT_EQ(world::getSolidTile(hero, TileColumn::MIDDLE, TileRow::BODY), 13);
     m(2) = -3600;
     actionMask() = act::SWIM_RIGHT | act::ACTION;
     tick();
