@@ -40,6 +40,17 @@ void load(stepdriver::StepDriver& drv, const std::string& level, const std::stri
     ASSERT_TRUE(drv.load(o, error)) << error;
 }
 
+// With the right key held down (it stays held), steps until the hero
+// carries `item`: the steps it took, -1 when he has not taken it in 60.
+int walkRightUntilCarrying(stepdriver::StepDriver& drv, cActor* item) {
+    drv.keyDown(-4);
+    for (int i = 0; i < 60; ++i) {
+        drv.step();
+        if (hero()->carried == item) return i;
+    }
+    return -1;
+}
+
 // Stage 1's ram (type 45): the hero walks into it and takes it; it is
 // raised over his head and from then on moves with him, step by step, as
 // he walks away with it.
@@ -53,13 +64,7 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     const jint ramX = ram->posX, ramY = ram->posY;
     // Put the hero on the ground a little short of the ram, then walk into it.
     cActor::moveTo(hero(), (ramX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    int taken = -1;
-    for (int i = 0; i < 60 && taken < 0; ++i) {
-        drv.step();
-        if (hero()->carried == ram) taken = i;
-    }
-    ASSERT_GE(taken, 0) << "the hero never took the ram; hero at " << hero()->posX << ", ram ai " << ram->aiState;
+    ASSERT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero never took the ram; hero at " << hero()->posX << ", ram ai " << ram->aiState;
     EXPECT_LT(ram->posY, ramY) << "the ram is raised";
 
     // Walking on, the ram keeps its place over the hero while he covers
@@ -88,13 +93,7 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     EXPECT_EQ(ram->aiState, 2) << "the ram came down and waits to be taken";
     EXPECT_GT(ram->posY, heldY) << "it fell from where it was held";
     EXPECT_EQ(ram->posY, ramY) << "onto the ground it stood on";
-    drv.keyDown(-4);
-    bool again = false;
-    for (int i = 0; i < 60 && !again; ++i) {
-        drv.step();
-        again = hero()->carried == ram;
-    }
-    EXPECT_TRUE(again) << "the hero takes it again";
+    EXPECT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero takes it again";
     drv.keyUp(-4);
 }
 
@@ -113,10 +112,8 @@ TEST(CarryPlay, TheRamThrownFromTheAimEndsOnTheGroundToBeTakenAgain) {
     ASSERT_NE(ram, nullptr) << "stage 1 has its ram";
     const jint ramY = ram->posY;
     cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    for (int i = 0; i < 60 && hero()->carried != ram; ++i) drv.step();
+    ASSERT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero never took the ram";
     drv.keyUp(-4);
-    ASSERT_EQ(hero()->carried, ram) << "the hero never took the ram";
     for (int i = 0; i < 10 && heroState() != kAimThrow; ++i) drv.step();
     ASSERT_EQ(heroState(), kAimThrow) << "standing still with the ram, the hero aims it";
     for (int i = 0; i < 5; ++i) drv.step();
@@ -141,13 +138,8 @@ TEST(CarryPlay, TheRamThrownFromTheAimEndsOnTheGroundToBeTakenAgain) {
 
     // Walked into, it is taken again.
     cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    bool again = false;
-    for (int i = 0; i < 60 && !again; ++i) {
-        drv.step();
-        again = hero()->carried == ram;
-    }
-    EXPECT_TRUE(again) << "the hero takes it again";
+    EXPECT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero takes it again";
+    drv.keyUp(-4);
 }
 
 // The hero fixture's ladder: column 5 from row 3 down to the floor (row 10),

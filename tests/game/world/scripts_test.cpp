@@ -585,13 +585,9 @@ TEST_F(ScriptInGameTest, ThePaletteCommandRepaintsTheMapInPaletteTwo) {
     game::cg().graphics = nullptr;
 }
 
-// Command 130 on a stage the game loads from the demo data (the loading
-// table over the demo archive): the speed-up effect actor stands at the
-// view's centre with the sprite (50, 20) that every level load brings,
-// lives through a step of play, and 130 with 0 takes it away again.
-TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
-    LogCapture log;
-    stepdriver::StepDriver drv;
+// Stage 8 (the auto-run stage) loaded from the demo data, its scripts
+// replaced by two: script 0 runs command 130 with 1, script 1 with 0.
+void loadStage8WithTheSpeedScripts(stepdriver::StepDriver& drv) {
     stepdriver::Options o;
     o.level = "stage:7";
     o.seed = 3;
@@ -601,6 +597,16 @@ TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
         kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
                                    "script 2\n target none\n  key 0\n   op 130 0\n");
     w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+}
+
+// Command 130 on a stage the game loads from the demo data (the loading
+// table over the demo archive): the speed-up effect actor stands at the
+// view's centre with the sprite (50, 20) that every level load brings,
+// lives through a step of play, and 130 with 0 takes it away again.
+TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
+    LogCapture log;
+    stepdriver::StepDriver drv;
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
     ASSERT_EQ(w::scriptCount(), 2);
     BSprite* sprite = game::getSpriteById(50, 20);
     ASSERT_NE(sprite, nullptr) << "the demo data lacks the speed-up sprite";
@@ -634,15 +640,7 @@ TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
 // ended by the command's "off" (nor carried along by the running hero).
 TEST(ScriptOnADemoStage, TheSpeedCommandForgetsAnEffectThatEnded) {
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:7";
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    const kit::LevelModel m =
-        kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
-                                   "script 2\n target none\n  key 0\n   op 130 0\n");
-    w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
     w::startScript(0);
     w::runLevelScripts();
     cActor* effect = game::magician().attachedEffect;
@@ -671,15 +669,7 @@ TEST(ScriptOnADemoStage, TheSpeedCommandForgetsAnEffectThatEnded) {
 // script's 130 with 0.
 TEST(ScriptOnADemoStage, TheSpeedCommandsFactorOutlastsAPickupsFrames) {
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:7";
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    const kit::LevelModel m =
-        kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
-                                   "script 2\n target none\n  key 0\n   op 130 0\n");
-    w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
     // The hero runs on by himself until the pickup is in play.
     cActor* pickup = nullptr;
     for (int step = 0; step < 2000 && !pickup; ++step) {
