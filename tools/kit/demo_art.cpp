@@ -1074,12 +1074,18 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
                 p.box(0xFF302010, -1, -20 + bob, 2, 4);
                 break;
-            case HazardLook::Launcher:  // a catapult: frame, wheel, arm and cup
-                p.box(0xFF6A4020, -22, -10, 44, 8);
-                p.disc(0xFF303030, -18, -8, 10, 10);
-                p.disc(0xFF303030, 8, -8, 10, 10);
-                p.triangle(0xFF9A6030, -4, -10, 6, 0, 20, -30 + bob * 2);
-                p.disc(0xFFC08040, 12, -38 + bob * 2, 12, 10);
+            case HazardLook::Launcher:
+                // A throwing arm on its pivot (the anchor), pointing straight
+                // up: drawn turned by the launcher's angle, it points where
+                // the hero will fly, past the hero sitting under the pivot.
+                // It does not bob: it stands still while it can fire.
+                p.box(0xFF5A3010, -5, 0, 10, 16);         // the counterweight
+                p.box(0xFF9A6030, -3, -92, 6, 94);        // the arm
+                p.box(0xFF6A4020, -6, -64, 12, 4);        // its bands
+                p.box(0xFF6A4020, -6, -34, 12, 4);
+                p.triangle(0xFFFFC030, -10, -90, 20, 0, 10, -22);  // the tip
+                p.disc(0xFF303030, -8, -8, 16, 16);       // the pivot
+                p.disc(0xFF909090, -3, -3, 6, 6);
                 break;
             }
             p.done();

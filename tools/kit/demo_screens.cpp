@@ -129,13 +129,15 @@ constexpr Named kSlot1[] = {
          "Tap the small round button with the arrow to jump.\n"
          "Press up on the pad for a running jump.\n"
          "Keys: Up, 2 or Space jumps up;\n"
-         "1 and 3 jump to the left and right.",
+         "1 and 3 jump to the left and right.\n"
+         "On a catapult, 5 or Return throws you while its arm stands still.",
      "SPRINGEN\n"
      "\n"
      "Tippe die kleine runde Taste mit dem Pfeil zum Springen.\n"
      "Oben auf dem Steuerkreuz springst du im Lauf.\n"
      "Tasten: Oben, 2 oder Leertaste springen hoch;\n"
-     "1 und 3 springen nach links und rechts."},
+     "1 und 3 springen nach links und rechts.\n"
+     "Auf einem Katapult wirft dich 5 oder Eingabe, solange sein Arm stillsteht."},
     {76, "ATTACKING\n"
          "\n"
          "Tap the big round button with the sword to strike.\n"
@@ -150,12 +152,14 @@ constexpr Named kSlot1[] = {
          "\n"
          "Collect coins on your way.\n"
          "Every stage hides five special items: find them all!\n"
-         "Key 0 does what the + button does.",
+         "Key 0 does what the + button does.\n"
+         "Hold on to a chest and shake its coins out with 5 or Return.",
      "GEGENST\u00c4NDE\n"
      "\n"
      "Sammle unterwegs M\u00fcnzen.\n"
      "Jede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!\n"
-     "Taste 0 tut, was die +-Taste tut."},
+     "Taste 0 tut, was die +-Taste tut.\n"
+     "Halte eine Truhe fest und sch\u00fcttle ihre M\u00fcnzen mit 5 oder Eingabe heraus."},
     {78, "CARRYING\n"
          "\n"
          "Walk into a crate and press action to lift it.\n"
