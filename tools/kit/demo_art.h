@@ -198,7 +198,7 @@ SpriteModel demoChainLinkSprite();
 
 // The level end's fireworks (sprite 22 of pack 18): kDemoFireworkAnims
 // animations of a spark fading out in its colour (animation 0 the rocket),
-// each frame a disc around the anchor.
+// each frame a disc around the anchor, at most 6 pixels across.
 inline constexpr int kDemoFireworkAnims = 5;
 SpriteModel demoFireworkSprite();
 // The show's glow over the view (sprite 12 of pack 1): one animation of a

@@ -211,7 +211,6 @@ constexpr Named kSlot1[] = {
     {96, "GAME OVER", "SPIEL VORBEI"},
     {98, "ERASE PROGRESS", "SPIELSTAND L\u00d6SCHEN"},
     {100, "A demo notice.", "Ein Demo-Hinweis."},
-    {102, "STAGE", "STUFE"},
     {127, "GOAL", "ZIEL"},
     {128, "SPECIAL ITEMS", "SONDERTEILE"},
     {129, "Collect them all.", "Sammle sie alle."},
@@ -285,7 +284,9 @@ std::vector<std::string> screenTexts(int slot, bool german) {
             set(0x67 + s, unescape(german ? st.placeDe : st.place));                  // the stage's place
             set(0x73 + s, unescape(german ? st.goalDe : st.goal));                    // goals
         }
-        set(0x66, german ? "STUFE" : "STAGE");
+        // 0x66, the level intro's line at the screen's very top (y 3),
+        // stays empty: its top line is the stage's place, and the stage's
+        // number follows below.
         set(0x7F, german ? "ZIEL" : "GOAL");
         set(0x80, german ? "SONDERTEILE" : "SPECIAL ITEMS");
         set(0x81, german ? "Sammle alle f\xC3\xBCnf." : "Collect all five.");
