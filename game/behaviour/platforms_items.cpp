@@ -254,10 +254,16 @@ void updateType45(cActor* a) {
         return;
     }
     if (a->aiState == 28) {
-        // Down, it is taken again only once the hero has stepped off it:
-        // let go at his feet, it would be back in his hands the next step.
-        if (!(collisionResult() & 8)) return;
-        physicsFlags(a) |= kSolidPhysics;
+        // Down, it stands as it was placed: solid and out of the physics
+        // step, whose ground stick would pull it out of the hero's hands to
+        // his feet when he takes it again. It is taken again only once the
+        // hero has stepped off it: let go at his feet, it would be back in
+        // his hands the next step.
+        if (physicsFlags(a) & 0x1000000) {
+            if (!(collisionResult() & 8)) return;
+            cActor::stopMotion(a);
+            physicsFlags(a) = kSolidPhysics;
+        }
         a->setAttackBox(plat::param(a, 5), plat::param(a, 6), plat::param(a, 3), plat::param(a, 4));
         if (hero && hero->box && cActor::rectsIntersect(a->attackBox, hero->box)) return;
         a->aiState = 0;

@@ -140,7 +140,7 @@ bool waitForStar(stepdriver::StepDriver& drv, Wanted wanted) {
 // The ram thrown with the star level with it flies ahead along the star's
 // line, by either action key, and its flight over (the throw's range), it
 // comes down to the floor and rests there: not left hanging where it was
-// let go. The hero walks up to it and takes it again.
+// let go. The hero walks up to it and takes it again, over his head.
 TEST(StageTwoProps, TheRamFliesWhereItsStarPointsAndComesDownToRest) {
     forEachActionKey([](stepdriver::StepDriver& drv, int32_t key) {
         cActor* ram = takeRam(drv);
@@ -171,13 +171,15 @@ TEST(StageTwoProps, TheRamFliesWhereItsStarPointsAndComesDownToRest) {
         for (int i = 0; i < 30; ++i) drv.step();
         EXPECT_EQ(ram->posY, kFloorY) << "the ram does not rest on the floor";
         EXPECT_TRUE(walkInto(drv, ram->posX, 90, [&] { return hero()->carried == ram; })) << "it is not taken again";
+        for (int i = 0; i < 10; ++i) drv.step();
+        EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
     });
 }
 
 // Let go where the hero stands (as a fall or a blow lets go of what he
 // holds), the ram comes down at his feet: it rests there and stays out of
 // his hands while he stands on it; once he has stepped off and walks back
-// into it, he takes it again.
+// into it, he takes it again, over his head.
 TEST(StageTwoProps, TheRamLetGoRestsAtTheHerosFeetUntilHeStepsOff) {
     stepdriver::StepDriver drv;
     loadStage1(drv);
@@ -199,6 +201,8 @@ TEST(StageTwoProps, TheRamLetGoRestsAtTheHerosFeetUntilHeStepsOff) {
     for (int i = 0; i < 6; ++i) drv.step();
     EXPECT_EQ(hero()->carried, nullptr);
     EXPECT_TRUE(walkInto(drv, ram->posX, 60, [&] { return hero()->carried == ram; })) << "it is not taken again";
+    for (int i = 0; i < 10; ++i) drv.step();
+    EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
 }
 
 // The chest held: each shake with the action key throws its coins out and
