@@ -142,58 +142,6 @@ TEST(CarryPlay, TheRamThrownFromTheAimEndsOnTheGroundToBeTakenAgain) {
     drv.keyUp(-4);
 }
 
-// Carrying the ram and standing still, the hero aims it: a marker swings
-// ahead of him, and the action key throws the ram toward it. The ram leaves
-// his hands, flies off and, wherever its flight ends (broken on a wall, it
-// comes back to where it stood; landed, it rests where it fell), it ends on
-// the ground, waiting to be taken again. (It used to hang in the air where
-// it was thrown, for good.)
-TEST(CarryPlay, TheRamThrownFromTheAimEndsOnTheGroundToBeTakenAgain) {
-    constexpr jint kAimThrow = 35;
-    stepdriver::StepDriver drv;
-    load(drv, "stage:1", "");
-    for (int i = 0; i < 5; ++i) drv.step();
-    cActor* ram = activeOfType(45);
-    ASSERT_NE(ram, nullptr) << "stage 1 has its ram";
-    const jint ramY = ram->posY;
-    cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    for (int i = 0; i < 60 && hero()->carried != ram; ++i) drv.step();
-    drv.keyUp(-4);
-    ASSERT_EQ(hero()->carried, ram) << "the hero never took the ram";
-    for (int i = 0; i < 10 && heroState() != kAimThrow; ++i) drv.step();
-    ASSERT_EQ(heroState(), kAimThrow) << "standing still with the ram, the hero aims it";
-    for (int i = 0; i < 5; ++i) drv.step();
-    const jint heldX = ram->posX, heldY = ram->posY;
-    ASSERT_LT(heldY, ramY) << "the ram is held up";
-
-    drv.keyDown(-5);
-    drv.step();
-    drv.keyUp(-5);
-    EXPECT_EQ(hero()->carried, nullptr) << "the throw lets go of it";
-    // Out of the ram's reach, so that he does not take it again at once.
-    cActor::moveTo(hero(), (ram->posX - 200) << 8, hero()->posY << 8);
-    bool moved = false;
-    for (int i = 0; i < 200 && !(moved && ram->type == 45 && ram->aiState == 2); ++i) {
-        drv.step();
-        moved = moved || ram->posX != heldX || ram->posY != heldY || ram->type != 45;
-    }
-    EXPECT_TRUE(moved) << "the ram never left where it was thrown";
-    EXPECT_EQ(ram->type, 45);
-    EXPECT_EQ(ram->aiState, 2) << "the ram waits to be taken; y " << ram->posY;
-    EXPECT_GT(ram->posY, heldY) << "it is down from where it was held";
-
-    // Walked into, it is taken again.
-    cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    bool again = false;
-    for (int i = 0; i < 60 && !again; ++i) {
-        drv.step();
-        again = hero()->carried == ram;
-    }
-    EXPECT_TRUE(again) << "the hero takes it again";
-}
-
 // The hero fixture's ladder: column 5 from row 3 down to the floor (row 10),
 // its top cell level with a ledge (class 8, row 3) on both sides.
 constexpr int kLadderX = 5 * 36 + 18, kFloorY = 360, kLedgeY = 3 * 36;
