@@ -125,6 +125,14 @@ cActor* takeRam(stepdriver::StepDriver& drv) {
     return ram;
 }
 
+// Walked into from `before` px short of it, the ram is taken again and
+// rides over the hero's head.
+void expectTakenAgainOverHead(stepdriver::StepDriver& drv, cActor* ram, jint before) {
+    EXPECT_TRUE(walkInto(drv, ram->posX, before, [&] { return hero()->carried == ram; })) << "it is not taken again";
+    for (int i = 0; i < 10; ++i) drv.step();
+    EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
+}
+
 // Steps until the star stands where `wanted` says (at most a swing and a
 // half); false when it never did.
 template <typename Wanted>
@@ -170,9 +178,7 @@ TEST(StageTwoProps, TheRamFliesWhereItsStarPointsAndComesDownToRest) {
         ASSERT_EQ(ram->posY, kFloorY) << "the ram hangs in the air at " << ram->posY;
         for (int i = 0; i < 30; ++i) drv.step();
         EXPECT_EQ(ram->posY, kFloorY) << "the ram does not rest on the floor";
-        EXPECT_TRUE(walkInto(drv, ram->posX, 90, [&] { return hero()->carried == ram; })) << "it is not taken again";
-        for (int i = 0; i < 10; ++i) drv.step();
-        EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
+        expectTakenAgainOverHead(drv, ram, 90);
     });
 }
 
@@ -200,9 +206,7 @@ TEST(StageTwoProps, TheRamLetGoRestsAtTheHerosFeetUntilHeStepsOff) {
     drv.keyUp(kLeft);
     for (int i = 0; i < 6; ++i) drv.step();
     EXPECT_EQ(hero()->carried, nullptr);
-    EXPECT_TRUE(walkInto(drv, ram->posX, 60, [&] { return hero()->carried == ram; })) << "it is not taken again";
-    for (int i = 0; i < 10; ++i) drv.step();
-    EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
+    expectTakenAgainOverHead(drv, ram, 60);
 }
 
 // The chest held: each shake with the action key throws its coins out and
