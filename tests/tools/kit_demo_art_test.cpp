@@ -252,6 +252,10 @@ TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
         {1, 80, "F1 and F2", "F1 und F2"},
         {0, 46, "VICTORY", "SIEG"},        {0, 56, "You have won", "Gewonnen"},
         {0, 25, ":", ":"},
+        // Stage 2's launcher fires on the action keys, and a chest held is
+        // shaken with them.
+        {1, 75, "catapult, 5 or Return", "Katapult wirft dich 5 oder Eingabe"},
+        {1, 77, "chest and shake", "Truhe fest und sch\xC3\xBCttle"},
     };
     for (const Named& n : named)
         for (bool german : {false, true}) {
