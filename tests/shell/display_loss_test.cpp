@@ -8,8 +8,6 @@
 // only the program's own X connection for frames ends, which must end the
 // program the same way.
 #include "fake_midlet.h"
-#include "javalib/inputstreams.h"
-#include "media/manager.h"
 #include "platform/window/window.h"
 #include "shell/launcher_texts.h"
 #include "shell/shell.h"
@@ -72,12 +70,6 @@ void noteCrash(int signal) {
     if (n > 0) (void)!::write(1, line, size_t(n));
     ::signal(signal, SIG_DFL);
     ::raise(signal);
-}
-
-// A MIDI note, as the game's sounds that the sound server plays.
-std::vector<std::uint8_t> midiNote() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-            0x00, 0x90, 60, 100, 48, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
 }
 
 std::string readFile(const fs::path& path) {
@@ -237,16 +229,7 @@ TEST(DisplayLossProgram, Runs) {
     const bool box = std::getenv(kMessageBoxVariable) != nullptr;
     for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) ::signal(crash, &noteCrash);
     fakeSettings().movingSquare = moving;
-    fakeSettings().onStartApp = [] {
-        // A sound of the server's player: its file lies in the temp folder
-        // until the sound is closed.
-        const std::vector<std::uint8_t> note = midiNote();
-        ByteArray* bytes = newByteArray(jint(note.size()));
-        std::memcpy(bytes->data(), note.data(), note.size());
-        Object* player = javax_microedition_media_Manager::createPlayer(
-            newObject<java_io_ByteArrayInputStream>(bytes), String::fromLatin1("audio/midi"));
-        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
-    };
+    fakeSettings().onStartApp = [] { keptNotePlayer(); };
     std::thread note([ready, moving, box] {
         // The shell's record is the window thread's: it is read here only
         // once the MIDlet has started (the window is made by then and is

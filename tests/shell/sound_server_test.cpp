@@ -8,8 +8,6 @@
 // played goes on on the new one.
 #include "shell_fixture.h"
 
-#include "javalib/inputstreams.h"
-#include "media/manager.h"
 #include "platform/ipc/window_registry.h"
 #include "runtime/runtime.h"
 #include "tests/support/built_programs.h"
@@ -30,12 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace shelltest;
 using namespace std::chrono_literals;
-
-// A MIDI note, as the game's sounds that the sound server plays.
-std::vector<std::uint8_t> midiNote() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-            0x00, 0x90, 60, 100, 48, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
-}
 
 std::vector<pid_t> startedServers(const fs::path& file) {
     std::ifstream in(file);
@@ -71,13 +63,7 @@ constexpr jint kPlayKey = 'P', kAskKey = 'Q';
 
 void onKey(jint key) {
     if (key == kPlayKey && !g_music) {
-        const std::vector<std::uint8_t> note = midiNote();
-        ByteArray* bytes = newByteArray(jint(note.size()));
-        std::memcpy(bytes->data(), note.data(), note.size());
-        Object* player = javax_microedition_media_Manager::createPlayer(
-            newObject<java_io_ByteArrayInputStream>(bytes), String::fromLatin1("audio/midi"));
-        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
-        g_music = interfaceOf<javax_microedition_media_Player>(player, media::kPlayerId);
+        g_music = keptNotePlayer();
         if (!g_music) return;
         g_music->setLoopCount(-1);
         g_music->start();
