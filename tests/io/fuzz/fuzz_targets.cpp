@@ -79,18 +79,28 @@ bool recordStore(const uint8_t* data, size_t size) {
     std::set<int32_t> seen;
     for (int32_t id : held.ids)
         if (id < 1 || id > held.lastRecordId || !present.count(id) || !seen.insert(id).second) return false;
+    // Every file holding bytes is a record, or (beside a whole index only) a stray.
+    const std::set<int32_t> strays(held.strays.begin(), held.strays.end());
+    if (strays.size() != held.strays.size() || (held.problems && !strays.empty())) return false;
+    for (int32_t id : strays)
+        if (seen.count(id) || !present.count(id) || !present.at(id)) return false;
     for (const auto& [id, holdsBytes] : present)
-        if (id >= 1 && holdsBytes && !seen.count(static_cast<int32_t>(id))) return false;
+        if (id >= 1 && holdsBytes && !seen.count(static_cast<int32_t>(id)) && !strays.count(static_cast<int32_t>(id)))
+            return false;
     if (held.problems == 0) {
+        // A whole index is kept byte for byte, and names a record when a file holds bytes.
         if (held.ids != parsed.ids || held.lastRecordId != parsed.lastRecordId) return false;
         if (!index.empty() && bio::encodeRecordIndex(held.lastRecordId, held.ids) !=
                                   std::vector<uint8_t>(index.begin(), index.end()))
             return false;
+        if (held.ids.empty() && std::any_of(present.begin(), present.end(), [](const auto& p) { return p.first >= 1 && p.second; }))
+            return false;
     }
-    // What the store writes back is a sound index beside the same files.
+    // What the store writes back is a whole index beside the same files.
     const bio::RecordStoreIds again =
         bio::reconcileRecordIndex(bio::parseRecordIndex(bio::encodeRecordIndex(held.lastRecordId, held.ids)), files);
-    return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId;
+    return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId &&
+           again.strays == held.strays;
 }
 
 bool descriptor(const uint8_t* data, size_t size) {

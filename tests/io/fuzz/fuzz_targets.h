@@ -22,8 +22,10 @@ bool recordIndex(const uint8_t* data, size_t size);
 // most 32 files), k entries of 5 bytes (a big-endian id, then a byte whose
 // low bit says the file holds bytes), then the index file. What the store
 // holds: ids distinct, 1 to the last id, each with a file; every file that
-// holds bytes held; a sound index kept byte for byte; a rebuilt index sound
-// beside the same files. Also: a record file's id names that very file.
+// holds bytes held, or (beside a whole index only) a stray; a whole index
+// kept byte for byte, and naming a record when a file holds bytes; a
+// rebuilt index whole beside the same files. Also: a record file's id names
+// that very file.
 bool recordStore(const uint8_t* data, size_t size);
 // The input of recordStore for these files (id, holds bytes) and index.
 inline std::vector<uint8_t> recordStoreInput(const std::vector<std::pair<int32_t, bool>>& files,
