@@ -10,7 +10,9 @@
 #include "io/archive_index.h"
 #include "io/jad.h"
 #include "io/recordindex.h"
+#include "io/recordjournal.h"
 #include "runtime/log.h"
+#include "tests/io/memory_store_files.h"
 
 namespace iofuzz {
 
@@ -101,6 +103,33 @@ bool recordStore(const uint8_t* data, size_t size) {
         bio::reconcileRecordIndex(bio::parseRecordIndex(bio::encodeRecordIndex(held.lastRecordId, held.ids)), files);
     return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId &&
            again.strays == held.strays;
+}
+
+bool recordJournal(const uint8_t* data, size_t size) {
+    namespace bio = bramble::io;
+    const std::vector<uint8_t> bytes(data, data + size);
+    const std::optional<bio::RecordJournal> journal = bio::decodeRecordJournal(bytes);
+    if (!journal) {
+        iotest::MemoryFiles m;
+        m.files = {{"journal", bytes}, {"index", {0, 0, 0, 1}}, {"r1", {1}}};
+        const auto before = m.files;
+        if (bio::settleRecordJournal(m) != bio::JournalOutcome::Dropped) return false;
+        m.files["journal"] = bytes;
+        return m.files == before;
+    }
+    if (bio::encodeRecordJournal(*journal) != bytes) return false;
+    const bool same = journal->oldIndex == journal->newIndex;
+    for (const std::optional<std::vector<uint8_t>>& index : {std::optional(journal->newIndex), journal->oldIndex}) {
+        iotest::MemoryFiles m;
+        m.files["journal"] = bytes;
+        if (index) m.files["index"] = *index;
+        const bio::JournalOutcome outcome = bio::settleRecordJournal(m);
+        const bool toCome = index && *index == journal->newIndex;
+        if (outcome != (toCome && !same ? bio::JournalOutcome::Finished : bio::JournalOutcome::Undone)) return false;
+        if (m.files.count("journal") || m.files.count("index") != (index ? 1u : 0u)) return false;
+        if (index && m.files["index"] != *index) return false;
+    }
+    return true;
 }
 
 bool descriptor(const uint8_t* data, size_t size) {

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "io/recordindex.h"
+#include "io/recordjournal.h"
+
 namespace iofuzz {
 
 // "data.bar": the index reader keeps only entries inside the file, never
@@ -38,6 +41,23 @@ inline std::vector<uint8_t> recordStoreInput(const std::vector<std::pair<int32_t
     }
     out.insert(out.end(), index.begin(), index.end());
     return out;
+}
+// A record store's journal: what the reader accepts is exactly what the
+// writer writes; a store that finds it beside the index to come (or the
+// index as it was) finishes (or undoes) it, keeps no journal and leaves the
+// index as it is; a journal the reader refuses is removed, nothing else
+// touched.
+bool recordJournal(const uint8_t* data, size_t size);
+// A journal as a store writes it, of a change that adds a record, rewrites
+// one and removes two (the seed of the replay and the fuzzer).
+inline std::vector<uint8_t> sampleRecordJournal() {
+    namespace bio = bramble::io;
+    bio::RecordJournal j;
+    j.oldIndex = bio::encodeRecordIndex(5, std::vector<int32_t>{1, 3, 4, 5});
+    j.newIndex = bio::encodeRecordIndex(8, std::vector<int32_t>{1, 4, 6});
+    j.oldRecords = {{1, std::vector<uint8_t>{1, 2, 3}}, {6, std::nullopt}};
+    j.after = {{3, true}, {5, true}, {2, false}};
+    return bio::encodeRecordJournal(j);
 }
 // "app.jad" (one character per byte): keys and values trimmed, single-line,
 // keys distinct.
