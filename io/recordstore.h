@@ -19,7 +19,8 @@
 // removed. A store opened after a crash first finishes the change the
 // journal holds (the index had been replaced) or undoes it (it had not), so
 // it holds exactly what it held before the change or after it. setRecord
-// and closeRecordStore replace one file and need no journal. A failed write
+// and closeRecordStore change one file (setRecord writes the index again
+// as it was, then the record) and need no journal. A failed write
 // raises javax_microedition_rms_RecordStoreException and leaves the files
 // and the store object as they were before the change; a failed read
 // raises it too.
