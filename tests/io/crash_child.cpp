@@ -14,16 +14,13 @@
 //                                 a change begins: add, set, delete, delete all
 //   "E"                           it returned
 //
-// io_crash_child fault SCENARIO MODE N: the store "fault" as the test made
-// it; one change of the scenario's while the device fails the N-th step by
-// which a file changes (MODE fail), or the process is killed right before
-// it (kill-before) or right after it (kill-after); SCENARIO reopen is an
-// open of the store, which mends a change a kill cut short. MODE count counts the
+// io_crash_child fault SCENARIO MODE N: one change of the fault test's
+// (fault_scenarios.h) over the store "fault" as the test made it; the
+// process is killed right before the N-th step by which a file changes
+// (MODE kill-before) or right after it (kill-after); MODE count lists the
 // steps ("step NAME<tab>FILE" each). Unless killed it reports "done raised R
-// steps K more ID": R 1 when
-// the change raised (or the kit's writer threw), K the steps seen, ID the
-// record one more add gave afterwards in the same process (fail mode; 0
-// when it failed).
+// steps K": R 1 when the change raised (or the kit's writer threw), K the
+// steps seen.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -38,18 +35,13 @@
 #include "platform/fs/fs.h"
 #include "runtime/runtime.h"
 #include "tests/io/crash_payload.h"
+#include "tests/io/fault_scenarios.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/recordstore.h"
 
 namespace {
 
 using Store = javax_microedition_rms_RecordStore;
-
-ByteArray* bytes(const std::vector<uint8_t>& data) {
-    ByteArray* a = newByteArray(static_cast<jint>(data.size()));
-    if (!data.empty()) std::memcpy(a->data(), data.data(), data.size());
-    return a;
-}
 
 void say(const std::string& line) {
     const std::string text = line + "\n";
@@ -107,7 +99,7 @@ int loop(unsigned seed) {
             const jint id = store->getNextRecordID();
             say("B A " + std::to_string(id) + " " + std::to_string(generation));
             const std::vector<uint8_t> data = crashtest::payload(id, generation);
-            store->addRecord(bytes(data), 0, static_cast<jint>(data.size()));
+            store->addRecord(crashtest::byteArrayFrom(data), 0, static_cast<jint>(data.size()));
         } else if (pick < 66) {
             const jint id = store->idAt(static_cast<jint>(rng() % static_cast<uint32_t>(count)));
             say("B D " + std::to_string(id));
@@ -116,7 +108,7 @@ int loop(unsigned seed) {
             const jint id = store->idAt(static_cast<jint>(rng() % static_cast<uint32_t>(count)));
             say("B S " + std::to_string(id) + " " + std::to_string(generation));
             const std::vector<uint8_t> data = crashtest::payload(id, generation);
-            store->setRecord(id, bytes(data), 0, static_cast<jint>(data.size()));
+            store->setRecord(id, crashtest::byteArrayFrom(data), 0, static_cast<jint>(data.size()));
         }
         if (Application::pendingException()) return 3;
         say("E");
@@ -125,105 +117,23 @@ int loop(unsigned seed) {
 
 // --- fault ----------------------------------------------------------------------
 
-enum class Mode { Count, Fail, KillBefore, KillAfter };
-Mode g_mode = Mode::Count;
-int g_target = 0;  // the step to act at, from 1
-int g_steps = 0;
-std::string g_root;
-
-int faultHook(platform::fs::FaultStep step, const std::string& hostPath, bool after) {
-    if (!hostPath.starts_with(g_root)) return 0;
-    if (after) {
-        if (g_mode == Mode::KillAfter && g_steps == g_target) ::kill(::getpid(), SIGKILL);
-        return 0;
-    }
-    ++g_steps;
-    if (g_mode == Mode::Count)
-        say(std::string("step ") + platform::fs::faultStepName(step) + "\t" + hostPath.substr(hostPath.rfind('/') + 1));
-    if (g_steps != g_target) return 0;
-    if (g_mode == Mode::KillBefore) ::kill(::getpid(), SIGKILL);
-    if (g_mode != Mode::Fail) return 0;
-    // As a device fails them: no room for a new file or its data, an I/O
-    // error in a sync, a close, a rename or a removal.
-    using S = platform::fs::FaultStep;
-    return step == S::Create || step == S::Write || step == S::Flush || step == S::Truncate ? ENOSPC : EIO;
-}
-
-Store* openFault(bool create) {
-    Store* s = Store::openRecordStoreByName(String::fromLatin1(crashtest::kFaultStore), create ? 1 : 0);
-    if (Application::pendingException()) {
-        Application::clearPendingException();
-        return nullptr;
-    }
-    return s;
-}
-
-// The scenario's change; true when it raised. `used` is the store object
-// it changed (null for the kit's writer and the store's deletion).
-bool change(const std::string& scenario, Store*& used) {
-    used = nullptr;
-    auto raised = [] {
-        const bool r = Application::pendingException() != nullptr;
-        Application::clearPendingException();
-        return r;
-    };
-    if (scenario == "kit-write" || scenario == "kit-write-fresh") {
-        try {
-            kit::writeRecordStore(appFolder(), crashtest::kFaultStore, crashtest::kitContents(scenario == "kit-write"));
-        } catch (const std::exception&) {
-            return true;
-        }
-        return false;
-    }
-    if (scenario == "delete-store") {
-        Store::deleteRecordStore(String::fromLatin1(crashtest::kFaultStore));
-        return raised();
-    }
-    if (scenario == "reopen") {  // the open mends a change cut short
-        used = openFault(false);
-        return used == nullptr;
-    }
-    Store* s = openFault(true);
-    if (!s) return true;
-    used = s;
-    if (scenario == "create") {
-        s->closeRecordStore();
-    } else if (scenario == "add" || scenario == "add-first") {
-        const std::vector<uint8_t> data = crashtest::payload(s->getNextRecordID(), 1);
-        s->addRecord(bytes(data), 0, static_cast<jint>(data.size()));
-    } else if (scenario == "set") {
-        const std::vector<uint8_t> data = crashtest::payload(3, 1);
-        s->setRecord(3, bytes(data), 0, static_cast<jint>(data.size()));
-    } else if (scenario == "delete") {
-        s->deleteRecord(3);
-    } else if (scenario == "delete-all") {
-        s->deleteAllRecords();
-    } else {
-        std::_Exit(5);
-    }
-    return raised();
-}
-
 int fault(const std::string& scenario, const std::string& mode, int n) {
-    g_mode = mode == "fail" ? Mode::Fail : mode == "kill-before" ? Mode::KillBefore : mode == "kill-after" ? Mode::KillAfter : Mode::Count;
-    g_target = g_mode == Mode::Count ? 0 : n;
-    g_root = platform::fs::deviceRoot() + "/";
-    platform::fs::setFaultHookForTesting(&faultHook);
-    Store* used = nullptr;
-    const bool raised = change(scenario, used);
-    const int steps = g_steps;
-    jint more = 0;
-    if (g_mode == Mode::Fail) {
-        // One more change in the same process, by the same store object: it
-        // goes on from where the failure left it.
-        platform::fs::setFaultHookForTesting(nullptr);
-        if (Store* s = used ? used : openFault(true)) {
-            const std::vector<uint8_t> data = crashtest::payload(s->getNextRecordID(), 9);
-            more = s->addRecord(bytes(data), 0, static_cast<jint>(data.size()));
-            Application::clearPendingException();
-        }
+    crashtest::FaultPlan plan;
+    plan.mode = mode == "kill-before" ? crashtest::FaultMode::KillBefore
+                : mode == "kill-after" ? crashtest::FaultMode::KillAfter
+                                       : crashtest::FaultMode::Count;
+    plan.target = plan.mode == crashtest::FaultMode::Count ? 0 : n;
+    if (plan.mode == crashtest::FaultMode::Count)
+        plan.seen = [](platform::fs::FaultStep step, const std::string& hostPath) {
+            say(std::string("step ") + platform::fs::faultStepName(step) + "\t" + hostPath.substr(hostPath.rfind('/') + 1));
+        };
+    bool raised;
+    {
+        crashtest::FaultPlanScope scope(plan);
+        Store* used = nullptr;
+        raised = crashtest::runFaultScenario(scenario, used);
     }
-    say("done raised " + std::to_string(raised ? 1 : 0) + " steps " + std::to_string(steps) + " more " + std::to_string(more));
+    say("done raised " + std::to_string(raised ? 1 : 0) + " steps " + std::to_string(plan.steps));
     return 0;
 }
 

@@ -1,5 +1,5 @@
-// Record stores under crashes and device faults, in child processes
-// (io_crash_child):
+// Record stores under crashes and device faults; crashes in child processes
+// (io_crash_child), device faults in this one:
 //   - random kills: a child changing a store in a loop (adds, replacements
 //     and deletions on many ids, now and then the deletion of every record)
 //     is SIGKILLed at random moments, hundreds of times, each child going
@@ -15,7 +15,8 @@
 //     right after it; the store opened afterwards holds the state before
 //     or after the change byte for byte (a change that raised: before),
 //     without rebuilding or setting anything aside, and one more change
-//     works.
+//     works (after a failed step, first by the same store object);
+//   - the content kit's store writer killed at random moments.
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -27,6 +28,7 @@
 
 #include "io/recordstore.h"
 #include "tests/io/crash_payload.h"
+#include "tests/io/fault_scenarios.h"
 #include "tests/io/io_fixture.h"
 #include "tests/support/built_programs.h"
 #include "tests/support/child_output.h"
@@ -441,11 +443,28 @@ protected:
     struct Run {
         bool done = false, killed = false, raised = false;
         int steps = 0;
-        jint more = 0;
+        jint more = 0;  // the record one more add gave in the same process (failed steps)
         std::string listed;  // the steps, as counted
         std::vector<std::pair<std::string, std::string>> stepList;  // name, file
     };
-    Run run(const std::string& mode, int n) { return run(GetParam().name, mode, n); }
+    Run run(const std::string& mode, int n) {
+        if (mode != "fail") return run(GetParam().name, mode, n);
+        // A step failed: the change made here, then one more by the same
+        // store object, which goes on from where the failure left it.
+        Run r;
+        crashtest::FaultPlan plan;
+        plan.mode = crashtest::FaultMode::Fail;
+        plan.target = n;
+        Store* used = nullptr;
+        {
+            crashtest::FaultPlanScope scope(plan);
+            r.raised = crashtest::runFaultScenario(GetParam().name, used);
+        }
+        r.done = true;
+        r.steps = plan.steps;
+        r.more = crashtest::addOneMore(used);
+        return r;
+    }
     Run run(const std::string& scenario, const std::string& mode, int n) {
         Child child({"fault", scenario, mode, std::to_string(n)});
         Run r;
@@ -462,11 +481,10 @@ protected:
                 r.stepList.emplace_back(name, of);
                 continue;
             }
-            if (w.size() == 7 && w[0] == "done") {
+            if (w.size() == 5 && w[0] == "done") {
                 r.done = true;
                 r.raised = w[2] == "1";
                 r.steps = std::stoi(w[4]);
-                r.more = std::stoi(w[6]);
             }
             break;
         }
@@ -535,7 +553,7 @@ TEST_P(FaultTest, EveryStepFailedOrKilledLeavesTheStoreBeforeOrAfterTheChange) {
             m_log.clear();
             View v = view();
             if (std::string(mode) == "fail") {
-                ASSERT_TRUE(r.done) << "the child ended by itself";
+                ASSERT_TRUE(r.done);
                 // A change that raised left the state before it, one that
                 // returned the state after it; the same process then added
                 // one more record.
