@@ -1,6 +1,7 @@
 // The record store's journal and the crash-safe change of its files.
 #include "io/recordjournal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 

@@ -179,7 +179,6 @@ RecordStoreContents readRecordStore(const std::string& hostFolder, std::string_v
         StoredRecord rec;
         rec.id = id;
         fs::path p = fs::path(hostFolder) / recordFileName(storeName, id, naming);
-        std::error_code ec;
         if (fs::is_regular_file(p, ec)) rec.data = readFile(p.string());
         else rec.missing = true;
         store.records.push_back(std::move(rec));
