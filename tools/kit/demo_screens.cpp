@@ -188,12 +188,14 @@ constexpr Named kSlot1[] = {
          "\n"
          "Tap the bottom right corner to pause.\n"
          "From the pause menu you can restart or leave.\n"
-         "Keys: F1 and F2 are the soft keys; F2 goes back.",
+         "Keys: F1 and F2 are the soft keys; F2 goes back.\n"
+         "RECORDS: page 1/2 is NORMAL, page 2/2 HARD.",
      "PAUSE\n"
      "\n"
      "Tippe unten rechts, um anzuhalten.\n"
      "Im Pausenmen\u00fc kannst du neu starten oder gehen.\n"
-     "Tasten: F1 und F2 sind die Softkeys; F2 geht zur\u00fcck."},
+     "Tasten: F1 und F2 sind die Softkeys; F2 geht zur\u00fcck.\n"
+     "REKORDE: Seite 1/2 ist NORMAL, Seite 2/2 SCHWER."},
     {82, "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMade with care.",
      "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMit Sorgfalt gemacht."},
     // The loading screen's hints (83-89 one line each, 90-92 one picture).
