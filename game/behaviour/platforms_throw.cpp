@@ -18,10 +18,6 @@ namespace game::behaviour {
 
 namespace {
 
-constexpr jint kThrowRange = 225;
-// Ground or wall met by the last physics step, flat or sloped.
-constexpr jint kSolidHit = 4 | 8 | 64 | 128;
-
 // A contact met in flight (states 5 and 36).
 void meetContact(cActor* a, cActor* other) {
     markTouchedByType2(other, a);
@@ -63,8 +59,7 @@ void inFlight(cActor* a) {
         meetContact(a, other);
         return;
     }
-    const jint dx = a->posX - originX(a);
-    if ((collisionResult() & kSolidHit) || dx >= kThrowRange || dx <= -kThrowRange) breakActor(a);
+    if (plat::throwEnded(a)) breakActor(a);
 }
 
 void windUp(cActor* a) {
@@ -102,7 +97,14 @@ void landed(cActor* a) {
     case 13: breakActor(a); break;
     case 32: a->timer = 0; break;
     default:
-        // Come to rest where it landed; it waits to be taken.
+        // The other subtypes end where they land. One with an amount to give
+        // comes to rest there instead and waits to be taken; one without
+        // (the coins a shaken object throws out, counted as they left it)
+        // could never be taken and would lie there for good.
+        if (plat::param(a, 0) == 0) {
+            removeActor(a, true);
+            break;
+        }
         cActor::stopMotion(a);
         a->aiState = 18;
         break;

@@ -264,12 +264,12 @@ std::vector<DemoStage> makeStages() {
                                 170, 432),
                     170, kFoldedIdBase + 80, 432),
         // The enemies (moved on, clear of the hero's start: the walker
-        // throws as the stage opens, and its throws must neither reach the
-        // hero while the side panel still holds its keys back nor fly in
-        // the start's view, where they pass under the on-screen buttons),
-        // then the bestiary: one of each further common-AI type.
-        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 800), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase), 120, 432),
+        // throws as the stage opens, and its first throw must not reach the
+        // hero while the side panel still holds its keys back), then the
+        // bestiary: one of each further common-AI type, its trap and its
+        // snares.
+        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase), (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone

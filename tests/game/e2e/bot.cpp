@@ -136,8 +136,7 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     return play(stage, seed, maxSteps, [&](KeyLine& keys) { return std::make_unique<Player>(stage, seed, keys); });
 }
 
-PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing) {
-    const CarelessWay way = lapsing ? CarelessWay::Lapsing : CarelessWay::Runner;
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way) {
     return play(stage, seed, maxSteps,
                 [&](KeyLine& keys) { return std::make_unique<CarelessThumb>(stage, seed, keys, way); });
 }

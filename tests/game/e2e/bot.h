@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/e2e/careless.h"
+
 namespace e2e {
 
 struct PlayResult {
@@ -46,9 +48,9 @@ struct PlayResult {
 // Plays stage `stage` with the game and the player's few random choices
 // seeded by `seed`.
 PlayResult playStage(int stage, uint32_t seed, int maxSteps);
-// The same stage under the careless player (careless.h), the runner or
-// the lapsing player, refereed the same way.
-PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing);
+// The same stage under the careless player (careless.h), played its way,
+// refereed the same way.
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way);
 
 // The types the actor framework's update dispatches itself, before the
 // behaviour table.

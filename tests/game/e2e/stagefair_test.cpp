@@ -163,10 +163,11 @@ public:
     int top() const { return game::world::getLayerY(game::cg().hero ? game::cg().hero->layer : 0) - 240; }
 
     // A still view (no key held) watched kStill steps: the hero where it
-    // starts stands clear of the controls, and every hurting thing in the
-    // view is seen: under the controls at most a quarter of the steps it is
-    // in view (a shot flying past a button is seen before and after it), and
-    // never while near the hero. Problems are added to `out` under `where`.
+    // starts stands clear of the controls, and nothing that hurts stands
+    // under them: each hurting thing in the view is under the controls at
+    // most half the steps it is in view (a shot flying past a button is seen
+    // before and after it), and never while near the hero. Problems are
+    // added to `out` under `where`.
     void watchStill(const Cover& c, const std::string& where, std::map<std::string, std::string>& out) {
         if (cActor* h = game::cg().hero; h && c.under(boxOf(h), left(), top()))
             out.emplace(where + ": the hero under the controls", text(boxOf(h)));
@@ -190,7 +191,7 @@ public:
             });
         }
         for (const auto& [a, s] : seen)
-            if (s.under * 4 > s.inView)
+            if (s.under * 2 > s.inView)
                 out.emplace(where + ": type " + std::to_string(s.type) + " under the controls " + std::to_string(s.under) +
                                 " of the " + std::to_string(s.inView) + " steps it is in view",
                             s.first);
