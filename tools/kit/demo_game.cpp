@@ -33,6 +33,7 @@ constexpr int kTriggerSubtype = 1;     // type 10: a zone that starts a script
 constexpr int kEndScriptId = 90;       // the level-end script every trigger stage gains
 constexpr int kTriggerId = 900;        // the trigger's record id
 constexpr int kDemoItemsCarrierId = 32;  // the items level's carrier (type 17)
+constexpr int kWalkerShot = 192;         // the walker's shot and the fly-by's drops (type 84)
 constexpr int kSoundPack = 3;
 constexpr int kTilesPack = 0, kTilesEntry = 4;
 constexpr int kRecordsPerStage = 10;
@@ -689,6 +690,16 @@ void addDemoGameActorSprites(ActorTables& tables) {
         if (v[5] == 2 || v[5] == 44) continue;
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
+    }
+    // The walker's shots and the fly-by's drops (192, a type-84 shot that
+    // lives by its timer) are drawn as the hazards are: the effect's spark
+    // is a few pixels, and they come low along the floor at the hero.
+    if (size_t(kWalkerShot) < tables.rows.size()) {
+        std::vector<int32_t>& v = tables.rows[size_t(kWalkerShot)].values;
+        if (v.size() >= 6 && v[2] == 8 && v[3] == 18) {
+            v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
+            v[3] = kActorSpritePack;
+        }
     }
     // The hazards and props with looks of their own.
     for (const HazardSprite& h : kHazardSprites)
