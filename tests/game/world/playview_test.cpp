@@ -132,6 +132,30 @@ protected:
         game::world::paintLayerView(0, 0, 0);
     }
 
+    // The hero drawn with the kit's hero drawing (its pixels kept: the demo
+    // stage loads it without pictures), the corner touch buttons (which lie
+    // translucent over the play view's corners) off, and the stage stepped
+    // until the intro script has shown it and the camera is back on the hero.
+    cActor* showHero() {
+        cActor* hero = game::cg().hero;
+        if (!hero) return nullptr;
+        BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
+        if (!drawing) return nullptr;
+        hero->sprite = drawing;
+        game::cg().touchButtons = 0;
+        for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !heroInView(hero)); ++i) driver.step();
+        return hero;
+    }
+    static jint viewX(cActor* hero) { return hero->posX - game::world::getLayerX(hero->layer) + 400; }
+    static jint viewY(cActor* hero) { return hero->posY - game::world::getLayerY(hero->layer) + 240; }
+    static bool heroInView(cActor* hero) {
+        return viewX(hero) >= 20 && viewX(hero) < 780 && viewY(hero) >= 90 && viewY(hero) < 480;
+    }
+    // The tunic's colour (0xFF3070D0) at dy above the hero's feet, beside its arm.
+    static bool tunicAt(const std::vector<uint16_t>& px, cActor* hero, int dy) {
+        return Screen::view(px, viewX(hero) - 6, viewY(hero) - dy) == 0x339A;
+    }
+
     stepdriver::StepDriver driver;
     cGame* canvas = nullptr;
 };
@@ -148,35 +172,20 @@ TEST_F(PlayView, ACanvasFrameCoversTheWholeScreen) {
     }
 }
 
-// The hero is painted in the play view, at its place in the view: its
-// sprite here is the kit's hero drawing with its pixels kept (the demo
-// stage loads it without pictures).
+// The hero is painted in the play view, at its place in the view.
 TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
-    cActor* hero = game::cg().hero;
+    cActor* hero = showHero();
     ASSERT_NE(hero, nullptr);
-    BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
-    ASSERT_NE(drawing, nullptr);
-    hero->sprite = drawing;
-    // The corner touch buttons lie translucent over the play view's corners.
-    game::cg().touchButtons = 0;
-    constexpr uint16_t kHeroBlue = 0x339A;  // 0xFF3070D0, the tunic's colour
-    // The intro script shows the stage first; the camera then comes back to
-    // the hero.
-    auto viewX = [&] { return hero->posX - game::world::getLayerX(hero->layer) + 400; };
-    auto viewY = [&] { return hero->posY - game::world::getLayerY(hero->layer) + 240; };
-    auto inView = [&] { return viewX() >= 20 && viewX() < 780 && viewY() >= 90 && viewY() < 480; };
-    for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !inView()); ++i) driver.step();
     Screen screen;
     for (int i = 0; i < 3; ++i) {
         driver.step();
         screen.fill(kMarker);
         paintFrame(screen);
-        const jint vx = viewX(), vy = viewY();
-        ASSERT_TRUE(inView()) << "hero outside the view at " << vx << ", " << vy;
+        ASSERT_TRUE(heroInView(hero)) << "hero outside the view at " << viewX(hero) << ", " << viewY(hero);
         const std::vector<uint16_t> px = screen.pixels();
-        // The tunic, below the shoulders and above the belt, beside the arm.
-        EXPECT_EQ(Screen::view(px, vx - 6, vy - 40), kHeroBlue) << "step " << i;
-        EXPECT_EQ(Screen::view(px, vx - 6, vy - 55), kHeroBlue) << "step " << i;
+        // The tunic, below the shoulders and above the belt.
+        EXPECT_TRUE(tunicAt(px, hero, 40)) << "step " << i;
+        EXPECT_TRUE(tunicAt(px, hero, 55)) << "step " << i;
     }
 }
 
@@ -185,23 +194,13 @@ TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
 // player sees him beside what hit him. Then he blinks (hidden some frames)
 // until the invulnerability runs out, and is drawn again.
 TEST_F(PlayView, TheHeroIsDrawnOnTheFrameOfAHitThenBlinks) {
-    cActor* hero = game::cg().hero;
+    cActor* hero = showHero();
     ASSERT_NE(hero, nullptr);
-    BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
-    ASSERT_NE(drawing, nullptr);
-    hero->sprite = drawing;
-    game::cg().touchButtons = 0;
-    constexpr uint16_t kHeroBlue = 0x339A;  // the tunic
-    auto viewX = [&] { return hero->posX - game::world::getLayerX(hero->layer) + 400; };
-    auto viewY = [&] { return hero->posY - game::world::getLayerY(hero->layer) + 240; };
-    auto inView = [&] { return viewX() >= 20 && viewX() < 780 && viewY() >= 90 && viewY() < 480; };
-    for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !inView()); ++i) driver.step();
     Screen screen;
     auto drawn = [&] {
         screen.fill(kMarker);
         paintFrame(screen);
-        const std::vector<uint16_t> px = screen.pixels();
-        return Screen::view(px, viewX() - 6, viewY() - 40) == kHeroBlue;
+        return tunicAt(screen.pixels(), hero, 40);
     };
     for (int phase = 0; phase < 4; ++phase) {
         driver.step();
