@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
 
 #include "tests/game/e2e/careless.h"
 #include "tests/game/e2e/missing_content.h"
@@ -32,6 +34,27 @@ constexpr int kFly = 38;
 // The flying hero's shot (its template) and its animation when a push
 // zone throws it.
 constexpr int kFlyShotTemplate = 199, kFlyThrownAnim = 84;
+
+// The actors drawn in play whose pose shows nothing: the animation they
+// play is missing from their sprite or has no frames, or the frame they
+// are on draws nothing. One line each, added to `lines`.
+void noteEmptyPoses(std::set<std::string>& lines) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+        cActor* a = game::activeActor(k);
+        if (!a || !(a->flags & 0x80) || !(a->flags & 0x20) || !a->sprite || a->fade <= 0) continue;
+        BSprite* s = a->sprite;
+        const std::string who = "actor type " + std::to_string(a->type) + " (subtype " + std::to_string(a->subtype) +
+                                ") plays animation " + std::to_string(a->anim);
+        if (a->anim < 0 || a->anim >= s->getAnimCount() || s->getAFrameCount(a->anim) == 0) {
+            lines.insert(who + ", which its sprite has not");
+            continue;
+        }
+        const jint palette = s->currentPalette;
+        const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, 0);
+        s->currentPalette = palette;
+        if (b.maxX < b.minX || b.maxY < b.minY) lines.insert(who + ", whose frame " + std::to_string(a->frame) + " draws nothing");
+    }
+}
 
 }  // namespace
 
@@ -69,6 +92,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;
     std::map<cActor*, int> foeStates;  // the rule-driven foes' AI states after the last step
+    std::set<std::string> emptyPoses;
     for (int i = 0; i < maxSteps; ++i) {
         for (KeyEvent e; keys.next(i, e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
@@ -107,6 +131,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
                                                       std::abs(s->posX - a->posX) < 80 && std::abs(s->posY - a->posY) < 80)
                     r.flightShotHit = true;
         }
+        if (state == kPlay) noteEmptyPoses(emptyPoses);
         if (game::cg().bannerTimer > 0) r.banner = true;
         if (game::cg().fireworksOn && state == kPlay) r.show = true;
         if (game::ca().type2Countdown > 0) r.rewardOverlay = true;
@@ -126,6 +151,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     player.liftAll();
     for (KeyEvent e; keys.next(r.steps + keys.delay(), e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
     r.missingContent = missing.lines();
+    r.missingContent.insert(r.missingContent.end(), emptyPoses.begin(), emptyPoses.end());
     r.violations = d.violations();
     return r;
 }

@@ -39,7 +39,9 @@ struct PlayResult {
     int secretsTotal = 0;       // the level's secrets total (largest seen)
     bool flightPush = false;    // a push zone threw the flying hero
     bool flightShotHit = false; // the flying hero's shot took a foe
-    std::vector<std::string> missingContent;  // log lines of content the demo lacks
+    // Log lines of content the demo lacks, and a line for each animation an
+    // actor drawn in play plays that its sprite lacks or that draws nothing.
+    std::vector<std::string> missingContent;
     std::vector<std::string> violations;      // the driver's invariant failures
 };
 

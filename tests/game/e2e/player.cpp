@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -57,6 +58,11 @@ enum class Kind {
     Unknown,
 };
 
+// The bosses' pictures: one a look, from this number on.
+constexpr int kFirstBossPicture = 19040, kBossLooks = 8;
+// What the bosses throw and drop: a star.
+constexpr int kThrownPicture = 19048;
+
 Kind kindOf(int picture) {
     // Pictures are numbered group * 1000 + number.
     switch (picture) {
@@ -70,15 +76,16 @@ Kind kindOf(int picture) {
     case 18008: return Kind::Spark;
     default: break;
     }
-    // From number 9 on: the movers' looks, then the bosses' own (figures
-    // in colours of their own), then the hazards' and props'.
-    static const Kind looks[] = {Kind::Slab,        Kind::Holder,      Kind::Hourglass, Kind::Crate,  Kind::Flames,
-                                 Kind::Spinner,     Kind::Switch,      Kind::Bump,      Kind::SmallBeetle,
-                                 Kind::SmallSpikes, Kind::Gem,         Kind::Flag,      Kind::Figure, Kind::Figure,
-                                 Kind::Figure,      Kind::Figure,      Kind::Figure,    Kind::Flames, Kind::Jaws,
-                                 Kind::Spikes,      Kind::Item,        Kind::Launcher,  Kind::Chest};
-    if (picture >= 19009 && picture < 19009 + static_cast<int>(sizeof looks / sizeof looks[0]))
-        return looks[picture - 19009];
+    // From number 9 on: the movers' looks; from 26 on the hazards' and
+    // props'; from 40 on the bosses' own (figures in colours of their own).
+    static const Kind movers[] = {Kind::Slab,   Kind::Holder,      Kind::Hourglass,   Kind::Crate,
+                                  Kind::Flames, Kind::Spinner,     Kind::Switch,      Kind::Bump,
+                                  Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem,    Kind::Flag};
+    static const Kind hazards[] = {Kind::Flames, Kind::Jaws, Kind::Spikes, Kind::Item, Kind::Launcher, Kind::Chest};
+    if (picture >= 19009 && picture < 19009 + static_cast<int>(std::size(movers))) return movers[picture - 19009];
+    if (picture >= 19026 && picture < 19026 + static_cast<int>(std::size(hazards))) return hazards[picture - 19026];
+    if (picture >= kFirstBossPicture && picture < kFirstBossPicture + kBossLooks) return Kind::Figure;
+    if (picture == kThrownPicture) return Kind::Spark;
     return Kind::Unknown;
 }
 

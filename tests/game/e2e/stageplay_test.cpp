@@ -46,6 +46,10 @@ TEST_P(StagePlay, IsFinishedWithANewGamesLivesForEverySeed) {
         EXPECT_LE(r.livesLost, r.reserveLives) << "stage " << stage << " seed " << seed;
         EXPECT_GE(r.reserveLives, 1) << "a new game gives reserve lives";
         for (const std::string& v : r.violations) ADD_FAILURE() << "stage " << stage << " seed " << seed << ": " << v;
+        // Every pose a drawn actor takes shows something.
+        for (const std::string& l : r.missingContent)
+            if (l.find(" plays animation ") != std::string::npos)
+                ADD_FAILURE() << "stage " << stage << " seed " << seed << ": " << l;
     }
 }
 
