@@ -95,34 +95,39 @@ bool hurts(Kind k) {
            k == Kind::Flames || k == Kind::Spinner || k == Kind::Jaws;
 }
 
-// --- the hero's poses (its animations) ---------------------------------------
+// --- the hero's poses (its drawings) ------------------------------------------
+//
+// The hero's drawings, as a player comes to know them (its picture's
+// frames): the poses they show. Some drawings serve several moves; the
+// frames around them tell those apart (a hero hanging under a chain or a
+// bar, sitting in a launcher or falling, carrying or throwing).
 
-enum class Pose {
-    Stand, Walk, Jump, Fall, Roll, Crouch, Strike, Swim, Climb, Hang, Towed, Borne, Fly, FlyThrown,
-    Launcher, Aim, Shake, Special, Hurt, Other,
+enum HeroDrawing : int {
+    kStanding, kLow, kLying, kBreathing, kStepA, kStepB, kRising, kFalling, kStrikeAhead, kStrikeUp, kStrikeDown,
+    kCarrying, kCarryStep, kHurt, kRolled, kReaching, kThrowing, kClimbing, kDead, kFlying, kDashing, kSliding,
+    kHanging, kSwimStroke,
 };
 
-Pose poseOf(int anim) {
-    switch (anim) {
-    case 0: case 1: case 40: case 97: return Pose::Stand;
-    case 2: case 5: case 31: case 81: return Pose::Walk;
-    case 3: case 6: case 63: return Pose::Jump;
-    case 10: return Pose::Fall;
-    case 36: return Pose::Roll;
-    case 11: case 12: case 14: return Pose::Crouch;
-    case 25: case 26: case 27: return Pose::Strike;
-    case 33: case 34: case 35: case 37: return Pose::Swim;
-    case 53: case 54: return Pose::Climb;
-    case 69: case 88: case 89: case 90: case 100: return Pose::Hang;
-    case 75: case 76: case 77: case 78: return Pose::Towed;
-    case 83: case 85: case 86: case 87: return Pose::Borne;
-    case 70: case 72: return Pose::Fly;
-    case 84: return Pose::FlyThrown;
-    case 56: return Pose::Launcher;
-    case 32: return Pose::Aim;
-    case 28: case 80: return Pose::Shake;
-    case 55: return Pose::Special;
-    case 9: case 16: return Pose::Hurt;
+enum class Pose {
+    Stand, Walk, Jump, Fall, Roll, Crouch, Strike, Swim, Climb, Hang, Fly, Carry, Reach, Hurt, Other,
+};
+
+Pose poseOf(int drawing) {
+    switch (drawing) {
+    case kStanding: case kBreathing: case kThrowing: return Pose::Stand;
+    case kStepA: case kStepB: case kDashing: case kCarryStep: return Pose::Walk;
+    case kRising: return Pose::Jump;
+    case kFalling: return Pose::Fall;
+    case kRolled: return Pose::Roll;
+    case kLow: return Pose::Crouch;
+    case kStrikeAhead: case kStrikeUp: case kStrikeDown: return Pose::Strike;
+    case kLying: case kSwimStroke: return Pose::Swim;
+    case kClimbing: return Pose::Climb;
+    case kHanging: return Pose::Hang;
+    case kFlying: return Pose::Fly;
+    case kCarrying: return Pose::Carry;
+    case kReaching: return Pose::Reach;
+    case kHurt: return Pose::Hurt;
     default: return Pose::Other;
     }
 }
@@ -130,6 +135,23 @@ Pose poseOf(int anim) {
 // --- the bosses, as a player learns them --------------------------------------
 
 enum class Boss { None, Waypoint, Anchor, Pattern, Arena, Thrower, Melee };
+
+// The bosses' drawings (their pictures' frames): the hero's, then their own.
+enum BossDrawing : int {
+    kSwordRaised = 24,  // a wind-up: the sword raised high behind
+    kSwordDrawnLow,     // a wind-up: crouched, the sword drawn back low
+    kSlam,              // the blow that brings the sword down to the ground
+    kKneeling,          // winded on one knee: open to hits
+    kArmsSpread,        // a taunt, arms spread
+    kHandsOnHips,       // a taunt, hands on hips
+    kPanting,           // bent over, hands on the knees
+    kArmsRaised,        // a summons, or what it drops
+    kHovering,          // aloft
+    kCrouched,          // about to charge, or to dive
+    kArmOut,            // waiting for its blade
+    kBladeBack,         // about to throw
+    kImpBall = 41,      // the thrower's companion rolled up in flight
+};
 
 // The bosses of each stage, in the order their arenas come.
 std::vector<Boss> bossesOf(int stage) {
@@ -244,10 +266,12 @@ struct Player::Impl {
         const bool continuous = previous_.screen == Screen::Play && previous_.hasHero;
         heroVx_ = continuous ? h.x - previous_.hero.x : 0;
         heroVy_ = continuous ? h.y - previous_.hero.y : 0;
-        pose_ = poseOf(h.anim);
+        pose_ = poseOf(h.image);
+        // Hurt in flight (a push zone throws it): still flying.
+        if (pose_ == Pose::Hurt && flying_ > 0) pose_ = Pose::Fly;
         grounded_ = continuous && heroVy_ == 0 && pose_ != Pose::Jump && pose_ != Pose::Fall &&
-                    pose_ != Pose::Fly && pose_ != Pose::FlyThrown && pose_ != Pose::Swim;
-        if (pose_ == Pose::Fly || pose_ == Pose::FlyThrown) flying_ = 8;
+                    pose_ != Pose::Fly && pose_ != Pose::Swim;
+        if (pose_ == Pose::Fly) flying_ = 8;
         else if (flying_ > 0) --flying_;
         things_.clear();
         std::map<uintptr_t, const Drawn*> before;
@@ -470,10 +494,11 @@ struct Player::Impl {
             return;
         }
         // A switch on the floor ahead: the player stops short of it and
-        // jumps at it, to stomp on it (once).
+        // jumps at it, to stomp on it (once); come on it too fast, it walks
+        // back to where the jump starts.
         for (const Thing& t : things_) {
             if (t.kind != Kind::Switch || !grounded_ || std::abs(t.dy) > 40 || tried_.count(t.d->id)) continue;
-            if (t.dx * dir_ < 40 || t.dx * dir_ > 240 || hazardAhead_ || foe_) continue;
+            if (t.dx * dir_ < -40 || t.dx * dir_ > 240 || hazardAhead_ || foe_) continue;
             rule_ = "switch";
             if (!walkTo(t.d->x - dir_ * 80, 24)) return;
             if (std::abs(heroVx_) > 0) {
@@ -529,8 +554,33 @@ struct Player::Impl {
             flyStep();
             return true;
         }
+        // Sitting in a launcher (drawn as in a fall, but still, the
+        // launcher's cup at the feet).
+        const Thing* launcher = nullptr;
+        if (pose_ == Pose::Fall && heroVy_ == 0)
+            for (const Thing& t : things_)
+                if (t.kind == Kind::Launcher && std::abs(t.dx) < 12 && std::abs(t.dy + 20) < 12) launcher = &t;
+        if (launcher || (seatedFor_ > 0 && pose_ == Pose::Fall && heroVy_ == 0)) {
+            // It turns from aim to aim and holds each a while. Fired off
+            // while it holds the steepest aim seen (the one nearest straight
+            // up) once it has shown its aims.
+            ++seatedFor_;
+            if (!launcher) {
+                release();
+                return true;
+            }
+            const int angle = ((launcher->d->angle % 360) + 360) % 360;
+            const bool holding = angle == launcherAngle_;
+            launcherAngle_ = angle;
+            if (holding) steepest_ = std::min(steepest_, angle);
+            if (holding && seatedFor_ > kLauncherLook && angle == steepest_) strike();
+            else release();
+            return true;
+        }
         switch (pose_) {
-        case Pose::Aim:
+        case Pose::Carry:
+            // Holding something still: thrown (or shaken, a chest).
+            if (heroVx_ != 0) break;
             strike();
             return true;
         case Pose::Climb: {
@@ -549,13 +599,19 @@ struct Player::Impl {
             jump(dir_, 3);
             return true;
         }
-        case Pose::Hang:
-            // Hanging from a chain: a ride, then a leap off to the right.
-            if (++hangFor_ > 24) jump(dir_, 3);
-            else release();
-            return true;
-        case Pose::Towed:
-        case Pose::Borne: {
+        case Pose::Hang: {
+            // Hanging from a chain (its links at the hands): a ride, then a
+            // leap off to the right.
+            bool chain = false;
+            for (const Thing& t : things_)
+                for (const auto& p : t.d->pieces)
+                    chain = chain || (t.kind == Kind::Chain && std::abs(p.first - h.x) < 50 && p.second < h.y - 60 &&
+                                      p.second > h.y - 200);
+            if (chain) {
+                if (++hangFor_ > 24) jump(dir_, 3);
+                else release();
+                return true;
+            }
             // Hanging from a bar or a rider: carried along to its end, then
             // off with the down key.
             const Thing* bar = nullptr;
@@ -570,27 +626,8 @@ struct Player::Impl {
             else hold(kDown, 4);
             return true;
         }
-        case Pose::Launcher: {
-            // Sitting in a launcher: it turns from aim to aim and holds
-            // each a while. Fired off while it holds the steepest aim seen
-            // (the one nearest straight up) once it has shown its aims.
-            ++seatedFor_;
-            const Thing* launcher = nullptr;
-            for (const Thing& t : things_)
-                if (std::abs(t.dx) < 12 && std::abs(t.dy + 20) < 12) launcher = &t;
-            if (!launcher) {
-                release();
-                return true;
-            }
-            const int angle = ((launcher->d->angle % 360) + 360) % 360;
-            const bool holding = angle == launcherAngle_;
-            launcherAngle_ = angle;
-            if (holding) steepest_ = std::min(steepest_, angle);
-            if (holding && seatedFor_ > kLauncherLook && angle == steepest_) strike();
-            else release();
-            return true;
-        }
-        case Pose::Shake:
+        case Pose::Reach:
+            // Reaching into something held before it (a chest): shaken.
             strike();
             return true;
         case Pose::Jump:
@@ -616,10 +653,8 @@ struct Player::Impl {
         default:
             hangFor_ = 0;
             towedFor_ = 0;
-            if (pose_ != Pose::Launcher) {
-                seatedFor_ = 0;
-                steepest_ = 360;
-            }
+            seatedFor_ = 0;
+            steepest_ = 360;
             break;
         }
         // In a mire (the cell at the feet shows it): struggled out upward.
@@ -763,19 +798,13 @@ struct Player::Impl {
         }
     }
 
-    // The melee boss's poses, each in three copies (its damage phase added
-    // to the first): winding up, a blow, a throw, a charge, a recovery (it
-    // crouches: open to hits), reeling from a hit (open too).
-    static int meleePose(int anim, int first) {
-        const int k = anim - first;
-        return k >= 0 && k < 3 ? 1 : 0;
-    }
-    static bool meleeWindUp(int a) { return meleePose(a, 39) || meleePose(a, 45) || meleePose(a, 54) || meleePose(a, 72); }
-    static bool meleeCharge(int a) { return meleePose(a, 75); }
-    static bool meleeOpen(int a) {
-        return meleePose(a, 51) || meleePose(a, 60) || meleePose(a, 78) || meleePose(a, 81) || meleePose(a, 84) ||
-               meleePose(a, 87);
-    }
+    // The melee boss's poses: crouched before a charge and dashing in it;
+    // kneeling winded after its last blow, a throw or a charge (open to
+    // hits), reeling from a hit (open too); standing, stepping back or
+    // waiting for its blade, an arm out (idle).
+    static bool meleeCharge(int d) { return d == kCrouched || d == kDashing; }
+    static bool meleeOpen(int d) { return d == kKneeling || d == kHurt; }
+    static bool meleeIdle(int d) { return d == kStanding || d == kStepA || d == kStepB || d == kArmOut; }
 
     // The melee boss strikes a hero who comes near with blows that reach
     // 94 px ahead of it, throws boomerangs along the floor at one further
@@ -797,7 +826,7 @@ struct Player::Impl {
         // beyond the blows, where it draws them, and steps in to strike
         // when the boss crouches after them.
         constexpr int kBlows = 110, kInReach = 117, kWait = 124, kDrawn = 140;
-        if (meleeCharge(b.anim) || meleePose(b.anim, 72)) {
+        if (meleeCharge(b.image)) {
             // A charge: jumped when it comes close, then followed.
             const bool coming = boss_->vx != 0 && (boss_->vx > 0) == (dx < 0);
             rule_ = "charge";
@@ -823,10 +852,10 @@ struct Player::Impl {
         // the last of a round: it crouches after it. The player steps in as
         // the blow ends and strikes once (a strike brings the hero up to
         // it), and steps back out as it rises.
-        const bool lastBlow = meleePose(b.anim, 48);
-        if ((meleeOpen(b.anim) || lastBlow) && strikeFor_ != openRound_) {
+        const bool lastBlow = b.image == kSlam;
+        if ((meleeOpen(b.image) || lastBlow) && strikeFor_ != openRound_) {
             rule_ = "melee open";
-            if (lastBlow || meleeOpen(b.anim)) {
+            if (lastBlow || meleeOpen(b.image)) {
                 if (lastBlow && adx <= kBlows + 4) return true;  // its blow still out
                 strikeFor_ = openRound_;
                 // (The action key takes only from a stand.)
@@ -836,14 +865,13 @@ struct Player::Impl {
                 return true;
             }
         }
-        if (!meleeOpen(b.anim) && !lastBlow) ++openRound_;
-        if (meleeOpen(b.anim)) {
+        if (!meleeOpen(b.image) && !lastBlow) ++openRound_;
+        if (meleeOpen(b.image)) {
             rule_ = "melee struck";
             if (adx < kWait - 10) hold(out, 2);
             return true;
         }
-        const bool idle = meleePose(b.anim, 33) || meleePose(b.anim, 36) || meleePose(b.anim, 63) ||
-                          meleePose(b.anim, 66) || meleePose(b.anim, 69);
+        const bool idle = meleeIdle(b.image);
         if (adx < kBlows + 8) {
             // Too near for its blows: out.
             rule_ = "melee out";
@@ -890,7 +918,8 @@ struct Player::Impl {
         // (Standing still in its plain pose on the floor it waits a while:
         // open too.)
         const bool still = boss_->seenBefore && boss_->vx == 0 && boss_->vy == 0;
-        const bool open = b.anim == 45 || b.anim == 13 || b.anim == 14 || b.anim == 15 || (b.anim == 11 && still);
+        const bool open = b.image == kPanting || b.image == kArmsSpread || b.image == kHandsOnHips ||
+                          (b.image == kStanding && still);
         if (low && open) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 50 : -50), 16)) return true;
@@ -935,7 +964,7 @@ struct Player::Impl {
         const int dx = b.x - h.x, adx = std::abs(dx);
         if (!grounded_) return true;
         const bool low = b.y >= h.y - 40;
-        if (low && (b.anim == kPanting || b.anim == kPantingHit)) {
+        if (low && (b.image == kPanting || b.image == kHurt)) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 40 : -40), 12)) return true;
             if (!facing(b.x)) turnTo(b.x);
@@ -999,7 +1028,7 @@ struct Player::Impl {
             // Thrown, it flies in a pose of its own (walking in, caught or
             // bounced off it shows others).
             if (t.kind != Kind::Figure || bossBuild(t.d->box) || t.d->box.width() < 30 || !t.seenBefore ||
-                t.d->anim != kThrownPose)
+                t.d->image != kImpBall)
                 continue;
             const int v = t.vx;
             if (v == 0 || (v > 0) == (t.dx > 0)) continue;  // not coming at the hero
@@ -1057,7 +1086,7 @@ struct Player::Impl {
         const int dx = b.x - h.x, adx = std::abs(dx);
         const int left = current_.view.left, right = current_.view.right;
         if (!grounded_) return true;
-        const bool landed = (b.anim == 6 || b.anim == 7) && b.y > h.y - 40;
+        const bool landed = (b.image == kKneeling || b.image == kHurt) && b.y > h.y - 40;
         if (landed) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 50 : -50), 16)) return true;
@@ -1069,9 +1098,9 @@ struct Player::Impl {
         const bool still = boss_->vx == 0 && boss_->vy == 0;
         // It stops 20 px from the hero's x and dives 4 frames later: the
         // roll goes as it comes within a few frames of its stop.
-        const bool closingIn = b.anim == 2 && boss_->vx != 0 && (boss_->vx > 0) == (dx < 0) && adx < kDiveCue;
-        const bool over = closingIn || ((b.anim == 13 || (b.anim == 2 && still)) && adx < 60) ||
-                          (b.anim == 14 && boss_->vy > 0 && adx < 70);
+        const bool closingIn = b.image == kHovering && boss_->vx != 0 && (boss_->vx > 0) == (dx < 0) && adx < kDiveCue;
+        const bool over = closingIn || ((b.image == kCrouched || (b.image == kHovering && still)) && adx < 60) ||
+                          (b.image == kFlying && boss_->vy > 0 && adx < 70);
         if (over) {
             // Out from under it, toward the side with room.
             int away = dx > 0 ? -1 : 1;
@@ -1080,7 +1109,7 @@ struct Player::Impl {
             hold(away > 0 ? kRollRight : kRollLeft, 8);
             return true;
         }
-        if (b.anim == 14 || b.anim == 1) {
+        if (b.image == kFlying || b.image == kRising) {
             // Flying low toward the hero (its body reaches down to the
             // hero's): run on ahead of it, out of its way.
             const bool coming = boss_->vx != 0 && (boss_->vx > 0) == (dx < 0);
@@ -1095,7 +1124,7 @@ struct Player::Impl {
         int side = dx > 0 ? -1 : 1;
         if ((side < 0 ? b.x - left : right - b.x) < 260) side = -side;
         const int wait = std::clamp(b.x + side * 200, left + 90, right - 90);
-        if (b.anim == 2 && !still) {
+        if (b.image == kHovering && !still) {
             // It chases the hero's x: let it come (it stops over the hero).
             if (!facing(b.x)) turnTo(b.x);
             else release();
@@ -1118,7 +1147,7 @@ struct Player::Impl {
         const Drawn& b = *boss_->d;
         if (!grounded_) return true;
         if (dodgeMarks()) return true;
-        const bool open = b.anim == 8 || b.anim == 3 || b.anim == 4;
+        const bool open = b.image == kKneeling || b.image == kHurt;
         if (open) {
             const int dx = b.x - current_.hero.x;
             rule_ = "boss open";
@@ -1170,23 +1199,23 @@ struct Player::Impl {
     std::string describe() const {
         char buf[512];
         const Drawn& h = current_.hero;
-        std::snprintf(buf, sizeof buf, "[%s] boss %d key %d hero (%d,%d) anim %d%s v(%d,%d) health %d gauge %s%d stuck %d",
-                      rule_, static_cast<int>(bossKind_), held_, h.x, h.y, h.anim, grounded_ ? " grounded" : "", heroVx_, heroVy_,
+        std::snprintf(buf, sizeof buf, "[%s] boss %d key %d hero (%d,%d) drawing %d%s v(%d,%d) health %d gauge %s%d stuck %d",
+                      rule_, static_cast<int>(bossKind_), held_, h.x, h.y, h.image, grounded_ ? " grounded" : "", heroVx_, heroVy_,
                       current_.hud.health, current_.hud.gauge ? "" : "-", current_.hud.gaugeValue, stuckFor_);
         std::string s = buf;
         if (boss_) {
-            std::snprintf(buf, sizeof buf, " boss [%d..%d] (%d,%d) anim %d.%d v(%d,%d)", boss_->d->box.left - h.x,
-                          boss_->d->box.right - h.x, boss_->d->x, boss_->d->y, boss_->d->anim, boss_->d->frame, boss_->vx,
+            std::snprintf(buf, sizeof buf, " boss [%d..%d] (%d,%d) drawing %d v(%d,%d)", boss_->d->box.left - h.x,
+                          boss_->d->box.right - h.x, boss_->d->x, boss_->d->y, boss_->d->image, boss_->vx,
                           boss_->vy);
             s += buf;
         }
         for (const Drawn& e : current_.effects) {
-            std::snprintf(buf, sizeof buf, " {%d a%d (%d,%d)}", e.picture, e.anim, e.x - h.x, e.y - h.y);
+            std::snprintf(buf, sizeof buf, " {%d d%d (%d,%d)}", e.picture, e.image, e.x - h.x, e.y - h.y);
             s += buf;
         }
         for (const Thing& t : things_) {
             if (std::abs(t.dx) > 250 || &t == boss_) continue;
-            std::snprintf(buf, sizeof buf, " [%d a%d.%d (%d,%d) v(%d,%d) w%d", t.d->picture, t.d->anim, t.d->frame,
+            std::snprintf(buf, sizeof buf, " [%d d%d (%d,%d) v(%d,%d) w%d", t.d->picture, t.d->image,
                           t.dx, t.dy, t.vx, t.vy, t.d->box.width());
             s += buf;
             for (const auto& p : t.d->pieces) {
@@ -1200,9 +1229,8 @@ struct Player::Impl {
 
     static constexpr int kSkipLabel = 15;
     static constexpr int kCatchTries = 6;
-    static constexpr int kPanting = 67, kPantingHit = 43, kRushJump = 400, kArenaHome = 266;
-    static constexpr int kCatchFrom = 90, kCatchTo = 10, kThrowerWait = 260, kThrownPose = 110, kCatchRest = 10,
-                         kFastThrow = 14;
+    static constexpr int kRushJump = 400, kArenaHome = 266;
+    static constexpr int kCatchFrom = 90, kCatchTo = 10, kThrowerWait = 260, kCatchRest = 10, kFastThrow = 14;
     static constexpr int kDiveCue = 44;
     static constexpr int kMarkPicture = 18010, kMarkRoom = 60;
     static constexpr int kShotWarning = 9;

@@ -1,9 +1,9 @@
 // A player of the demo's stages that plays as a person can: it decides from
-// what the screen shows (screenview.h: the pictures drawn in view, where
-// they stand and how they move from frame to frame, their animations and
-// frames, the map in view, the display's values) and from what a person
-// knows after a few games (what each picture is, how far a jump carries,
-// how each boss moves), and its keys reach the game a reaction time after
+// what the screen shows (screenview.h: the pictures drawn in view, which of
+// their drawings each shows, where they stand and how they move from frame
+// to frame, the map in view, the display's values) and from what a person
+// knows after a few games (what each picture and drawing is, how far a jump
+// carries, how each boss moves), and its keys reach the game a reaction time after
 // the frame it decided from. It holds at most one key, as a thumb does, and
 // releases each key it pressed.
 //
@@ -16,8 +16,9 @@
 // chains, bars and riders over the way and lets go toward the right, fires
 // from a launcher, presses a ring while it is small, shakes a chest, and in
 // flight steers through gaps, shoots the foes ahead and keeps up with the
-// view. Each boss is fought as its poses show: struck while it shows a pose
-// that takes hits, kept at a distance while it attacks.
+// view. Each boss is fought as its drawings show: struck while it shows a
+// pose that takes hits (kneeling winded, panting, taunting), kept at a
+// distance while it winds up and attacks.
 #pragma once
 
 #include <cstdint>
