@@ -1191,7 +1191,8 @@ SpriteModel throwerLook() {
     b.set(111, {{b[D::ImpStepA], 2}, {b[D::ImpStepB], 2}});
     b.set(112, {{b[D::ImpWaiting], 4}});
     // The throw's wind-up and the hero's hold are the demo's to time: long
-    // enough to be seen, half a second each.
+    // enough to be seen (half a second, and three steps: the hero throws it
+    // back at once, ready for the next).
     b.set(113, {{b[D::ImpCurled], kCompanionWindUpSteps}});
     b.set(114, {{b[D::ImpHeld], kCompanionHeldSteps}});
     return b.m;

@@ -208,14 +208,15 @@ SpriteModel demoArenaSprite();
 //   1 is to the left, face right: the companion is a small imp (frames
 //   37-43) that walks in, waits, tucks up for kCompanionWindUpSteps before
 //   it is thrown (113), flies as a spiked ball, flails while the hero holds
-//   it for kCompanionHeldSteps (114) and tumbles away.
+//   it for kCompanionHeldSteps before he throws it back (114) and tumbles
+//   away.
 // The others face left, as the arena sprite does.
 enum class BossLook : int { Anchor, AnchorB, AnchorC, Waypoint, Thrower, Melee, Pattern, Arena };
 inline constexpr int kDemoBossLooks = 8;
 inline constexpr int kBossStrikeWindUpSteps = 14;
 inline constexpr int kBossThrowWindUpSteps = 9;
 inline constexpr int kCompanionWindUpSteps = 8;
-inline constexpr int kCompanionHeldSteps = 8;
+inline constexpr int kCompanionHeldSteps = 3;
 SpriteModel demoBossSprite(BossLook look);
 
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,

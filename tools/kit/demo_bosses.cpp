@@ -6,6 +6,8 @@
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/level_builder.h"
 
+#include "tools/kit/demo_art.h"
+
 #include "tools/kit/gamedata.h"
 #include "tools/kit/level.h"
 
@@ -18,6 +20,8 @@ namespace kit {
 namespace {
 
 constexpr int kArenaColumns = 30, kArenaWidth = kArenaColumns * 36;
+// The floor line's y in the map.
+constexpr int kArenaFloor = 432;
 constexpr int kGateColumn = 23;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 
@@ -103,17 +107,13 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         return "object 246 " + boss + " " + x(600) + " 431" + f + "0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
-        if (inStage) {
-            // In the game's stage its attack box (a point high above it)
-            // never meets a companion thrown back at it: the companion
-            // reaches its body and costs it a hit point, instead of being
-            // caught and thrown again, faster each time. So every catch the
-            // hero makes is of a companion at the first throw's speed, in
-            // the hero's reach for eight steps: a window a player can time.
-            // (The arena alone keeps the rallies.)
-            return "object 241 " + boss + " " + x(700) + " 431" + f + "0 1 1 0 -400 " + d + "\n";
-        }
-        return "object 241 " + boss + " " + x(700) + " 431" + f + "0 160 160 -80 -160 " + d + "\n";
+        // Attack box 160 x 160 above its feet: a companion the hero throws
+        // back flies into it at the hero's chest height and is caught and
+        // thrown again, faster each time, until one gets through to its
+        // body. (Its fight holds the hero where he stands as it starts, as
+        // he enters its arena: in the game's stage it stands some 450 px
+        // from there, so that few companions are in flight at once.)
+        return "object 241 " + boss + " " + x(inStage ? 560 : 700) + " 431" + f + "0 160 160 -80 -160 " + d + "\n";
     case 102:
         // The fight starts when the hero enters the 600 x 200 box; the
         // defeat script is also the one the boss's freeze restarts; the
@@ -225,14 +225,29 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     const std::string second = arenaBody(secondType, kArenaWidth, kSecondArenaBoss, kBossDefeatScript, true, 0);
     if (first.empty() || second.empty() || firstType == secondType) return {};
     // Two arenas side by side, the first closed on the right by a gate
-    // (column 23, inside the first arena's view).
+    // (column 23, inside the first arena's view). The ground runs on below
+    // the floor to the view's bottom: the camera shows the floor line
+    // kStageArenaFloorInView px down the view, so the fights play in the
+    // view's upper half and the on-screen controls, which cover its lower
+    // corners, stand over ground. The ground below the floor line is drawn
+    // again in front of the actors (layer 3): a boss sunk into the ground
+    // shows only its head there.
+    const int rows = kStageArenaRows, floorRow = 12;
     std::ostringstream map;
-    map << "layer 4 " << 2 * kArenaColumns << " 14\n";
-    for (int r = 0; r < 14; ++r) {
-        for (int c = 0; c < 2 * kArenaColumns; ++c) map << (r >= 12 || c == kGateColumn ? '6' : '.');
+    map << "layer 4 " << 2 * kArenaColumns << " " << rows << "\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 2 * kArenaColumns; ++c) map << (r >= floorRow || c == kGateColumn ? '6' : '.');
+        map << '\n';
+    }
+    map << "layer 3 " << 2 * kArenaColumns << " " << rows << "\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 2 * kArenaColumns; ++c)
+            map << (c ? " " : "") << (r < floorRow ? "." : std::to_string(r == floorRow ? kTileGround : kTileWall));
         map << '\n';
     }
     const int gateX = kGateColumn * 36, second0 = kArenaWidth;
+    const int viewTop = kArenaFloor - kStageArenaFloorInView;
+    const std::string band = " " + std::to_string(viewTop) + " ";
     std::string text = "# Arenas of the type-" + std::to_string(firstType) + " and type-" + std::to_string(secondType) +
                        " bosses, one after the other.\n";
     text += map.str();
@@ -241,18 +256,23 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // The first arena's limits; the way on (the first arena and the way
     // between, ending short of the second arena: its boss comes into play
     // only when the camera turns to it); the second arena's; the gate.
-    text += "rect 50 36 0 800 432\n";
-    text += "rect 51 36 0 " + std::to_string(kArenaWidth - 72) + " 432\n";
-    text += "rect 52 " + std::to_string(second0 + 36) + " 0 800 432\n";
+    text += "rect 50 36" + band + "800 480\n";
+    text += "rect 51 36" + band + std::to_string(kArenaWidth - 72) + " 480\n";
+    text += "rect 52 " + std::to_string(second0 + 36) + band + "800 480\n";
     text += "rect 53 " + std::to_string(gateX) + " 0 36 432\n";
     // Zones that hand the camera over: the way between the arenas (the way
     // on) and, from where the way on's view ends (a hero kept inside the
     // camera limits still reaches it), the second arena's first cells (its
-    // limits).
+    // limits). Each runs its script as the hero enters it (condition 5),
+    // once an entry: a zone that ran its script on every step the hero
+    // stood in it would keep a script running through the second fight
+    // (the companion-throwing boss holds the hero where he stands, in the
+    // zone), and a boss beaten while a script runs does not start its
+    // defeat.
     const int wayX = gateX + 36, handOver = second0 - 90, wayW = handOver - wayX;
-    text += "object 1 300 " + std::to_string(wayX) + " 0 7 0 160 " + std::to_string(wayW) + " 432 0 " +
+    text += "object 1 300 " + std::to_string(wayX) + " 0 7 0 160 " + std::to_string(wayW) + " 432 5 " +
             std::to_string(kOpenWayScript) + " 0 0\n";
-    text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 0 " +
+    text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 5 " +
             std::to_string(kSecondArenaScript) + " 0 0\n";
     text += "script 2\n  target none\n    key 0\n      op 111 50\n";
     // The first boss's defeat opens the gate (collision and painted cells)

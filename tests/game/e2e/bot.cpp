@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -65,10 +66,32 @@ const std::vector<int>& frameworkTypes() {
 
 namespace {
 
+// A player or careless player as a thumb.
+template <class T>
+class ThumbOf : public Thumb {
+public:
+    template <class... Args>
+    explicit ThumbOf(Args&&... args) : t_(std::forward<Args>(args)...) {}
+    void see(const ScreenView& view) override { t_.see(view); }
+    void liftAll() override { t_.liftAll(); }
+    std::string describe() const override { return t_.describe(); }
+
+private:
+    T t_;
+};
+
+// FNV-1a over the keys as they reach the game.
+void printKey(uint64_t& h, int step, const KeyEvent& e) {
+    for (const int32_t v : {step, e.down ? 1 : 0, e.code})
+        for (int b = 0; b < 4; ++b) {
+            h ^= static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
+            h *= 1099511628211ull;
+        }
+}
+
 // The play and its referee, whoever holds the keys: `makeThumb`(keys)
-// gives the thumb (see, liftAll, describe) once the stage is in place.
-template <class MakeThumb>
-PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
+// gives the thumb once the stage is in place.
+PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb) {
     PlayResult r;
     r.stage = stage;
     MissingContent missing;
@@ -84,8 +107,10 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     }
     r.reserveLives = game::getVariable(5);
     KeyLine keys(kReactionSteps);
-    auto thumb = makeThumb(keys);
-    auto& player = *thumb;
+    std::unique_ptr<Thumb> thumb = makeThumb(keys);
+    Thumb& player = *thumb;
+    r.keyPrint = 14695981039346656037ull;
+    int hasty = 0;  // keys that came sooner than a reaction time
     // BRAMBLE_PLAY_TRACE=N prints a line a step for stage N: what the
     // player saw near the hero and the rule that decided.
     const char* traceStage = std::getenv("BRAMBLE_PLAY_TRACE");
@@ -94,9 +119,16 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     std::map<cActor*, int> foeStates;  // the rule-driven foes' AI states after the last step
     std::set<std::string> emptyPoses;
     for (int i = 0; i < maxSteps; ++i) {
-        for (KeyEvent e; keys.next(i, e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+        for (KeyEvent e; keys.next(i, e);) {
+            if (i - e.decidedOn < kReactionSteps && hasty++ < 3)
+                r.violations.push_back("a key reached the game " + std::to_string(i - e.decidedOn) +
+                                       " steps after the frame it was decided on (step " + std::to_string(i) + ")");
+            printKey(r.keyPrint, i, e);
+            e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+        }
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
         d.step();
+        keys.showFrame(i);
         player.see(captureScreen(i));
         r.steps = i + 1;
         if (trace) std::printf("play %d: %s\n", i, player.describe().c_str());
@@ -152,20 +184,26 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     for (KeyEvent e; keys.next(r.steps + keys.delay(), e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
     r.missingContent = missing.lines();
     r.missingContent.insert(r.missingContent.end(), emptyPoses.begin(), emptyPoses.end());
-    r.violations = d.violations();
+    const std::vector<std::string> broken = d.violations();
+    r.violations.insert(r.violations.begin(), broken.begin(), broken.end());
     return r;
 }
 
 }  // namespace
 
 PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
-    return play(stage, seed, maxSteps, [&](KeyLine& keys) { return std::make_unique<Player>(stage, seed, keys); });
+    return play(stage, seed, maxSteps,
+                [&](KeyLine& keys) { return std::make_unique<ThumbOf<Player>>(stage, seed, keys); });
 }
 
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing) {
     const CarelessWay way = lapsing ? CarelessWay::Lapsing : CarelessWay::Runner;
     return play(stage, seed, maxSteps,
-                [&](KeyLine& keys) { return std::make_unique<CarelessThumb>(stage, seed, keys, way); });
+                [&](KeyLine& keys) { return std::make_unique<ThumbOf<CarelessThumb>>(stage, seed, keys, way); });
+}
+
+PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb) {
+    return play(stage, seed, maxSteps, makeThumb);
 }
 
 }  // namespace e2e

@@ -196,11 +196,23 @@ struct Thing {
 }  // namespace
 
 struct Player::Impl {
-    Impl(int stage, uint32_t seed, KeyLine& keys) : keys_(keys), random_(seed), bosses_(bossesOf(stage)) {}
+    Impl(int stage, uint32_t seed, KeyLine& keys) : keys_(keys), random_(seed), bosses_(bossesOf(stage)) {
+        // How far it keeps from a boss and how long it looks before it
+        // starts: the player's own, drawn once a play.
+        margin_ = static_cast<int>(random_() % (2 * kMostMargin + 1)) - kMostMargin;
+        // (Seeds in a row look for different times.)
+        lookAround_ = static_cast<int>((seed * 7) % (kLongestLook + 1));
+    }
 
     // --- the thumb ---------------------------------------------------------------
-    void press(int32_t code) { keys_.press(now_, code); }
-    void lift(int32_t code) { keys_.lift(now_, code); }
+    // A key acts the reaction time after the frame, and a step later when
+    // the thumb hesitates on this frame; it is let go as late as it was
+    // pressed, so that it is held as long as the thumb meant.
+    void press(int32_t code) {
+        pressLate_ = hesitation_;
+        keys_.press(now_ + pressLate_, code);
+    }
+    void lift(int32_t code) { keys_.lift(now_ + pressLate_, code); }
     // Holds `code` for `steps` frames (0: until changed).
     void hold(int32_t code, int steps = 0) {
         if (code == 0) {
@@ -248,6 +260,9 @@ struct Player::Impl {
         previous_ = std::move(current_);
         current_ = v;
         now_ = v.step;
+        // In a boss fight the eye follows more than one thing: a key now and
+        // then comes a step later.
+        hesitation_ = v.hud.gauge && random_() % kHesitateOneIn == 0 ? 1 : 0;
         tick();
         ++sinceStrike_;
         if (current_.screen != Screen::Play) {
@@ -430,7 +445,21 @@ struct Player::Impl {
         if (current_.panelSliding) {
             // The side panel slides in: the hero does not move yet.
             release();
+            lookFor_ = lookAround_;
             return;
+        }
+        if (lookFor_ > 0) {
+            // A life's first moments: a look at the screen before the first
+            // key, as long as this player takes.
+            --lookFor_;
+            rule_ = "look";
+            return;
+        }
+        if (pose_ == Pose::Climb && busy() && held_ != kJumpUp && held_ != kLeft && held_ != kRight) {
+            // On a ladder a jump still held from below is let go: the ladder
+            // is climbed.
+            combo_.clear();
+            release();
         }
         if (busy()) return;
         rule_ = "pose";
@@ -953,11 +982,12 @@ struct Player::Impl {
 
     // The arena boss flies about the arena, comes down to the floor on the
     // side away from the hero and rushes along it to the far wall, where it
-    // stands panting a while (open to hits); later it drops pairs of
-    // beetles from the ceiling. The player waits a little way in from the
-    // left wall (a rush comes down beyond it and runs away), jumps a rush
-    // that comes at it all the same, steps from under what falls, and
-    // strikes the boss while it pants.
+    // stands panting a while (open to hits); later, its arms raised, it
+    // drops pairs of beetles from the ceiling down a few columns. The player
+    // waits a little way in from the left wall (a rush comes down beyond it
+    // and runs away), jumps a rush that comes at it all the same, stands
+    // between the columns it has seen drops come down, steps from under
+    // what else falls, and strikes the boss while it pants.
     bool fightArena() {
         const Drawn& h = current_.hero;
         const Drawn& b = *boss_->d;
@@ -971,8 +1001,36 @@ struct Player::Impl {
             else strike();
             return true;
         }
-        // What falls from above on the hero: out from under it.
+        // What it drops falls in pairs down a few columns of the arena: the
+        // player learns them as it sees them fall, and while the boss drops
+        // (its arms raised) or something falls, it stands where no column
+        // comes down.
+        bool falling = false;
         for (const Thing& t : things_) {
+            if (!hurts(t.kind) || t.vy <= 0 || t.d->y > h.y - 60) continue;
+            falling = true;
+            bool known = false;
+            for (int c : dropColumns_) known = known || std::abs(c - t.d->x) < 24;
+            if (!known) dropColumns_.push_back(t.d->x);
+        }
+        if ((falling || b.image == kArmsRaised) && !dropColumns_.empty()) {
+            // The middle between the columns on either side of the hero (or
+            // the arena's walls): no column is crossed on the way there.
+            int lo = current_.view.left + 20, hi = current_.view.right - 20;
+            for (int c : dropColumns_) {
+                if (c <= h.x && c > lo) lo = c;
+                if (c > h.x && c < hi) hi = c;
+            }
+            const int spot = (lo + hi) / 2;
+            rule_ = "drops";
+            if (!walkTo(spot, 10)) return true;
+            if (!facing(b.x)) turnTo(b.x);
+            else release();
+            return true;
+        }
+        for (const Thing& t : things_) {
+            // Something falls on the hero it has not learnt the place of:
+            // out from under it.
             if (!hurts(t.kind) || t.dy > -40 || std::abs(t.dx) > 70 || t.vy <= 0) continue;
             rule_ = "falling";
             hold(t.dx > 0 ? kLeft : kRight, 2);
@@ -1002,7 +1060,7 @@ struct Player::Impl {
             rule_ = "boss away";
             return true;
         }
-        const int home = current_.view.left + kArenaHome;
+        const int home = current_.view.left + kArenaHome + margin_;
         if (std::abs(home - h.x) > 40 && !(low && coming && adx < kRushJump)) {
             walkTo(home, 20);
             return true;
@@ -1012,65 +1070,107 @@ struct Player::Impl {
         return true;
     }
 
-    // The thrower boss throws its companion (a small figure) along a line
-    // at head height, faster each time it comes back; caught (the action
-    // key as it passes within the hero's reach) it is thrown back at the
-    // boss, which catches it and throws again, until one gets through and
-    // costs it a hit point. The player stands a way off, facing it, and
-    // presses the action key timed for the figure to be in reach when the
-    // key arrives.
+    // The thrower boss throws its companion (a small imp, rolled into a
+    // ball in flight) along a line at chest height; caught (the action key
+    // as it passes within the hero's reach) it is held a moment and thrown
+    // back at the boss, which catches it and throws it again, faster each
+    // time, until one gets through and costs it a hit point. Its fast
+    // throws dip to the knees and cannot be caught. While it fights, the
+    // hero cannot walk (a jump straight up and the action key are all he
+    // has). The player faces it; it catches a ball that flies level at chest height
+    // (its key timed for the ball to be in reach when it arrives), and
+    // jumps over what it cannot catch.
     bool fightThrower() {
         const Drawn& h = current_.hero;
         const Drawn& b = *boss_->d;
-        const int dx = b.x - h.x;
         if (!grounded_) return true;
+        // The balls coming at the hero, with the steps until each meets the
+        // hero's body (its box and the ball's overlap from 36 px apart).
+        struct Ball {
+            const Thing* t;
+            int contact;
+            bool catchable;
+        };
+        std::vector<Ball> balls;
         for (const Thing& t : things_) {
-            // Thrown, it flies in a pose of its own (walking in, caught or
-            // bounced off it shows others).
-            if (t.kind != Kind::Figure || bossBuild(t.d->box) || t.d->box.width() < 30 || !t.seenBefore ||
-                t.d->image != kImpBall)
-                continue;
+            if (t.kind != Kind::Figure || bossBuild(t.d->box) || !t.seenBefore || t.d->image != kImpBall) continue;
             const int v = t.vx;
             if (v == 0 || (v > 0) == (t.dx > 0)) continue;  // not coming at the hero
-            if (std::abs(v) >= kFastThrow) {
-                // A fast throw dips to the hero's knees and cannot be
-                // caught: hopped, timed for the hero to be high when it
-                // passes (a hop leaves the floor 2 steps after the key and
-                // keeps the feet 46 px up from 3 to 12 steps after that).
-                const int contact = (std::abs(t.dx) - 36) / std::abs(v);
-                if (contact <= kReactionSteps + 2 + 3 + 1 && contact >= kReactionSteps + 2) {
-                    rule_ = "hop";
+            const int gap = std::max(0, std::abs(t.dx) - 36);
+            // A ball that is falling, or flies at the knees, cannot be caught.
+            const bool level = t.vy == 0 && t.dy <= kChestHeight;
+            balls.push_back({&t, gap / std::abs(v), level});
+        }
+        std::sort(balls.begin(), balls.end(), [](const Ball& x, const Ball& y) { return x.contact < y.contact; });
+        if (!balls.empty()) {
+            const Ball& first = balls.front();
+            const Thing& t = *first.t;
+            if (first.catchable && caughtAt_ + kCatchRest <= now_) {
+                // Where it will be when a key pressed now arrives, against
+                // the reach ahead of the hero (it meets the reach from 103
+                // px ahead of the hero's x until 20 px behind it; a thumb may
+                // be a step late).
+                // (Pressed with nothing in reach, the key dashes the hero at
+                // the boss: it is pressed for the ball to be mid-reach.)
+                const int ahead = (t.dx > 0 ? 1 : -1) * (t.d->x + t.vx * kReactionSteps - h.x);
+                if (ahead <= kCatchMid + std::abs(t.vx) / 2 + 4 && ahead >= kCatchMid - std::abs(t.vx) / 2 - 4) {
+                    rule_ = "catch";
+                    if (!facing(t.d->x)) {
+                        turnTo(t.d->x);
+                    } else {
+                        tap(kFire);
+                        caughtAt_ = now_;
+                    }
+                    return true;
+                }
+                if (ahead < kCatchMid - std::abs(t.vx) / 2 - 4 && jumpClears(t)) {
+                    // Missed: over it.
+                    rule_ = "ball";
                     hold(kJumpUp, 12);
                     return true;
                 }
-                continue;
-            }
-            if (caughtAt_ + kCatchRest > now_) continue;  // one press a throw
-            // Where it will be when a key pressed now arrives, against the
-            // reach ahead of the hero (it meets the reach from 103 px ahead
-            // of the hero's x until 20 px behind it).
-            const int ahead = (t.dx > 0 ? 1 : -1) * (t.d->x + v * kReactionSteps - h.x);
-            if (ahead <= kCatchFrom && ahead >= kCatchTo) {
-                rule_ = "catch";
-                if (!facing(t.d->x)) {
-                    turnTo(t.d->x);
-                } else {
-                    tap(kFire);
-                    caughtAt_ = now_;
+            } else if (!first.catchable) {
+                // Jumped (straight up: while the boss fights the hero's feet
+                // are held where they stand), timed for his feet to be high
+                // as it passes.
+                if (jumpClears(t)) {
+                    rule_ = "jump ball";
+                    hold(kJumpUp, 12);
+                    return true;
                 }
-                return true;
             }
         }
-        // Waiting for the throw, a way off and facing it.
+        // Waiting for the throw where the fight holds the hero, facing it.
         rule_ = "boss wait";
-        const int towards = dx >= 0 ? 1 : -1;
-        if (std::abs(dx) < kThrowerWait - 60 || std::abs(dx) > kThrowerWait + 60) {
-            walkTo(b.x - towards * kThrowerWait, 30);
-            return true;
-        }
         if (!facing(b.x)) turnTo(b.x);
         else release();
         return true;
+    }
+
+    // Whether a jump straight up, pressed now, carries the hero's feet over
+    // a thing flying level at the hero as it passes: the key acts a
+    // reaction time on, the hero crouches 2 steps and leaves the floor; its
+    // feet rise as kJumpRise gives them, step by step from the take-off;
+    // the thing's box (its bottom at its feet, 40 px high) and the hero's
+    // overlap across while their x are under 36 px apart.
+    bool jumpClears(const Thing& t) const {
+        // The thing's bottom above the hero's feet (a thing seen falling as
+        // it flies is a fast throw, which levels out at the knees).
+        const int bottom = t.vy != 0 ? kKneeHeight : -t.dy;
+        bool met = false;
+        for (int k = 0; k < 40; ++k) {
+            const int air = k - kReactionSteps - 2;  // steps since the take-off
+            const int rise = air < 0 ? 0 : air < static_cast<int>(std::size(kJumpRise)) ? kJumpRise[air] : 0;
+            const int gap = std::abs(t.dx + t.vx * k);
+            if (gap >= 36) {
+                if (met) return true;  // passed
+                continue;
+            }
+            met = true;
+            // Over it: the feet above the top of its 40 px box.
+            if (rise < bottom + 40) return false;
+        }
+        return false;
     }
 
     // The waypoint boss rests aloft, flies from waypoint to waypoint,
@@ -1158,7 +1258,7 @@ struct Player::Impl {
         }
         rule_ = "boss away";
         if (incoming_) return false;
-        keepFrom(150);
+        keepFrom(150 + margin_);
         return true;
     }
 
@@ -1227,10 +1327,20 @@ struct Player::Impl {
         return s;
     }
 
+    // How often the thumb hesitates a step more on a frame of a fight.
+    static constexpr int kHesitateOneIn = 6;
+    // How much nearer or further than its plan the player waits for a boss,
+    // and how many steps it looks at the screen as a life starts.
+    static constexpr int kMostMargin = 12, kLongestLook = 12;
     static constexpr int kSkipLabel = 15;
     static constexpr int kCatchTries = 6;
-    static constexpr int kRushJump = 400, kArenaHome = 266;
-    static constexpr int kCatchFrom = 90, kCatchTo = 10, kThrowerWait = 260, kCatchRest = 10, kFastThrow = 14;
+    static constexpr int kRushJump = 400, kArenaHome = 330;
+    static constexpr int kCatchMid = 50, kCatchRest = 3;
+    // A ball flying no lower than this (from the hero's feet) is at chest
+    // height; a fast throw levels out this high.
+    static constexpr int kChestHeight = -30, kKneeHeight = 21;
+    // A jump's rise step by step from its take-off.
+    static constexpr int kJumpRise[] = {20, 39, 56, 71, 84, 94, 100, 102, 101, 97, 89, 77, 50, 23, 0};
     static constexpr int kDiveCue = 44;
     static constexpr int kMarkPicture = 18010, kMarkRoom = 60;
     static constexpr int kShotWarning = 9;
@@ -1240,6 +1350,7 @@ struct Player::Impl {
 
     KeyLine& keys_;
     std::mt19937 random_;
+    int hesitation_ = 0, pressLate_ = 0, margin_ = 0, lookAround_ = 0, lookFor_ = 0;
     std::vector<Boss> bosses_;
     int now_ = 0;
     int32_t held_ = 0;
@@ -1270,13 +1381,17 @@ struct Player::Impl {
     std::set<uintptr_t> ridden_, tried_;
     uintptr_t switchJumped_ = 0;  // the switch the last jump was aimed at
     std::map<uintptr_t, int> catchTries_;
+    std::vector<int> dropColumns_;  // where the arena boss's drops have come down
     const char* rule_ = "";
 };
 
 Player::Player(int stage, uint32_t seed, KeyLine& keys) : impl_(std::make_unique<Impl>(stage, seed, keys)) {}
 Player::~Player() = default;
 void Player::see(const ScreenView& view) { impl_->see(view); }
-void Player::liftAll() { impl_->release(); }
+void Player::liftAll(int shownStep) {
+    impl_->now_ = std::max(impl_->now_, shownStep);
+    impl_->release();
+}
 std::string Player::describe() const { return impl_->describe(); }
 
 }  // namespace e2e

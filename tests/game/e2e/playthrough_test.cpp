@@ -193,6 +193,9 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{59, "speed"},
      "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): a running "
      "hero passes under it"},
+    {{63, "hurt"},
+     "it rests and moves on the walking line, solid: the screen-only player jumps it as it comes, and no careless "
+     "play has walked into it yet"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
