@@ -240,6 +240,24 @@ private:
 
 namespace game {
 
+// The tile rows cActor::getTileRow probes by the actor's box (the world's
+// getSolidTile takes them too); any other number probes the row of posY.
+namespace TileRow {
+enum : int32_t {
+    HEAD = 0,        // 18 px above the box's top
+    BODY = 1,        // the box's middle
+    FEET = 2,        // the box's bottom
+    ABOVE_HEAD = 3,  // 54 px above the box's top
+    BELOW_FEET = 4,  // 36 px below the box's bottom
+};
+}  // namespace TileRow
+
+// The tile columns cActor::getTileColumn probes: the box's edge behind the
+// facing, posX, the box's edge ahead.
+namespace TileColumn {
+enum : int32_t { BACK = -1, MIDDLE = 0, FRONT = 1 };
+}  // namespace TileColumn
+
 // --- cActor's static fields -------------------------------------------------
 
 // One block for the class: the framework's own list and the lists of the
@@ -397,9 +415,6 @@ bool isPickupKind5(cActor* a);
 // cActor.initTrackedLists: the tracked-id and tracked-value lists made
 // when missing, their count 0.
 void initTrackedLists();
-// Drops the carried actor (grab mode 3: box back to 33 x constant 7; grab
-// mode 7: AI state 9); state bits 0, grab mode 10, nothing carried.
-void releaseCarriedActor();
 
 // cActor.nextUniqueId: ids made at run time, 10000..32767 and round again.
 jint nextUniqueId();

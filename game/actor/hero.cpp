@@ -212,14 +212,6 @@ bool game::isFacingPartner(cActor* a) {
 
 bool game::isHeroSubtype(cActor* a) { return a && isHeroSubtypeValue(a->subtype); }
 
-// True while the hero attacks (states 5, 12, 15, 16, or 38 playing the shot
-// animation 25): the contact code reads it so, and the dash rule needs it.
-bool game::isHeroHittable() {
-    jint s = ca().heroState;
-    if (s == 5 || s == 12 || s == 15 || s == 16) return true;
-    return s == 38 && theHero() && theHero()->anim == 25;
-}
-
 bool game::isHeroParamsNeutral() { return stateVars()[1] == 4128 && stateVars()[2] == 4128; }
 
 bool game::isHeroOnMount() {
@@ -243,6 +235,9 @@ bool game::isTargetType94() { return cg().targetActor && cg().targetActor->type 
 
 bool game::isHeroInputFree() { return !(cg().inputBlock & 1) && ca().heroInputLock != 0x7FFFFFFF; }
 
+// Toward the hero, unless the actor is in AI state 38 (the mini-bosses turn
+// so; a message 5 turns an actor whatever its state, behaviour's
+// turnTowardHero).
 void game::faceHero(cActor* a) {
     if (!a || !theHero() || a->aiState == 38) return;
     cActor::setFacing(a, a->posX < theHero()->posX ? 1 : 0);

@@ -24,7 +24,6 @@ bool tryEnterHeroState2(cActor* hero);
 bool tryEnterHeroState7(cActor* hero);
 bool isFacingPartner(cActor* a);
 bool isHeroSubtype(cActor* a);
-bool isHeroHittable();
 // The jump parameters [1] and [2] both 4128 (a plain jump).
 bool isHeroParamsNeutral();
 // The hero rests on a type-6 actor it pushes against (result bits 4 and 16).

@@ -255,13 +255,15 @@ void game::fillItemGrid(cActor* a, ObjectArray* grid) {
     // A chain can visit at most every item once; a loop in the data ends here.
     for (jint steps = 0; index >= 0 && steps < ca().itemCount; ++steps) {
         jint x = getItemField(index, 0), y = getItemField(index, 1);
-        jint dx = x - a->box->data()[0], dy = y - a->box->data()[1];
-        if (dx >= 0 && dy >= 0) {
-            jint col = dx / cellW, row = dy / cellH;
-            if (col < grid->length()) {
-                auto* column = static_cast<ByteArray*>(grid->data()[col]);
-                if (column && row < column->length()) column->data()[row] = java::i2b(index);
-            }
+        // The offset over the cell size, truncated toward zero: an item less
+        // than a cell left of or above the block lands in column or row 0.
+        // One a whole cell or more out would index below the grid and is
+        // left out.
+        const jint col = java::idiv(java::isub(x, a->box->data()[0]), cellW);
+        const jint row = java::idiv(java::isub(y, a->box->data()[1]), cellH);
+        if (col >= 0 && row >= 0 && col < grid->length()) {
+            auto* column = static_cast<ByteArray*>(grid->data()[col]);
+            if (column && row < column->length()) column->data()[row] = java::i2b(index);
         }
         index = findItemIndex(getItemField(index, 2));
     }

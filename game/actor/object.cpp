@@ -501,11 +501,11 @@ jint cActor::getTileRow(jint mode) const {
     const jshort* b = box->data();
     jint y;
     switch (mode) {
-    case 0: y = b[1] - 18; break;
-    case 1: y = b[1] + (b[3] - b[1]) / 2; break;
-    case 2: y = b[3]; break;
-    case 3: y = b[1] - 54; break;
-    case 4: y = b[3] + 36; break;
+    case game::TileRow::HEAD: y = b[1] - 18; break;
+    case game::TileRow::BODY: y = b[1] + (b[3] - b[1]) / 2; break;
+    case game::TileRow::FEET: y = b[3]; break;
+    case game::TileRow::ABOVE_HEAD: y = b[1] - 54; break;
+    case game::TileRow::BELOW_FEET: y = b[3] + 36; break;
     default: y = posY;
     }
     return y / 36;
@@ -514,8 +514,8 @@ jint cActor::getTileRow(jint mode) const {
 jint cActor::getTileColumn(jint dir) const {
     const jshort* b = box->data();
     jint x = posX;
-    if (dir == 1) x = facing == 1 ? b[0] : b[2];
-    else if (dir == -1) x = facing == 1 ? b[2] : b[0];
+    if (dir == game::TileColumn::FRONT) x = facing == 1 ? b[0] : b[2];
+    else if (dir == game::TileColumn::BACK) x = facing == 1 ? b[2] : b[0];
     return x / 36;
 }
 
@@ -610,14 +610,4 @@ void game::initTrackedLists() {
     if (!ca().trackedIds) ca().trackedIds = newShortArray(64);
     if (!ca().trackedCellMasks) ca().trackedCellMasks = newIntArray(64);
     ca().trackedCount = 0;
-}
-
-void game::releaseCarriedActor() {
-    ca().stateBits = 0;
-    if (cActor* c = ca().grabbedActor) {
-        if (ca().grabMode == 3) game::world::setBoxSize(c, 33, c->getTypeParam(7));
-        else if (ca().grabMode == 7) c->aiState = 9;
-    }
-    ca().grabMode = 10;
-    ca().grabbedActor = nullptr;
 }

@@ -356,8 +356,9 @@ void game::paintActor(cActor* a) {
                 break;
             }
             jint half = a->getTypeParam(6) >> 1;
-            jint x0 = java::irem(x - java::idiv(java::imul(num, cg().cameraX - 400), den), step);
-            jint vy = y - cg().cameraY + 240;
+            // Java int arithmetic throughout: damaged level values wrap.
+            jint x0 = java::irem(java::isub(x, java::idiv(java::imul(num, java::isub(cg().cameraX, 400)), den)), step);
+            jint vy = java::iadd(java::isub(y, cg().cameraY), 240);
             // Copies at sx = x0, x0 + step, ... below half + 800 from -half on;
             // only those whose drawing can meet the view are painted.
             if (!a->sprite) break;

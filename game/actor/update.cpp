@@ -196,14 +196,9 @@ void game::bounceHero(cActor* h, jint kind, jint powerA, jint powerB) {
     v[5] = kind;
     v[6] = 0;
     playSound(19);
-    game::hero::heroStateDispatch(h, ca().heroState, 2);
-    if (ca().heroState != 3) {
-        h->physicsFlags = 0x1000203;
-        game::hero::applyHeroStateTables(h, 3);
-    }
-    ca().heroState = 3;
-    ca().heroStateTicks = 0;
-    game::hero::heroStateDispatch(h, 3, 0);
+    // JUMP through the one change protocol (a change to JUMP leaves the
+    // camera flags alone).
+    game::hero::setHeroState(h, game::HeroState::JUMP);
 }
 
 void cActor::update() {

@@ -185,7 +185,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
         if (timer(self) < 1) hopToAnchor(self);
         break;
     case 3: {
-        faceHero(self);
+        game::faceHero(self);
         if (nextState(self) != 4) touchHurts(self, 0);
         bool ax = cActor::clampMoveX(self, part(self, 0), true);
         bool ay = cActor::clampMoveY(self, part(self, 1), true);
@@ -239,7 +239,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
         break;
     }
     case 2: {
-        faceHero(self);
+        game::faceHero(self);
         checkGrabbedByHero(self);
         if (hitGuard() > 3) {
             timer(self) = 0;
@@ -382,7 +382,7 @@ void updateType21(cActor* self) {
             self->setAnim(0);
             timer(self) = 32;
             self->aiState = 2;
-            faceHero(self);
+            game::faceHero(self);
         }
         break;
     }

@@ -43,14 +43,7 @@ void loseLife(cActor* self) {
     setVariable(3, 0, true);
     for (jint i = 6; i <= 9; ++i) setMot(hero, i, 0);
     cActor::stopMotion(hero);
-    if (cActor* held = grabbedActor()) {
-        if (grabMode() == 3)
-            world::setBoxSize(held, 33, held->getTypeParam(7));
-        else if (grabMode() == 7)
-            held->aiState = 9;
-        grabMode() = 10;
-        grabbedActor() = nullptr;
-    }
+    game::hero::cancelHeroGrab();
     game::ca().landingMode = 0;
     setVariable(2, 0, true);
     setVariable(8, 0, true);

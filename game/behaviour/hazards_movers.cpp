@@ -116,7 +116,7 @@ void updateType109(cActor* self) {
     const jshort* ab = self->attackBox->data();
     const jshort* b = self->box->data();
     const jint columns[2] = {ab[2] / 36, b[2] / 36};
-    const jint rows[3] = {self->getTileRow(1), ab[1] / 36, ab[3] / 36};
+    const jint rows[3] = {self->getTileRow(TileRow::BODY), ab[1] / 36, ab[3] / 36};
     bool wall = false;
     jint wc = 0, wr = 0;
     for (jint c : columns) {

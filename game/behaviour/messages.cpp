@@ -53,7 +53,9 @@ void deactivateLinked(cActor* self) {
 
 void playThen(cActor* self, jint first, jint then) { self->setAnimThen(first, then, false); }
 
-void faceHero(cActor* self) {
+// Message 5's turn: toward the hero whatever the actor's AI state (the
+// game's faceHero leaves an actor in AI state 38 as it is).
+void turnTowardHero(cActor* self) {
     cActor* hero = theHero();
     if (hero) cActor::setFacing(self, self->posX < hero->posX ? 1 : 0);
 }
@@ -261,9 +263,9 @@ jint onMessage(cActor* self, jint sourceFlags, jint message, jint parameter) {
         deactivateLinked(self);
         break;
     case 4: return message4(self, parameter);
-    case 5: faceHero(self); break;
+    case 5: turnTowardHero(self); break;
     case 6:
-        faceHero(self);
+        turnTowardHero(self);
         cActor::setFacing(self, self->facing ? 0 : 1);
         break;
     case 7: message7(self, parameter); break;

@@ -234,6 +234,20 @@ void updateType45(cActor* a) {
         a->aiState = 28;
         return;
     }
+    // Thrown from the hero's aim: the aim hands the throw over in state 24
+    // (the marker's point kept in the throw values). A heavy item takes no
+    // wind-up: it leaves at once along the line to the marker and, once it
+    // meets ground or a wall or has flown its range, falls as a let-go item
+    // does, to be taken again. Without this it hung where it was thrown.
+    if (a->aiState == 24) {
+        throwActor(a, throwA(), throwB(), throwC(), throwD());
+        if (a->aiState != 5) a->aiState = 27;  // not a throw with a flight
+        return;
+    }
+    if (a->aiState == 5) {
+        if (plat::throwEnded(a)) a->aiState = 27;
+        return;
+    }
     if (a->aiState == 28) {
         if (collisionResult() & 8) {
             physicsFlags(a) |= kSolidPhysics;

@@ -18,10 +18,6 @@ namespace game::behaviour {
 
 namespace {
 
-constexpr jint kThrowRange = 225;
-// Ground or wall met by the last physics step, flat or sloped.
-constexpr jint kSolidHit = 4 | 8 | 64 | 128;
-
 // A contact met in flight (states 5 and 36).
 void meetContact(cActor* a, cActor* other) {
     markTouchedByType2(other, a);
@@ -63,8 +59,7 @@ void inFlight(cActor* a) {
         meetContact(a, other);
         return;
     }
-    const jint dx = a->posX - originX(a);
-    if ((collisionResult() & kSolidHit) || dx >= kThrowRange || dx <= -kThrowRange) breakActor(a);
+    if (plat::throwEnded(a)) breakActor(a);
 }
 
 void windUp(cActor* a) {

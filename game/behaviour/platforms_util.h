@@ -11,6 +11,16 @@ namespace game::behaviour::plat {
 
 inline cActor* heroActor() { return cg().hero; }
 
+// A thrown item's flight ends on ground or a wall met by the last physics
+// step, flat or sloped, or once it is this far from where it was thrown.
+constexpr jint kSolidHit = 4 | 8 | 64 | 128;
+constexpr jint kThrowRange = 225;
+
+inline bool throwEnded(cActor* a) {
+    const jint dx = java::isub(a->posX, a->originX);
+    return (collisionResult() & kSolidHit) || dx >= kThrowRange || dx <= -kThrowRange;
+}
+
 // Self's body box meets the hero's (false without a hero or a box).
 inline bool touchesHero(cActor* a) {
     cActor* h = heroActor();

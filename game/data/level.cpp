@@ -13,6 +13,7 @@
 #include "game/data/statics.h"
 #include "game/sprite/sprite.h"
 #include "game/world/body.h"
+#include "game/world/hero/machine.h"
 #include "game/world/camera.h"
 #include "game/world/checkpoint.h"
 #include "game/world/panel.h"
@@ -239,7 +240,7 @@ void resetPlayState() {
     g.cameraFlags = 9;
     if (cActor* h = g.hero) h->flags &= ~0x200;
     game::world::updateCamera(0);
-    game::world::resetHeroState();
+    if (cActor* h = g.hero) game::hero::resetHeroState(h);
     setDisplayValue(true, -1);
     setDisplayValue(false, -1);
     g.displayIdA = -13148160;
@@ -255,7 +256,8 @@ void resetPlayState() {
     refreshActors();
     ca().heroInputLock = 0;
     game::world::initCheckpoint();
-    releaseCarriedActor();
+    ca().stateBits = 0;
+    game::hero::cancelHeroGrab();
     if (BSprite* s = getSpriteById(1, 18)) s->cacheAnimImages(0, 8);
     initTrackedLists();
 }

@@ -126,6 +126,15 @@ void popState() {
     g.stateStackDepth -= 1;
     g.stateTicks = 0;
     g.fullRedraw = 1;
+    // Question 7 ("Start over? Saved progress is lost.") pushes the
+    // difficulty over itself once answered yes; going back from the
+    // difficulty leaves the answered question too, to the game menu. No
+    // menu row of this game asks question 7 (NEW GAME erases nothing; the
+    // options' ERASE PROGRESS, question 23, is the one way to start over),
+    // so this rule and the question's answer (onMenuAction) do not run in
+    // play. They are kept as the state machine defines them, with the
+    // question's text in the game data, so that the question does what it
+    // says wherever a menu asks it.
     if (old == 29 && g.gameState == 24 && questionMenuId() == 7) {
         popState();
         resetMenuCursor(g.gameMenu);
@@ -312,6 +321,8 @@ void onMenuAction(jint menuId, jint action) {
         if (back) requestPopState();
         break;
     case 7:
+        // Start over, then choose the difficulty of the new game. No menu
+        // row asks this question (see popState).
         if (confirm) {
             resetProgress(false);
             saveProgress();

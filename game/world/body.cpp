@@ -34,10 +34,6 @@ ShortArray* scratch(ShortArray*& field) {
 cActor* hero() { return cg().hero; }
 bool isHero(cActor* a) { return a && a == hero(); }
 
-void resetHeroState() {
-    if (cActor* h = hero()) hero::resetHeroState(h);
-}
-
 // --- records ---------------------------------------------------------------------
 
 jint findRecordIndex(jint id) {
@@ -141,7 +137,7 @@ bool isRowAllClass22(cActor* a) {
 
 jint probeSlopeGround(cActor* a) {
     if (!(ca().collisionResult & (64 | 128))) return 0;
-    const jint c = getSolidTile(a, 0, 2);
+    const jint c = getSolidTile(a, TileColumn::MIDDLE, TileRow::FEET);
     if (c >= 0 && c <= 3) return 0x10001;
     if (c == 4 || c == 5) return 0x30002;
     if (c >= 25 && c <= 28) return 0x30003;
@@ -475,7 +471,7 @@ template <typename Pred>
 void stepCells(cActor* a, jint dx, jint dy, jint rowMode, Pred keepGoing) {
     const jint limit = cg().collisionHeight + 110;
     jint steps = 0;
-    while (keepGoing(getSolidTile(a, 0, rowMode))) {
+    while (keepGoing(getSolidTile(a, TileColumn::MIDDLE, rowMode))) {
         if (++steps > limit) {
             logPrintf("tile stepping of actor %d ended after %d cells without an ending cell", a->uniqueId, limit);
             break;
@@ -490,13 +486,13 @@ void setY(cActor* a, jint y) { cActor::moveBy(a, 0, java::ishl(y - a->posY, 8));
 
 void stepTilesWhileClass(cActor* a, jint dx, jint dy, jint classMask) {
     if (!boxOf(a)) return;
-    stepCells(a, dx, dy, 2, [&](jint c) { return inMask(c, classMask); });
+    stepCells(a, dx, dy, TileRow::FEET, [&](jint c) { return inMask(c, classMask); });
     setY(a, (a->box->data()[3] / kCell) * kCell + 35);
 }
 
 void stepTilesUntilClass(cActor* a, jint dx, jint dy, jint classMask) {
     if (!boxOf(a)) return;
-    stepCells(a, dx, dy, 0, [&](jint c) { return !inMask(c, classMask); });
+    stepCells(a, dx, dy, TileRow::HEAD, [&](jint c) { return !inMask(c, classMask); });
     setY(a, (a->box->data()[3] / kCell) * kCell - 32);
 }
 

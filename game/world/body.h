@@ -17,14 +17,14 @@ namespace game::world {
 // The hero (cGame.hero).
 cActor* hero();
 bool isHero(cActor* a);
-// cActor.resetHeroState on the current hero (none: nothing).
-void resetHeroState();
 
 
 jint getTileFlags(cActor* actor, jint column, jint row);
 jint getTileValue(cActor* actor, jint column, jint row);
 cActor* getOrSpawnObject(jint id);
 bool hitDynamicCell(cActor* actor, jint column, jint row);
+// The collision class of the cell at the actor's column `edge` (TileColumn)
+// and row `rowMode` (TileRow).
 jint getSolidTile(cActor* actor, jint edge, jint rowMode);
 jint getTileFlagsAtFeet(cActor* actor, jint edge);
 bool isNearLedge(cActor* actor);

@@ -13,9 +13,6 @@
 
 namespace game::world {
 
-void registerWorld() {
-}
-
 void installWorld() {
     setHeroUpdateRoutine(&hero::updateHero);
 }
@@ -26,7 +23,6 @@ void uninstallWorld() {
 
 void registerPlay() {
     registerActorFramework();
-    registerWorld();
     installWorld();
 }
 

@@ -8,12 +8,15 @@
 #include "game/actor/pool.h"
 #include "game/data/routines.h"
 #include "game/behaviour/blocks.h"
+#include "game/behaviour/contact.h"
+#include "game/behaviour/states.h"
 #include "game/data/statics.h"
 #include "game/flow/screens/dialog.h"
 #include "game/flow/screens/firework.h"
 #include "game/flow/sound.h"
 #include "game/flow/states.h"
 #include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/checkpoint.h"
@@ -267,7 +270,9 @@ void handleScriptEvent(jint kind, jint a, jint b, jint count) {
         case 5: g.cutsceneSkippable = 0; break;
         case 6: ca().heroInputLock |= 0x7FFFFFFF; break;
         case 7: ca().heroInputLock &= static_cast<jint>(0x80000000u); break;
-        case 8: resetHeroState(); break;
+        case 8:
+            if (cActor* h = hero()) hero::resetHeroState(h);
+            break;
         case 9: cameraUpdateUnlocked(0); break;
         case 10: game::stopHeroForScript(); break;
         case 11: game::requestSetState(30); break;
@@ -310,6 +315,13 @@ void handleScriptEvent(jint kind, jint a, jint b, jint count) {
 // --- global commands ----------------------------------------------------------------------
 
 namespace {
+
+// Command 128: the first of the level's sprites switches palette.
+void setLevelPalette(jint palette) {
+    ObjectArray* sprites = cg().levelSprites;
+    if (!sprites || sprites->length() < 1) return;
+    if (auto* s = static_cast<BSprite*>(sprites->data()[0])) s->setPalette(palette);
+}
 
 void heroSwitch(jint id, jint carryOver) {
     cActor* old = hero();
@@ -376,7 +388,7 @@ jint execScriptCommand(jint op, ByteArray* rec, jint p, jint frame, jint keyFram
         if (cActor* a = getActorById(w(0))) behaviour::activateDropper(a), a->flags |= 0x20000;
         break;
     case 106:
-        if (cActor* a = getActorById(w(0))) despawnScriptActor(a), a->flags &= ~0x20000;
+        if (cActor* a = getActorById(w(0))) behaviour::despawnActor(a), a->flags &= ~0x20000;
         break;
     case 107: cg().queuedScript = findScriptById(w(0)); break;
     case 108: if (!skipping) game::playSound(w(0)); break;
@@ -446,7 +458,7 @@ jint execScriptCommand(jint op, ByteArray* rec, jint p, jint frame, jint keyFram
         if (cActor* h = hero()) hero::setHeroState(h, 37);
         break;
     case 124:
-        if (!isHeroInvulnerable() && w(0) != 0) game::playSound(29), game::applyHeroDamage(w(0), 53);
+        if (!behaviour::isHeroInvulnerable() && w(0) != 0) game::playSound(29), game::applyHeroDamage(w(0), 53);
         if (!skipping) game::playSound(29);
         break;
     case 125:
@@ -463,6 +475,10 @@ jint execScriptCommand(jint op, ByteArray* rec, jint p, jint frame, jint keyFram
         spawnFireworks();
         break;
     case 130:
+        // The script's factor lasts until the script changes it: a speed
+        // pickup's frames still counting stop here, as a flight's entry
+        // stops them, so that their end does not undo it.
+        ca().speedBoostParam = 0;
         if (w(0) != 0) {
             ca().runSpeedFactor = 460;
             magician().attachedEffect =

@@ -13,13 +13,6 @@ class cActor;
 
 namespace game::world {
 
-// The scripts' actor commands (flowseam.cpp): the hero's invulnerability
-// as script damage sees it; an actor despawned, the load it carries
-// leaving the pool; the level's palette.
-bool isHeroInvulnerable();
-void despawnScriptActor(cActor* actor);
-void setLevelPalette(jint palette);
-
 void loadLevelRecords(ByteArray* table);
 void clearScripts();
 void runLevelScripts();

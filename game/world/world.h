@@ -2,13 +2,13 @@
 // routines by name (its folder's headers); installWorld only answers the
 // seam that remains: the hero's update for type 0.
 //
-//   game::world::registerWorld();   // before Application::init
-//   game::world::installWorld();    // after it (idempotent)
+//   game::world::registerPlay();    // the program, before Application::init
+//   game::world::installWorld();    // a test's own application, after it
+//                                   // (idempotent)
 #pragma once
 
 namespace game::world {
 
-void registerWorld();
 void installWorld();
 void uninstallWorld();
 // The program's start-up for everything above the core (before

@@ -233,8 +233,10 @@ TEST(DemoTexts, NoScreenTextIsAStandIn) {
 }
 
 // The help pages name the keys the game answers in play, in both
-// languages, beside the on-screen controls; the lives a game gives are on
-// the health page; the ending and the last screen say the game is won.
+// languages, beside the on-screen controls; the carrying page says how the
+// ram is taken (walked into) and thrown (the action key); the lives a game
+// gives and the one way to start over are on the health page; the ending
+// and the last screen say the game is won.
 TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
     struct Named {
         int slot, entry;
@@ -244,8 +246,10 @@ TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
         {1, 74, "4 and 6", "4 und 6"},     {1, 74, "7 and 9 roll", "7 und 9 rollen"},
         {1, 75, "Space", "Leertaste"},     {1, 75, "1 and 3 jump", "1 und 3 springen"},
         {1, 75, "Up, 2", "Oben, 2"},       {1, 76, "5 or Return", "5 oder Eingabe"},
-        {1, 77, "Key 0", "Taste 0"},       {1, 78, "Down", "Unten"},
-        {1, 79, "three lives", "drei Leben"}, {1, 80, "F1 and F2", "F1 und F2"},
+        {1, 77, "Key 0", "Taste 0"},       {1, 78, "5 or Return throws", "5 oder Eingabe wirft"},
+        {1, 78, "Walk into the ram", "Lauf gegen den Rammbock"},
+        {1, 79, "three lives", "drei Leben"}, {1, 79, "ERASE PROGRESS", "SPIELSTAND L\xC3\x96SCHEN"},
+        {1, 80, "F1 and F2", "F1 und F2"},
         {0, 46, "VICTORY", "SIEG"},        {0, 56, "You have won", "Gewonnen"},
         {0, 25, ":", ":"},
     };

@@ -158,24 +158,28 @@ constexpr Named kSlot1[] = {
      "Taste 0 tut, was die +-Taste tut."},
     {78, "CARRYING\n"
          "\n"
-         "Walk into a crate and press action to lift it.\n"
-         "Press action again to throw it.\n"
-         "Keys: 5 or Return; Down sets it down.",
+         "Walk into the ram to take it over your head.\n"
+         "Stand still to aim: a marker swings ahead.\n"
+         "Press action to throw the ram at it.\n"
+         "Keys: 5 or Return throws.",
      "TRAGEN\n"
      "\n"
-     "Lauf an eine Kiste und dr\u00fccke Aktion zum Heben.\n"
-     "Dr\u00fccke Aktion noch einmal zum Werfen.\n"
-     "Tasten: 5 oder Eingabe; Unten stellt ab."},
+     "Lauf gegen den Rammbock, um ihn hochzunehmen.\n"
+     "Bleib stehen zum Zielen: eine Marke schwingt voraus.\n"
+     "Dr\u00fccke Aktion, um ihn dorthin zu werfen.\n"
+     "Tasten: 5 oder Eingabe wirft."},
     {79, "HEALTH\n"
          "\n"
          "Thorns, flames and enemies cost health.\n"
          "A game gives three lives, kept from stage to stage;\n"
-         "a camp keeps your place when one is lost.",
+         "a camp keeps your place when one is lost.\n"
+         "To start over: ERASE PROGRESS in the options.",
      "GESUNDHEIT\n"
      "\n"
      "Dornen, Flammen und Gegner kosten Gesundheit.\n"
      "Ein Spiel gibt drei Leben, von Stufe zu Stufe;\n"
-     "ein Lager merkt sich deinen Platz, wenn eins verloren geht."},
+     "ein Lager merkt sich deinen Platz, wenn eins verloren geht.\n"
+     "Neu beginnen: SPIELSTAND L\u00d6SCHEN in den Optionen."},
     {80, "PAUSE\n"
          "\n"
          "Tap the bottom right corner to pause.\n"

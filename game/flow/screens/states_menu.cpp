@@ -515,6 +515,12 @@ void state28(jint message) {
             g.stage = stage;
             setProgressByte(kByteLastDifficulty, d);
             setCurrentStage(d, stage);
+            // A stage chosen from the list is played afresh, with a new
+            // game's lives, as NEW GAME and "Try again?" give them: the
+            // lives the last game saved (none after a stage won on the
+            // last life) stay with CONTINUE. The play view shows no lives,
+            // so a saved count carried in here would end the game unwarned.
+            resetCurrentLevelState();
             requestPopState();
             startLevel(stage);
         } else if (backPressed()) {
@@ -632,8 +638,11 @@ void state33(jint message) {
 
 void state34(jint message) {
     if (message == 0) {
+        // The one label, OK, stands over the right soft key, and that key
+        // leaves, as the tap on its corner does; the left key (no label)
+        // leaves too, as it always has here.
         cg().backFired = isBackTouched();
-        if (isKeyPressed(kLeftSoft) || cg().backFired) requestPopState();
+        if (isKeyPressed(kLeftSoft | kRightSoft) || cg().backFired) requestPopState();
     }
     if (message == 1) {
         if (javax_microedition_lcdui_Graphics* g = cg().graphics) {

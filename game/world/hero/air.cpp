@@ -28,7 +28,7 @@ void landHero(cActor* h) {
         setHeroState(h, HeroState::AUTO_RUN);
         return;
     }
-    if (!updateFacingFromKeys(h) && has(act::MOVE)) {
+    if (!game::updateFacingFromKeys(h) && has(act::MOVE)) {
         setHeroState(h, HeroState::WALK);
         return;
     }
@@ -61,11 +61,11 @@ void initJumpState(cActor* h) {
     setAx(h, 0);
     setAy(h, 0);
     setStandingBox(h);
-    if (isHeroParamsNeutral())
+    if (game::isHeroParamsNeutral())
         setVx(h, stateVars()[0] * 2848);
     else
         h->setVelocityLimitsX(-25600, 25600);
-    applyHeroJumpVelocity(h, true);
+    game::applyHeroJumpVelocity(h, true);
     steerHero(h, true);
     ca().jumpCurveIndex += 1;
     if (ca().heroMovingFlag) cg().cameraDivY = 16;
@@ -89,7 +89,7 @@ jint heroState3(cActor* h, jint phase) {
         applyRunSpeed(h);
         return 0;
     }
-    handleHeroControls(h);
+    game::handleHeroControls(h);
     if (ca().heroState != HeroState::JUMP) return 0;  // the controls stomped
     if (ca().jumpCurveIndex <= ca().jumpCurveLength && (vy(h) < 1 || !isContactBit20())) return 0;
     if (!isContactBit20()) {
@@ -127,7 +127,7 @@ jint heroState2(cActor* h, jint phase) {
         applyRunSpeed(h);
         return 0;
     }
-    if (!isLevel7() && tryEnterHeroState7(h)) return 0;
+    if (!isLevel7() && game::tryEnterHeroState7(h)) return 0;
     if (small) {
         if (applyHeroWalkInput(h, 358, 1126, false, true)) setAx(h, 153 * dirOf(h));
     } else {
@@ -224,7 +224,7 @@ jint heroState36(cActor* h, jint phase) {
         return 0;
     }
     // A vertical contact that is not a landing: a ceiling while rising.
-    bool ceiling = isStandingClear();
+    bool ceiling = game::isStandingClear();
     if (!ca().runFlagA) {
         if (ceiling) {
             setVy(h, 0);

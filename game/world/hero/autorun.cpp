@@ -18,7 +18,7 @@ jint heroState40(cActor* h, jint phase) {
         h->setVelocityLimitsY(-10000, 10000);
         h->setAnim(5);
         setStandingBox(h);
-        if (isHeroSubtype(h)) ca().autoRunHalt = 0;
+        if (game::isHeroSubtype(h)) ca().autoRunHalt = 0;
         applyRunSpeed(h);
         return 0;
     }
@@ -40,7 +40,7 @@ jint heroState40(cActor* h, jint phase) {
         setVx(h, 1344 * f / 256);
     } else if (has(act::JUMP_RIGHT)) {
         ca().heroMovingFlag = 0;
-        applyHeroHit(h, 41, 1, true);
+        game::applyHeroHit(h, 41, 1, true);
     } else if (has(act::STRAIGHT_JUMP)) {
         behaviour::knockback(h, 1, 19, 2048, 8601, 0, 819);
     } else if (has(act::CROUCH) && world::isRowAllClass22(h)) {

@@ -11,11 +11,13 @@ namespace {
 constexpr jint kLadder = 21;
 constexpr jint kLadderMask = 0x200000;
 
-bool ladderUnderFeet(cActor* h) { return world::getSolidTile(h, 0, 2) == kLadder; }
-bool ladderAtHead(cActor* h) { return world::getSolidTile(h, 0, 0) == kLadder; }
+bool ladderUnderFeet(cActor* h) { return world::getSolidTile(h, TileColumn::MIDDLE, TileRow::FEET) == kLadder; }
+bool ladderAtHead(cActor* h) { return world::getSolidTile(h, TileColumn::MIDDLE, TileRow::HEAD) == kLadder; }
 // Stepped over the ladder's top: the ladder's last cell lies just below the
 // cell of the feet, and none is at the head.
-bool aboveLadderTop(cActor* h) { return !ladderAtHead(h) && world::getSolidTile(h, 0, 4) == kLadder; }
+bool aboveLadderTop(cActor* h) {
+    return !ladderAtHead(h) && world::getSolidTile(h, TileColumn::MIDDLE, TileRow::BELOW_FEET) == kLadder;
+}
 
 void leaveLadder(cActor* h, jint newFacing) {
     setVy(h, 0);
@@ -57,21 +59,22 @@ jint heroState27(cActor* h, jint phase) {
     if (h->subtype == 3010) {
         if (ladderUnderFeet(h) && !ladderAtHead(h)) {
             cActor::moveBy(h, 0, -36 * 256);
-            setHeroMove(h, 0, 0, 3010, -1);
+            game::setHeroMove(h, 0, 0, 3010, -1);
             ca().heroClimbMode = 0;
         } else if (has(act::LEFT)) {
             ca().heroClimbMode = 0;
             cActor::setFacing(h, 1);
             cActor::moveBy(h, -36 * 256, 0);
-            setHeroMove(h, 2, 0, 3010, -1);
+            game::setHeroMove(h, 2, 0, 3010, -1);
         } else if (has(act::RIGHT)) {
             ca().heroClimbMode = 0;
             cActor::setFacing(h, 0);
             cActor::moveBy(h, 36 * 256, 0);
-            setHeroMove(h, 3, 0, 3010, -1);
+            game::setHeroMove(h, 3, 0, 3010, -1);
         } else {
-            setVy(h, vy(h) - 768);
-            setAy(h, ay(h) - 768);
+            // Grow while the small hero idles here; Java int wrap.
+            setVy(h, java::isub(vy(h), 768));
+            setAy(h, java::isub(ay(h), 768));
         }
         return 0;
     }
@@ -117,7 +120,7 @@ jint heroState27(cActor* h, jint phase) {
     // With no ladder at the head the hero steps up over the top, unless he
     // climbs down: at the top, down takes him back down the ladder.
     if (!ladderAtHead(h) && v <= 0) {
-        setClimbDirection(h, 1);
+        game::setClimbDirection(h, 1);
         cActor::setFacing(h, 0);
     } else {
         h->setAnim(v != 0 ? 53 : 54);

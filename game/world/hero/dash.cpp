@@ -23,7 +23,7 @@ jint dashSpeed(cActor* h, bool dash) {
     if (h->contactFlags & 1) {
         h->contactFlags &= ~1;
         h->setAnim(4);
-        if (dash) holdHeroState();
+        if (dash) game::holdHeroState();
         speed = -192 * dirOf(h);
         h->flags &= ~(dash ? (32 | 64) : 64);
     }
@@ -58,18 +58,18 @@ jint heroState5(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (tryEnterHeroState2(h) || tryDropCarried(h) || tryMountAction(h, false, 0)) return 0;
+    if (game::tryEnterHeroState2(h) || game::tryDropCarried(h) || game::tryMountAction(h, false, 0)) return 0;
     if (has(act::ACTION2) && !has(act::ACTION)) {
         setHeroState(h, HeroState::SKID);
         return 0;
     }
     if (has(act::ANY_JUMP)) {
-        applyHeroHit(h, 41, 99, true);
+        game::applyHeroHit(h, 41, 99, true);
         return 0;
     }
     if (ca().heroStateTicks < stateVars()[0]) {
         applySpeed(h, dashSpeed(h, true));
-        if (isHeroOnMount()) {
+        if (game::isHeroOnMount()) {
             behaviour::knockback(h, h->facing == 1 ? 1 : -1, 16, 512, 2560, 0, 512);
             cg().shakeTimer = 4;
         }
@@ -102,7 +102,7 @@ jint heroState20(cActor* h, jint phase) {
     else if (has(act::RIGHT_DOWN))
         cActor::setFacing(h, 0);
     if (ca().powerRunAirborne) {
-        handleHeroControls(h);
+        game::handleHeroControls(h);
         if (ca().heroState != HeroState::POWER_RUN) return 0;
         bool flying = ca().jumpCurveIndex <= ca().jumpCurveLength && (vy(h) < 1 || !isContactBit20());
         if (!flying) {
@@ -116,15 +116,15 @@ jint heroState20(cActor* h, jint phase) {
             return 0;
         }
     } else {
-        if (tryDropCarried(h)) return 0;
+        if (game::tryDropCarried(h)) return 0;
         if (has(act::ANY_JUMP) && isContactBit20()) {
             ca().powerRunAirborne = 1;
-            applyHeroHit(h, 41, 99, false);
+            game::applyHeroHit(h, 41, 99, false);
             initJumpState(h);
             return 0;
         }
     }
-    if (isHeroOnMount()) {
+    if (game::isHeroOnMount()) {
         if (cActor* m = ca().mountActor) cActor::setFacing(m, h->facing);
         cg().shakeTimer = 4;
     }
@@ -148,7 +148,7 @@ jint heroState11(cActor* h, jint phase) {
         if (isLevel7())
             setHeroState(h, HeroState::AUTO_RUN);
         else
-            resetHeroStateAfterLanding();
+            game::resetHeroStateAfterLanding();
     }
     applyRunSpeed(h);
     return 0;
@@ -198,7 +198,7 @@ jint heroState10(cActor* h, jint phase) {
         if (next != 0)
             setHeroState(h, next);
         else
-            resetHeroStateAfterLanding();
+            game::resetHeroStateAfterLanding();
     }
     return 0;
 }

@@ -75,14 +75,14 @@ jint heroState38(cActor* h, jint phase) {
             setVy(h, down);
         else
             setVy(h, 0);
-        if (isHeroBlockedSideways()) {
-            if (world::getSolidTile(h, 1, 0) == -1)
+        if (game::isHeroBlockedSideways()) {
+            if (world::getSolidTile(h, TileColumn::FRONT, TileRow::HEAD) == -1)
                 setVy(h, up);
-            else if (world::getSolidTile(h, 1, 2) == -1)
+            else if (world::getSolidTile(h, TileColumn::FRONT, TileRow::FEET) == -1)
                 setVy(h, down);
-            else if (world::getSolidTile(h, 1, 3) == -1)
+            else if (world::getSolidTile(h, TileColumn::FRONT, TileRow::ABOVE_HEAD) == -1)
                 setVy(h, up);
-            else if (world::getSolidTile(h, 1, 4) == -1)
+            else if (world::getSolidTile(h, TileColumn::FRONT, TileRow::BELOW_FEET) == -1)
                 setVy(h, down);
         }
     }

@@ -220,7 +220,7 @@ jint heroState22(cActor* h, jint phase) {
             item->setParam(0, 0);
             game::setVariable(0, getVariable(0) + 1, true);
             ca().shakeDropCount += 1;
-            addPickupCount(0, 0);  // the level's item statistic
+            game::addPickupCount(0, 0);  // the level's item statistic
             playSound(12);
         }
         if (ca().carryTicks > 0 && ca().shakeDropCount < total) return 0;
@@ -245,7 +245,7 @@ jint heroState32(cActor* h, jint phase) {
     }
     if (phase == HeroPhase::UPDATE && h->isAnimDone()) {
         setHeroState(h, HeroState::STAND);
-        switchToNextHero();
+        game::switchToNextHero();
     }
     return 0;
 }
@@ -285,7 +285,7 @@ jint heroState35(cActor* h, jint phase) {
         cancelHeroGrab();
         return 0;
     }
-    if (!updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
+    if (!game::updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
         setHeroState(h, HeroState::WALK);
         return 0;
     }

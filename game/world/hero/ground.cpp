@@ -24,7 +24,7 @@ constexpr jint kLedgeClasses = 0x5EEF81FF;
 bool touchInPadZones() { return isTouchInRect(padZone(1)) || isTouchInRect(padZone(0)) || isTouchInRect(padZone(2)); }
 
 void ledgeStep(cActor* h) {
-    if (!isHeroSubtype(h) && !isKind113(h)) return;
+    if (!game::isHeroSubtype(h) && !isKind113(h)) return;
     if (world::isNearLedge(h)) {
         jint x = h->posX;
         if (world::hasTileClassAt(h->box->data()[2], h->posY, kLedgeClasses))
@@ -34,14 +34,14 @@ void ledgeStep(cActor* h) {
     }
     if (ca().edgeStepDone) return;
     if (h->facing == 1 && world::isAtLedgeToward(h, -1)) {
-        h->setAnim(getCarryAnim(h, 1));
+        h->setAnim(game::getCarryAnim(h, 1));
         if (h->isAnimDone()) {
             ca().edgeStepDone = 1;
             jint left = h->box->data()[0];
             shiftHero(h, (36 * floorDiv36(left) + 36 - left) * 256, 0);
         }
     } else if (h->facing == 0 && world::isAtLedgeToward(h, 1)) {
-        h->setAnim(getCarryAnim(h, 0));
+        h->setAnim(game::getCarryAnim(h, 0));
         if (h->isAnimDone()) {
             ca().edgeStepDone = 1;
             jint right = h->box->data()[2];
@@ -67,12 +67,12 @@ jint heroStateIdle(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (tryEnterHeroState2(h) || tryHeroAction(h) || tryEnterState16(h) || tryCrouch(h)) return 0;
-    if (isHeroActionKeyPressed(h)) {
+    if (game::tryEnterHeroState2(h) || tryHeroAction(h) || tryEnterState16(h) || tryCrouch(h)) return 0;
+    if (game::isHeroActionKeyPressed(h)) {
         takeOff(h, 99);
         return 0;
     }
-    if (!updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
+    if (!game::updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
         setHeroState(h, HeroState::WALK);
         return 0;
     }
@@ -94,7 +94,7 @@ jint heroState1(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (tryEnterHeroState2(h)) return 0;
+    if (game::tryEnterHeroState2(h)) return 0;
     if ((ca().inputOptions & 2) && has(act::ANY_JUMP)) {
         takeOff(h, 99);
         return 0;
@@ -133,8 +133,8 @@ jint heroState4(cActor* h, jint phase) {
         resetKeys();
         return 0;
     }
-    if (tryEnterState16(h) || tryMountAction(h, false, 0)) return 0;
-    if (hasHeadroom(h) && !updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
+    if (tryEnterState16(h) || game::tryMountAction(h, false, 0)) return 0;
+    if (hasHeadroom(h) && !game::updateFacingFromKeys(h) && has(act::HORIZONTAL)) {
         setStandingBox(h);
         playAction(h, 14, HeroState::WALK);
     }
@@ -154,12 +154,12 @@ jint heroState6(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    if (tryEnterHeroState2(h) || tryHeroAction(h) || tryMountAction(h, false, 0)) return 0;
+    if (game::tryEnterHeroState2(h) || tryHeroAction(h) || game::tryMountAction(h, false, 0)) return 0;
     if (has(act::ANY_JUMP)) {
         takeOff(h, 99);
         return 0;
     }
-    if (!updateFacingFromKeys(h) && has(act::MOVE)) {
+    if (!game::updateFacingFromKeys(h) && has(act::MOVE)) {
         setHeroState(h, HeroState::WALK);
         return 0;
     }
@@ -226,7 +226,7 @@ jint heroState16(cActor* h, jint phase) {
         setHeroState(h, HeroState::STAND);
         return 0;
     }
-    if (isHeroBlockedSideways()) setVx(h, 0);
+    if (game::isHeroBlockedSideways()) setVx(h, 0);
     return 0;
 }
 
@@ -244,7 +244,7 @@ jint heroState28(cActor* h, jint phase) {
         ca().heroIceMode = 0;
         return 0;
     }
-    if (tryEnterHeroState2(h) || tryHeroAction(h) || tryEnterState16(h) || tryCrouch(h)) return 0;
+    if (game::tryEnterHeroState2(h) || tryHeroAction(h) || tryEnterState16(h) || tryCrouch(h)) return 0;
     if (has(act::JUMP_LEFT)) {
         ca().heroIceMode = 0;
         cActor::setFacing(h, 1);
@@ -370,14 +370,14 @@ jint tryHeroAction(cActor* h) {
         playAction(h, 28, HeroState::STAND);
         return 1;
     }
-    if (partner && isFacingPartner(h)) {
+    if (partner && game::isFacingPartner(h)) {
         ca().grabMode = 1;
         ca().grabbedActor = partner;
-        dropCarried(h);
+        game::dropCarried(h);
         cActor::spawnEffect(getSpriteById(11, 18), 3, h->posX, h->posY, 11, 8192);
         return 1;
     }
-    if (isTargetType94()) setHeroState(h, HeroState::DASH);
+    if (game::isTargetType94()) setHeroState(h, HeroState::DASH);
     return 1;
 }
 

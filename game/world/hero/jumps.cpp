@@ -42,8 +42,8 @@ bool wayUpHitsType8(cActor* h) {
 bool hasHeadroom(cActor* h) {
     jint st = h->subtype;
     jint row = 0;
-    if (isHeroSubtype(h) || st == 113 || st == 237) {
-        jint height = isHeroSubtype(h) ? 85 : 50;
+    if (game::isHeroSubtype(h) || st == 113 || st == 237) {
+        jint height = game::isHeroSubtype(h) ? 85 : 50;
         row = (h->box->data()[3] - height * h->scale / 100) / 36;
     }
     return !isSolidCell(world::getTileFlags(h, h->box->data()[0] / 36, row)) &&
@@ -75,7 +75,7 @@ jint getJumpDirection(cActor* h, bool useSpeed) {
 
 void takeOff(cActor* h, jint direction) {
     if (direction == 99) direction = getJumpDirection(h, true);
-    setJumpVars(direction, 4128, 4128, isHeroSubtype(h) ? 480 : 384, -1, 0);
+    setJumpVars(direction, 4128, 4128, game::isHeroSubtype(h) ? 480 : 384, -1, 0);
     playSound(19);
     playAction(h, 3, 3);
     cActor::spawnChild(h, getSpriteById(8, 18), 6, 0, h->posX, h->posY, 11, 24576);
@@ -83,7 +83,7 @@ void takeOff(cActor* h, jint direction) {
 
 void leapOff(cActor* h, jint direction, bool flag) {
     if (direction == 99) direction = getJumpDirection(h, true);
-    setJumpVars(direction, 4224, 4224, isHeroSubtype(h) ? 480 : 384, 6, 1);
+    setJumpVars(direction, 4224, 4224, game::isHeroSubtype(h) ? 480 : 384, 6, 1);
     playSound(19);
     setHeroState(h, HeroState::JUMP);
     ca().heroLaunched = flag ? 1 : 0;
@@ -109,7 +109,7 @@ jint getHeroMoveAnim(cActor*, jint v) {
 }
 
 bool canEnterState16(cActor* h) {
-    if (!isHeroSubtype(h)) return false;
+    if (!game::isHeroSubtype(h)) return false;
     cActor* mount = ca().mountActor;
     return !mount || (mount->flags & 0x8000) == 0;
 }

@@ -159,7 +159,7 @@ jint heroDropCarried(cActor* hero) {
     cancelHeroGrab();
     if (cActor* c = hero->carried) {
         if (c->subtype == 112) {
-            throwActor(c, 0, hero->facing == 1 ? -1 : 1, 0, 0);
+            game::throwActor(c, 0, hero->facing == 1 ? -1 : 1, 0, 0);
             hero->carried = nullptr;
             cancelHeroGrab();
         } else {

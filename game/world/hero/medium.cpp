@@ -97,7 +97,8 @@ jint heroState26(cActor* h, jint phase) {
         setAy(h, 120);
     }
     ca().mireTicks += 1;
-    if (world::getSolidTile(h, 0, 0) == -1 && vy(h) < 0 && has(act::ANY_JUMP) && ca().mireTicks > 10) {
+    if (world::getSolidTile(h, TileColumn::MIDDLE, TileRow::HEAD) == -1 && vy(h) < 0 && has(act::ANY_JUMP) &&
+        ca().mireTicks > 10) {
         ca().heroMireMode = 0;
         h->releaseChild();
         jumpFromMedium(h);

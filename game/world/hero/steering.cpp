@@ -29,7 +29,7 @@ Requests directionRequests(cActor* h, bool withJumpBits) {
 void steerHero(cActor* h, bool fullSpeed) {
     jint s = (fullSpeed || ca().runUpJump) ? stateVars()[2] : stateVars()[1];
     jint d = stateVars()[0];
-    if (isHeroParamsNeutral() && d != 0) {
+    if (game::isHeroParamsNeutral() && d != 0) {
         if (fullSpeed)
             setAx(h, 0);
         else if (vy(h) >= 0)

@@ -73,7 +73,7 @@ jint heroState31(cActor* h, jint phase) {
         cActor::moveTo(h, l->posX * 256, (l->posY + 20) * 256);
         l->setPart(1, l->getParam(l->getPart(0)));
         l->counter = 13;
-        setMappedAnimThen(l, 1, 2, false);
+        game::setMappedAnimThen(l, 1, 2, false);
         jint rect = (l->params ? l->params->length() : 0) > 8 ? l->getParam(8) : 0;
         // The level rectangle of that id: the camera looks at its centre.
         const jint n = rect > 0 ? findRectIndex(rect) : -1;
@@ -116,8 +116,8 @@ jint heroState31(cActor* h, jint phase) {
             return 0;
         }
         playSound(14);
-        cActor::attachEffect(l, 53 + floorMod(22 - l->getPart(1), 360) / 45, 11, 57344);
-        setMappedAnimThen(l, 3, 0, false);
+        cActor::attachEffect(l, 53 + game::floorMod(22 - l->getPart(1), 360) / 45, 11, 57344);
+        game::setMappedAnimThen(l, 3, 0, false);
         cg().lookAheadForcedX = 30001;
         cg().lookAheadForcedY = 30001;
         cg().cameraTarget = nullptr;
@@ -141,7 +141,7 @@ jint heroState31(cActor* h, jint phase) {
     }
     ca().orbitFlightTicks += 1;
     cg().cameraLocked = 0;
-    if (isHeroBlockedSideways()) {
+    if (game::isHeroBlockedSideways()) {
         setVx(h, 0);
         setHeroState(h, HeroState::FALL);
         return 0;

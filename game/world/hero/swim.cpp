@@ -20,7 +20,7 @@ jint heroState14(cActor* h, jint phase) {
         return 0;
     }
     if (phase != HeroPhase::UPDATE) return 0;
-    jint c = world::getSolidTile(h, 0, 1);
+    jint c = world::getSolidTile(h, TileColumn::MIDDLE, TileRow::BODY);
     bool current = c >= 10 && c <= 13;
     if (!current && has(act::ACTION)) {
         playSound(20);
@@ -44,7 +44,7 @@ jint heroState14(cActor* h, jint phase) {
     } else {
         h->setVelocityLimitsY(-1680, 480);
         if (ay(h) < 0) setAy(h, 0);
-        setAy(h, ay(h) + 120);
+        setAy(h, java::iadd(ay(h), 120));  // grows while idle; Java int wrap
     }
     if (c == 12 || c == 13) {
         h->setVelocityLimitsX(-3600, 3600);
@@ -54,12 +54,12 @@ jint heroState14(cActor* h, jint phase) {
         cActor::setFacing(h, 1);
         setAx(h, -480);
         jint col = h->posX / 36 - 1;
-        if (world::getTile(col, h->getTileRow(1), 1) != 9 && !has(act::JUMP_LEFT)) setAy(h, 960);
+        if (world::getTile(col, h->getTileRow(TileRow::BODY), 1) != 9 && !has(act::JUMP_LEFT)) setAy(h, 960);
         h->setAnimThen(35, 33, false);
     } else if (has(act::SWIM_RIGHT)) {
         cActor::setFacing(h, 0);
         setAx(h, 480);
-        if (world::getSolidTile(h, 1, 1) != 9 && !has(act::JUMP_RIGHT)) setAy(h, 960);
+        if (world::getSolidTile(h, TileColumn::FRONT, TileRow::BODY) != 9 && !has(act::JUMP_RIGHT)) setAy(h, 960);
         h->setAnimThen(35, 33, false);
     } else if (absi(vx(h)) <= 160) {
         setVx(h, 0);
@@ -69,7 +69,7 @@ jint heroState14(cActor* h, jint phase) {
         setAx(h, vx(h) > 0 ? -(vx(h) / 10) : absi(vx(h)) / 10);
     }
     updateSwimEffect(h);
-    if (world::getSolidTile(h, 0, 0) == -1 && vy(h) <= 0 && has(act::ANY_JUMP)) {
+    if (world::getSolidTile(h, TileColumn::MIDDLE, TileRow::HEAD) == -1 && vy(h) <= 0 && has(act::ANY_JUMP)) {
         ca().heroAltMode = 0;
         h->releaseChild();
         jumpFromMedium(h);

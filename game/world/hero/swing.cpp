@@ -79,14 +79,14 @@ jint heroState30(cActor* h, jint phase) {
     if (side != 0) {
         cActor::setFacing(h, side < 0 ? 1 : 0);
         if (kicked)
-            applyHeroHit(h, 41, side, true);
+            game::applyHeroHit(h, 41, side, true);
         else
             takeOffNow(h, side);
         return 0;
     }
     if (has(act::STRAIGHT_JUMP)) {
         if (kicked)
-            applyHeroHit(h, 41, dirOf(h), true);
+            game::applyHeroHit(h, 41, dirOf(h), true);
         else
             takeOffNow(h, 0);
         return 0;

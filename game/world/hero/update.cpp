@@ -57,8 +57,9 @@ bool inSegmentRange(cActor* h) {
 
 void tryClimbTile(cActor* h) {
     if (!(ca().heroActionMask & act::CROUCH)) return;
-    jint front = world::getSolidTile(h, 1, 2), back = world::getSolidTile(h, -1, 2);
-    jint centre = world::getSolidTile(h, 0, 2);
+    jint front = world::getSolidTile(h, TileColumn::FRONT, TileRow::FEET);
+    jint back = world::getSolidTile(h, TileColumn::BACK, TileRow::FEET);
+    jint centre = world::getSolidTile(h, TileColumn::MIDDLE, TileRow::FEET);
     jint target;
     if (centre == kLadder)
         target = 36 * (h->posX / 36);
@@ -95,7 +96,7 @@ void updateHero(cActor* h) {
         ca().heroInputMode -= 1;
         if (ca().heroInputMode < 0) ca().heroInputLock &= static_cast<jint>(0x80000000u);
     }
-    readHeroInput();
+    game::readHeroInput();
     if (ca().deathCountdown > 0) {
         ca().deathCountdown -= 1;
         if (ca().deathCountdown == 0) {
@@ -108,7 +109,7 @@ void updateHero(cActor* h) {
         return;
     }
     if (!game::isHeroDead(cg().heroStatus)) {
-        jint feet = world::getSolidTile(h, 0, 2);
+        jint feet = world::getSolidTile(h, TileColumn::MIDDLE, TileRow::FEET);
         // A pit forces the fall and starts the 8-step count once. While the
         // count runs the fall goes on through the state handler: restarting
         // it at every pit cell would keep a hero falling down a deep pit
@@ -131,12 +132,12 @@ void updateHero(cActor* h) {
             behaviour::knockback(h, h->facing == 1 ? 1 : -1, 9, 512, 4352, 0, 512);
             return;
         }
-        if (world::getSolidTile(h, 1, 1) == kDamage && vulnerable) {
+        if (world::getSolidTile(h, TileColumn::FRONT, TileRow::BODY) == kDamage && vulnerable) {
             behaviour::hurtHero(h, 0, cg().difficulty == 3 ? 2 : 1, true);
             return;
         }
         if (!ca().heroAltMode && !ca().heroMireMode && !ca().heroClimbMode && !ca().heroIceMode) {
-            jint body = world::getSolidTile(h, 0, 1);
+            jint body = world::getSolidTile(h, TileColumn::MIDDLE, TileRow::BODY);
             if (isWater(body) && vy(h) >= 0) {
                 enterHeroState14(h);
                 return;
@@ -146,7 +147,7 @@ void updateHero(cActor* h) {
                 return;
             }
             if (!isKind113(h)) {
-                jint under = world::getSolidTile(h, 0, 2);
+                jint under = world::getSolidTile(h, TileColumn::MIDDLE, TileRow::FEET);
                 if (!cg().tileMirrored && under == kLadder) {
                     enterHeroState27(h);
                     if (ca().climbDir == 1)
@@ -158,7 +159,7 @@ void updateHero(cActor* h) {
                     setAy(h, 0);
                     return;
                 }
-                if (!cg().tileMirrored && world::getSolidTile(h, 1, 2) == kLadder) {
+                if (!cg().tileMirrored && world::getSolidTile(h, TileColumn::FRONT, TileRow::FEET) == kLadder) {
                     cActor::moveBy(h, (h->facing == 1 ? -36 : 36) * 256, 0);
                     enterHeroState27(h);
                     return;
@@ -181,7 +182,7 @@ void updateHero(cActor* h) {
                 ca().slideHoldTicks = ca().heroState == HeroState::DASH ? 13 : 0;
                 setHeroState(h, HeroState::SLOPE_SLIDE);
             } else if ((s == 0x10001 || s == 0x30002) && cg().tileMirrored == h->facing &&
-                       tryMountAction(h, true, cg().tileMirrored)) {
+                       game::tryMountAction(h, true, cg().tileMirrored)) {
                 return;
             }
         }

@@ -256,30 +256,68 @@ TEST_F(MotionTest, LinkChainAndItemCounting) {
     EXPECT_EQ(cg().secretsTotal, 1);
 }
 
-TEST_F(MotionTest, ItemGridSkipsOutsideCellsAndEndsLoops) {
+// Each item's cell is its offset from the block's top left divided by the
+// cell size, truncated toward zero: an item less than a cell left of or
+// above the block lands in column or row 0; one a whole cell or more out,
+// or past the grid, is left out. A chain that loops ends.
+TEST_F(MotionTest, ItemGridCellsAtTheBlocksEdgesAndLoopsEnd) {
     LogCapture log;
-    // Items 1 -> 2 -> 3 -> 1 (a loop), one left of the grid, one past it.
-    jint i1[9] = {15, 15, 2, 0, 0, 0, 0, 0, 0};
-    jint i2[9] = {5, 15, 3, 0, 0, 0, 0, 0, 0};
-    jint i3[9] = {500, 15, 1, 0, 0, 0, 0, 0, 0};
-    addLevelItem(i1, 1);
-    addLevelItem(i2, 2);
-    addLevelItem(i3, 3);
-    cActor* a = actortest::spawn(6, 50, 0, 0, 0xA0, {0, 0, 0, 0, 0, 1});
-    cActor::setBox(a->box, 10, 10, 100, 100);
+    // Subtype 6's cells are its row's width x height.
+    const jint start = ca().subtypeParamStart->data()[6];
+    const jint cellW = ca().subtypeParams->data()[start + 6], cellH = ca().subtypeParams->data()[start + 7];
+    ASSERT_GT(cellW, 2);
+    ASSERT_GT(cellH, 2);
+    constexpr jint kLeft = 100, kTop = 100;
+    struct Case {
+        const char* name;
+        jint dx, dy;
+        jint col, row;  // -1: left out
+    };
+    const Case cases[] = {
+        {"inside, first cell", 1, 1, 0, 0},
+        {"one pixel left of the block", -1, 1, 0, 0},
+        {"less than a cell left", -(cellW - 1), cellH + 1, 0, 1},
+        {"a whole cell left", -cellW, 1, -1, -1},
+        {"one pixel above the block", cellW + 1, -1, 1, 0},
+        {"less than a cell above", 1, -(cellH - 1), 0, 0},
+        {"a whole cell above", 1, -cellH, -1, -1},
+        {"left of and above", -1, -1, 0, 0},
+        {"past the grid's width", 2 * cellW, 1, -1, -1},
+        {"past the column's length", 1, 2 * cellH, -1, -1},
+    };
     const jint counts[] = {2, 2};
+    jint id = 1;
+    for (const Case& c : cases) {
+        jint item[9] = {kLeft + c.dx, kTop + c.dy, 0, 0, 0, 0, 0, 0, 0};
+        const jint index = addLevelItem(item, id);
+        ASSERT_GE(index, 0) << c.name;
+        cActor* a = actortest::spawn(6, 50 + id, 0, 0, 0xA0, {0, 0, 0, 0, 0, static_cast<int16_t>(id)});
+        cActor::setBox(a->box, kLeft, kTop, kLeft + 2 * cellW, kTop + 2 * cellH);
+        ObjectArray* grid = rt::newMultiArray("[[B", counts, 2);
+        for (jint k = 0; k < 2; ++k)
+            for (jint r = 0; r < 2; ++r) static_cast<ByteArray*>(grid->data()[k])->data()[r] = -1;
+        fillItemGrid(a, grid);
+        for (jint k = 0; k < 2; ++k)
+            for (jint r = 0; r < 2; ++r) {
+                const jint want = k == c.col && r == c.row ? index : -1;
+                EXPECT_EQ(static_cast<ByteArray*>(grid->data()[k])->data()[r], want)
+                    << c.name << ": cell (" << k << ", " << r << ")";
+            }
+        ++id;
+    }
+    // Items 1 -> 2 -> 3 -> 1 (a loop) end after each was visited once.
+    jint l1[9] = {kLeft + 1, kTop + 1, 102, 0, 0, 0, 0, 0, 0};
+    jint l2[9] = {kLeft + cellW + 1, kTop + 1, 103, 0, 0, 0, 0, 0, 0};
+    jint l3[9] = {kLeft + 1, kTop + cellH + 1, 101, 0, 0, 0, 0, 0, 0};
+    const jint i1 = addLevelItem(l1, 101), i2 = addLevelItem(l2, 102), i3 = addLevelItem(l3, 103);
+    cActor* a = actortest::spawn(6, 90, 0, 0, 0xA0, {0, 0, 0, 0, 0, 101});
+    cActor::setBox(a->box, kLeft, kTop, kLeft + 2 * cellW, kTop + 2 * cellH);
     ObjectArray* grid = rt::newMultiArray("[[B", counts, 2);
     fillItemGrid(a, grid);
     auto cell = [&](int c, int r) { return static_cast<ByteArray*>(grid->data()[c])->data()[r]; };
-    // Subtype 6's cells are its row's width x height: item 1 (5 right of the
-    // box) lands in (0, 0) as row 0; item 3 lies past both columns.
-    jint start = ca().subtypeParamStart->data()[6];
-    const jint cellW = ca().subtypeParams->data()[start + 6], cellH = ca().subtypeParams->data()[start + 7];
-    ASSERT_GT(cellW, 5);
-    ASSERT_GT(cellH, 5);
-    ASSERT_LT(10 + 2 * cellW, 500);
-    EXPECT_EQ(cell(0, 0), 0);
-    EXPECT_EQ(cell(1, 0), 0);
+    EXPECT_EQ(cell(0, 0), i1);
+    EXPECT_EQ(cell(1, 0), i2);
+    EXPECT_EQ(cell(0, 1), i3);
     // A cell size of 0 fills nothing (subtype 6's row patched to width 0).
     ca().subtypeParams->data()[start + 6] = 0;
     fillItemGrid(a, grid);

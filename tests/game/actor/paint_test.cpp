@@ -262,6 +262,35 @@ TEST_F(PaintTest, RepeatPictureEqualsDrawingEveryCopy) {
     }
 }
 
+// The repeat's first copy, x0 = (x - num * (camera x - 400) / den) mod step,
+// is worked out in Java int arithmetic: damaged level values (a factor of
+// 32767 over a camera 65939 px along, the actor at 32767) wrap as on the
+// phone, to x0 = -46 with a step of 50, so the posts stand at view x 4, 54,
+// 104, ... (a sum kept wide would put them at 0, 50, ...; the sanitizer
+// build stops at one that overflows).
+TEST_F(PaintTest, RepeatOfDamagedValuesWrapsAsJavaInts) {
+    BSprite* post = blocks({fill(0xFF00FFFF, 6, 30)}, -3, -30);
+    cActor* a = drawn(6, 32767, 200, 3, post, 0, {50, 32767, 1});
+    a->type = 13;
+    a->setTypeParam(6, 3000);
+    a->setTypeParam(7, 30);
+    cg().cameraX = 65939;
+    paintActor(a);
+    // The middles of the posts wholly in the view, along the row just above
+    // their foot.
+    const jint row = 200 - cg().cameraY + 240 - 1;
+    auto lit = [&](jint vx) { return screen->at(479 - row, vx) != 0; };
+    std::vector<jint> middles;
+    for (jint vx = 0; vx < 800; ++vx) {
+        if (!lit(vx)) continue;
+        const jint from = vx;
+        while (vx + 1 < 800 && lit(vx + 1)) ++vx;
+        if (vx < 799) middles.push_back((from + vx) / 2);
+    }
+    ASSERT_EQ(middles.size(), 16u);
+    for (size_t k = 0; k < middles.size(); ++k) EXPECT_NEAR(middles[k], 4 + 50 * jint(k), 1) << "post " << k;
+}
+
 // The charge ring of hero state 37: five red and five yellow/green arcs of
 // 27 and 45 degrees round the hero, turning with the frame counter (drawn
 // only since partial arcs are drawn at all).

@@ -78,20 +78,6 @@ TEST_F(ServicesTest, HeroStartLevel) {
     }
 }
 
-TEST_F(ServicesTest, HittableWhileAttacking) {
-    actortest::makeHero(100, 200);
-    struct Case {
-        jint state, anim;
-        bool hittable;
-    } cases[] = {{5, 0, true}, {12, 0, true}, {15, 0, true}, {16, 0, true}, {38, 25, true},
-                 {38, 24, false}, {0, 25, false}, {3, 0, false}};
-    for (const Case& c : cases) {
-        ca().heroState = c.state;
-        cg().hero->anim = c.anim;
-        EXPECT_EQ(isHeroHittable(), c.hittable) << c.state << "/" << c.anim;
-    }
-}
-
 TEST_F(ServicesTest, RespawnPutsTheActorBack) {
     cActor* a = actortest::spawn(6, 30, 100, 200);
     a->facing = 1;

@@ -4,6 +4,7 @@
 #include "tests/game/actor/support.h"
 
 #include "game/actor/tables.h"
+#include "game/world/hero/machine.h"
 #include "runtime/system.h"
 
 namespace {
@@ -240,7 +241,7 @@ TEST_F(LoaderCallsTest, ClassesRecordsParamsAndTheCarriedActor) {
     EXPECT_NE(cg().logoActor, nullptr) << "the splash screens' logo actor";
     ca().grabMode = 7;
     ca().grabbedActor = a;
-    releaseCarriedActor();
+    game::hero::cancelHeroGrab();  // as the level's reset releases it
     EXPECT_EQ(a->aiState, 9);
     EXPECT_EQ(ca().grabMode, 10);
     EXPECT_EQ(ca().grabbedActor, nullptr);

@@ -92,17 +92,16 @@ TEST_F(CoreContact, HeldStrikeIsHandledAloneAndByStrength) {
 }
 
 TEST_F(CoreContact, HittableMeansAttacking) {
-    for (jint s : {5, 12, 15, 16}) {
-        heroState() = s;
-        EXPECT_TRUE(isHeroHittable()) << s;
+    struct Case {
+        jint state, anim;
+        bool hittable;
+    } cases[] = {{5, 0, true},   {12, 0, true},   {15, 0, true}, {16, 0, true},
+                 {38, 25, true}, {38, 24, false}, {0, 25, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        heroState() = c.state;
+        hero->anim = c.anim;
+        EXPECT_EQ(isHeroHittable(), c.hittable) << c.state << "/" << c.anim;
     }
-    heroState() = 38;
-    hero->anim = 25;
-    EXPECT_TRUE(isHeroHittable());
-    hero->anim = 24;
-    EXPECT_FALSE(isHeroHittable());
-    heroState() = 0;
-    EXPECT_FALSE(isHeroHittable());
 }
 
 TEST_F(CoreContact, TypeTwoTouchMarks) {

@@ -1,6 +1,7 @@
 // Carrying and climbing played through the whole program, by keys: stage 1's
-// ram goes along with the hero that took it, and a ladder is climbed, left
-// at its top onto the ledge beside it, and climbed down again from there.
+// ram goes along with the hero that took it and, thrown from his aim, ends
+// on the ground to be taken again; a ladder is climbed, left at its top
+// onto the ledge beside it, and climbed down again from there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,17 @@ void load(stepdriver::StepDriver& drv, const std::string& level, const std::stri
     ASSERT_TRUE(drv.load(o, error)) << error;
 }
 
+// With the right key held down (it stays held), steps until the hero
+// carries `item`: the steps it took, -1 when he has not taken it in 60.
+int walkRightUntilCarrying(stepdriver::StepDriver& drv, cActor* item) {
+    drv.keyDown(-4);
+    for (int i = 0; i < 60; ++i) {
+        drv.step();
+        if (hero()->carried == item) return i;
+    }
+    return -1;
+}
+
 // Stage 1's ram (type 45): the hero walks into it and takes it; it is
 // raised over his head and from then on moves with him, step by step, as
 // he walks away with it.
@@ -52,13 +64,7 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     const jint ramX = ram->posX, ramY = ram->posY;
     // Put the hero on the ground a little short of the ram, then walk into it.
     cActor::moveTo(hero(), (ramX - 70) << 8, hero()->posY << 8);
-    drv.keyDown(-4);
-    int taken = -1;
-    for (int i = 0; i < 60 && taken < 0; ++i) {
-        drv.step();
-        if (hero()->carried == ram) taken = i;
-    }
-    ASSERT_GE(taken, 0) << "the hero never took the ram; hero at " << hero()->posX << ", ram ai " << ram->aiState;
+    ASSERT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero never took the ram; hero at " << hero()->posX << ", ram ai " << ram->aiState;
     EXPECT_LT(ram->posY, ramY) << "the ram is raised";
 
     // Walking on, the ram keeps its place over the hero while he covers
@@ -87,13 +93,52 @@ TEST(CarryPlay, TheRamGoesAlongWithTheHeroWhoTookIt) {
     EXPECT_EQ(ram->aiState, 2) << "the ram came down and waits to be taken";
     EXPECT_GT(ram->posY, heldY) << "it fell from where it was held";
     EXPECT_EQ(ram->posY, ramY) << "onto the ground it stood on";
-    drv.keyDown(-4);
-    bool again = false;
-    for (int i = 0; i < 60 && !again; ++i) {
+    EXPECT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero takes it again";
+    drv.keyUp(-4);
+}
+
+// Carrying the ram and standing still, the hero aims it: a marker swings
+// ahead of him, and the action key throws the ram toward it. The ram leaves
+// his hands, flies off and, wherever its flight ends (broken on a wall, it
+// comes back to where it stood; landed, it rests where it fell), it ends on
+// the ground, waiting to be taken again. (It used to hang in the air where
+// it was thrown, for good.)
+TEST(CarryPlay, TheRamThrownFromTheAimEndsOnTheGroundToBeTakenAgain) {
+    constexpr jint kAimThrow = 35;
+    stepdriver::StepDriver drv;
+    load(drv, "stage:1", "");
+    for (int i = 0; i < 5; ++i) drv.step();
+    cActor* ram = activeOfType(45);
+    ASSERT_NE(ram, nullptr) << "stage 1 has its ram";
+    const jint ramY = ram->posY;
+    cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
+    ASSERT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero never took the ram";
+    drv.keyUp(-4);
+    for (int i = 0; i < 10 && heroState() != kAimThrow; ++i) drv.step();
+    ASSERT_EQ(heroState(), kAimThrow) << "standing still with the ram, the hero aims it";
+    for (int i = 0; i < 5; ++i) drv.step();
+    const jint heldX = ram->posX, heldY = ram->posY;
+    ASSERT_LT(heldY, ramY) << "the ram is held up";
+
+    drv.keyDown(-5);
+    drv.step();
+    drv.keyUp(-5);
+    EXPECT_EQ(hero()->carried, nullptr) << "the throw lets go of it";
+    // Out of the ram's reach, so that he does not take it again at once.
+    cActor::moveTo(hero(), (ram->posX - 200) << 8, hero()->posY << 8);
+    bool moved = false;
+    for (int i = 0; i < 200 && !(moved && ram->type == 45 && ram->aiState == 2); ++i) {
         drv.step();
-        again = hero()->carried == ram;
+        moved = moved || ram->posX != heldX || ram->posY != heldY || ram->type != 45;
     }
-    EXPECT_TRUE(again) << "the hero takes it again";
+    EXPECT_TRUE(moved) << "the ram never left where it was thrown";
+    EXPECT_EQ(ram->type, 45);
+    EXPECT_EQ(ram->aiState, 2) << "the ram waits to be taken; y " << ram->posY;
+    EXPECT_GT(ram->posY, heldY) << "it is down from where it was held";
+
+    // Walked into, it is taken again.
+    cActor::moveTo(hero(), (ram->posX - 70) << 8, hero()->posY << 8);
+    EXPECT_GE(walkRightUntilCarrying(drv, ram), 0) << "the hero takes it again";
     drv.keyUp(-4);
 }
 

@@ -766,14 +766,28 @@ TEST_F(MenuRows, ChooseStageListsTheOpenedStagesAndKeepsTheRecord) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
-// A new game starts with a new game's tries whatever the last game left in
-// the record: a stage won on the last life saves no lives, and so does a
-// stage left from the pause menu on its last life. A continue plays on with
-// what the record holds.
+// A new game, and a stage chosen from the stage list, start with a new
+// game's tries whatever the last game left in the record: a stage won on
+// the last life saves no lives, and so does a stage left from the pause
+// menu on its last life. (A continue plays on with what the record holds.)
+// The stage list is reached as a player reaches it: its game-menu row, the
+// first difficulty and the stage's row, each touched where it is drawn.
 TEST_F(MenuRows, ANewGameHasItsTriesAfterAGameThatSavedNoLives) {
     enum class End { StageWon, LeftFromThePause };
-    for (End end : {End::StageWon, End::LeftFromThePause}) {
-        const char* how = end == End::StageWon ? "a stage won on the last life" : "a stage left on the last life";
+    enum class Road { NewGame, StageList };
+    struct Case {
+        End end;
+        Road road;
+    };
+    const Case cases[] = {{End::StageWon, Road::NewGame},
+                          {End::LeftFromThePause, Road::NewGame},
+                          {End::StageWon, Road::StageList},
+                          {End::LeftFromThePause, Road::StageList}};
+    for (const Case& c : cases) {
+        const End end = c.end;
+        const std::string how =
+            std::string(end == End::StageWon ? "a stage won on the last life" : "a stage left on the last life") +
+            (c.road == Road::NewGame ? ", then a new game" : ", then a stage from the list");
         toMainMenu();
         newGameFromTheMenu();
         ASSERT_TRUE(reachPlay()) << how << "; " << trail();
@@ -819,8 +833,20 @@ TEST_F(MenuRows, ANewGameHasItsTriesAfterAGameThatSavedNoLives) {
         const jint saved = game::progressByte(game::storedDifficulty() * 62 - 62 + 6);
         EXPECT_EQ(saved, 0) << how << ": the record holds no lives";
         steps(20);
-        newGameFromTheMenu();
-        EXPECT_EQ(triesUntilGameOver(), 3) << "a new game after " << how << "; " << trail();
+        if (c.road == Road::NewGame) {
+            newGameFromTheMenu();
+        } else {
+            // The main menu's row into the game (PLAY or START, by what the
+            // record holds).
+            const std::vector<jint> mainRows = rows();
+            const jint play =
+                std::find(mainRows.begin(), mainRows.end(), 0x10008) != mainRows.end() ? 0x10008 : 0x10001;
+            ASSERT_TRUE(touchRowUntil(play, kGameMenu)) << how << ": the main menu's row into the game; " << trail();
+            ASSERT_TRUE(touchRowUntil(0x10006, kDifficulty)) << how << ": the game menu's stage row; " << trail();
+            ASSERT_TRUE(touchRowUntil(0x10015, kStages)) << how << ": the first difficulty; " << trail();
+            ASSERT_TRUE(touchRowUntil(0x10022, kLoading)) << how << ": the first stage; " << trail();
+        }
+        EXPECT_EQ(triesUntilGameOver(), 3) << how << "; " << trail();
         answerTryAgain(false);
     }
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/actor/pool.h"
 #include "game/actor/hero.h"
 #include "game/behaviour/routines.h"
 #include "game/data/statics.h"
@@ -26,6 +27,8 @@
 #include "game/actor/screencalls.h"
 #include "game/flow/screens/dialog.h"
 #include "game/flow/screens/flowseams.h"
+#include "game/flow/screens/hud.h"
+#include "game/flow/screens/levelstart.h"
 #include "game/flow/screens/menus.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/screen.h"
@@ -34,6 +37,7 @@
 #include "game/sprite/sprite.h"
 #include "game/world/hero/state.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo_blocks.h"
 #include "tools/kit/demo_screens.h"
 
 namespace screenspaint_test {
@@ -742,6 +746,93 @@ TEST_F(ScreensPaint, InGameRightSoftKeyLabel) {
     EXPECT_EQ(countIn(ViewBox{782, 426, 12, 30}, face), 12 * 30) << "the label runs to the view's right edge";
     // The label's own pixels: on the plate's face, left of that strip.
     EXPECT_LT(countIn(ViewBox{680, 426, 100, 30}, face), 100 * 30) << "no label on the plate";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The tenth piece taken in play: on stage 4's last stretch, with the other
+// nine found, the hero walks into the piece showing number 9 and the
+// banner of string-pool entry 54, "ALL PIECES FOUND!", shows at the bottom
+// of the view. While it stands still (the middle third of its time,
+// centred at x 400, blinking), the frames that show it differ from those
+// that hide it only in a strip ending at view y 475 and as wide as font 0
+// draws that text, centred on x 400.
+TEST_F(ScreensPaint, TheTenthPieceShowsTheAllPiecesBanner) {
+    boot("screens-banner");
+    toMainMenu();
+    String* banner = StaticClass::getStringConstant(54);
+    ASSERT_NE(banner, nullptr);
+    std::string text;
+    for (char16_t c : banner->toUtf16()) text += static_cast<char>(c);
+    EXPECT_EQ(text.substr(0, text.find('\x03')), "ALL PIECES FOUND!");
+    game::cg().skipIntro = true;
+    game::cg().difficulty = 2;
+    game::startLevel(3);
+    for (int i = 0; i < 3000 && d.gameState() != kPlay; ++i) {
+        if (d.gameState() == 33) d.pressUntil(kFire, kPlay, 200);
+        d.step();
+    }
+    ASSERT_EQ(d.gameState(), kPlay) << states();
+    steps(30);
+    game::setVariable(1, 1023 & ~(1 << 9), true);
+    // Along the stage until the piece is in play, then onto it.
+    cActor* hero = game::cg().hero;
+    ASSERT_NE(hero, nullptr);
+    cActor* piece = nullptr;
+    for (jint x = hero->posX; !piece && x < game::cg().mapPixelWidth; x += 200) {
+        cActor::moveTo(hero, java::ishl(x, 8), java::ishl(hero->posY, 8));
+        steps(10);
+        for (jint k = 0; k < game::cg().activeActorCount && !piece; ++k)
+            if (cActor* a = game::activeActor(k); a && a->subtype == kit::kDemoItemSubtypes[1] && a->anim == 9)
+                piece = a;
+    }
+    ASSERT_NE(piece, nullptr) << "stage 4 shows no piece 9";
+    steps(30);  // settled where it stands
+    ASSERT_EQ(game::cg().bannerTimer, 0) << "the banner before the tenth piece";
+    cActor::moveTo(hero, java::ishl(piece->posX, 8), java::ishl(hero->posY, 8));
+    for (int i = 0; i < 20 && game::cg().bannerTimer == 0; ++i) d.step();
+    ASSERT_GT(game::cg().bannerTimer, 0) << "the tenth piece brought no banner";
+    EXPECT_EQ(game::getVariable(1), 1023);
+    // Frames of the standing banner, shown and hidden by its blink.
+    std::vector<uint16_t> shown, hidden;
+    for (int i = 0; i < 96 && (shown.empty() || hidden.empty()); ++i) {
+        d.step();
+        const jint t = game::cg().bannerTimer + 1;  // the paint counted it down
+        if (t < 40 || t > 60) continue;
+        if (game::bannerShown(t)) shown = d.screen();
+        else if (!shown.empty()) hidden = d.screen();
+    }
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(hidden.empty());
+    BSprite* font = game::fontAt(0);
+    ASSERT_NE(font, nullptr);
+    const int w = font->getStringWidth(banner), h = font->getFontHeight();
+    ASSERT_GT(w, 100);
+    const ViewBox strip{400 - w / 2 - 4, 475 - h - 4, w + 8, h + 4};
+    const int inStrip = differIn(shown, hidden, strip);
+    EXPECT_GT(inStrip, w * h / 10) << "no banner text at the bottom of the view";
+    EXPECT_EQ(differIn(shown, hidden, ViewBox{0, strip.y, 800, 480 - strip.y}), inStrip)
+        << "the blink changed pixels beside the banner";
+    // The text spans the strip: lit at both ends.
+    EXPECT_GT(differIn(shown, hidden, ViewBox{strip.x, strip.y, w / 4, strip.h}), 0) << "the banner's left end";
+    EXPECT_GT(differIn(shown, hidden, ViewBox{strip.x + strip.w - w / 4, strip.y, w / 4, strip.h}), 0)
+        << "the banner's right end";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The last screen (the promotion teaser after the ending) shows one soft
+// key, OK, on the right key's plate in the bottom-right corner of the view
+// (the bottom-left corner stays black), and that key, F2, leaves it.
+TEST_F(ScreensPaint, TheLastScreensOkIsTheKeyUnderIt) {
+    boot("screens-last");
+    toMainMenu();
+    game::requestPushState(34);
+    ASSERT_TRUE(d.stepUntil(34, 100)) << states();
+    steps(5);
+    EXPECT_GT(litIn(ViewBox{680, 420, 120, 60}), 200) << "no key in the bottom-right corner";
+    EXPECT_EQ(litIn(ViewBox{0, 420, 120, 60}), 0) << "a key in the bottom-left corner";
+    press(-7);
+    for (int i = 0; i < 40 && d.gameState() == 34; ++i) d.step();
+    EXPECT_EQ(d.gameState(), kMainMenu) << "the key under OK does not leave; " << states();
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 

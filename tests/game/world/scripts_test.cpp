@@ -585,13 +585,9 @@ TEST_F(ScriptInGameTest, ThePaletteCommandRepaintsTheMapInPaletteTwo) {
     game::cg().graphics = nullptr;
 }
 
-// Command 130 on a stage the game loads from the demo data (the loading
-// table over the demo archive): the speed-up effect actor stands at the
-// view's centre with the sprite (50, 20) that every level load brings,
-// lives through a step of play, and 130 with 0 takes it away again.
-TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
-    LogCapture log;
-    stepdriver::StepDriver drv;
+// Stage 8 (the auto-run stage) loaded from the demo data, its scripts
+// replaced by two: script 0 runs command 130 with 1, script 1 with 0.
+void loadStage8WithTheSpeedScripts(stepdriver::StepDriver& drv) {
     stepdriver::Options o;
     o.level = "stage:7";
     o.seed = 3;
@@ -601,6 +597,16 @@ TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
         kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
                                    "script 2\n target none\n  key 0\n   op 130 0\n");
     w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+}
+
+// Command 130 on a stage the game loads from the demo data (the loading
+// table over the demo archive): the speed-up effect actor stands at the
+// view's centre with the sprite (50, 20) that every level load brings,
+// lives through a step of play, and 130 with 0 takes it away again.
+TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
+    LogCapture log;
+    stepdriver::StepDriver drv;
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
     ASSERT_EQ(w::scriptCount(), 2);
     BSprite* sprite = game::getSpriteById(50, 20);
     ASSERT_NE(sprite, nullptr) << "the demo data lacks the speed-up sprite";
@@ -634,15 +640,7 @@ TEST(ScriptOnADemoStage, TheSpeedCommandShowsItsEffectActor) {
 // ended by the command's "off" (nor carried along by the running hero).
 TEST(ScriptOnADemoStage, TheSpeedCommandForgetsAnEffectThatEnded) {
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:7";
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    const kit::LevelModel m =
-        kit::parseLevelDescription("script 1\n target none\n  key 0\n   op 130 1\n"
-                                   "script 2\n target none\n  key 0\n   op 130 0\n");
-    w::loadLevelRecords(javaBytes(kit::encodeLevelScripts(*m.scripts)));
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
     w::startScript(0);
     w::runLevelScripts();
     cActor* effect = game::magician().attachedEffect;
@@ -661,6 +659,42 @@ TEST(ScriptOnADemoStage, TheSpeedCommandForgetsAnEffectThatEnded) {
     w::runLevelScripts();
     EXPECT_EQ(game::ca().runSpeedFactor, 256);
     EXPECT_EQ(other->flags & 0x40, 0) << "the command ended a later effect";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// A run-speed pickup's frames do not undo a factor the level script set
+// meanwhile: on stage 8 the hero takes the floating pickup (460 for its
+// 128 frames); 10 steps later command 130 sets 460 itself, and that
+// factor stays after the pickup's frames would have run out, until the
+// script's 130 with 0.
+TEST(ScriptOnADemoStage, TheSpeedCommandsFactorOutlastsAPickupsFrames) {
+    stepdriver::StepDriver drv;
+    ASSERT_NO_FATAL_FAILURE(loadStage8WithTheSpeedScripts(drv));
+    // The hero runs on by himself until the pickup is in play.
+    cActor* pickup = nullptr;
+    for (int step = 0; step < 2000 && !pickup; ++step) {
+        drv.step();
+        for (jint i = 0; i < game::cg().activeActorCount && !pickup; ++i)
+            if (cActor* a = game::activeActor(i); a && a->type == 59) pickup = a;
+    }
+    ASSERT_NE(pickup, nullptr) << "stage 8 has its run-speed pickup";
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 20 && game::ca().speedBoostParam == 0; ++i) {
+        cActor::moveTo(h, java::ishl(pickup->posX, 8), java::ishl(pickup->posY, 8));
+        drv.step();
+    }
+    ASSERT_GT(game::ca().speedBoostParam, 0) << "the hero never took the pickup";
+    EXPECT_EQ(game::ca().runSpeedFactor, 460);
+    for (int i = 0; i < 10; ++i) game::hero::updateHero(h);
+    w::startScript(0);
+    w::runLevelScripts();
+    EXPECT_EQ(game::ca().runSpeedFactor, 460);
+    for (int i = 0; i < 128; ++i) game::hero::updateHero(h);
+    EXPECT_EQ(game::ca().runSpeedFactor, 460) << "the pickup's frames ended the script's factor";
+    w::startScript(1);
+    w::runLevelScripts();
+    EXPECT_EQ(game::ca().runSpeedFactor, 256);
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 

@@ -11,6 +11,7 @@
 #include "game/flow/variables.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/bosses.h"
+#include "game/behaviour/contact.h"
 #include "game/behaviour/states.h"
 #include "tools/kit/describe.h"
 #include "game/world/body.h"
@@ -157,22 +158,22 @@ TEST_F(SessionTest, ScriptCommandRoutines) {
     cActor* h = makeHero(200, 360);
     h->timer = 0;
     game::setVariable(6, 0, false);
-    EXPECT_FALSE(w::isHeroInvulnerable());
+    EXPECT_FALSE(game::behaviour::isHeroInvulnerable());
     game::setVariable(9, 8, false);
     game::setVariable(3, 8, false);
     game::applyHeroDamage(2, 53);
     EXPECT_EQ(h->timer, 53) << "the hit kind lands in the hero's timer";
     EXPECT_LT(game::getVariable(3), 8);
-    EXPECT_TRUE(w::isHeroInvulnerable());
+    EXPECT_TRUE(game::behaviour::isHeroInvulnerable());
     h->timer = 0;
     game::setVariable(6, 1, false);
-    EXPECT_TRUE(w::isHeroInvulnerable());
+    EXPECT_TRUE(game::behaviour::isHeroInvulnerable());
     // A despawned carrier stops and drops its load out of the pool.
     cActor* carrier = spawnRecord(kit::levelActorRecord(6, 50, 100, 300, 0, 0xA0, {}));
     cActor* load = spawnRecord(kit::levelActorRecord(6, 51, 100, 280, 0, 0xA0, {}));
     carrier->carried = load;
     const jint before = game::cg().actorCount;
-    w::despawnScriptActor(carrier);
+    game::behaviour::despawnActor(carrier);
     EXPECT_EQ(carrier->aiState, 2);
     EXPECT_EQ(carrier->carried, nullptr);
     EXPECT_EQ(game::cg().actorCount, before - 1);

@@ -181,11 +181,39 @@ TEST_F(HeroSwim, SinksSlowlyAndJumpsOutAtTheSurface) {
     EXPECT_TRUE(played(20));
 }
 
+// Idling for days, SWIM's sinking (+120 a step) and the small hero's hold
+// on a ladder (-768 a step, subtype 3010 with no key) take the vertical
+// acceleration past the int range: it wraps as a Java int does (the
+// sanitizer build stops at a sum that overflows instead).
+TEST_F(HeroSwim, LongIdlingWrapsTheAccelerationAsAJavaInt) {
+    constexpr jint kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    start(HeroFixture::Water, 200, 360);
+    enter(HeroState::SWIM);
+    actionMask() = 0;
+    m(1) = kMax - 100;
+    tick();
+    EXPECT_EQ(m(1), kMin + 19) << "swimming";
+
+    start(HeroFixture::Flat, 198, 360);
+    hero->subtype = 3010;
+    hero->setTypeParam(6, 20);
+    hero->setTypeParam(7, 30);
+    enter(HeroState::CLIMB);
+    ASSERT_EQ(state(), HeroState::CLIMB);
+    ca().climbDir = 0;
+    actionMask() = 0;
+    m(1) = kMin + 100;
+    m(3) = kMin + 200;
+    tick();
+    EXPECT_EQ(m(1), kMax - 667) << "the small hero's climb";
+    EXPECT_EQ(m(3), kMax - 567);
+}
+
 TEST_F(HeroSwim, CurrentsCarryAndTurnTheHero) {
     // Column 17: the current to the left (class 13), rows 7-9.
     start(HeroFixture::Water, 17 * 36 + 18, 360);
     enter(HeroState::SWIM);
-    ASSERT_EQ(world::getSolidTile(hero, 0, 1), 13);
+    ASSERT_EQ(world::getSolidTile(hero, TileColumn::MIDDLE, TileRow::BODY), 13);
     m(2) = -3600;
     actionMask() = act::SWIM_RIGHT | act::ACTION;
     tick();
