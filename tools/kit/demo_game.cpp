@@ -289,15 +289,6 @@ std::vector<DemoStage> makeStages() {
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
-    // The arena boss's helpers (types 95 and 96), who fly to their post
-    // once the boss is set up and strike while it rushes. Their post is
-    // the boss's anchor from its parts (entries 11, 12 and 14, plus 80 and
-    // 13 px); the arena boss's set-up makes 9 entries and nothing writes
-    // more, so the post is (80, 13), the first arena's top left corner.
-    // They set off right and down (12 px a step across, falling): they
-    // start above it and to its left, and come down onto it.
-    stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 40 6 7 0 160 24 24 -12 -24 0\n" +
-                      "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 16 2 7 0 160 24 24 -12 -24 0\n";
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
         d.pack = kFirstStagePack + d.stage;

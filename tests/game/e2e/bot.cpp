@@ -91,7 +91,8 @@ void printKey(uint64_t& h, int step, const KeyEvent& e) {
 
 // The play and its referee, whoever holds the keys: `makeThumb`(keys)
 // gives the thumb once the stage is in place.
-PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb) {
+PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                const std::function<void(int step)>& watch = {}) {
     PlayResult r;
     r.stage = stage;
     MissingContent missing;
@@ -128,6 +129,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
         }
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
         d.step();
+        if (watch) watch(i);
         keys.showFrame(i);
         player.see(captureScreen(i));
         r.steps = i + 1;
@@ -191,9 +193,14 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
 
 }  // namespace
 
+MakeThumb screenOnlyPlayer(int stage, uint32_t seed) {
+    return [stage, seed](KeyLine& keys) -> std::unique_ptr<Thumb> {
+        return std::make_unique<ThumbOf<Player>>(stage, seed, keys);
+    };
+}
+
 PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
-    return play(stage, seed, maxSteps,
-                [&](KeyLine& keys) { return std::make_unique<ThumbOf<Player>>(stage, seed, keys); });
+    return play(stage, seed, maxSteps, screenOnlyPlayer(stage, seed));
 }
 
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing) {
@@ -202,8 +209,9 @@ PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool laps
                 [&](KeyLine& keys) { return std::make_unique<ThumbOf<CarelessThumb>>(stage, seed, keys, way); });
 }
 
-PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb) {
-    return play(stage, seed, maxSteps, makeThumb);
+PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                         const std::function<void(int step)>& watch) {
+    return play(stage, seed, maxSteps, makeThumb, watch);
 }
 
 }  // namespace e2e

@@ -72,8 +72,13 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps);
 // The same stage under the careless player (careless.h), the runner or
 // the lapsing player, refereed the same way.
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing);
-// The same stage under any thumb, refereed the same way.
-PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb);
+// The screen-only player (player.h) of stage `stage` as a thumb.
+MakeThumb screenOnlyPlayer(int stage, uint32_t seed);
+// The same stage under any thumb, refereed the same way; `watch`, when
+// given, is called after each step with the step's number (a test's look
+// into the game as it is played).
+PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                         const std::function<void(int step)>& watch = {});
 
 // The types the actor framework's update dispatches itself, before the
 // behaviour table.
