@@ -120,16 +120,18 @@ RecordStoreIds reconcileRecordIndex(const RecordIndexData& index, std::span<cons
         if (find(id) != unique.end()) out.ids.push_back(id);
         else ++out.dropped;
     }
-    for (const auto& [id, holdsBytes] : unique) {
-        if (!holdsBytes || named.count(id)) continue;
-        out.ids.push_back(id);
-        ++out.adopted;
-    }
-    out.problems = index.problems + out.dropped + out.adopted;
+    std::vector<int32_t> unnamed;  // files holding bytes the index leaves out, by id
+    for (const auto& [id, holdsBytes] : unique)
+        if (holdsBytes && !named.count(id)) unnamed.push_back(id);
+    const bool namesNone = named.empty() && !unnamed.empty();
+    out.problems = index.problems + out.dropped + (namesNone ? 1 : 0);
     if (out.problems == 0) {
         out.lastRecordId = index.lastRecordId;
+        out.strays = std::move(unnamed);
         return out;
     }
+    for (int32_t id : unnamed) out.ids.push_back(id);
+    out.adopted = static_cast<int>(unnamed.size());
     const int32_t highest = highestId(out.ids);
     out.lastRecordId = index.problems == 0 ? std::max(index.lastRecordId, highest) : highest;
     return out;

@@ -2,11 +2,11 @@
 // then N record ids. Pure functions over bytes and over the record files a
 // store's folder holds (the store reads and writes the files).
 //
-// The record files are the truth where the index disagrees with them: a
-// store's records are the ids its index names whose files exist, and every
-// record file that holds bytes. An index that names an id without a file,
-// leaves out a file that holds bytes, or cannot be read is damaged and is
-// rebuilt from the files; a sound index is kept as it is, byte for byte.
+// An index that reads whole is the truth for which records exist: it is
+// kept as it is, byte for byte, and a record file it does not name is no
+// record (a change cut short by a crash is finished or undone from the
+// store's journal before the index is read, recordjournal.h). An index that
+// is damaged is rebuilt from the record files.
 #pragma once
 
 #include <cstdint>
@@ -52,18 +52,27 @@ int64_t indexReadLimit(size_t recordFiles);
 
 // What a store holds, given its index (as parsed; a missing, unreadable or
 // too large index is a damaged one with nothing in it) and its record files
-// (any order; ids below 1 are no records):
-//   - a sound index that agrees with the files is kept: its ids and last id;
-//   - otherwise (problems > 0) the index is rebuilt: the ids it names whose
-//     files exist, in its order, then every other file that holds bytes, by
-//     id; the last id is the highest of them, or a sound index's own last
-//     id when that is higher (ids are never given out twice).
+// (any order; ids below 1 are no records).
+//   - An index is whole when it reads without a problem, every id it names
+//     has its file (a record's file is written before the index names it),
+//     and it names a record when any record file holds bytes (an index that
+//     names none beside a record holding bytes has lost its ids: a writer
+//     that truncates it first and is cut off leaves it so; a store that
+//     held no record has emptied every record file). A whole index is kept:
+//     its ids and last id. Files holding bytes that it does not name are
+//     strays, no records: the store keeps them aside.
+//   - Any other index is damaged and rebuilt: the ids it names whose files
+//     exist, in its order, then every other file that holds bytes, by id;
+//     the last id is the highest of them, or the index's own last id when it
+//     read without a problem and that is higher (ids are never given out
+//     twice).
 struct RecordStoreIds {
     int32_t lastRecordId = 0;
     std::vector<int32_t> ids;
-    int problems = 0;   // the index's own, and each disagreement with the files
-    int adopted = 0;    // files holding bytes the index did not name
-    int dropped = 0;    // ids the index named without a file
+    int problems = 0;   // the index's own, and each disagreement that makes it damaged; 0: whole
+    int adopted = 0;    // rebuilt: files holding bytes the index did not name
+    int dropped = 0;    // rebuilt: ids the index named without a file
+    std::vector<int32_t> strays;  // whole: files holding bytes it does not name, by id
 };
 RecordStoreIds reconcileRecordIndex(const RecordIndexData& index, std::span<const RecordFile> files);
 // The index a store reads when it has no usable index file.

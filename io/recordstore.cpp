@@ -1,4 +1,5 @@
-// Record stores over crash-safe file replacement, and their enumeration.
+// Record stores over crash-safe file replacement and the store's journal,
+// and their enumeration.
 #include "io/recordstore.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "io/file.h"
 #include "io/recordindex.h"
+#include "io/recordjournal.h"
 #include "javalib/inputstreams.h"
 #include "javalib/io_support.h"
 #include "javalib/vector.h"
@@ -80,6 +82,51 @@ bool replaceDeviceFile(const std::string& path, const std::vector<uint8_t>& byte
     return pfs::replaceFile(path, bytes.data(), bytes.size());
 }
 
+// A store's files on the device, for the journaled change (recordjournal.h).
+// Every call is one blocking region and touches no Java object.
+class DeviceStoreFiles final : public bramble::io::RecordStoreFiles {
+public:
+    explicit DeviceStoreFiles(const std::u16string& path)
+        : m_index(deviceFileOf(path)), m_recordHead(path + pool(97)), m_suffix(pool(95)) {}
+
+    Read readIndex(std::vector<uint8_t>& bytes) override { return read(m_index, bytes); }
+    bool replaceIndex(std::span<const uint8_t> bytes) override { return replace(m_index, bytes); }
+    Read readRecord(int32_t id, std::vector<uint8_t>& bytes) override { return read(record(id), bytes); }
+    bool replaceRecord(int32_t id, std::span<const uint8_t> bytes) override { return replace(record(id), bytes); }
+    bool removeRecord(int32_t id) override { return remove(record(id)); }
+    Read readJournal(std::vector<uint8_t>& bytes) override { return read(journal(), bytes); }
+    bool replaceJournal(std::span<const uint8_t> bytes) override { return replace(journal(), bytes); }
+    bool removeJournal() override { return remove(journal()); }
+    void note(const std::string& line) override {
+        logPrintf("javax_microedition_rms_RecordStore: %s: %s", m_index.c_str(), line.c_str());
+    }
+
+    std::string record(int32_t id) const { return deviceFileOf(m_recordHead + decimal(id) + m_suffix); }
+    std::string journal() const { return m_index + ".journal"; }
+
+private:
+    static Read read(const std::string& path, std::vector<uint8_t>& bytes) {
+        switch (readDeviceFile(path, bytes)) {
+        case ReadResult::Ok: return Read::Ok;
+        case ReadResult::Missing: return Read::Missing;
+        case ReadResult::Failed: break;
+        }
+        return Read::Failed;
+    }
+    static bool replace(const std::string& path, std::span<const uint8_t> bytes) {
+        BlockingRegion blocking;
+        return pfs::replaceFile(path, bytes.data(), bytes.size());
+    }
+    static bool remove(const std::string& path) {
+        BlockingRegion blocking;
+        return pfs::removeFile(path);
+    }
+
+    std::string m_index;
+    std::u16string m_recordHead;
+    std::u16string m_suffix;
+};
+
 // Copies data[offset, offset + numBytes) out; false (exception pending) when
 // the range lies outside the array. A null array is an empty record.
 bool copyRecordBytes(ByteArray* data, jint offset, jint numBytes, std::vector<uint8_t>& out) {
@@ -128,6 +175,31 @@ void findFilesHoldingBytes(RecordFolder& found, const std::vector<int32_t>& name
         }
         f.holdsBytes = pfs::fileSize(found.folder + "\\" + found.names[i]) > 0;
     }
+}
+
+// Keeps aside, as their name + ".stray", the record files holding bytes that
+// a whole index does not name: they are no records of the store (a record
+// is deleted, or an add undone, by a crash of a writer without a journal),
+// and a later damaged index must not take them in. Nothing is removed.
+void keepStraysAside(const RecordFolder& found, const std::vector<int32_t>& strays, const std::string& indexPath) {
+    const std::set<int32_t> stray(strays.begin(), strays.end());
+    int kept = 0;
+    std::string ids;
+    {
+        BlockingRegion blocking;
+        for (size_t i = 0; i < found.files.size(); ++i) {
+            const bramble::io::RecordFile& f = found.files[i];
+            if (f.id < 1 || f.id > java::kIntMax || !stray.count(static_cast<int32_t>(f.id))) continue;
+            const std::string path = found.folder + "\\" + found.names[i];
+            if (!pfs::rename(path, path + ".stray")) continue;
+            ++kept;
+            if (ids.size() < 80) ids += (ids.empty() ? "" : ", ") + std::to_string(f.id);
+        }
+    }
+    if (kept)
+        logPrintf("javax_microedition_rms_RecordStore: %d record file(s) that the index %s does not name are no records "
+                  "of the store (id %s); kept aside as <file>.stray",
+                  kept, indexPath.c_str(), ids.c_str());
 }
 
 // Removes the record files that are no records of the store: ids below 1,
@@ -187,16 +259,18 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* p
     m_path = path;
     m_open = 1;
     m_lastRecordId = 0;
-    {
-        // Saves cut short by a crash leave their temporary files behind.
-        const std::string index = indexDevicePath();
-        BlockingRegion blocking;
-        pfs::removeStaleTemporaries(index);
-    }
     const std::string file = indexDevicePath();
     const std::string separator = deviceFileOf(pool(97)), suffix = deviceFileOf(pool(95));
     RecordFolder found = listRecordFiles(file, separator, suffix);
     namespace bio = bramble::io;
+    // A journal that the open could not settle (a device error) still owns
+    // the record files of its change: the index is taken as it is (a missing
+    // one as no store yet), and the files are left to the next try.
+    bool settled;
+    {
+        BlockingRegion blocking;
+        settled = !pfs::exists(file + ".journal");
+    }
 
     // The index, unless it is missing or larger than any index of these
     // record files can be (then it is not read at all).
@@ -211,19 +285,26 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* p
     findFilesHoldingBytes(found, index.ids);
     const bool anyBytes = std::any_of(found.files.begin(), found.files.end(),
                                       [](const bio::RecordFile& f) { return f.id >= 1 && f.holdsBytes; });
-    if (!exists && !anyBytes) {
-        sweepEmptyRecordFiles(found, file, 0);  // a store made anew holds no record yet
+    if (!exists && (!anyBytes || !settled)) {
+        if (settled) sweepEmptyRecordFiles(found, file, 0);  // a store made anew holds no record yet
         if (getSizeAvailable() < 0)
             rt::throwNew(cid::javax_microedition_rms_RecordStoreFullException, StaticClass::getStringConstant(92));
         return;
     }
 
-    const bio::RecordStoreIds held = bio::reconcileRecordIndex(index, found.files);
+    bio::RecordStoreIds held;
+    if (!settled && exists && index.problems == 0) {
+        held.lastRecordId = index.lastRecordId;  // as it reads: its journal owns the files
+        held.ids = index.ids;
+    } else {
+        held = bio::reconcileRecordIndex(index, found.files);
+    }
     m_lastRecordId = held.lastRecordId;
     for (int32_t id : held.ids) m_ids->addElement(newObject<java_lang_Integer>(id));
+    if (!held.problems && !held.strays.empty() && settled) keepStraysAside(found, held.strays, file);
     if (held.problems) {
-        // The record files are the truth: the index is rebuilt from them and
-        // replaced whole, once; an index too large to be one is kept aside.
+        // A damaged index: it is rebuilt from the record files and replaced
+        // whole, once; an index too large to be one is kept aside.
         char what[160];
         switch (read) {
         case IndexRead::Missing:
@@ -259,7 +340,7 @@ javax_microedition_rms_RecordStore::javax_microedition_rms_RecordStore(String* p
                       "in memory",
                       file.c_str());
     }
-    sweepEmptyRecordFiles(found, file, m_lastRecordId);
+    if (settled) sweepEmptyRecordFiles(found, file, m_lastRecordId);
 }
 
 javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::openRecordStoreByName(String* name,
@@ -299,9 +380,21 @@ javax_microedition_rms_RecordStore* javax_microedition_rms_RecordStore::openReco
     for (char16_t c : std::u16string(u"/:*?<>|")) std::replace(path.begin(), path.end(), c, u'_');
     String* pathString = String::fromUtf16(path);
 
+    const std::string file = deviceFileOf(path);
+    {
+        // Saves cut short by a crash leave their temporary files behind.
+        BlockingRegion blocking;
+        pfs::removeStaleTemporaries(file);
+    }
+    {
+        // A change cut short is finished or undone first, from the store's
+        // journal: then the index is the truth for which records exist (and
+        // whether the store exists: a first change undone leaves none).
+        DeviceStoreFiles files(path);
+        bramble::io::settleRecordJournal(files);
+    }
     bool exists;
     {
-        const std::string file = deviceFileOf(path);
         BlockingRegion blocking;
         exists = pfs::File::open(file, pfs::OpenMode::Read).isOpen();
     }
@@ -448,6 +541,12 @@ void javax_microedition_rms_RecordStore::writeStoreFile() {
     }
 }
 
+bool javax_microedition_rms_RecordStore::writeChange(bramble::io::RecordStoreChange& change) {
+    DeviceStoreFiles files(m_path ? m_path->toUtf16() : std::u16string());
+    change.index = indexBytes();
+    return bramble::io::writeRecordStoreChange(files, change);
+}
+
 jint javax_microedition_rms_RecordStore::addRecord(ByteArray* data, jint offset, jint numBytes) {
     MethodScope scope("javax_microedition_rms_RecordStore.addRecord");
     if (getSizeAvailable() < numBytes) {
@@ -461,20 +560,18 @@ jint javax_microedition_rms_RecordStore::addRecord(ByteArray* data, jint offset,
         return 0;
     }
     const jint id = m_lastRecordId + 1;
-    // The record's file first: until the index names it, it is not part of the store.
-    const std::string file = recordDevicePath(id);
-    if (!replaceDeviceFile(file, bytes)) {
-        logPrintf("javax_microedition_rms_RecordStore::addRecord: cannot write %s", file.c_str());
-        throwStoreException();
-        return 0;
-    }
     m_ids->addElement(newObject<java_lang_Integer>(id));
     if (pending()) return 0;
     m_lastRecordId = id;
-    writeStoreFile();
-    if (pending()) {
+    // The record's file, then the index that names it, under the journal.
+    bramble::io::RecordStoreChange change;
+    change.records.emplace_back(id, std::move(bytes));
+    if (!writeChange(change)) {
         m_ids->removeElementAt(m_ids->size() - 1);
         m_lastRecordId = id - 1;
+        logPrintf("javax_microedition_rms_RecordStore::addRecord: cannot write record %d of %s; the store stays as it was",
+                  id, indexDevicePath().c_str());
+        throwStoreException();
         return 0;
     }
     return id;
@@ -514,27 +611,31 @@ void javax_microedition_rms_RecordStore::deleteRecord(jint id) {
     if (at < 0) return;
     Object* element = m_ids->elementAt(at);
     m_ids->removeElementAt(at);
-    // The index forgets the id first; only then is the record's file emptied.
-    writeStoreFile();
-    if (pending()) {
+    // The index that forgets the id, then the record's file emptied, under
+    // the journal.
+    bramble::io::RecordStoreChange change;
+    change.emptied.push_back(id);
+    if (!writeChange(change)) {
         m_ids->insertElementAt(element, at);
-        return;
+        logPrintf("javax_microedition_rms_RecordStore::deleteRecord: cannot delete record %d of %s; the old index stays",
+                  id, indexDevicePath().c_str());
+        throwStoreException();
     }
-    const std::string file = recordDevicePath(id);
-    if (!replaceDeviceFile(file, {}))
-        logPrintf("javax_microedition_rms_RecordStore::deleteRecord: cannot empty %s (no longer in the store)", file.c_str());
 }
 
 void javax_microedition_rms_RecordStore::deleteAllRecords() {
-    for (jint i = m_ids->size() - 1; i >= 0; --i) {
-        deleteRecord(idAt(i));
-        if (pending()) return;
-    }
-    const std::string file = indexDevicePath();
-    if (!replaceDeviceFile(file, {})) {
-        logPrintf("javax_microedition_rms_RecordStore::deleteAllRecords: cannot empty %s", file.c_str());
+    // One change: the index emptied, then every record's file, under the
+    // journal (the ids from the last to the first).
+    bramble::io::RecordStoreChange change;
+    for (jint i = m_ids->size() - 1; i >= 0; --i) change.emptied.push_back(idAt(i));
+    DeviceStoreFiles files(m_path ? m_path->toUtf16() : std::u16string());
+    if (!bramble::io::writeRecordStoreChange(files, change)) {
+        logPrintf("javax_microedition_rms_RecordStore::deleteAllRecords: cannot empty %s; the store stays as it was",
+                  indexDevicePath().c_str());
         throwStoreException();
+        return;
     }
+    m_ids->removeAllElements();
 }
 
 Object* javax_microedition_rms_RecordStore::enumerateRecords(Object*, Object*, jboolean) {

@@ -10,28 +10,35 @@
 // Index file, big-endian: lastRecordId, N, N ids (a zero-length file is an
 // empty store). Record file: exactly the record's bytes.
 //
-// Saves are never lost: every index and record file is written whole to a
-// temporary file in the same folder, synced and renamed over the old one,
-// in an order that leaves the store whole at every moment (a new record's
-// file before the index that names it; a deleted record's id leaves the
-// index before its file is emptied). A failed write raises
-// javax_microedition_rms_RecordStoreException, leaves the old files in
-// place and the store object as it was; a failed read raises it too.
+// Saves are never lost and a change is never half made: every index and
+// record file is written whole to a temporary file in the same folder,
+// synced and renamed over the old one, and a change of more than one file
+// (add, delete, delete-all and so deleteRecordStore) goes under the store's
+// journal (index path + ".journal", recordjournal.h): the journal, the new
+// record's file, the index, the deleted records' files emptied, the journal
+// removed. A store opened after a crash first finishes the change the
+// journal holds (the index had been replaced) or undoes it (it had not), so
+// it holds exactly what it held before the change or after it. setRecord
+// and closeRecordStore change one file (setRecord writes the index again
+// as it was, then the record) and need no journal. A failed write
+// raises javax_microedition_rms_RecordStoreException and leaves the files
+// and the store object as they were before the change; a failed read
+// raises it too.
 //
-// A store never removes a record it can read: the record files are the
-// truth where the index disagrees with them. Opening a store lists its
-// folder once; an index that is damaged, missing beside record files,
-// names an id without a file or leaves out a file holding bytes is rebuilt
-// from the files (the ids it names whose files exist, then every other file
-// holding bytes; the last id the highest of them), logged once and replaced
-// whole. An index is read in pieces and only when no larger than an index of
-// the files present can be (8 bytes and 4 per file, or a small damaged one);
-// a larger one is not read, and is kept aside as the index path + ".damaged".
-// A crash between a new record's file and its index thus finds the add done,
-// and one between a deletion's index and its emptied file the record back.
-// Opening also removes record files that are no records: ids below 1, and
-// emptied files beyond the last id. One process owns a store's files at a
-// time.
+// An index that reads whole is the truth for which records exist: record
+// files holding bytes that it does not name (left by a writer without a
+// journal) are no records and are kept aside as their name + ".stray".
+// Opening a store lists its folder once; an index that is damaged (it does
+// not read whole: cut, unparsable, naming an id without a file, or naming no
+// record beside record files that hold bytes), or missing beside such files,
+// is rebuilt from the files (the ids it names whose files exist, then every
+// other file holding bytes; the last id the highest of them), logged once
+// and replaced whole. An index is read in pieces and only when no larger
+// than an index of the files present can be (8 bytes and 4 per file, or a
+// small damaged one); a larger one is not read, and is kept aside as the
+// index path + ".damaged". Opening also removes record files that are no
+// records: ids below 1, and emptied files beyond the last id. One process
+// owns a store's files at a time.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +52,9 @@
 class String;
 class java_util_Vector;
 class java_io_InputStream;
+namespace bramble::io {
+struct RecordStoreChange;
+}
 
 class javax_microedition_rms_RecordStore : public Object {
 public:
@@ -117,6 +127,8 @@ private:
     bool checkHeld(jint id);
     // Index bytes of the current ids.
     std::vector<uint8_t> indexBytes();
+    // Writes a change with the index of the current ids (recordjournal.h).
+    bool writeChange(bramble::io::RecordStoreChange& change);
 };
 
 // The enumeration interface (111), in slot order.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -101,13 +102,40 @@ private:
 
 ServerWatch g_watch;
 
+// What the game told the server about one open sound, kept so that a
+// server started again after a death is told it again: the file, the loop
+// count, the volume, and whether the sound runs, is paused, stopped or
+// placed by a set position, with its place (the set position's argument,
+// in the server's units of 100 ns, plus the time it has run since).
+struct SoundRecord {
+    enum class Run { Opened, Started, Paused, Stopped, Placed };
+    std::u16string path;
+    std::uint32_t loopCount = 0;          // the last loop count sent (0: none)
+    std::optional<std::uint32_t> volume;  // the last volume word sent
+    Run run = Run::Opened;
+    std::uint64_t place = 0;  // where it stood when it last started, paused or was placed
+    std::chrono::steady_clock::time_point since;  // while Started: when it started from `place`
+
+    bool looping() const { return loopCount > 1; }
+    // The place now, in the server's units: `place`, plus the time run since
+    // `since` while started.
+    std::uint64_t placeAt(std::chrono::steady_clock::time_point now) const {
+        if (run != Run::Started || now <= since) return place;
+        const auto ran = std::chrono::duration_cast<std::chrono::nanoseconds>(now - since).count();
+        return place + static_cast<std::uint64_t>(ran / 100);
+    }
+};
+
 // The server's start and its start again after it died. The program starts
 // it and goes on; the first message waits for its window. A message that
 // finds no window starts it again (at most once every kRestartEvery) and
-// opens the sounds still open on it again. Players register their sounds
-// from the open on until their close.
+// puts the sounds still open back on it as the game left them. Players
+// register their sounds from the open on until their close, and note every
+// command that changes what the server holds.
 class ServerLink {
 public:
+    using Run = SoundRecord::Run;
+
     void setStarter(media::SoundServerStarter starter) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_starter = starter;
@@ -118,6 +146,7 @@ public:
         if (!m_starter || !m_starter()) return false;
         m_wait = wait;
         m_readyBy = std::chrono::steady_clock::now() + wait;
+        m_lastRestart.reset();  // a program's start: no start again has been made in it
         m_starting.store(true, std::memory_order_release);
         return true;
     }
@@ -151,17 +180,54 @@ public:
 
     void opened(std::uint32_t id, const std::u16string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_open[id] = path;
+        SoundRecord record;
+        record.path = path;
+        m_open[id] = std::move(record);
     }
     void closed(std::uint32_t id) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_open.erase(id);
     }
 
+    // The commands that change what the server holds for a sound, noted
+    // once sent (answered, or taken as answered without a server).
+    void played(std::uint32_t id) {
+        update(id, [](SoundRecord& r, auto now) {
+            if (r.run == Run::Started) return;  // a play of a running sound changes nothing
+            if (r.run == Run::Stopped || r.run == Run::Opened) r.place = 0;
+            r.run = Run::Started;
+            r.since = now;
+        });
+    }
+    void paused(std::uint32_t id) {
+        update(id, [](SoundRecord& r, auto now) {
+            r.place = r.placeAt(now);
+            r.run = Run::Paused;
+        });
+    }
+    void stopped(std::uint32_t id) {
+        update(id, [](SoundRecord& r, auto) {
+            r.place = 0;
+            r.run = Run::Stopped;
+        });
+    }
+    void placed(std::uint32_t id, std::uint32_t place) {
+        update(id, [place](SoundRecord& r, auto) {
+            r.place = place;
+            r.run = Run::Placed;  // the server pauses the sound there
+        });
+    }
+    void loopCountSent(std::uint32_t id, std::uint32_t count) {
+        update(id, [count](SoundRecord& r, auto) { r.loopCount = count; });
+    }
+    void volumeSent(std::uint32_t id, std::uint32_t volume) {
+        update(id, [volume](SoundRecord& r, auto) { r.volume = volume; });
+    }
+
     // A message found no server window: starts the server again when one
-    // may be started now, and opens the sounds still open on it. True when
-    // it answers; `reopened` then tells whether player `id`'s sound was
-    // among them.
+    // may be started now, and puts the sounds still open back on it (see
+    // restore). True when it answers; `reopened` then tells whether player
+    // `id`'s sound was among them.
     bool restartAfterLoss(std::uint32_t id, bool* reopened) {
         media::SoundServerStarter starter;
         std::chrono::milliseconds wait;
@@ -185,24 +251,79 @@ public:
             logPrintf("SoundPumpPlayer: the sound server did not come back; sounds stay silent");
             return false;
         }
-        std::map<std::uint32_t, std::u16string> open;
+        std::map<std::uint32_t, SoundRecord> open;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             open = m_open;
         }
-        logPrintf("SoundPumpPlayer: the sound server is back; %zu sound(s) opened on it again", open.size());
         *reopened = false;
-        for (const auto& [openId, path] : open) {
-            BlockingRegion blocking;
-            ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow,
-                             ipc::Message::copyData(openId, 1, media::encodeCommand(media::kCmdOpen, 0, path)),
-                             media::kSoundServerTimeout);
+        const auto now = std::chrono::steady_clock::now();
+        int playing = 0, paused = 0;
+        for (const auto& [openId, record] : open) {
+            switch (restore(openId, record, now)) {
+            case Run::Started: ++playing; break;
+            case Run::Paused:
+            case Run::Placed: ++paused; break;
+            default: break;
+            }
             if (openId == id) *reopened = true;
         }
+        logPrintf("SoundPumpPlayer: the sound server is back; %zu sound(s) opened on it again, %d playing again, %d "
+                  "paused",
+                  open.size(), playing, paused);
         return true;
     }
 
 private:
+    template <typename Change>
+    void update(std::uint32_t id, Change change) {
+        const auto now = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_open.find(id);
+        if (it != m_open.end()) change(it->second, now);
+    }
+
+    static std::int64_t tell(const ipc::Message& message) {
+        BlockingRegion blocking;
+        return ipc::sendMessage(media::kSoundServerWindow, media::kSoundServerWindow, message,
+                                media::kSoundServerTimeout)
+            .result;
+    }
+
+    // Puts one sound back on a new server as the game left it: opened, its
+    // loop count and volume, then a sound that ran plays again (a loop from
+    // its start, any other from the place it has reached, unless that place
+    // lies past its end: the server refuses it, and the sound stays as it
+    // ended), a paused one is paused at its place (a loop at its start), a
+    // placed one is placed. Answers how it was left.
+    static Run restore(std::uint32_t id, const SoundRecord& r, std::chrono::steady_clock::time_point now) {
+        tell(ipc::Message::copyData(id, 1, media::encodeCommand(media::kCmdOpen, 0, r.path)));
+        if (r.looping())
+            tell(ipc::Message::copyData(id, r.loopCount, media::encodeCommand(media::kCmdSetLoopCount, 0, r.path)));
+        if (r.volume) tell(ipc::Message::user(*r.volume, media::kMsgSetVolume));
+        auto placeAt = [&](std::uint64_t place) {
+            const auto argument = static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(place, std::numeric_limits<std::uint32_t>::max())));
+            return tell(ipc::Message::copyData(id, 1, media::encodeCommand(media::kCmdSetPosition, argument, r.path)));
+        };
+        switch (r.run) {
+        case Run::Opened:
+        case Run::Stopped: return Run::Stopped;
+        case Run::Placed: return placeAt(r.place) >= 0 ? Run::Placed : Run::Stopped;
+        case Run::Paused:
+            if (!r.looping() && r.place > 0) placeAt(r.place);
+            tell(ipc::Message::user(id, media::kMsgPause));
+            return Run::Paused;
+        case Run::Started: {
+            const std::uint64_t place = r.looping() ? 0 : r.placeAt(now);
+            if (place > 0 && placeAt(place) < 0) return Run::Stopped;
+            tell(ipc::Message::user(id, media::kMsgPlay));
+            return Run::Started;
+        }
+        }
+        return Run::Stopped;
+    }
+
     static constexpr std::chrono::seconds kRestartEvery{5};
     std::mutex m_mutex;
     media::SoundServerStarter m_starter = nullptr;
@@ -210,7 +331,7 @@ private:
     std::atomic<bool> m_starting{false};
     std::chrono::steady_clock::time_point m_readyBy;
     std::optional<std::chrono::steady_clock::time_point> m_lastRestart;
-    std::map<std::uint32_t, std::u16string> m_open;
+    std::map<std::uint32_t, SoundRecord> m_open;
 };
 
 ServerLink g_link;
@@ -368,7 +489,10 @@ jint SoundPumpPlayer::sendVolume(jint volume) {
     const Core& c = *m_core;
     if (c.silent) return 0;
     // wParam carries the volume, as the 32-bit word the server reads.
-    return sendToServer(ipc::Message::user(static_cast<std::uint32_t>(volume), media::kMsgSetVolume), false, c.id);
+    const jint r =
+        sendToServer(ipc::Message::user(static_cast<std::uint32_t>(volume), media::kMsgSetVolume), false, c.id);
+    if (r >= 0) g_link.volumeSent(c.id, static_cast<std::uint32_t>(volume));
+    return r;
 }
 
 jint SoundPumpPlayer::sendRecord(std::uint32_t command, std::int32_t argument, std::uint64_t dwData) {
@@ -403,9 +527,10 @@ void SoundPumpPlayer::start() {
         prefetch();
         if (c.state != media::kStatePrefetched) return;
     }
-    if (send(media::kMsgPlay) >= 0)
+    if (send(media::kMsgPlay) >= 0) {
         c.state = media::kStateStarted;
-    else
+        g_link.played(c.id);
+    } else
         logPrintf("ERROR - Could not send play to server window.\n");
 }
 
@@ -413,9 +538,10 @@ void SoundPumpPlayer::stop() {
     PlayerLock lock(m_core->op);
     Core& c = *m_core;
     if (c.state != media::kStatePrefetched && c.state != media::kStateStarted) return;
-    if (send(media::kMsgStop) >= 0)
+    if (send(media::kMsgStop) >= 0) {
         c.state = media::kStateStopped;
-    else
+        g_link.stopped(c.id);
+    } else
         logPrintf("ERROR - Could not send MSG_STOP to server window.\n");
 }
 
@@ -423,9 +549,10 @@ void SoundPumpPlayer::pause() {
     PlayerLock lock(m_core->op);
     Core& c = *m_core;
     if (c.state != media::kStatePrefetched && c.state != media::kStateStarted) return;
-    if (send(media::kMsgPause) >= 0)
+    if (send(media::kMsgPause) >= 0) {
         c.state = media::kStatePaused;
-    else
+        g_link.paused(c.id);
+    } else
         logPrintf("ERROR - Could not send MSG_PAUSE to server window.\n");
 }
 
@@ -465,7 +592,10 @@ jlong SoundPumpPlayer::setMediaTime(jlong now) {
     PlayerLock lock(m_core->op);
     if (m_core->state < media::kStateRealized) return -1;
     const jint r = sendRecord(media::kCmdSetPosition, static_cast<std::int32_t>(now), 1);
-    if (r < 0) logPrintf("ERROR - Could not send MSG_SETPOSITION to server window.\n");
+    if (r < 0)
+        logPrintf("ERROR - Could not send MSG_SETPOSITION to server window.\n");
+    else if (!m_core->silent)
+        g_link.placed(m_core->id, static_cast<std::uint32_t>(static_cast<std::int32_t>(now)));
     return r;
 }
 
@@ -511,8 +641,10 @@ void SoundPumpPlayer::setLoopCount(jint count) {
     if (count == 0 || count == 1) return;
     realize();
     const jint r = sendRecord(media::kCmdSetLoopCount, 0, static_cast<std::uint32_t>(count));
-    if (r >= 0)
+    if (r >= 0) {
         logPrintf("loopcount sent, %d\n", count);
+        if (!m_core->silent) g_link.loopCountSent(m_core->id, static_cast<std::uint32_t>(count));
+    }
     else
         logPrintf("ERROR - Could not send MSG_SETLOOPCOUNT to server window.");
 }

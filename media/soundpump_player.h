@@ -13,8 +13,12 @@
 //    silent, like a player without a server.
 //  - A server that is gone (killed, crashed) is started again by the next
 //    message that finds no window, at most once every few seconds (logged
-//    both ways); the sounds still open are opened on it again and the
-//    message goes to it. Until then, and when it does not come back,
+//    both ways); the sounds still open are put back on it as the game
+//    left them (opened, with their loop count and volume; a sound that
+//    ran plays again, a loop from its start, any other from the place it
+//    had reached; a paused one is paused there, a stopped one stays
+//    stopped), and then the message goes to it. Until then, and when it
+//    does not come back,
 //  - without a server window every message answers 0 (taken as success);
 //    a server that does not answer in time answers 0 too (logged). After
 //    such a message the server counts as silent and every message answers

@@ -177,7 +177,6 @@ int32_t WinInetHttpClient::ClearResponse() {
     m_content.clear();
     m_content.shrink_to_fit();
     m_responseContentBufferSize = 0;
-    m_contentTruncated = false;
     return -1;
 }
 
@@ -286,9 +285,13 @@ bool WinInetHttpClient::ReadResponseContent(pnet::HttpRequest& request) {
         if (m_listener) m_listener->onProgress(static_cast<uint32_t>(m_content.size()), *announced);
     }
     if (m_content.size() < *announced) {
-        m_contentTruncated = true;
+        // The connection ended inside the body: the response is not whole,
+        // and a part of it is no answer (as a connection lost in the body).
         logf("WinInetHttpClient::ReadResponseContent: body ended after %zu of %u announced bytes",
              m_content.size(), *announced);
+        m_lastError = pnet::internet_error::kConnectionAborted;
+        m_content.clear();
+        return false;
     }
     m_responseContentBufferSize = static_cast<uint32_t>(m_content.size());
     return true;

@@ -10,7 +10,9 @@
 //   and fails when text and terminator do not fit, instead of cutting it;
 // - the announced Content-Length is read without overflow; a value that is
 //   not a plain decimal, or above kMaxContentLength, fails the request; the
-//   body holds what actually arrived, never more than announced.
+//   body is never more than announced, and a body that ends before its
+//   announced length fails the request (error 12030, the connection ended)
+//   as a connection lost inside it does.
 //
 // SendByGet is the one blocking call; it touches only the client's own
 // memory. One thread uses a client at a time.
@@ -122,8 +124,6 @@ public:
     bool isConnected() const { return m_connection != nullptr; }
     // Platform error number of the last failure (0 when none).
     uint32_t lastError() const { return m_lastError; }
-    // True when the last body ended before its announced length.
-    bool contentTruncated() const { return m_contentTruncated; }
 
 private:
     bool OpenConnMgr();
@@ -145,7 +145,6 @@ private:
     std::u16string m_statusText;
     int32_t m_statusCode = -1;
     uint32_t m_lastError = 0;
-    bool m_contentTruncated = false;
 };
 
 }  // namespace bramble::net

@@ -36,6 +36,7 @@ lld
 ninja-build
 pkg-config
 xauth
+xfonts-base
 xvfb
 zlib1g-dev
 "

@@ -71,11 +71,32 @@ void closeLogFile() {
     s.logFile = nullptr;
 }
 
+// The sound server this game started last (0: none, or started by the
+// options' spawner), and how long it is given to end when told to.
+std::atomic<pid_t> g_soundServer{0};
+constexpr int kSoundServerEndGraceMs = 2000;
+
+// Before a server is started (again): the one this game started earlier is
+// ended if it still runs. A start again means that no message reaches it
+// (its window's socket file removed by a cleaner of temporary folders, or
+// the window folder emptied), so it would play on out of the game's reach
+// beside the new one: one server at most plays for a game.
+void endEarlierSoundServer() {
+    const pid_t earlier = g_soundServer.exchange(0);
+    if (!platform::childRunning(earlier)) return;
+    logPrintf("BrambleGame: the sound server started earlier (process %d) still runs but cannot be reached; it is "
+              "ended before a new one starts",
+              int(earlier));
+    if (!platform::endChild(earlier, kSoundServerEndGraceMs))
+        logPrintf("BrambleGame: the sound server started earlier (process %d) did not end", int(earlier));
+}
+
 // Starts the sound server program (at start-up, and again when it has died
-// in play); true when it was started.
+// in play or cannot be reached); true when it was started.
 bool spawnSoundServer() {
     ShellState& s = shellState();
     if (s.options.soundServerSpawner) return s.options.soundServerSpawner();
+    endEarlierSoundServer();
     pid_t pid;
     // The server watches this process by its id: it ends with the game even
     // when it was adopted by a process that never ends.
@@ -86,6 +107,7 @@ bool spawnSoundServer() {
         const std::string path = s.programFolder + kSoundServerProgram;
         pid = platform::startCommand({path, "--game-pid", self});
     }
+    if (pid > 0) g_soundServer = pid;
     return pid >= 0;
 }
 

@@ -275,9 +275,14 @@ enum : int32_t { BACK = -1, MIDDLE = 0, FRONT = 1 };
     /* target's clear sets levelMark back to -1) */                                  \
     X(jint, levelMark)                                                                \
     X(jint, grabMode) X(jint, hurtMark) \
-    X(jint, farX) X(jint, farY) X(jint, orbitScale) X(jint, turnStep)                 \
-    /* turnStepQuarter, behaviourMark, heroParam, heroScriptMark: written only */    \
+    X(jint, farX) X(jint, farY) X(jint, orbitScale)                                   \
+    /* the spinners' constants: turnStep, three degrees in angle steps (17), */      \
+    /* the most a spinner turns in a step (also named spinMax) */                    \
+    X(jint, turnStep)                                                                 \
+    /* turnStepQuarter, a quarter of it (4): what a ridden hang adds to its */       \
+    /* spinner's spin and a free spinner loses, each step (also named spinDecay) */  \
     X(jint, turnStepQuarter)                                                          \
+    /* behaviourMark, heroParam, heroScriptMark: written only */                     \
     X(jint, behaviourMark) X(jint, speedParam) X(jboolean, heroFlagA) X(jint, heroParam) \
     X(jint, heroScriptMark)                                                           \
     /* boxC: written only (made at start-up; no routine uses the third box) */       \

@@ -25,7 +25,7 @@ class cActor;
     X(jint, throwA)  X(jint, throwB)  X(jint, throwC)  X(jint, throwD)  X(IntArray*, throwPath) \
     /* hazards, fly-bys, sparks, spinners, segments */                               \
     X(jint, flyByFrames)  X(IntArray*, sparkTimers)  X(IntArray*, sparkParts)        \
-    X(IntArray*, sparkAngles)  X(jint, spinDecay)  X(jint, spinStep)  X(jint, spinMax) \
+    X(IntArray*, sparkAngles)  X(jint, spinStep)                                   \
     X(jint, segmentScale)  X(jint, scaleSecondsLeft)  X(IntArray*, projectionScratch)  \
     /* messages: script event bits */                                                \
     X(jint, eventBits)                                                               \

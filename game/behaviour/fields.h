@@ -106,9 +106,9 @@ inline jint& flyByFrames() { return ca().flyByFrames; }
 inline IntArray*& sparkTimers() { return ca().sparkTimers; }
 inline IntArray*& sparkParts() { return ca().sparkParts; }
 inline IntArray*& sparkAngles() { return ca().sparkAngles; }
-inline jint& spinDecay() { return ca().spinDecay; }
 inline jint& spinStep() { return ca().spinStep; }
-inline jint& spinMax() { return ca().spinMax; }
+inline jint& turnStep() { return ca().turnStep; }
+inline jint& turnStepQuarter() { return ca().turnStepQuarter; }
 inline jint& segmentScale() { return ca().segmentScale; }
 inline jint& scaleSecondsLeft() { return ca().scaleSecondsLeft; }
 inline jint& eventBits() { return ca().eventBits; }

@@ -164,7 +164,9 @@ void updateType101(cActor* self) {
     if (!self) return;
     self->setBoxAround();
     if (carried(self)) return;
-    jint s = java::isub(self->getParamOr(4), spinDecay());
+    // The spin runs down by a quarter turn step each step, in the way the
+    // last rider of a hang turned it.
+    jint s = java::isub(self->getParamOr(4), turnStepQuarter());
     if (s < 0) s = 0;
     if (s > 0) self->angle = java::iadd(self->angle, java::imul(spinStep(), s));
     self->setParam(4, s);

@@ -230,6 +230,11 @@ void updateType45(cActor* a) {
     // hung where it was let go, in no state of its own, for good.
     if (a->aiState == 27) {
         plat::ensureMotion(a);
+        // It drops straight down from where it was let go or its flight
+        // ended: with the speed of a throw aimed even slightly up it would
+        // fly on up for good (the fall's ground stick pulls only what is
+        // not rising).
+        cActor::stopMotion(a);
         physicsFlags(a) = 0x1000001;
         a->aiState = 28;
         return;
@@ -249,10 +254,19 @@ void updateType45(cActor* a) {
         return;
     }
     if (a->aiState == 28) {
-        if (collisionResult() & 8) {
-            physicsFlags(a) |= kSolidPhysics;
-            a->aiState = 0;
+        // Down, it stands as it was placed: solid and out of the physics
+        // step, whose ground stick would pull it out of the hero's hands to
+        // his feet when he takes it again. It is taken again only once the
+        // hero has stepped off it: let go at his feet, it would be back in
+        // his hands the next step.
+        if (physicsFlags(a) & 0x1000000) {
+            if (!(collisionResult() & 8)) return;
+            cActor::stopMotion(a);
+            physicsFlags(a) = kSolidPhysics;
         }
+        a->setAttackBox(plat::param(a, 5), plat::param(a, 6), plat::param(a, 3), plat::param(a, 4));
+        if (hero && hero->box && cActor::rectsIntersect(a->attackBox, hero->box)) return;
+        a->aiState = 0;
         return;
     }
     if (a->aiState != 2 || !hero || !a->attackBox || !cActor::rectsIntersect(a->attackBox, hero->box)) return;

@@ -31,12 +31,14 @@ void setLow(cActor* a, jint s) { a->aiState = (a->aiState & ~kStateMask) | (s & 
 bool linkRowValid(jint i) { return isLinkIndexValid(i); }
 
 // Pivot hang: placed on the arm of pivot actor P; a rider turns P toward
-// its side, and a P left alone swings back toward the link line.
+// its side, and a P left alone swings back toward the link line. P's angle
+// is in degrees, as P is drawn: the platform stays at the end of the arm
+// the screen shows.
 void hangFromPivot(cActor* a, cActor* p) {
     cActor* hero = plat::heroActor();
     const jint arm = plat::param(p, 3);
     const jint cx = p->posX, cy = p->posY - (cActor::getHeight(p) >> 1);
-    const jint ang = p->angle;
+    const jint ang = java::imul(p->angle, 256);  // in 1/256 degree
     jint px = java::iadd(cx, java::imul(arm, cos256(ang)) >> 8);
     jint py = java::iadd(cy, java::imul(arm, sin256(ang)) >> 8);
     // Between the two link points the platform keeps to their line.
@@ -60,7 +62,7 @@ void hangFromPivot(cActor* a, cActor* p) {
         p->timer = 0;
         const jint off = hero->posX - p->posX;
         if (off > 6 || off < -6) {
-            const jint s = std::min(java::iadd(plat::param(p, 4), spinDecay()), spinMax());
+            const jint s = std::min(java::iadd(plat::param(p, 4), turnStepQuarter()), turnStep());
             plat::setParamIfPresent(p, 4, s);
             spinStep() = off > 0 ? 1 : -1;
             p->angle = java::iadd(p->angle, java::imul(spinStep(), s));
@@ -69,8 +71,9 @@ void hangFromPivot(cActor* a, cActor* p) {
     }
     p->timer = java::iadd(p->timer, 1);
     if (p->timer > kSwingBackAfter) {
-        // Back toward straight down (90 degrees), a step of the swing at a time.
-        const jint down = 23040, s = std::max<jint>(plat::param(p, 4), 256);
+        // Back toward straight down (90 degrees), a step of the swing (a
+        // degree at least) at a time.
+        const jint down = 90, s = std::max<jint>(plat::param(p, 4), 1);
         const jint d = java::isub(down, p->angle);
         if (d > s) p->angle = java::iadd(p->angle, s);
         else if (d < -s) p->angle = java::isub(p->angle, s);

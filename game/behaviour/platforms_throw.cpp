@@ -97,7 +97,14 @@ void landed(cActor* a) {
     case 13: breakActor(a); break;
     case 32: a->timer = 0; break;
     default:
-        // Come to rest where it landed; it waits to be taken.
+        // The other subtypes end where they land. One with an amount to give
+        // comes to rest there instead and waits to be taken; one without
+        // (the coins a shaken object throws out, counted as they left it)
+        // could never be taken and would lie there for good.
+        if (plat::param(a, 0) == 0) {
+            removeActor(a, true);
+            break;
+        }
         cActor::stopMotion(a);
         a->aiState = 18;
         break;

@@ -4,14 +4,19 @@
 #include "game/data/progress.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "game/data/pack.h"
 #include "game/data/routines.h"
 #include "game/data/statics.h"
 #include "game/showcase/showcase.h"
 #include "game/world/regions.h"
+#include "io/file.h"
 #include "io/recordstore.h"
+#include "platform/fs/fs.h"
 #include "runtime/runtime.h"
+#include "runtime/threads.h"
 
 namespace game {
 namespace {
@@ -39,6 +44,29 @@ void closeStore(RecordStore* s) {
     catchException();
 }
 
+// A stored record shorter than the buffer: the file of record 1, as read,
+// kept beside it as its name + ".damaged" (a copy, made whole or not at
+// all) before any save replaces it. The file's name is the store's own
+// (io/recordstore.h): the index path + pool entry 97 + the id + pool entry
+// 95, lower-cased. Answers the name kept under, or nothing.
+std::string keepRecordAside(RecordStore* store, ByteArray* stored) {
+    String* index = store->getName();
+    String* separator = StaticClass::getStringConstant(97);
+    String* suffix = StaticClass::getStringConstant(95);
+    if (!index || !separator || !suffix) return {};
+    const std::u16string file =
+        bramble::io::lowerCasePath(index->toUtf16() + separator->toUtf16() + u"1" + suffix->toUtf16());
+    std::string aside(file.size(), '\0');
+    for (size_t i = 0; i < file.size(); ++i) aside[i] = static_cast<char>(file[i] & 0xFF);
+    aside += ".damaged";
+    bool kept;
+    {
+        BlockingRegion blocking;
+        kept = platform::fs::replaceFile(aside, stored->data(), static_cast<size_t>(stored->length()));
+    }
+    return kept ? aside : std::string();
+}
+
 // Reads record 1 into a new buffer; false when the store holds no record
 // (or cannot be opened).
 bool readRecord() {
@@ -51,25 +79,41 @@ bool readRecord() {
     }
     ByteArray* stored = store->getRecord(1);
     const bool failed = catchException();
+    std::optional<std::string> aside;
+    if (!failed && stored && stored->length() < kProgressBytes) aside = keepRecordAside(store, stored);
     closeStore(store);
     if (failed) return false;
-    adoptProgressRecord(stored);
+    adoptProgressRecord(stored, aside);
     java_lang_System::gc();
     return true;
 }
 
 }  // namespace
 
-void adoptProgressRecord(ByteArray* stored) {
-    ByteArray* buf = newByteArray(kProgressBytes);
-    if (stored) {
-        jint n = stored->length();
-        if (n > kProgressBytes) {
-            logPrintf("progress: stored record of %d bytes; its first %d kept", n, kProgressBytes);
-            n = kProgressBytes;
-        }
-        if (n > 0) std::memcpy(buf->data(), stored->data(), static_cast<size_t>(n));
+void adoptProgressRecord(ByteArray* stored, const std::optional<std::string>& keptAs) {
+    if (!stored) {
+        cg().progress = newByteArray(kProgressBytes);
+        return;
     }
+    jint n = stored->length();
+    if (n > kProgressBytes) {
+        logPrintf("progress: stored record of %d bytes; its first %d kept", n, kProgressBytes);
+        n = kProgressBytes;
+    } else if (n < kProgressBytes) {
+        // Cut short (a disk fault, a copy gone wrong): what it holds is
+        // kept, and every byte past it is a fresh record's.
+        const std::string where = !keptAs         ? std::string()
+                                  : keptAs->empty() ? "; it could not be kept aside"
+                                                    : "; the stored record is kept as " + *keptAs;
+        logPrintf("progress: stored record of %d bytes, %d expected; the rest starts fresh%s", n, kProgressBytes,
+                  where.c_str());
+        cg().progress = nullptr;
+        resetProgress(true);
+        if (n > 0) std::memcpy(cg().progress->data(), stored->data(), static_cast<size_t>(n));
+        return;
+    }
+    ByteArray* buf = newByteArray(kProgressBytes);
+    if (n > 0) std::memcpy(buf->data(), stored->data(), static_cast<size_t>(n));
     cg().progress = buf;
 }
 

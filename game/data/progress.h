@@ -11,12 +11,17 @@
 // bits, 193 the completed flag, 194 the progress bits, 198 the flag bits.
 //
 // Invariants: the buffer is never shorter than 265 bytes; a stored record
-// over 265 bytes keeps its first 265 (never a reset); a save that fails
+// over 265 bytes keeps its first 265 (never a reset); one shorter keeps
+// what it holds, the rest as a fresh record's, and is logged and copied
+// aside (record file + ".damaged") before a save replaces it; a save that fails
 // leaves the store as it was and the buffer as the truth; the running
 // game's slot is its difficulty, and any other slot reads and writes
 // nothing (logged); a fresh record that cannot be saved is used from memory
 // after one retry.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "runtime/array.h"
 
@@ -27,9 +32,12 @@ constexpr jint kStageRecords = 11;
 constexpr jint kByteLastDifficulty = 191;
 
 void resetProgress(bool full);
-// A stored record as the buffer: its first 265 bytes (logged when longer),
-// the rest zero when shorter; a null record gives a zeroed buffer.
-void adoptProgressRecord(ByteArray* stored);
+// A stored record as the buffer: its first 265 bytes (logged when longer);
+// a shorter one gives its bytes and a fresh record's (resetProgress(true))
+// past them, logged in one line that names `keptAs`, where the stored
+// record was copied aside (empty: it could not be; nothing: no copy was
+// tried); a null record gives a zeroed buffer.
+void adoptProgressRecord(ByteArray* stored, const std::optional<std::string>& keptAs = std::nullopt);
 void loadProgress();
 void saveProgress();
 void applyProgressSettings();

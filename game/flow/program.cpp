@@ -33,7 +33,10 @@ void GameSpriteHost::drawTiledRect(javax_microedition_lcdui_Graphics* g, jint x,
     g->setClip(cx, cy, cw, ch);
 }
 
-jint GameSpriteHost::sin(jint angle) { return game::sin(angle); }
+// The rotated painting turns a frame clockwise by the sine and cosine of its
+// angle; cGame.sin on the game's table is the cosine, and the sine of a is
+// the cosine of a quarter circle less a.
+jint GameSpriteHost::sin(jint angle) { return game::sin(java::isub(quarterCircle(), angle)); }
 
 javax_microedition_lcdui_Graphics* GameSpriteHost::currentGraphics() { return cg().graphics; }
 

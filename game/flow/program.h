@@ -6,8 +6,10 @@
 
 namespace game {
 
-// The game's services to the sprite engine: cGame.sin over the game's
-// quarter-wave table (2048 steps), cGame.graphics, the shared screen
+// The game's services to the sprite engine: the sine over the game's
+// quarter-wave table (2048 steps; cGame.sin on that table is the cosine, so
+// the sine of a is cGame.sin of a quarter circle less a), cGame.graphics,
+// the shared screen
 // buffer (cGame.frameCache) and the translucent fill row (cGame.fillRow,
 // which drawTiledRect tiles).
 class GameSpriteHost final : public sprite::SpriteHost {

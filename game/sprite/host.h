@@ -36,7 +36,7 @@ public:
     // inside g's clip; g's clip is the same afterwards.
     virtual void drawTiledRect(javax_microedition_lcdui_Graphics* g, jint x, jint y, jint w, jint h) = 0;
 
-    // cGame.sin: 14-bit fixed point (16384 = 1.0) of an angle in sine-table
+    // The sine, 14-bit fixed point (16384 = 1.0), of an angle in sine-table
     // steps; and the table's quarter circle and steps per circle.
     virtual jint sin(jint angle) = 0;
     virtual jint quarterCircle() = 0;

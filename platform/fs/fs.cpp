@@ -245,16 +245,80 @@ std::optional<std::string> resolveLogged(std::string_view devicePath) {
   return resolve(devicePath, currentRoot());
 }
 
+std::atomic<FaultHook> g_faultHook{nullptr};
+std::atomic<bool> g_deviceFull{false};
+
+// Before a step that changes a file: 0 to take it, else the errno it fails with.
+int faultBefore(FaultStep step, const std::string& hostPath) {
+  if (g_deviceFull.load() && (step == FaultStep::Write || step == FaultStep::Flush || step == FaultStep::Close))
+    return ENOSPC;
+  const FaultHook hook = g_faultHook.load();
+  return hook ? hook(step, hostPath, false) : 0;
+}
+
+void faultAfter(FaultStep step, const std::string& hostPath) {
+  if (const FaultHook hook = g_faultHook.load()) hook(step, hostPath, true);
+}
+
+// The same for an open File: only one opened to write has fault points.
+int fileFault(FaultStep step, const std::string& path) { return path.empty() ? 0 : faultBefore(step, path); }
+void fileFaultAfter(FaultStep step, const std::string& path) {
+  if (!path.empty()) faultAfter(step, path);
+}
+
 bool syncFolderOf(const std::string& hostFile) {
   const std::string folder = hostFile.substr(0, hostFile.rfind('/'));
+  if (const int e = faultBefore(FaultStep::FolderOpen, folder)) {
+    errno = e;
+    return false;
+  }
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
+  faultAfter(FaultStep::FolderOpen, folder);
+  int e = faultBefore(FaultStep::FolderSync, folder);
+  const bool ok = e == 0 && ::fsync(fd) == 0;
+  if (!e) e = errno;
+  if (ok) faultAfter(FaultStep::FolderSync, folder);
   ::close(fd);
+  errno = e;
   return ok;
 }
 
+// Unlinks a file and syncs its folder; true when no file of the name is left.
+bool unlinkDurably(const std::string& host) {
+  if (const int e = faultBefore(FaultStep::Remove, host)) {
+    errno = e;
+    return false;
+  }
+  if (::unlink(host.c_str()) != 0) return errno == ENOENT;
+  faultAfter(FaultStep::Remove, host);
+  if (!syncFolderOf(host)) {
+    platformLog(LogLevel::Warning, "fs: cannot sync the folder of %s: %s", host.c_str(), std::strerror(errno));
+  }
+  return true;
+}
+
 }  // namespace
+
+const char* faultStepName(FaultStep step) {
+  switch (step) {
+    case FaultStep::Create: return "create";
+    case FaultStep::Write: return "write";
+    case FaultStep::Flush: return "flush";
+    case FaultStep::Sync: return "fsync";
+    case FaultStep::Close: return "close";
+    case FaultStep::Rename: return "rename";
+    case FaultStep::Remove: return "unlink";
+    case FaultStep::Truncate: return "truncate";
+    case FaultStep::FolderOpen: return "folder open";
+    case FaultStep::FolderSync: return "folder fsync";
+  }
+  return "?";
+}
+
+void setFaultHookForTesting(FaultHook hook) { g_faultHook.store(hook); }
+
+void setDeviceFullForTesting(bool full) { g_deviceFull.store(full); }
 
 std::string foldCase(std::string_view s) {
   std::string out;
@@ -294,12 +358,13 @@ std::optional<std::string> hostPath(std::string_view devicePath) { return resolv
 
 // ---- File ----
 
-File::File(File&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+File::File(File&& other) noexcept : file_(other.file_), path_(std::move(other.path_)) { other.file_ = nullptr; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     file_ = other.file_;
+    path_ = std::move(other.path_);
     other.file_ = nullptr;
   }
   return *this;
@@ -329,7 +394,7 @@ File File::open(std::string_view devicePath, OpenMode mode) {
     std::fclose(f);
     return File();
   }
-  return File(f);
+  return File(f, mode == OpenMode::Read ? std::string() : *host);
 }
 
 size_t File::read(void* buffer, size_t size) {
@@ -337,17 +402,16 @@ size_t File::read(void* buffer, size_t size) {
   return std::fread(buffer, 1, size, file_);
 }
 
-namespace {
-std::atomic<bool> g_deviceFull{false};
-}  // namespace
-
-void setDeviceFullForTesting(bool full) { g_deviceFull.store(full); }
-
 bool File::write(const void* data, size_t size) {
   if (!file_) return false;
   if (size == 0) return true;
-  if (g_deviceFull.load()) return false;
-  return std::fwrite(data, 1, size, file_) == size;
+  if (const int e = fileFault(FaultStep::Write, path_)) {
+    errno = e;
+    return false;
+  }
+  const bool ok = std::fwrite(data, 1, size, file_) == size;
+  if (ok) fileFaultAfter(FaultStep::Write, path_);
+  return ok;
 }
 
 bool File::seek(int64_t offset, SeekFrom from) {
@@ -364,9 +428,27 @@ int64_t File::size() {
   return ::fstat(fileno(file_), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
-bool File::flush() { return file_ && std::fflush(file_) == 0 && !g_deviceFull.load(); }
+bool File::flush() {
+  if (!file_) return false;
+  if (const int e = fileFault(FaultStep::Flush, path_)) {
+    errno = e;
+    return false;
+  }
+  const bool ok = std::fflush(file_) == 0;
+  if (ok) fileFaultAfter(FaultStep::Flush, path_);
+  return ok;
+}
 
-bool File::sync() { return flush() && ::fsync(fileno(file_)) == 0; }
+bool File::sync() {
+  if (!flush()) return false;
+  if (const int e = fileFault(FaultStep::Sync, path_)) {
+    errno = e;
+    return false;
+  }
+  const bool ok = ::fsync(fileno(file_)) == 0;
+  if (ok) fileFaultAfter(FaultStep::Sync, path_);
+  return ok;
+}
 
 bool File::truncate(int64_t length) {
   return length >= 0 && flush() && ::ftruncate(fileno(file_), off_t(length)) == 0;
@@ -374,11 +456,17 @@ bool File::truncate(int64_t length) {
 
 bool File::close() {
   if (!file_) return true;
+  const int e = fileFault(FaultStep::Close, path_);
   const bool flushed = std::fflush(file_) == 0;
   const bool clean = !std::ferror(file_);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  return flushed && clean && closed && !g_deviceFull.load();
+  if (e) {
+    errno = e;
+    return false;
+  }
+  if (flushed && clean && closed) fileFaultAfter(FaultStep::Close, path_);
+  return flushed && clean && closed;
 }
 
 // ---- AtomicFile ----
@@ -393,12 +481,20 @@ bool AtomicFile::begin(std::string_view devicePath) {
     failed_ = true;
     return false;
   }
-  target_ = *host;
+  return beginHost(*host);
+}
+
+bool AtomicFile::beginHost(const std::string& hostPath) {
+  discard();
+  failed_ = false;
+  target_ = hostPath;
   const size_t slash = target_.rfind('/');
-  const std::string folder = target_.substr(0, slash);
-  const std::string name = target_.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 16; ++attempt) {
+  const int injected = faultBefore(FaultStep::Create, target_);
+  if (injected) errno = injected;
+  for (int attempt = 0; attempt < 16 && !injected; ++attempt) {
     char suffix[64];
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     std::snprintf(suffix, sizeof suffix, ".%d.%u.%llx.tmp", int(::getpid()), counter++,
@@ -406,6 +502,7 @@ bool AtomicFile::begin(std::string_view devicePath) {
     temp_ = folder + "/." + name.substr(0, 180) + suffix;
     const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      faultAfter(FaultStep::Create, target_);
       file_ = ::fdopen(fd, "wb");
       if (file_) return true;
       ::close(fd);
@@ -423,9 +520,13 @@ bool AtomicFile::begin(std::string_view devicePath) {
 
 bool AtomicFile::write(const void* data, size_t size) {
   if (!file_ || failed_) return false;
-  if (size != 0 && (g_deviceFull.load() || std::fwrite(data, 1, size, file_) != size)) {
-    platformLog(LogLevel::Error, "fs: writing %s failed: %s", target_.c_str(), std::strerror(errno));
+  if (size == 0) return true;
+  const int e = faultBefore(FaultStep::Write, target_);
+  if (e || std::fwrite(data, 1, size, file_) != size) {
+    platformLog(LogLevel::Error, "fs: writing %s failed: %s", target_.c_str(), std::strerror(e ? e : errno));
     failed_ = true;
+  } else {
+    faultAfter(FaultStep::Write, target_);
   }
   return !failed_;
 }
@@ -436,21 +537,33 @@ bool AtomicFile::commit() {
     return false;
   }
   const int fd = fileno(file_);
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  if (ok && ::fsync(fd) != 0) ok = false;
-  const int savedErrno = errno;
-  const bool closed = std::fclose(file_) == 0;
+  int e = faultBefore(FaultStep::Flush, target_);
+  bool ok = e == 0 && std::fflush(file_) == 0 && !std::ferror(file_);
+  if (ok) {
+    faultAfter(FaultStep::Flush, target_);
+    e = faultBefore(FaultStep::Sync, target_);
+    ok = e == 0 && ::fsync(fd) == 0;
+    if (ok) faultAfter(FaultStep::Sync, target_);
+  }
+  const int savedErrno = e ? e : errno;
+  const int closeError = faultBefore(FaultStep::Close, target_);
+  const bool closed = std::fclose(file_) == 0 && closeError == 0;
+  const int closeErrno = closeError ? closeError : errno;
   file_ = nullptr;
+  if (closed) faultAfter(FaultStep::Close, target_);
   if (!ok || !closed) {
-    platformLog(LogLevel::Error, "fs: writing %s failed: %s", target_.c_str(), std::strerror(ok ? errno : savedErrno));
+    platformLog(LogLevel::Error, "fs: writing %s failed: %s", target_.c_str(),
+                std::strerror(ok ? closeErrno : savedErrno));
     discard();
     return false;
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    platformLog(LogLevel::Error, "fs: cannot replace %s: %s", target_.c_str(), std::strerror(errno));
+  e = faultBefore(FaultStep::Rename, target_);
+  if (e || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    platformLog(LogLevel::Error, "fs: cannot replace %s: %s", target_.c_str(), std::strerror(e ? e : errno));
     discard();
     return false;
   }
+  faultAfter(FaultStep::Rename, target_);
   temp_.clear();
   if (!syncFolderOf(target_)) {
     platformLog(LogLevel::Warning, "fs: cannot sync the folder of %s: %s", target_.c_str(), std::strerror(errno));
@@ -464,7 +577,7 @@ void AtomicFile::discard() {
     file_ = nullptr;
   }
   if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
+    if (faultBefore(FaultStep::Remove, temp_) == 0 && ::unlink(temp_.c_str()) == 0) faultAfter(FaultStep::Remove, temp_);
     temp_.clear();
   }
 }
@@ -473,6 +586,13 @@ bool replaceFile(std::string_view devicePath, const void* data, size_t size) {
   AtomicFile file;
   return file.begin(devicePath) && file.write(data, size) && file.commit();
 }
+
+bool replaceHostFile(const std::string& hostPath, const void* data, size_t size) {
+  AtomicFile file;
+  return file.beginHost(hostPath) && file.write(data, size) && file.commit();
+}
+
+bool removeHostFile(const std::string& hostPath) { return unlinkDurably(hostPath); }
 
 namespace {
 
@@ -554,7 +674,21 @@ int64_t fileSize(std::string_view devicePath) {
 bool remove(std::string_view devicePath) {
   const std::optional<std::string> host = resolveLogged(devicePath);
   if (!host || *host == currentRoot()) return false;
-  return ::remove(host->c_str()) == 0;
+  if (const int e = faultBefore(FaultStep::Remove, *host)) {
+    errno = e;
+    return false;
+  }
+  if (::remove(host->c_str()) != 0) return false;
+  faultAfter(FaultStep::Remove, *host);
+  return true;
+}
+
+bool removeFile(std::string_view devicePath) {
+  const std::optional<std::string> host = resolveLogged(devicePath);
+  if (!host || *host == currentRoot()) return false;
+  struct stat st;
+  if (::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  return unlinkDurably(*host);
 }
 
 bool rename(std::string_view fromPath, std::string_view toPath) {
@@ -562,14 +696,26 @@ bool rename(std::string_view fromPath, std::string_view toPath) {
   const std::optional<std::string> to = resolveLogged(toPath);
   const std::string root = currentRoot();
   if (!from || !to || *from == root || *to == root) return false;
+  if (const int e = faultBefore(FaultStep::Rename, *to)) {
+    errno = e;
+    return false;
+  }
   if (::rename(from->c_str(), to->c_str()) != 0) return false;
+  faultAfter(FaultStep::Rename, *to);
   syncFolderOf(*to);
   return true;
 }
 
 bool truncate(std::string_view devicePath, int64_t length) {
   const std::optional<std::string> host = resolveLogged(devicePath);
-  return host && length >= 0 && ::truncate(host->c_str(), off_t(length)) == 0;
+  if (!host || length < 0) return false;
+  if (const int e = faultBefore(FaultStep::Truncate, *host)) {
+    errno = e;
+    return false;
+  }
+  if (::truncate(host->c_str(), off_t(length)) != 0) return false;
+  faultAfter(FaultStep::Truncate, *host);
+  return true;
 }
 
 bool makeFolder(std::string_view devicePath) {

@@ -90,8 +90,9 @@ class File {
   std::FILE* stdioHandle() { return file_; }
 
  private:
-  explicit File(std::FILE* file) : file_(file) {}
+  File(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
   std::FILE* file_ = nullptr;
+  std::string path_;  // host path of a file opened to write (the fault points), else empty
 };
 
 // Writes a file so that it is either wholly the old or wholly the new one, even
@@ -107,6 +108,8 @@ class AtomicFile {
   ~AtomicFile();  // discards unless committed
 
   bool begin(std::string_view devicePath);
+  // The same for a host path (a tool writing a device's files from outside).
+  bool beginHost(const std::string& hostPath);
   bool write(const void* data, size_t size);  // false (and stays failed) on error
   bool commit();                              // false when anything failed
   void discard();
@@ -118,12 +121,35 @@ class AtomicFile {
   bool failed_ = false;
 };
 
+// Tests: every step by which this layer changes a file, in the order taken.
+// Write, Flush, Sync and Close are those of a file being written (an
+// AtomicFile's temporary file, or an open File), Create its creation,
+// Rename and Remove the folder's entries, FolderOpen and FolderSync the sync
+// of a folder after a rename or a removal.
+enum class FaultStep { Create, Write, Flush, Sync, Close, Rename, Remove, Truncate, FolderOpen, FolderSync };
+const char* faultStepName(FaultStep step);
+// Called before each step with after = false: an answer other than 0 fails
+// the step as the system would with that errno value, without doing it (a
+// close still releases the file). Called again after a step that was done,
+// with after = true (the answer is not used). `hostPath` is the file the step
+// changes (the target of a temporary file; the folder for a folder's
+// steps). A test ends the process there to stand for a crash at that
+// instant, or fails the step to stand for a device error. Null: none.
+using FaultHook = int (*)(FaultStep step, const std::string& hostPath, bool after);
+void setFaultHookForTesting(FaultHook hook);
+
 // Tests: while set, every write, flush and close of a file fails as on a
-// full device (the files stay as they were before the failing call).
+// full device (ENOSPC at those fault points; the files stay as they were
+// before the failing call).
 void setDeviceFullForTesting(bool full);
 
 // Atomically replaces (or creates) a file with the given bytes.
 bool replaceFile(std::string_view devicePath, const void* data, size_t size);
+// The same for a host path; removes a host file and syncs its folder (true
+// when no file of that name is left). For tools that write a device's files
+// from outside it, through the same steps as the device's own writes.
+bool replaceHostFile(const std::string& hostPath, const void* data, size_t size);
+bool removeHostFile(const std::string& hostPath);
 
 // Removes the temporary files that AtomicFile left beside files whose names
 // begin with the last component of `devicePath` when their writer died
@@ -136,6 +162,9 @@ bool isFolder(std::string_view devicePath);
 int64_t fileSize(std::string_view devicePath);  // -1 when missing or not a file
 // Removes a file or an empty folder; false when it is missing or cannot go.
 bool remove(std::string_view devicePath);
+// Removes a file for good: the removal is synced with its folder. True when
+// no file of that name is left (also when there was none).
+bool removeFile(std::string_view devicePath);
 // Renames within the device; replaces an existing file of the new name.
 bool rename(std::string_view fromPath, std::string_view toPath);
 bool truncate(std::string_view devicePath, int64_t length);

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -187,6 +189,26 @@ bool waitForChild(pid_t pid, int timeoutMs, int* status) {
   }
   if (status) *status = table.statuses[pid];
   return true;
+}
+
+bool childRunning(pid_t pid) {
+  if (pid <= 0 || waitForChild(pid, 0)) return false;
+  // Not reaped yet: an ended child is a zombie until its waiter takes it.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return false;  // gone meanwhile
+  return text[close + 2] != 'Z' && text[close + 2] != 'X';
+}
+
+bool endChild(pid_t pid, int graceMs) {
+  if (pid <= 0) return false;
+  if (waitForChild(pid, 0)) return true;
+  ::kill(pid, SIGTERM);  // the child is not reaped yet: its id is still its own
+  if (waitForChild(pid, graceMs)) return true;
+  ::kill(pid, SIGKILL);
+  return waitForChild(pid, graceMs);
 }
 
 }  // namespace platform

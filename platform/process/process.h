@@ -43,4 +43,13 @@ std::vector<std::string> splitCommandLine(std::string_view line);
 // True with its wait status (as waitpid gives it) when it has ended.
 bool waitForChild(pid_t pid, int timeoutMs, int* status = nullptr);
 
+// Whether a child started here still runs: it has not ended (an ended one
+// not reaped yet counts as ended).
+bool childRunning(pid_t pid);
+
+// Ends a child started here that still runs: SIGTERM, and SIGKILL when it
+// has not ended within graceMs; waits for its end (at most graceMs after
+// the SIGKILL). True when it has ended.
+bool endChild(pid_t pid, int graceMs);
+
 }  // namespace platform

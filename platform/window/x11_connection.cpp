@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -43,7 +44,15 @@ bool noteQuietLoss(void* display) {
 // connection's exit handler, which by default ends the process.
 void keepGoing(Display*, void*) {}
 
+// The process that installed the handler. A fork of it (SDL shows a
+// desktop message box in a forked copy of the program) inherits the
+// handler but none of the program's threads: there the handler touches
+// nothing (no lock, no log, no tear-down of a game that is not its own)
+// and ends the copy at once.
+std::atomic<pid_t> g_installer{0};
+
 int onIoError(Display* display) {
+  if (::getpid() != g_installer.load(std::memory_order_relaxed)) ::_exit(1);
   if (noteQuietLoss(display)) return 0;  // the call that met it returns
   const char* name = display ? DisplayString(display) : nullptr;
   if (g_lost) g_lost(name ? name : "");
@@ -96,7 +105,10 @@ namespace {
 void installIoErrorHandler() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   static std::once_flag once;
-  std::call_once(once, [] { XSetIOErrorHandler(&onIoError); });
+  std::call_once(once, [] {
+    g_installer = ::getpid();
+    XSetIOErrorHandler(&onIoError);
+  });
 #endif
 }
 }  // namespace

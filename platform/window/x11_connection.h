@@ -39,7 +39,9 @@ bool isFocusChange(const SDL_SysWMmsg* message);
 // Installs, once for the process, the handler of a lost connection. `lost`
 // runs on the thread whose X call met the loss, with the display's name; it
 // must not return into Xlib (when it does, the process ends at once with
-// status 1).
+// status 1). Only the process that installed it acts on a loss: in a fork
+// of it (the copy SDL shows a desktop message box in) a lost connection
+// ends the copy at once with _exit(1), touching nothing of the program's.
 void watchConnectionLoss(void (*lost)(const char* displayName));
 
 // A connection the process opened for itself beside SDL's (frames go

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/kit/recordstore.h"
+
 namespace crashtest {
 
 inline constexpr const char* kStoreName = "crash";
+inline constexpr const char* kFaultStore = "fault";
 
 inline uint32_t checksum(const uint8_t* p, size_t n) {
     uint32_t h = 2166136261u;
@@ -42,6 +45,21 @@ inline bool check(const std::vector<uint8_t>& bytes, int32_t& id, uint32_t& gene
     const uint32_t length = get32(10);
     if (bytes.size() != 14 + static_cast<size_t>(length) + 4) return false;
     return get32(bytes.size() - 4) == checksum(bytes.data(), bytes.size() - 4) && bytes == payload(id, generation);
+}
+
+// What the fault test's kit scenarios write: over the store the test made
+// (records 1, 3, 4, 5 and the emptied file of record 2), records 1 and 4
+// anew and a record 6, the last id 8; or, into a folder without the store,
+// records 1 and 2.
+inline kit::RecordStoreContents kitContents(bool overExisting) {
+    kit::RecordStoreContents s;
+    if (overExisting) {
+        s.lastRecordId = 8;
+        for (int32_t id : {1, 4, 6}) s.records.push_back({id, payload(id, 7), false});
+    } else {
+        for (int32_t id : {1, 2}) s.records.push_back({id, payload(id, 7), false});
+    }
+    return s;
 }
 
 }  // namespace crashtest

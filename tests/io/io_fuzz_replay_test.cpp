@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "io/recordjournal.h"
 #include "tests/io/fuzz/fuzz_targets.h"
 #include "tools/kit/archive.h"
 #include "tools/kit/damage.h"
@@ -51,6 +52,14 @@ TEST_F(FuzzReplay, ArchiveIndex) {
 TEST_F(FuzzReplay, RecordIndex) {
     replay(&iofuzz::recordIndex, kit::FileKind::RecordIndex, kit::encodeRecordIndex({12, {1, 5, 7, 12}}));
     replay(&iofuzz::recordIndex, kit::FileKind::RecordIndex, kit::encodeRecordIndex({0, {}}));
+}
+
+TEST_F(FuzzReplay, RecordJournal) {
+    replay(&iofuzz::recordJournal, kit::FileKind::RecordJournal, iofuzz::sampleRecordJournal());
+    bramble::io::RecordJournal fresh;  // the first change of a store
+    fresh.newIndex = kit::encodeRecordIndex({1, {1}});
+    fresh.oldRecords = {{1, std::nullopt}};
+    replay(&iofuzz::recordJournal, kit::FileKind::RecordJournal, bramble::io::encodeRecordJournal(fresh));
 }
 
 // Whole stores: the kit's damaged variants beside their record files, each

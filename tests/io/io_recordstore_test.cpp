@@ -239,10 +239,13 @@ TEST_F(RecordStoreTest, DamagedIndexesOpenWithTheReadableIds) {
     }
 }
 
-// An index that disagrees with the record files is rebuilt from them: the
-// ids it names whose files exist, then every file holding bytes it left
-// out; the next id comes after the highest. Files that are no records go
-// (ids below 1, emptied files beyond the last id); none holding bytes does.
+// A damaged index is rebuilt from the record files: the ids it names whose
+// files exist, then every file holding bytes it left out; the next id comes
+// after the highest. An index that reads whole (every id it names has its
+// file, and it names a record when a file holds bytes) is the truth: a file
+// holding bytes that it does not name is no record and is kept aside as
+// <file>.stray. Files that are no records otherwise go (ids below 1, emptied
+// files beyond the last id); none holding bytes is removed.
 TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
     struct Case {
         const char* name;
@@ -252,6 +255,7 @@ TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
         std::vector<jint> kept;
         jint next;
         bool logged;
+        std::vector<int> strays = {};  // files kept aside
     } cases[] = {
         {"last id -16, no records", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0}, {-15, -14, -13}, {}, {}, 1, true},
         {"last id -16 naming record 1", {0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 1, 0, 0, 0, 1}, {1, -15}, {}, {1}, 2, true},
@@ -263,9 +267,12 @@ TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
         {"no count", {0, 0, 0, 5}, {5, 6}, {}, {5, 6}, 7, true},
         {"cut short, record 1 intact", {0, 0, 0, 1, 0, 0}, {1}, {}, {1}, 2, true},
         {"emptied, record 1 intact", {}, {1}, {}, {1}, 2, true},
-        {"sound, leaving out record 1", {0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3}, {1, 3}, {}, {3, 1}, 4, true},
-        {"sound, naming record 2 without a file", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {1}, {}, {1}, 3, true},
-        {"sound, a record beyond its last id", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2}, {}, {1, 2}, 3, true},
+        {"whole, leaving out record 1 (a deleted record)", {0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 3}, {1, 3}, {}, {3}, 4, false,
+         {1}},
+        {"well formed, naming record 2 without a file", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {1}, {}, {1}, 3, true},
+        {"whole, a record beyond its last id (an add undone)", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 2}, {}, {1}, 2,
+         false, {2}},
+        {"well formed, naming no record beside record 1", {0, 0, 0, 1, 0, 0, 0, 0}, {1}, {}, {1}, 2, true},
         {"emptied, emptied records only", {}, {}, {1, 2}, {}, 1, false},
         {"sound, an emptied file beyond its last id", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {1}, {2}, {1}, 2, false},
         {"sound, a deleted record", {0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2}, {2}, {1}, {2}, 3, false},
@@ -284,6 +291,10 @@ TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
         for (jint i = 0; i < s->getNumRecords(); ++i) ids.push_back(s->idAt(i));
         EXPECT_EQ(ids, c.kept);
         EXPECT_EQ(m_log.contains("rebuilt from the record files"), c.logged);
+        EXPECT_EQ(m_log.contains("kept aside as <file>.stray"), !c.strays.empty());
+        for (int id : c.strays) {
+            EXPECT_EQ(fileBytes(recordFile("dmg", id) + ".stray"), pattern(5, static_cast<uint32_t>(id))) << "kept, whole";
+        }
         // A rebuilt index is on the disk at once, naming what the store holds.
         kit::RecordIndex written;
         EXPECT_NO_THROW(written = kit::decodeRecordIndex(kit::readFile(indexFile("dmg"))));
@@ -301,6 +312,7 @@ TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
             if (name.starts_with("rs_dmg.rms_r")) left.insert(name);
         }
         for (jint id : c.kept) expected.insert(fs::path(recordFile("dmg", id)).filename().string());
+        for (int id : c.strays) expected.insert(fs::path(recordFile("dmg", id)).filename().string() + ".stray");
         for (int id : c.emptyFiles)
             if (id < c.next) expected.insert(fs::path(recordFile("dmg", id)).filename().string());
         EXPECT_EQ(left, expected);
@@ -316,7 +328,10 @@ TEST_F(RecordStoreTest, ADamagedIndexIsRebuiltFromTheRecordFiles) {
 
 // Every kind of damage the content kit makes of a store whose record 1 is
 // intact: the store opens with every record file that holds bytes, logs the
-// damage once, writes a sound index, and saves go on.
+// damage once, writes a sound index, and saves go on. Two of the kinds leave
+// an index that reads whole (one leaving record 1 out, one beside a file
+// beyond its last id): such an index is the truth, as after a deletion or
+// an add undone by a crash, and the file it leaves out is kept aside whole.
 TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
     kit::RecordStoreContents valid;
     valid.lastRecordId = 3;
@@ -340,14 +355,22 @@ TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
             EXPECT_TRUE(held.insert(s->idAt(i)).second) << "ids are distinct";
             EXPECT_LE(s->idAt(i), s->m_lastRecordId);
         }
+        const bool whole = variant.name == "index-leaves-out-first-record" || variant.name == "record-beyond-last-id";
         for (const kit::StoredRecord& file : variant.files) {
             if (file.data.empty()) continue;
-            EXPECT_TRUE(held.count(file.id)) << "record " << file.id;
+            if (!held.count(file.id)) {
+                EXPECT_TRUE(whole) << "record " << file.id << " is lost";
+                EXPECT_EQ(fileBytes(recordFile("vault", file.id) + ".stray"), file.data) << "record " << file.id;
+                continue;
+            }
             EXPECT_EQ(bytesOf(s->getRecord(file.id)), file.data) << "record " << file.id;
         }
         int rebuilt = 0;
         for (const std::string& line : m_log.lines()) rebuilt += line.find("rebuilt from the record files") != std::string::npos;
-        if (!variant.name.starts_with("index:")) {
+        if (whole) {
+            EXPECT_EQ(rebuilt, 0);
+            EXPECT_TRUE(m_log.contains("kept aside as <file>.stray"));
+        } else if (!variant.name.starts_with("index:")) {
             EXPECT_EQ(rebuilt, 1) << "the damage is logged once";
         }
         EXPECT_LE(rebuilt, 1);
@@ -358,8 +381,10 @@ TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
             EXPECT_EQ(fileBytes(indexFile("vault") + ".damaged"), *variant.index) << "kept aside, whole";
         }
 
-        // Saves go on: record 1 replaced, a record added, both read back.
-        s->setRecord(1, arr({5, 6, 7}), 0, 3);
+        // Saves go on: record 1 (or 2 when 1 is no record) replaced, a
+        // record added, both read back.
+        const jint first = held.count(1) ? 1 : 2;
+        s->setRecord(first, arr({5, 6, 7}), 0, 3);
         EXPECT_EQ(takeException(), 0);
         const jint added = s->addRecord(arr({8}), 0, 1);
         if (s->m_lastRecordId == java::kIntMax && added == 0) {
@@ -370,11 +395,13 @@ TEST_F(RecordStoreTest, EveryKindOfDamageKeepsTheRecordsAndSavesGoOn) {
         Store* again = open("vault", false);
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(m_log.lines().empty()) << "nothing left to mend";
-        EXPECT_EQ(bytesOf(again->getRecord(1)), (Bytes{5, 6, 7}));
+        EXPECT_EQ(bytesOf(again->getRecord(first)), (Bytes{5, 6, 7}));
         if (added) {
             EXPECT_EQ(bytesOf(again->getRecord(added)), (Bytes{8}));
         }
-        EXPECT_EQ(bytesOf(again->getRecord(2)), pattern(40, 2));
+        if (first != 2) {
+            EXPECT_EQ(bytesOf(again->getRecord(2)), pattern(40, 2));
+        }
         EXPECT_EQ(takeException(), 0);
     }
 }
@@ -538,11 +565,15 @@ TEST_F(RecordStoreTest, EnumerationMovesPastAnUnreadableRecord) {
 
 // The size of a store with many ids: the sum of its record files.
 TEST_F(RecordStoreTest, SizeOfAStoreWithManyIds) {
-    kit::RecordStoreContents contents;
-    for (int id = 1; id <= 20000; ++id) contents.records.push_back({id, Bytes{}, false});
-    contents.records[6].data = Bytes{1, 2, 3};
-    contents.records[19999].data = Bytes{4, 5};
-    kit::writeRecordStore(appFolder(), "many", contents);
+    // Written directly (the kit's writer syncs every file it writes).
+    kit::RecordIndex index{20000, {}};
+    for (int id = 1; id <= 20000; ++id) {
+        index.ids.push_back(id);
+        std::ofstream record(recordFile("many", id), std::ios::binary);
+        if (id == 7) record.write("\x01\x02\x03", 3);
+        if (id == 20000) record.write("\x04\x05", 2);
+    }
+    kit::writeFile(indexFile("many"), kit::encodeRecordIndex(index));
     Store* s = open("many", false);
     ASSERT_EQ(s->getNumRecords(), 20000);
     EXPECT_EQ(s->getSize(), 5);

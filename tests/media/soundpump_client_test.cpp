@@ -334,6 +334,118 @@ TEST_F(SoundPumpClientTest, WaitsABoundedTimeForTheServersWindow) {
     late.join();
 }
 
+namespace {
+
+// The servers the program's starter starts: fake ones, each replacing the last.
+std::unique_ptr<FakeServer>& startedFake() {
+    static auto* server = new std::unique_ptr<FakeServer>;
+    return *server;
+}
+bool startFake() {
+    startedFake() = std::make_unique<FakeServer>();
+    return startedFake()->registered();
+}
+
+// The argument of a set-position record among the messages ("copy w=<id>
+// d=1 cmd=7 arg=<n> ..."), or -1.
+long long placeSent(const std::vector<std::string>& sent, std::uint32_t id) {
+    const std::string head = "copy w=" + std::to_string(id) + " d=1 cmd=7 arg=";
+    for (const std::string& m : sent)
+        if (m.rfind(head, 0) == 0) return std::stoll(m.substr(head.size()));
+    return -1;
+}
+
+}  // namespace
+
+// A server gone and started again by the next message is told, sound by
+// sound, what the game had told the one before: every open sound opened
+// again with its loop count and its last volume; a looping sound that ran
+// plays again from its start, one that ran from a place plays on from the
+// place it has reached by now, a paused one is placed where it paused and
+// paused, a placed one placed; a stopped or never started one is only
+// opened, and a closed one is not there. Then the message that found no
+// server goes to the new one.
+TEST_F(SoundPumpClientTest, AServerStartedAgainIsToldWhatEachSoundWasDoing) {
+    media::setSoundServerStarter(&startFake);
+    ASSERT_TRUE(media::startSoundServer(20s));
+    SoundPumpPlayer* music = newPlayer();    // 0: the looping music
+    SoundPumpPlayer* voice = newPlayer();    // 1: started from a place, then muted
+    SoundPumpPlayer* held = newPlayer();     // 2: started from a place, then paused
+    SoundPumpPlayer* placed = newPlayer();   // 3: placed only
+    SoundPumpPlayer* stopped = newPlayer();  // 4: played, then stopped
+    SoundPumpPlayer* idle = newPlayer();     // 5: only opened
+    SoundPumpPlayer* closed = newPlayer();   // 6: closed
+    music->setLoopCount(-1);
+    EXPECT_EQ(music->setLevel(80), 0);
+    music->setMediaTime(0);
+    music->start();
+    voice->realize();
+    voice->setLevel(30);
+    voice->setMediaTime(2000000);
+    const auto voiceStarted = std::chrono::steady_clock::now();
+    voice->start();
+    voice->setMute(1);
+    held->realize();
+    held->setMediaTime(5000000);
+    held->start();
+    std::this_thread::sleep_for(100ms);
+    held->pause();
+    const auto heldPaused = std::chrono::steady_clock::now();
+    placed->realize();
+    placed->setMediaTime(3000000);
+    stopped->start();
+    stopped->stop();
+    closed->close();
+    ASSERT_NE(startedFake(), nullptr);
+    startedFake().reset();  // the server is gone
+    std::this_thread::sleep_for(50ms);
+
+    EXPECT_EQ(idle->getState(), 0);  // finds no server: it is started again
+    const auto restored = std::chrono::steady_clock::now();
+    ASSERT_NE(startedFake(), nullptr);
+    const std::vector<std::string> sent = startedFake()->take();
+    auto open = [](int id) {
+        const std::string n = std::to_string(id);
+        return "copy w=" + n + " d=1 cmd=13 arg=0 path=\\temp\\sound" + std::to_string(id + 1) + ".mid";
+    };
+    // The places go on the clock: compared apart, in the server's units of
+    // 100 ns.
+    const long long voicePlace = placeSent(sent, 1), heldPlace = placeSent(sent, 2);
+    auto units = [](std::chrono::steady_clock::duration d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count() / 100);
+    };
+    EXPECT_GE(voicePlace, 2000000 + units(50ms));
+    EXPECT_LE(voicePlace, 2000000 + units(restored - voiceStarted));
+    EXPECT_GE(heldPlace, 5000000 + units(100ms));
+    EXPECT_LE(heldPlace, 5000000 + units(heldPaused - voiceStarted));
+    const std::vector<std::string> expected = {
+        open(0),
+        "copy w=0 d=100000 cmd=14 arg=0 path=\\temp\\sound1.mid",
+        "user w=80 l=12",
+        "user w=0 l=2",
+        open(1),
+        "user w=4294957296 l=12",  // muted: the last volume word sent
+        "copy w=1 d=1 cmd=7 arg=" + std::to_string(voicePlace) + " path=\\temp\\sound2.mid",
+        "user w=1 l=2",
+        open(2),
+        "copy w=2 d=1 cmd=7 arg=" + std::to_string(heldPlace) + " path=\\temp\\sound3.mid",
+        "user w=2 l=3",
+        open(3),
+        "copy w=3 d=1 cmd=7 arg=3000000 path=\\temp\\sound4.mid",
+        open(4),
+        open(5),
+        "user w=5 l=9",  // the message that found no server
+    };
+    EXPECT_EQ(sent, expected);
+    EXPECT_TRUE(m_log.contains("no sound server answers (player 5); starting it again"));
+    EXPECT_TRUE(m_log.contains("the sound server is back; 6 sound(s) opened on it again, 2 playing again, 2 paused"));
+
+    for (SoundPumpPlayer* p : {music, voice, held, placed, stopped, idle}) p->close();
+    media::soundServerEnding();
+    media::setSoundServerStarter(nullptr);
+    startedFake().reset();
+}
+
 TEST(SoundPumpWire, RecordsAndExtensions) {
     const Bytes r = media::encodeCommand(14, -2, u"\\a");
     ASSERT_EQ(r.size(), 208u);

@@ -202,3 +202,53 @@ TEST_F(SoundPumpStart, AKilledServerIsStartedAgainByTheNextSoundAndAnswers) {
     EXPECT_TRUE(startedServers().empty()) << "started again within seconds of the last start";
     EXPECT_EQ(music->getState(), 0);  // no server: every message answers 0
 }
+
+// A server killed while its sounds play: the next message of any sound
+// starts it again, and the sounds come back as the game left them, with no
+// command of the game's: the looping music plays again (from its start,
+// with its loop count and volume), a paused sound is paused, one never
+// started stays as opened. Both the kill and the return are logged. (The
+// exact messages of the return, loop count and volume among them, are
+// SoundPumpClientTest's.)
+TEST_F(SoundPumpStart, AKilledServersSoundsComeBackAsTheyWere) {
+    media::setSoundServerStarter(&startServer);
+    ASSERT_TRUE(media::startSoundServer(60s));
+    auto* music = midiPlayer(96);
+    auto* paused = midiPlayer(48);
+    auto* effect = midiPlayer(24);
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(paused, nullptr);
+    ASSERT_NE(effect, nullptr);
+    // The game's sequence for its music: a loop for ever, a volume, the start.
+    music->setLoopCount(-1);
+    auto* volume = interfaceOf<javax_microedition_media_control_VolumeControl>(
+        music->getControl(String::fromLatin1("VolumeControl")), media::kVolumeControlId);
+    ASSERT_NE(volume, nullptr);
+    volume->setLevel(80);
+    music->setMediaTime(0);
+    music->start();
+    ASSERT_EQ(music->getState(), 400);
+    paused->start();
+    static_cast<SoundPumpPlayer*>(paused)->pause();
+    ASSERT_EQ(paused->getState(), 500);
+    ASSERT_EQ(effect->getState(), 600);
+
+    ASSERT_EQ(startedServers().size(), 1u);
+    ::kill(startedServers().front(), SIGKILL);
+    ::waitpid(startedServers().front(), nullptr, 0);
+    startedServers().clear();
+
+    // Another sound's question finds no server: it is started again.
+    EXPECT_EQ(effect->getState(), 600);
+    EXPECT_EQ(startedServers().size(), 1u);
+    EXPECT_TRUE(m_log.contains("no sound server answers (player 2); starting it again"));
+    EXPECT_TRUE(m_log.contains("the sound server is back; 3 sound(s) opened on it again, 1 playing again, 1 paused"));
+    EXPECT_EQ(music->getState(), 400) << "the music does not play on the new server";
+    EXPECT_EQ(paused->getState(), 500);
+    // The game goes on driving them there.
+    music->stop();
+    EXPECT_EQ(music->getState(), 600);
+    paused->start();
+    EXPECT_EQ(paused->getState(), 400);
+    EXPECT_FALSE(m_log.contains("ERROR"));
+}

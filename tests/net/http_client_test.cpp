@@ -154,17 +154,15 @@ TEST_F(HttpClient, BodiesWithAndWithoutAnnouncedLength) {
         std::string response;
         int status;
         std::string body;
-        bool truncated;
     };
     const Case cases[] = {
-        {"no length: no body", "HTTP/1.0 200 OK\r\n\r\nunannounced", 200, "", false},
+        {"no length: no body", "HTTP/1.0 200 OK\r\n\r\nunannounced", 200, ""},
         {"chunked: no length, no body",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 200, "", false},
-        {"zero length", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 200, "", false},
-        {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", 404, "not found", false},
-        {"more than announced", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 200, "hello", false},
-        {"less than announced", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", 200, "0123456789", true},
-        {"blanks around the length", "HTTP/1.0 200 OK\r\nContent-Length:   3  \r\n\r\nabc", 200, "abc", false},
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 200, ""},
+        {"zero length", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 200, ""},
+        {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", 404, "not found"},
+        {"more than announced", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 200, "hello"},
+        {"blanks around the length", "HTTP/1.0 200 OK\r\nContent-Length:   3  \r\n\r\nabc", 200, "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,10 +172,28 @@ TEST_F(HttpClient, BodiesWithAndWithoutAnnouncedLength) {
         EXPECT_EQ(client.SendByGet(u"/", u""), c.status);
         EXPECT_EQ(body(client), c.body);
         EXPECT_EQ(client.GetContentLength(), c.body.size());
-        EXPECT_EQ(client.contentTruncated(), c.truncated);
         EXPECT_TRUE(client.GetContent(nullptr, 0) == c.body.empty());
     }
-    EXPECT_TRUE(logged("body ended after 10 of 100 announced bytes"));
+}
+
+// A server that closes the connection inside the body, before the length
+// it announced: the request fails as when the connection is lost there (no
+// status, no body, the client closed, error 12030), never as a whole,
+// shorter body.
+TEST_F(HttpClient, ABodyCutShortFailsTheRequest) {
+    for (const size_t sent : {size_t{0}, size_t{10}, size_t{1000}, size_t{99999}}) {
+        SCOPED_TRACE(sent);
+        HttpTestServer server = answering("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(sent, 'b'));
+        WinInetHttpClient client;
+        connect(client, server);
+        EXPECT_EQ(client.SendByGet(u"/", u""), -1);
+        EXPECT_EQ(client.GetStatusCode(), -1);
+        EXPECT_EQ(client.GetContentLength(), 0u);
+        EXPECT_TRUE(client.content().empty());
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_EQ(client.lastError(), bramble::platform::net::internet_error::kConnectionAborted);
+        EXPECT_TRUE(logged("body ended after " + std::to_string(sent) + " of 100000 announced bytes"));
+    }
 }
 
 TEST_F(HttpClient, UntrustedContentLengthsFailTheRequest) {

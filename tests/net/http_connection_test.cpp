@@ -135,7 +135,6 @@ TEST_F(HttpConnection, BodiesStatusesAndMissingHeaders) {
     const Case cases[] = {
         {"no length: an empty body", "HTTP/1.0 200 OK\r\n\r\nunannounced", 200, "", "OK"},
         {"zero length", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", 200, "", "OK"},
-        {"less than announced", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", 200, "0123456789", "OK"},
         {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", 404, nullptr, "Not Found"},
         {"no reason phrase", "HTTP/1.0 204\r\n\r\n", 204, nullptr, ""},
     };
@@ -200,6 +199,27 @@ TEST_F(HttpConnection, HostileServersGiveNoResponseAndNoCrash) {
         EXPECT_EQ(connection->getResponseCode(), -1);
         EXPECT_EQ(server.requests().size(), 1u);
     }
+}
+
+// A server that closes the connection in the middle of the body, before the
+// length it announced: the MIDlet gets an IOException, as for a connection
+// lost there, never the part as a whole, shorter body with status 200.
+TEST_F(HttpConnection, ABodyCutShortIsAnIOException) {
+    HttpTestServer server([](int fd, const std::string&, size_t) {
+        writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 100000\r\n\r\n" +
+                         std::string(1000, 'b'));
+    });
+    javax_microedition_io_HttpConnection* c = connect(server);
+    EXPECT_EQ(c->openInputStream(), nullptr);
+    EXPECT_EQ(takeException(), cid::java_io_IOException);
+    EXPECT_EQ(c->openDataInputStream()->m_in, nullptr);
+    EXPECT_EQ(takeException(), cid::java_io_IOException);
+    EXPECT_EQ(c->getResponseCode(), -1);
+    EXPECT_EQ(c->getLength(), 0);
+    EXPECT_EQ(c->getResponseMessage(), nullptr);
+    EXPECT_EQ(takeException(), cid::java_io_IOException);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(m_log.contains("body ended after 1000 of 100000 announced bytes"));
 }
 
 // A server that trickles its body (or its header) a byte at a time never

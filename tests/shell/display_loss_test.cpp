@@ -8,9 +8,8 @@
 // only the program's own X connection for frames ends, which must end the
 // program the same way.
 #include "fake_midlet.h"
-#include "javalib/inputstreams.h"
-#include "media/manager.h"
 #include "platform/window/window.h"
+#include "shell/launcher_texts.h"
 #include "shell/shell.h"
 
 #include <SDL.h>
@@ -25,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,6 +38,7 @@
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -54,11 +55,21 @@ constexpr const char* kCutVariable = "BRAMBLE_DISPLAY_LOSS_CUT";
 // Set: every frame the game thread presents differs from the one before, and
 // the cut is left for the next frame to meet (the window is not drawn again).
 constexpr const char* kMovingVariable = "BRAMBLE_DISPLAY_LOSS_MOVING";
+// Set: once shown, the program asks the game's "connect to the Internet?"
+// question in a desktop message box (SDL shows it in a forked copy of the
+// program), which stays up.
+constexpr const char* kMessageBoxVariable = "BRAMBLE_DISPLAY_LOSS_MESSAGE_BOX";
+// The box's caption (the game's name).
+constexpr const char* kBoxCaption = "Bramble Hollow Saga";
 
-// A MIDI note, as the game's sounds that the sound server plays.
-std::vector<std::uint8_t> midiNote() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-            0x00, 0x90, 60, 100, 48, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+// A crash of the program or of a copy of it (a fork inherits the handler):
+// one line naming the process, then the crash goes on as it would.
+void noteCrash(int signal) {
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "crashed: process %d, signal %d\n", int(::getpid()), signal);
+    if (n > 0) (void)!::write(1, line, size_t(n));
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 std::string readFile(const fs::path& path) {
@@ -147,6 +158,53 @@ void cutFrameConnections(platform::Window& window, int sdlDescriptor, bool redra
     SDL_PushEvent(&expose);
 }
 
+// Windows come and go while the tree is walked: a request about one that
+// is gone is no error of the test.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+bool titled(Display* x, ::Window w, const char* title) {
+    XTextProperty name{};
+    if (!XGetWMName(x, w, &name) || !name.value) return false;  // of any encoding: the title is ASCII
+    const bool same = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+    XFree(name.value);
+    return same;
+}
+
+// Whether a window of that title is mapped anywhere on the display.
+bool mappedWindowTitled(Display* x, ::Window under, const char* title) {
+    XWindowAttributes a;
+    if (titled(x, under, title) && XGetWindowAttributes(x, under, &a) && a.map_state == IsViewable) return true;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, under, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) found = mappedWindowTitled(x, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+// Waits (a minute at most: a hang guard) until the display shows a window
+// of that title, or `givenUp` answers true.
+template <typename GivenUp>
+bool waitForWindowTitled(const std::string& display, const char* title, GivenUp givenUp) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSetErrorHandler(&ignoreXErrors);
+    bool found = false;
+    for (int i = 0; i < 6000 && !found && !givenUp(); ++i) {
+        found = mappedWindowTitled(x, DefaultRootWindow(x), title);
+        if (!found) std::this_thread::sleep_for(10ms);
+    }
+    XCloseDisplay(x);
+    return found;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 bool onPath(const char* program) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
@@ -168,18 +226,11 @@ TEST(DisplayLossProgram, Runs) {
     fakeSettings().gameThread = true;
     fakeSettings().paintColour = 0x2277DD;
     const bool moving = std::getenv(kMovingVariable) != nullptr;
+    const bool box = std::getenv(kMessageBoxVariable) != nullptr;
+    for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) ::signal(crash, &noteCrash);
     fakeSettings().movingSquare = moving;
-    fakeSettings().onStartApp = [] {
-        // A sound of the server's player: its file lies in the temp folder
-        // until the sound is closed.
-        const std::vector<std::uint8_t> note = midiNote();
-        ByteArray* bytes = newByteArray(jint(note.size()));
-        std::memcpy(bytes->data(), note.data(), note.size());
-        Object* player = javax_microedition_media_Manager::createPlayer(
-            newObject<java_io_ByteArrayInputStream>(bytes), String::fromLatin1("audio/midi"));
-        if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
-    };
-    std::thread note([ready, moving] {
+    fakeSettings().onStartApp = [] { keptNotePlayer(); };
+    std::thread note([ready, moving, box] {
         // The shell's record is the window thread's: it is read here only
         // once the MIDlet has started (the window is made by then and is
         // not replaced), the calls' lock ordering this read after it.
@@ -204,6 +255,14 @@ TEST(DisplayLossProgram, Runs) {
             }
         }, 5000);
         std::ofstream(ready) << "shown\n";
+        if (box) {
+            // The game's question as MORE GAMES asks it (the box blocks its
+            // caller: a thread of its own); no answer ever comes.
+            std::thread([window] {
+                platform::showMessageBox(window.get(), kBoxCaption, launcherMessageUtf8(kLauncherConnectQuestion),
+                                         platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Question);
+            }).detach();
+        }
         const char* cut = std::getenv(kCutVariable);
         if (!cut) return;
         for (int i = 0; i < 60000 && !fs::exists(cut); ++i) std::this_thread::sleep_for(1ms);
@@ -217,9 +276,11 @@ TEST(DisplayLossProgram, Runs) {
 // Runs the program on an X server of its own and ends its display: the X
 // server killed, or (cutFrames) only the program's connection for frames
 // cut, met by the window being drawn again or (moving) by the game
-// thread's next frame. The program must end in order either way. `run`
-// names the files.
-void loseTheDisplay(int run, bool cutFrames, bool moving = false) {
+// thread's next frame; or (messageBox) the X server killed while the
+// game's question shows in a desktop message box. The program must end in
+// order either way, with one line, and no process of it (the box's copy
+// included) may crash. `run` names the files.
+void loseTheDisplay(int run, bool cutFrames, bool moving = false, bool messageBox = false) {
     const fs::path work = fs::current_path();
     const fs::path device = std::getenv("BRAMBLE_DEVICE_ROOT");
     const fs::path windows = std::getenv("BRAMBLE_WINDOW_DIR");
@@ -266,6 +327,7 @@ void loseTheDisplay(int run, bool cutFrames, bool moving = false) {
     env.push_back(std::string(kReadyVariable) + "=" + ready.string());
     if (cutFrames) env.push_back(std::string(kCutVariable) + "=" + cut.string());
     if (moving) env.push_back(std::string(kMovingVariable) + "=1");
+    if (messageBox) env.push_back(std::string(kMessageBoxVariable) + "=1");
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(out, 0);
     const pid_t program =
@@ -286,6 +348,19 @@ void loseTheDisplay(int run, bool cutFrames, bool moving = false) {
     EXPECT_EQ(filesIn(device / "temp"), std::vector<std::string>{"sound1.mid"}) << listed(filesIn(device / "temp"));
     EXPECT_EQ(filesIn(windows, ".sock").size(), 1u) << listed(filesIn(windows));  // the main window's
 
+    if (messageBox) {
+        // An X server without fonts for the box cannot show it (the
+        // program says so): the case cannot be tried there.
+        const std::string refused = "message box \"" + std::string(kBoxCaption) + "\" could not be shown";
+        const bool shownBox = waitForWindowTitled(":" + display, kBoxCaption,
+                                                  [&] { return readFile(log).find(refused) != std::string::npos; });
+        if (!shownBox && readFile(log).find(refused) != std::string::npos) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+            GTEST_SKIP() << "the X server cannot show a message box (install its fonts: xfonts-base)";
+        }
+        ASSERT_TRUE(shownBox) << "no message box\n" << readFile(log);
+    }
     if (cutFrames) {
         std::ofstream(cut) << "cut\n";
     } else {
@@ -303,9 +378,10 @@ void loseTheDisplay(int run, bool cutFrames, bool moving = false) {
     }
     EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << said;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == kExitDisplayLost) << said;
-    EXPECT_NE(said.find("BrambleGame: the connection to the display \":" + display + "\" was lost; the game ends"),
-              std::string::npos)
+    EXPECT_EQ(countOf(said, "BrambleGame: the connection to the display \":" + display + "\" was lost; the game ends"),
+              1u)
         << said;
+    EXPECT_EQ(countOf(said, "crashed: "), 0u) << said;
     EXPECT_TRUE(filesIn(device / "temp").empty()) << "sound files left: " << listed(filesIn(device / "temp"));
     EXPECT_TRUE(filesIn(windows, ".sock").empty()) << "socket files left: " << listed(filesIn(windows));
 }
@@ -332,4 +408,19 @@ TEST(DisplayLoss, TheConnectionForFramesEndingEndsTheGameTheSameWay) {
 TEST(DisplayLoss, TheConnectionForFramesEndingUnderTheGameThreadEndsTheGameTheSameWay) {
     if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     loseTheDisplay(1, true, true);
+}
+
+// The X server killed while the game's "connect to the Internet?" question
+// shows in a desktop message box, which SDL shows in a forked copy of the
+// program: the program ends in order with its one line, and the copy ends
+// without a word, running nothing of the program's (no second tear-down,
+// no crash). Several runs.
+TEST(DisplayLoss, UnderAMessageBoxTheGameEndsOnceAndItsCopyEndsQuietly) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    constexpr int kRuns = 3;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        loseTheDisplay(10 + run, false, false, true);
+        if (::testing::Test::IsSkipped()) return;
+    }
 }

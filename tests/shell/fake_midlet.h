@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +21,8 @@
 #include "shell/application_impl.h"
 #include "display/lcdui/lcdui.h"
 #include "io/midlet.h"
+#include "javalib/inputstreams.h"
+#include "media/manager.h"
 
 namespace shelltest {
 
@@ -185,5 +189,20 @@ public:
 };
 
 inline javax_microedition_midlet_MIDlet* createFakeMidlet() { return newObject<FakeMidlet>(); }
+
+// A player of one MIDI note (a sound the sound server plays), made inside
+// the program's Java calls and kept alive with the current canvas: its file
+// lies in the temp folder until the sound is closed. Null when none was made.
+inline javax_microedition_media_Player* keptNotePlayer() {
+    static constexpr std::uint8_t kNote[] = {'M', 'T', 'h', 'd', 0,    0,    0,  6,   0,  0,    0,    1,
+                                              0,   96,  'M', 'T', 'r',  'k',  0,  0,   0,  12,   0x00, 0x90,
+                                              60,  100, 48,  0x80, 60,  0,    0x00, 0xFF, 0x2F, 0x00};
+    ByteArray* bytes = newByteArray(jint(sizeof kNote));
+    std::memcpy(bytes->data(), kNote, sizeof kNote);
+    Object* player = javax_microedition_media_Manager::createPlayer(newObject<java_io_ByteArrayInputStream>(bytes),
+                                                                    String::fromLatin1("audio/midi"));
+    if (FakeCanvas* canvas = FakeMidlet::canvas()) canvas->m_kept = player;
+    return player ? interfaceOf<javax_microedition_media_Player>(player, media::kPlayerId) : nullptr;
+}
 
 }  // namespace shelltest

@@ -250,8 +250,15 @@ TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
         {1, 78, "Walk into the ram", "Lauf gegen den Rammbock"},
         {1, 79, "three lives", "drei Leben"}, {1, 79, "ERASE PROGRESS", "SPIELSTAND L\xC3\x96SCHEN"},
         {1, 80, "F1 and F2", "F1 und F2"},
+        // The records screen draws only its page number; the help says
+        // which difficulty each page holds.
+        {1, 80, "page 1/2 is NORMAL, page 2/2 HARD", "Seite 1/2 ist NORMAL, Seite 2/2 SCHWER"},
         {0, 46, "VICTORY", "SIEG"},        {0, 56, "You have won", "Gewonnen"},
         {0, 25, ":", ":"},
+        // Stage 2's launcher fires on the action keys, and a chest held is
+        // shaken with them.
+        {1, 75, "catapult, 5 or Return", "Katapult wirft dich 5 oder Eingabe"},
+        {1, 77, "chest and shake", "Truhe fest und sch\xC3\xBCttle"},
     };
     for (const Named& n : named)
         for (bool german : {false, true}) {

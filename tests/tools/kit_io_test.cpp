@@ -2,6 +2,7 @@
 // UTF-8, the data archive and its name matching, the string pool and its
 // text form, the application descriptor, record-store files, damaged
 // variants of each, and the demo device root.
+#include "io/recordjournal.h"
 #include "tools/kit/archive.h"
 #include "tools/kit/damage.h"
 #include "tools/kit/demo.h"
@@ -368,6 +369,47 @@ TEST(KitRecordStore, FilesRoundTrip) {
     zero.records = {{0, {}, false}};
     EXPECT_THROW(writeRecordStore(dir.string(), "x", zero), KitError);
     EXPECT_THROW(readRecordStore(dir.string(), "absent"), KitError);
+}
+
+// Written over an earlier store of the name, the folder holds the new store
+// only: the earlier one's records it does not hold are gone (so that no
+// reader takes them for records), and no journal or temporary file is left.
+// A journal that a killed writer left is settled by the next read: the
+// store it had not yet replaced comes back whole.
+TEST(KitRecordStore, WritingOverAStoreLeavesTheNewStoreOnly) {
+    fs::path dir = scratch("store-over");
+    RecordStoreContents first;
+    first.records = {{1, B({1}), false}, {2, B({2, 2}), false}, {3, B({3}), false}};
+    writeRecordStore(dir.string(), "Save", first);
+    RecordStoreContents second;
+    second.lastRecordId = 6;
+    second.records = {{3, B({9, 9}), false}, {5, B({5}), false}};
+    writeRecordStore(dir.string(), "Save", second);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"rs_save.rms", "rs_save.rms_r3.rms", "rs_save.rms_r5.rms"}));
+    RecordStoreContents back = readRecordStore(dir.string(), "save");
+    EXPECT_EQ(back.lastRecordId, 6);
+    ASSERT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(back.records[0].data, B({9, 9}));
+
+    // A writer killed after it replaced record 3 and wrote record 5, before
+    // the index: its journal gives the first store back.
+    writeRecordStore(dir.string(), "Save", first);
+    bramble::io::RecordJournal cut;
+    cut.oldIndex = readFile((dir / "rs_save.rms").string());
+    cut.newIndex = encodeRecordIndex({6, {3, 5}});
+    cut.oldRecords = {{3, B({3})}, {5, std::nullopt}};
+    cut.after = {{1, true}, {2, true}};
+    writeFile((dir / "rs_save.rms.journal").string(), bramble::io::encodeRecordJournal(cut));
+    writeFile((dir / "rs_save.rms_r3.rms").string(), B({9, 9}));
+    writeFile((dir / "rs_save.rms_r5.rms").string(), B({5}));
+    back = readRecordStore(dir.string(), "save");
+    EXPECT_EQ(back.lastRecordId, 3);
+    ASSERT_EQ(back.records.size(), 3u);
+    EXPECT_EQ(back.records[2].data, B({3}));
+    EXPECT_FALSE(fs::exists(dir / "rs_save.rms.journal"));
+    EXPECT_FALSE(fs::exists(dir / "rs_save.rms_r5.rms"));
 }
 
 // Damaged whole stores: the same every time, named once each, every kind of

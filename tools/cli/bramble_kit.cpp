@@ -2,6 +2,7 @@
 // string pools, descriptors, sprites, fonts and record stores, inspects
 // them, and writes damaged variants for fuzzing. Errors go to stderr with
 // exit status 1; a usage error gives status 2.
+#include "io/recordjournal.h"
 #include "tools/cli/showcase_cmd.h"
 #include "tools/cli/gamedata_cmd.h"
 #include "tools/kit/archive.h"
@@ -36,7 +37,7 @@ const char* const kUsage = R"(usage: bramble-kit <command> ...
   sprite IN.txt OUT               sprite description -> sprite data
   font IN.txt OUT MAP [--map-format node|text]
                                   font description -> font sprite and character map
-  inspect KIND FILE               KIND: sprite, archive, pool, record-index, jad, char-map,
+  inspect KIND FILE               KIND: sprite, archive, pool, record-index, record-journal, jad, char-map,
                                   level-objects, level-scripts, regions (or below)
   level IN.txt OUTDIR             level description to pack entries OUTDIR/NN.bin
   damage KIND IN OUTDIR [--max-per-group N] [--flips N] [--seed N]
@@ -183,6 +184,23 @@ int inspect(const std::vector<std::string>& a) {
         std::cout << "lastRecordId " << idx.lastRecordId << ", " << idx.ids.size() << " records:";
         for (int32_t id : idx.ids) std::cout << " " << id;
         std::cout << "\n";
+        break;
+    }
+    case FileKind::RecordJournal: {
+        const std::optional<bramble::io::RecordJournal> j = bramble::io::decodeRecordJournal(data);
+        if (!j) throw KitError("not a whole record-store journal (its length, magic or check value is wrong)");
+        auto index = [](const std::optional<Bytes>& b) {
+            if (!b) return std::string("no index file");
+            const RecordIndex idx = decodeRecordIndex(*b);
+            std::string s = "lastRecordId " + std::to_string(idx.lastRecordId) + ", records";
+            for (int32_t id : idx.ids) s += " " + std::to_string(id);
+            return s;
+        };
+        std::cout << "index as it was: " << index(j->oldIndex) << "\nindex to come: " << index(j->newIndex) << "\n";
+        for (const auto& [id, old] : j->oldRecords)
+            std::cout << "record " << id << " written, held before: "
+                      << (old ? std::to_string(old->size()) + " bytes" : std::string("no file")) << "\n";
+        for (const auto& [id, removed] : j->after) std::cout << "record " << id << (removed ? " removed" : " emptied") << " after\n";
         break;
     }
     case FileKind::Jad:

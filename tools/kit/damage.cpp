@@ -16,6 +16,8 @@
 #include <map>
 #include <set>
 
+#include "io/recordjournal.h"
+
 namespace kit {
 
 std::string fileKindName(FileKind k) {
@@ -24,6 +26,7 @@ std::string fileKindName(FileKind k) {
     case FileKind::Archive: return "archive";
     case FileKind::StringPool: return "pool";
     case FileKind::RecordIndex: return "record-index";
+    case FileKind::RecordJournal: return "record-journal";
     case FileKind::Jad: return "jad";
     case FileKind::CharMap: return "char-map";
     case FileKind::LevelObjects: return "level-objects";
@@ -46,6 +49,7 @@ std::optional<FileKind> parseFileKind(std::string_view n) {
     if (n == "archive" || n == "bar") return FileKind::Archive;
     if (n == "pool" || n == "constants") return FileKind::StringPool;
     if (n == "record-index" || n == "rms") return FileKind::RecordIndex;
+    if (n == "record-journal" || n == "journal") return FileKind::RecordJournal;
     if (n == "jad") return FileKind::Jad;
     if (n == "char-map" || n == "charmap") return FileKind::CharMap;
     if (n == "level-objects") return FileKind::LevelObjects;
@@ -139,6 +143,52 @@ FileLayout recordIndexLayout(ByteSpan data) {
         l.fields.push_back(bigEndianField("id", i, 8 + 4 * static_cast<size_t>(i), 4, true, FieldRole::Index,
                                           idx.ids[static_cast<size_t>(i)], int64_t{idx.lastRecordId} + 1));
     }
+    return l;
+}
+
+// A record store's journal: magic, the two indexes (length and bytes),
+// the old record files (id, length, bytes), the files of the end (id,
+// what), the check value.
+FileLayout recordJournalLayout(ByteSpan data) {
+    const std::optional<bramble::io::RecordJournal> j = bramble::io::decodeRecordJournal(data);
+    if (!j) throw KitError("not a whole record-store journal");
+    FileLayout l;
+    l.size = data.size();
+    l.mark("magic", 0);
+    FileField magic = bigEndianField("magic", -1, 0, 4, false, FieldRole::Marker, 0x52534A31, 0);
+    magic.alternatives = {0x52534A32, 0};
+    l.fields.push_back(magic);
+    size_t pos = 4;
+    auto lengthField = [&](const std::string& group, int index, int64_t length) {
+        l.mark(group + "[" + std::to_string(index) + "]", pos);
+        l.fields.push_back(bigEndianField(group, index, pos, 4, true, FieldRole::Length, length,
+                                          static_cast<int64_t>(data.size() - pos - 4)));
+        pos += 4 + static_cast<size_t>(std::max<int64_t>(length, 0));
+    };
+    lengthField("old-index", -1, j->oldIndex ? static_cast<int64_t>(j->oldIndex->size()) : -1);
+    lengthField("new-index", -1, static_cast<int64_t>(j->newIndex.size()));
+    const int records = static_cast<int>(j->oldRecords.size());
+    l.mark("records", pos);
+    l.fields.push_back(bigEndianField("records", -1, pos, 4, true, FieldRole::Count, records, records));
+    pos += 4;
+    for (int i = 0; i < records; ++i) {
+        const auto& [id, old] = j->oldRecords[static_cast<size_t>(i)];
+        l.fields.push_back(bigEndianField("record.id", i, pos, 4, true, FieldRole::Index, id, 0));
+        pos += 4;
+        lengthField("record.length", i, old ? static_cast<int64_t>(old->size()) : -1);
+    }
+    const int after = static_cast<int>(j->after.size());
+    l.mark("after", pos);
+    l.fields.push_back(bigEndianField("after", -1, pos, 4, true, FieldRole::Count, after, after));
+    pos += 4;
+    for (int i = 0; i < after; ++i) {
+        l.fields.push_back(bigEndianField("after.id", i, pos, 4, true, FieldRole::Index, j->after[static_cast<size_t>(i)].first, 0));
+        FileField what = bigEndianField("after.what", i, pos + 4, 4, true, FieldRole::Marker, j->after[static_cast<size_t>(i)].second, 0);
+        what.alternatives = {2, -1};
+        l.fields.push_back(what);
+        pos += 8;
+    }
+    l.mark("check", pos);
     return l;
 }
 
@@ -495,6 +545,7 @@ FileLayout layoutOf(FileKind kind, ByteSpan valid) {
     case FileKind::Archive: return archiveLayout(valid);
     case FileKind::StringPool: return poolLayout(valid);
     case FileKind::RecordIndex: return recordIndexLayout(valid);
+    case FileKind::RecordJournal: return recordJournalLayout(valid);
     case FileKind::Jad: return jadLayout(valid);
     case FileKind::CharMap: return charMapLayout(valid);
     case FileKind::LevelObjects:
@@ -524,7 +575,18 @@ std::vector<DamagedFile> damageFile(FileKind kind, ByteSpan valid, const DamageO
     if (kind == FileKind::LevelObjects || kind == FileKind::LevelScripts || kind == FileKind::Regions)
         for (DamagedFile& d : levelSpecials(kind, valid, layout)) c.add(d.name, std::move(d.bytes));
     randomFlips(c, opt);
-    return c.take();
+    std::vector<DamagedFile> out = c.take();
+    if (kind == FileKind::RecordJournal) {
+        const size_t damaged = out.size();
+        for (size_t i = 0; i < damaged; ++i) {
+            if (out[i].bytes.size() < 8) continue;
+            Bytes checked = out[i].bytes;
+            const uint32_t crc = bramble::io::crc32(ByteSpan(checked.data(), checked.size() - 4));
+            for (int k = 0; k < 4; ++k) checked[checked.size() - 4 + static_cast<size_t>(k)] = static_cast<uint8_t>(crc >> (24 - 8 * k));
+            if (checked != out[i].bytes) out.push_back({"checked:" + out[i].name, std::move(checked)});
+        }
+    }
+    return out;
 }
 
 // --- whole record stores -------------------------------------------------------

@@ -19,14 +19,15 @@
 namespace kit {
 
 enum class FileKind {
-    Sprite, Archive, StringPool, RecordIndex, Jad, CharMap,
+    Sprite, Archive, StringPool, RecordIndex, RecordJournal, Jad, CharMap,
     Pack, TextPack, DataNode, LayerHeader, ContentTypes, Progress,
     LoadingTable, Conditions,
     LevelObjects, LevelScripts, Regions
 };
 
 std::string fileKindName(FileKind kind);
-// "sprite", "archive" (or "bar"), "pool", "record-index", "jad",
+// "sprite", "archive" (or "bar"), "pool", "record-index", "record-journal"
+// (a record store's journal, io/recordjournal.h), "jad",
 // "char-map" (a character map in its data-node form), "pack" (a header
 // file), "text-pack", "node", "layer-header", "content-types", "progress",
 // "loading-table", "conditions", "level-objects", "level-scripts", "regions"
@@ -46,6 +47,9 @@ struct DamageOptions {
 
 // Layout of a valid file of that kind; throws KitError when it is not valid.
 FileLayout layoutOf(FileKind kind, ByteSpan valid);
+// A journal's check value catches every damage: each damaged journal also
+// comes with the check value recomputed ("checked:" names), so that its
+// structure is what a reader meets.
 std::vector<DamagedFile> damageFile(FileKind kind, ByteSpan valid, const DamageOptions& options = {});
 
 // A whole record store damaged: its index bytes (none: no index file) and

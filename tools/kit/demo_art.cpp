@@ -282,10 +282,13 @@ SpriteModel demoHudSprite() {
         f[size_t(n)] = std::move(p.frame);
         p.frame = {};
     };
-    // 29-31: the health pips (full, empty, half).
-    for (int k = 0; k < 3; ++k) {
+    // 29 and 31: the health pips, full and half. 30, a pip of health the
+    // hero does not have, shows nothing: the bar lays out a pip for every
+    // unit of the energy a level starts with, two units filling a pip, so
+    // its second row could never fill and would stand there dark.
+    for (int k : {0, 2}) {
         p.disc(0xFF402020, -10, -10, 20, 20);
-        if (k != 1) p.put(SpriteModule::fillArc(0xFFE03040, 16, 16, 90, 180), -8, -8);
+        p.put(SpriteModule::fillArc(0xFFE03040, 16, 16, 90, 180), -8, -8);
         if (k == 0) p.put(SpriteModule::fillArc(0xFFE03040, 16, 16, 270, 180), -8, -8);
         p.disc(0xFFFFC0C0, -5, -6, 4, 4);
         take(29 + k);
@@ -522,11 +525,12 @@ SpriteModel demoIndicatorSprite(SpriteModel m) {
         p.box(face, -9, -56, 132, 52);
         take(lit ? 23 : 12);
     }
-    // 15: the results' panel behind the tally rows and the totals (painted
-    // at the view's centre): a dark plate with a gold rim from y 30 to 430,
-    // x 120 to 680, clear of the title and of the prompt at y 460.
-    p.box(0xFFC09040, -280, -210, 560, 400);
-    p.box(0xE0182030, -276, -206, 552, 392);
+    // 15: the results' and the records' panel behind the rows and the
+    // totals (painted at the view's centre): a dark plate with a gold rim
+    // from y 30 to 416, x 120 to 680, clear of the title, of the prompt at
+    // y 460 and of the soft key's plate (from y 420 down).
+    p.box(0xFFC09040, -280, -210, 560, 386);
+    p.box(0xE0182030, -276, -206, 552, 378);
     take(15);
     // 11: the title band along the view's top (painted at (0, 0)), under
     // the results' title and the loading screen's bar.
@@ -799,7 +803,10 @@ SpriteModel demoFireworkSprite() {
     for (int a = 0; a < kDemoFireworkAnims; ++a) {
         SpriteAnim anim;
         for (int f = 0; f < 3; ++f) {
-            const int r = 12 - 4 * f;  // 12, 8, 4 pixels across
+            // 6, 4, 2 pixels across: the rockets burst high, where the
+            // level end's title stands, and fifty small sparks leave its
+            // letters readable.
+            const int r = 6 - 2 * f;
             p.disc(kColours[a], -r / 2, -r / 2, r, r);
             if (f == 0) p.disc(0xFFFFFFFF, -1, -1, 2, 2);
             anim.frames.push_back(AnimFrame{static_cast<int>(m.frames.size()), 3, 0, 0, 0});
@@ -1351,12 +1358,18 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
                 p.box(0xFF302010, -1, -20 + bob, 2, 4);
                 break;
-            case HazardLook::Launcher:  // a catapult: frame, wheel, arm and cup
-                p.box(0xFF6A4020, -22, -10, 44, 8);
-                p.disc(0xFF303030, -18, -8, 10, 10);
-                p.disc(0xFF303030, 8, -8, 10, 10);
-                p.triangle(0xFF9A6030, -4, -10, 6, 0, 20, -30 + bob * 2);
-                p.disc(0xFFC08040, 12, -38 + bob * 2, 12, 10);
+            case HazardLook::Launcher:
+                // A throwing arm on its pivot (the anchor), pointing straight
+                // up: drawn turned by the launcher's angle, it points where
+                // the hero will fly, past the hero sitting under the pivot.
+                // It does not bob: it stands still while it can fire.
+                p.box(0xFF5A3010, -5, 0, 10, 16);         // the counterweight
+                p.box(0xFF9A6030, -3, -92, 6, 94);        // the arm
+                p.box(0xFF6A4020, -6, -64, 12, 4);        // its bands
+                p.box(0xFF6A4020, -6, -34, 12, 4);
+                p.triangle(0xFFFFC030, -10, -90, 20, 0, 10, -22);  // the tip
+                p.disc(0xFF303030, -8, -8, 16, 16);       // the pivot
+                p.disc(0xFF909090, -3, -3, 6, 6);
                 break;
             }
             p.done();

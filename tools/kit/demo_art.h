@@ -118,9 +118,11 @@ SpriteModel demoActorSprite(ActorLook look);
 // flame up to 40 px tall: its burning animation, base + 1, is the taller
 // box), biting jaws (animation 2, the trap's safe phase, lies open and
 // flat; the others stand shut with teeth up), a spiked ball, the ram (a
-// banded log with an iron head), the launcher (a catapult's arm on its
-// frame, aimed up and to the right) and the chest (a banded treasure chest
-// that the hero lifts and shakes items out of).
+// banded log with an iron head), the launcher (a throwing arm on its
+// pivot, pointing straight up, the same in both frames: turned by the
+// launcher's angle it shows the aim, and stands still while it can fire)
+// and the chest (a banded treasure chest that the hero lifts and shakes
+// items out of).
 enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest };
 inline constexpr int kDemoHazardLooks = 6;
 SpriteModel demoHazardSprite(HazardLook look);
@@ -227,7 +229,7 @@ SpriteModel demoChainLinkSprite();
 
 // The level end's fireworks (sprite 22 of pack 18): kDemoFireworkAnims
 // animations of a spark fading out in its colour (animation 0 the rocket),
-// each frame a disc around the anchor.
+// each frame a disc around the anchor, at most 6 pixels across.
 inline constexpr int kDemoFireworkAnims = 5;
 SpriteModel demoFireworkSprite();
 // The show's glow over the view (sprite 12 of pack 1): one animation of a

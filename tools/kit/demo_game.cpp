@@ -270,9 +270,10 @@ std::vector<DemoStage> makeStages() {
         // The enemies (moved on, clear of the hero's start: the walker
         // throws as the stage opens, and its first throw must not reach the
         // hero while the side panel still holds its keys back), then the
-        // bestiary: one of each further common-AI type.
+        // bestiary: one of each further common-AI type, its trap and its
+        // snares.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase), 120, 432),
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase), (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone

@@ -125,12 +125,12 @@ std::string demoRunLevel() {
     s += roomMap(120, 20, {{0, 0, 17}, {119, 0, 17}});
     s += object(0, 1, 600, 648, 0, {kRunStartScript, -1, -1, -1, -1});
     s += object(st::kChaser, 30, 200, 648, 0, {5, 200, 160, 600, -160});
-    // The pickup's record flags leave out 0x80 (solid): the hero runs through
-    // it. It floats 88 px up: taken on the ground the camera would take the
-    // faster pace at once while the hero's stride keeps the old one until it
-    // next leaves the ground.
+    // The pickup is drawn (record flags 0x80 and 0x20; not solid: the hero
+    // runs through it). It floats 88 px up: taken on the ground the camera
+    // would take the faster pace at once while the hero's stride keeps the
+    // old one until it next leaves the ground.
     s += "object " + std::to_string(st::kRunBoost) + " " + std::to_string(kRunBoostId) + " " +
-         std::to_string(kRunBoostX) + " 560 7 0 32\n";
+         std::to_string(kRunBoostX) + " 560 7 0 160\n";
     s += "rect 10 0 0 4320 720\n";
     s += "script " + std::to_string(kRunStartScript) + "\n  target none\n    key 0\n      op 131\n    key 2\n";
     // The chaser's catch: the caught hero loses the run (a life).

@@ -64,6 +64,7 @@ void addDemoMoverTables(ActorTables& t) {
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
     for (const DemoBeast& b : kDemoBestiary) setRow(t, b.subtype, b.type, 24, 24, 0);
+    for (const DemoSnare& e : kDemoSnares) setRow(t, e.subtype, e.type, 24, 24, 0);
     // The holder is as wide as the hero, so the held hero stands in it; the
     // one that breaks on a hero running into it is asked by the contact
     // pass (bit 4 of its physics flags, from flag 0x1000000).
@@ -158,7 +159,9 @@ object 86 21 1000 432 7 0 160 -1 24 24 -12 -24
 
 const char* const kDemoMovers = R"(
 # Movers: platform (it throws the hero up and on to the right), holder,
-# slow-down pickup, timed animation, rising zone, spinner.
+# slow-down pickup, timed animation, rising zone, spinner with a platform
+# hung at the end of its 40-px arm, level with its top: a hero landing on
+# it, off the spinner's middle, turns the spinner and is let down.
 layer 4 60 14
 6..........................................................6
 6..........................................................6
@@ -181,7 +184,8 @@ object 182 31 800 300 7 0 160 0
 object 183 32 130 432 7 0 160 0
 object 184 33 900 432 7 0 160 500
 object 186 34 1500 432 7 0 160 100 0 -50 -100 2
-object 187 35 1100 380 7 0 160 0 0 0 0 40
+object 187 35 1100 395 7 0 160 0 0 0 40 0
+object 194 36 1140 390 7 0 160 0 35 0 0 0
 )";
 
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
@@ -189,13 +193,13 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
         return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
                std::to_string(y - 432 + floorY) + " 7 0 160" + params + "\n";
     };
-    std::string s = "# The small movers, drawn: a marker in the air, a trap striking 30 steps after\n"
-                    "# it wakes and every 30 steps after each strike (above the way: its strikes\n"
-                    "# throw back a hero jumping into it), a timed hazard on the way (hurting 4\n"
-                    "# steps in 56),\n"
-                    "# a switch to stomp that plays the marker's animation, a bouncer sunk in the\n"
-                    "# floor under the way (a hero walking over it is bounced on) and a contact\n"
-                    "# hazard over the way; the slow-down pickup.\n";
+    std::string s = "# The small movers, drawn: a switch to stomp before them that plays the\n"
+                    "# animation of a marker in the air, a trap on the way striking 30 steps\n"
+                    "# after it wakes and every 30 steps after each strike (its strikes throw\n"
+                    "# back a hero walking into it), a timed hazard on the way (hurting 4 steps\n"
+                    "# in 56), a bouncer sunk in the floor under the way (a hero walking over it\n"
+                    "# is bounced on) and a contact hazard on the way, to jump; the slow-down\n"
+                    "# pickup.\n";
     s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
     // The slow-down pickup on the way (the movers' one lies behind the
     // hero's start), just before the flight, which ends the slow walk.
@@ -204,10 +208,10 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     // undrawn: to a walking hero it is no more than air.
     s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
          " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
-    s += at(kDemoDelayTrapSubtype, 1, 150, 250, " 30");
-    s += at(kDemoContactSubtype, 2, 900, 300, "");
+    s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
+    s += at(kDemoContactSubtype, 2, 900, 432, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
-    s += at(kDemoSwitchSubtype, 4, 600, 432, " " + std::to_string(idBase) + " 2");
+    s += at(kDemoSwitchSubtype, 4, -150, 432, " " + std::to_string(idBase) + " 2");
     s += at(kDemoSunkBouncerSubtype, 5, 750, 436, " 64 24 -32 -12");
     return s;
 }
@@ -215,8 +219,8 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
 std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     std::string s = "# The bestiary: one of each remaining common-AI type along the way; the\n"
                     "# attack box 24 x 24 over the body, never solid. The standing ones are\n"
-                    "# drawn and active from the start (flags 160); the trap's wait (flags 0)\n"
-                    "# until the trap's zone springs it.\n";
+                    "# drawn and active from the start (flags 160); the trap's and the\n"
+                    "# snares' wait (flags 0) until their zones let them loose.\n";
     int id = idBase;
     std::vector<int> trapIds;
     for (const DemoBeast& b : kDemoBestiary) {
@@ -241,6 +245,26 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     s += "script " + std::to_string(kDemoTrapScript) + "\n  target none\n    key 0\n";
     for (int t : trapIds) s += "      op 101 " + std::to_string(t) + " 160\n";
     s += "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
+    s += "# The snares: a beast and two health drops a zone, let loose as the\n"
+         "# hero's middle enters it and is held there six steps.\n";
+    int script = kDemoSnareScript;
+    for (const DemoSnare& e : kDemoSnares) {
+        const int zone = dx + kDemoSnaresX + kDemoSnareStep * (script - kDemoSnareScript);
+        const int beast = ++id;
+        s += "object " + std::to_string(e.subtype) + " " + std::to_string(beast) + " " + std::to_string(zone + e.ahead) + " " +
+             std::to_string(e.y - 432 + floorY) + " 7 0 0 24 24 -12 -24 0\n";
+        std::string loose = "      op 101 " + std::to_string(beast) + " 160\n";
+        for (int ahead : {300, 500}) {
+            s += "object " + std::to_string(kDemoBestiary[0].subtype) + " " + std::to_string(++id) + " " +
+                 std::to_string(zone + ahead) + " " + std::to_string(200 - 432 + floorY) + " 7 0 0 24 24 -12 -24 0\n";
+            loose += "      op 101 " + std::to_string(id) + " 160\n";
+        }
+        s += "object 1 " + std::to_string(++id) + " " + std::to_string(zone) + " " + std::to_string(floorY - zoneH) + " 7 0 160 " +
+             std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(script) + " -1 0\n";
+        s += "script " + std::to_string(script) + "\n  target none\n    key 0\n" + loose +
+             "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
+        ++script;
+    }
     return s;
 }
 

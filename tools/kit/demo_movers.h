@@ -43,10 +43,11 @@ struct DemoBeast {
 };
 // The trap springs where the hero stands at x kDemoTrapX of the bestiary:
 // the hero is held a moment, the holder (107) rises under it and keeps it,
-// and the rest are on it already, fall on it from above or fly at it from
-// the right (facing left), each timed to reach it while it is held. The
-// first to reach it hurts it; the others find it guarded (a hurt hero is
-// invulnerable a while) and spend themselves on it.
+// and the rest are on it already or fall on it from above, each timed to
+// reach it while it is held: the ones at head height at once (each shows
+// its own hit), the fast faller (86) as the hurt hero's guard (53 steps)
+// runs out. The others (15, 100) find it guarded and spend themselves on
+// it.
 inline constexpr int kDemoTrapX = 1000;
 inline constexpr DemoBeast kDemoBestiary[] = {
     // Health drops falling onto the way (108), before the trap and after it.
@@ -56,16 +57,32 @@ inline constexpr DemoBeast kDemoBestiary[] = {
     {25, 18, 300, 380, false}, {31, 54, 700, 60, false},
     // The trap: the holder where the hero stops; on the hero at head height
     // a growing one that lasts 16 steps (82), a floating one (26) and two
-    // hanging ones (34, 60); fallers from above (15 and 90 with their
-    // landing marks, 35, 100, 104 slow, 86 fast); shots from the right that
-    // arc down onto it (51, 69) or fly level (105).
+    // hanging ones (34, 60); fallers from above (15 with its landing mark,
+    // 100, 86 fast).
     {43, 107, kDemoTrapX - 40, 432, true},     {30, 82, kDemoTrapX - 30, 412, true},
     {26, 26, kDemoTrapX - 50, 400, true},      {28, 34, kDemoTrapX - 40, 396, true},
     {29, 60, kDemoTrapX - 60, 404, true},      {34, 15, kDemoTrapX - 75, 60, true},
-    {35, 90, kDemoTrapX - 60, 20, true},       {36, 35, kDemoTrapX - 85, 150, true},
-    {37, 100, kDemoTrapX - 50, 100, true},     {39, 104, kDemoTrapX - 70, 180, true},
-    {40, 86, kDemoTrapX - 80, 40, true},       {21, 51, kDemoTrapX + 130, 432, true},
-    {23, 69, kDemoTrapX + 45, 432, true},      {24, 105, kDemoTrapX + 200, 416, true},
+    {37, 100, kDemoTrapX - 50, 100, true},     {40, 86, kDemoTrapX - 80, 40, true},
+};
+
+// After the trap, the snares: the bestiary's other shots and fallers one
+// at a time. A snare's zone holds the hero six steps (keys locked,
+// standing) as its middle enters, and lets loose the snare's beast, aimed
+// at where the held hero stands (about 40 px into the zone): a shot from
+// ahead (facing left), level (105) or arcing down (51, 69), or a faller
+// from just above (90 with its landing mark, 35, 104 slow); and two health
+// drops that fall onto the way beyond it, to make good the hurt. The
+// snares lie kDemoSnareStep apart, more than the steps a hurt hero's guard
+// lasts (53) at a walk: each beast finds the hero unguarded.
+struct DemoSnare {
+    int subtype;
+    int type;
+    int ahead, y;  // from the zone's left edge; the height of its anchor
+};
+inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
+inline constexpr DemoSnare kDemoSnares[] = {
+    {24, 105, 150, 416}, {23, 69, 125, 432}, {21, 51, 210, 432},
+    {35, 90, 40, 300},   {36, 35, 40, 300},  {39, 104, 40, 400},
 };
 
 // The small movers and framework actors of the movers' stage end: a
@@ -81,8 +98,12 @@ inline constexpr int kDemoMarkerSubtype = 63, kDemoDelayTrapSubtype = 68, kDemoC
 std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
 
 // The bestiary's objects from x dx on a floor at floorY, record ids from
-// idBase, with the trap's zone (the id after them) and its script.
-inline constexpr int kDemoTrapScript = 20;
+// idBase, with the trap's zone (the id after them) and its script, then
+// the snares' beasts, health drops and zones (the ids after those) and
+// their scripts; the bestiary reaches kDemoBestiaryLength px past dx.
+inline constexpr int kDemoTrapScript = 20, kDemoSnareScript = 21;
+inline constexpr int kDemoBestiaryLength =
+    kDemoSnaresX + kDemoSnareStep * static_cast<int>(sizeof kDemoSnares / sizeof kDemoSnares[0]) + 200;
 std::string demoBestiaryObjects(int dx, int floorY, int idBase);
 
 // Writes the rows and programs above into demo tables.

@@ -48,8 +48,9 @@ row 194: type 8 width 96 height 18 flags 0x4000A0 spritePack -1 param12 18 param
 row 195: type 8 width 96 height 18 flags 0x4100A0 spritePack -1 param12 18 param13 96
 row 196: type 55 width 72 height 72 flags 0xA0 spritePack -1
 row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
-# items and the container (drawn with the numbered animations of sprite (8, 18))
-row 198: type 2 width 24 height 24 flags 0x20 spritePack -1
+# items and the container (drawn with the numbered animations of sprite (8, 18));
+# the plain item its pickup kind (0) and, taken or gone, no effect (-1)
+row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
 row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1

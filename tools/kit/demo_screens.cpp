@@ -129,13 +129,15 @@ constexpr Named kSlot1[] = {
          "Tap the small round button with the arrow to jump.\n"
          "Press up on the pad for a running jump.\n"
          "Keys: Up, 2 or Space jumps up;\n"
-         "1 and 3 jump to the left and right.",
+         "1 and 3 jump to the left and right.\n"
+         "On a catapult, 5 or Return throws you while its arm stands still.",
      "SPRINGEN\n"
      "\n"
      "Tippe die kleine runde Taste mit dem Pfeil zum Springen.\n"
      "Oben auf dem Steuerkreuz springst du im Lauf.\n"
      "Tasten: Oben, 2 oder Leertaste springen hoch;\n"
-     "1 und 3 springen nach links und rechts."},
+     "1 und 3 springen nach links und rechts.\n"
+     "Auf einem Katapult wirft dich 5 oder Eingabe, solange sein Arm stillsteht."},
     {76, "ATTACKING\n"
          "\n"
          "Tap the big round button with the sword to strike.\n"
@@ -150,12 +152,14 @@ constexpr Named kSlot1[] = {
          "\n"
          "Collect coins on your way.\n"
          "Every stage hides five special items: find them all!\n"
-         "Key 0 does what the + button does.",
+         "Key 0 does what the + button does.\n"
+         "Hold on to a chest and shake its coins out with 5 or Return.",
      "GEGENST\u00c4NDE\n"
      "\n"
      "Sammle unterwegs M\u00fcnzen.\n"
      "Jede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!\n"
-     "Taste 0 tut, was die +-Taste tut."},
+     "Taste 0 tut, was die +-Taste tut.\n"
+     "Halte eine Truhe fest und sch\u00fcttle ihre M\u00fcnzen mit 5 oder Eingabe heraus."},
     {78, "CARRYING\n"
          "\n"
          "Walk into the ram to take it over your head.\n"
@@ -184,12 +188,14 @@ constexpr Named kSlot1[] = {
          "\n"
          "Tap the bottom right corner to pause.\n"
          "From the pause menu you can restart or leave.\n"
-         "Keys: F1 and F2 are the soft keys; F2 goes back.",
+         "Keys: F1 and F2 are the soft keys; F2 goes back.\n"
+         "RECORDS: page 1/2 is NORMAL, page 2/2 HARD.",
      "PAUSE\n"
      "\n"
      "Tippe unten rechts, um anzuhalten.\n"
      "Im Pausenmen\u00fc kannst du neu starten oder gehen.\n"
-     "Tasten: F1 und F2 sind die Softkeys; F2 geht zur\u00fcck."},
+     "Tasten: F1 und F2 sind die Softkeys; F2 geht zur\u00fcck.\n"
+     "REKORDE: Seite 1/2 ist NORMAL, Seite 2/2 SCHWER."},
     {82, "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMade with care.",
      "BRAMBLE HOLLOW\n\nVersion %VER%\n\nMit Sorgfalt gemacht."},
     // The loading screen's hints (83-89 one line each, 90-92 one picture).
@@ -211,7 +217,6 @@ constexpr Named kSlot1[] = {
     {96, "GAME OVER", "SPIEL VORBEI"},
     {98, "ERASE PROGRESS", "SPIELSTAND L\u00d6SCHEN"},
     {100, "A demo notice.", "Ein Demo-Hinweis."},
-    {102, "STAGE", "STUFE"},
     {127, "GOAL", "ZIEL"},
     {128, "SPECIAL ITEMS", "SONDERTEILE"},
     {129, "Collect them all.", "Sammle sie alle."},
@@ -285,7 +290,9 @@ std::vector<std::string> screenTexts(int slot, bool german) {
             set(0x67 + s, unescape(german ? st.placeDe : st.place));                  // the stage's place
             set(0x73 + s, unescape(german ? st.goalDe : st.goal));                    // goals
         }
-        set(0x66, german ? "STUFE" : "STAGE");
+        // 0x66, the level intro's line at the screen's very top (y 3),
+        // stays empty: its top line is the stage's place, and the stage's
+        // number follows below.
         set(0x7F, german ? "ZIEL" : "GOAL");
         set(0x80, german ? "SONDERTEILE" : "SPECIAL ITEMS");
         set(0x81, german ? "Sammle alle f\xC3\xBCnf." : "Collect all five.");

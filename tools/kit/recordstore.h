@@ -51,12 +51,18 @@ struct RecordStoreContents {
 };
 
 // Writes the index and every record file into hostFolder (the mapped
-// application folder). Ids must be positive, distinct and not above
-// lastRecordId (a lastRecordId of 0 means the highest id).
+// application folder), as one change of the store under its journal, as
+// the game's store changes (io/recordjournal.h): a writer killed at any
+// moment leaves the store that was there or this one. Record files of an
+// earlier store of the name that this one does not hold are removed. Ids
+// must be positive, distinct and not above lastRecordId (a lastRecordId of
+// 0 means the highest id). KitError when it cannot be written (the store
+// that was there stays).
 void writeRecordStore(const std::string& hostFolder, std::string_view storeName, const RecordStoreContents& store,
                       const RecordStoreNaming& naming = {});
-// Reads them back; a missing record file is reported, a missing or damaged
-// index throws KitError.
+// Reads them back, after settling a change a killed writer left (as the
+// game's store does when it opens); a missing record file is reported, a
+// missing or damaged index throws KitError.
 RecordStoreContents readRecordStore(const std::string& hostFolder, std::string_view storeName,
                                     const RecordStoreNaming& naming = {});
 

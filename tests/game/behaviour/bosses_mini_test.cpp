@@ -17,6 +17,7 @@
 #include "game/world/scripts.h"
 #include "tests/game/behaviour/bosses_support.h"
 #include "tests/game/sprite/support.h"
+#include "tools/kit/demo_art.h"
 #include "tools/kit/demo_bosses.h"
 
 namespace {
@@ -182,6 +183,46 @@ TEST_F(MiniBossTest, ARoundThrowsOnceAndTheKinDropInPlaceOfTheStrike) {
         for (const auto& [t, ids] : made) counts[t] = static_cast<int>(ids.size());
         EXPECT_EQ(counts, c.made);
         EXPECT_EQ(std::abs(shotVx), 2048) << "thrown at 2048";
+    }
+}
+
+// The anchor boss's strike, on its demo sprite (animation 2 of 16 frames):
+// on frames 7-10 and from frame 14 on, a box 32 px wide from its middle
+// toward the side it faces, as tall as its body, hurts the hero. The
+// demo's body is 60 px wide, so the strike box reaches 2 px past it: a
+// hero in that strip is hurt by the strike alone, never touching the body;
+// a hero 3 px clear of the body is not hurt.
+TEST_F(MiniBossTest, TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite) {
+    for (const int clear : {1, 3}) {
+        SCOPED_TRACE(std::to_string(clear) + " px clear of the body");
+        cActor* boss = arena(24, 120);
+        ASSERT_NE(boss, nullptr);
+        boss->sprite = spritetest::loadSprite(kit::demoBossSprite(kit::BossLook::Anchor));
+        ASSERT_NE(boss->sprite, nullptr);
+        ASSERT_EQ(boss->sprite->getAFrameCount(2), 16);
+        game::setVariable(3, 50, false);
+        bool struck = false, touched = false;
+        int framesSeen = 0;
+        for (int i = 0; i < 3000 && !struck; ++i) {
+            // Out of everything's reach but in the strike's frames, where
+            // the hero stands `clear` px past the body on the side the boss
+            // faces (its box is its own: the hero's routine does not run).
+            const bool striking = boss->aiState == 20 && boss->anim == 2;
+            const jshort* body = boss->box->data();
+            const jint left = boss->facing == 1 ? body[2] + clear : body[0] - clear - 40;
+            if (striking) cActor::setBox(hero->box, left, body[1], left + 40, body[3]);
+            else cActor::setBox(hero->box, 0, -2000, 40, -1920);
+            const jint health = game::getVariable(3);
+            step();
+            if (!striking) continue;
+            touched = touched || cActor::rectsIntersect(hero->box, boss->box);
+            if ((boss->frame >= 7 && boss->frame <= 10) || boss->frame >= 14) ++framesSeen;
+            struck = game::getVariable(3) < health;
+        }
+        EXPECT_FALSE(touched);
+        EXPECT_GT(framesSeen, 0) << "the boss never reached the strike's frames";
+        EXPECT_EQ(struck, clear == 1) << "hurt by the strike " << clear << " px clear of the body";
+        EXPECT_EQ(boss->box->data()[2] - boss->box->data()[0], 60) << "the demo's body width";
     }
 }
 

@@ -175,6 +175,19 @@ TEST_F(MoverReplay, MoversLevel) {
     load(kit::kDemoMovers);
     for (int n = 0; n < 120; ++n) step(n);
     EXPECT_EQ(runSpeedFactor(), 256) << "the slow-down taken on the hero's start has worn off";
+    // The platform hung from the spinner hangs at the end of its arm, the
+    // spinner unturned (nobody has ridden it).
+    cActor* spinner = nullptr;
+    cActor* hung = nullptr;
+    for (jint i = 0; i < game::cg().actorCount; ++i)
+        if (cActor* a = game::poolActor(i)) {
+            if (a->type == 101) spinner = a;
+            if (a->type == 8) hung = a;
+        }
+    ASSERT_TRUE(spinner && hung);
+    EXPECT_EQ(spinner->angle, 0);
+    EXPECT_EQ(hung->posX, spinner->posX + spinner->getParam(3));
+    EXPECT_EQ(hung->posY, spinner->posY - 5);
     compareWithGolden("movers_movers");
 }
 

@@ -8,6 +8,7 @@
 #include "game/actor/pool.h"
 #include "game/behaviour/fields.h"
 #include "game/behaviour/movers.h"
+#include "game/behaviour/platforms.h"
 #include "game/flow/variables.h"
 #include "tests/game/behaviour/core_support.h"
 
@@ -255,23 +256,68 @@ TEST_F(SmallTypes, RisingZoneTouchesTheHeroEvenWithoutHeight) {
     EXPECT_EQ(far->posY, 100) << "rises by 2 a frame to its top, then stays";
 }
 
-TEST_F(SmallTypes, SpinnerSpinsDownUnlessRidden) {
-    spinDecay() = 3;
-    spinStep() = 10;
-    cActor* a = actor(101, 2000, 200, {0, 0, 0, 0, 7});
-    updateType101(a);
-    EXPECT_EQ(a->getParam(4), 4);
-    EXPECT_EQ(a->angle, 40);
-    updateType101(a);
-    updateType101(a);
-    EXPECT_EQ(a->getParam(4), 0);
-    EXPECT_EQ(a->angle, 50);
-    EXPECT_EQ(a->box->data()[2] - a->box->data()[0], 80);
-    a->setParam(4, 9);
-    carried(a) = hero;
-    updateType101(a);
-    EXPECT_EQ(a->getParam(4), 9) << "a rider keeps the spin";
-    carried(a) = nullptr;
+// The spinner turns by the class set-up's constants, never given by the
+// test: a hero riding a platform hung from it, off its centre, adds a
+// quarter turn step (4) to its spin, up to the turn step (17), and turns
+// it that far toward the hero's side; the platform stays at the end of the
+// arm as the spinner is drawn (its angle in degrees); left alone the spin
+// runs down by a quarter turn step a step, in the last rider's way, to
+// rest. Actors update in pool order, the spinner first.
+TEST_F(SmallTypes, ARiddenHangTurnsItsSpinnerWhichSpinsDownOnceLeft) {
+    ASSERT_EQ(turnStep(), 17);
+    ASSERT_EQ(turnStepQuarter(), 4);
+    cActor* spinner = actor(101, 500, 300, {0, 0, 0, 60, 30});  // arm 60 px, a spin of 30 left
+    cActor* plat = actor(8, 560, 295, {0, static_cast<int16_t>(spinner->uniqueId), 0, 0, 0});
+    auto step = [&] {
+        updateType101(spinner);
+        updateType8(plat);
+    };
+    step();  // the platform's set-up: no link row, so it hangs
+    ASSERT_EQ(plat->aiState & 0xFFFFFF, 2);
+    EXPECT_EQ(spinner->angle, 0) << "a spin with no rider's way yet turns nothing";
+    step();
+    EXPECT_EQ(plat->posX, 560);
+    EXPECT_EQ(plat->posY, 295) << "at the arm's end, angle 0: level with the spinner, 60 px to its right";
+
+    // The hero rides the platform, right of the spinner's x.
+    cActor::moveTo(hero, 560 * 256, 295 * 256);
+    carried(plat) = hero;
+    step();
+    EXPECT_EQ(spinner->angle, 17) << "the spin left (18) and the ride capped at the turn step, toward the hero's side";
+    EXPECT_EQ(spinner->getParam(4), 17);
+    step();
+    EXPECT_EQ(spinner->angle, 17 + 13 + 17) << "its own spin runs down by 4 and the ride adds 4 back";
+    // The platform follows the arm as the spinner is drawn: placed at 30
+    // degrees (the ride turns the spinner on after placing it).
+    EXPECT_NEAR(plat->posX, 500 + 52, 1);
+    EXPECT_NEAR(plat->posY, 295 + 30, 1);
+    EXPECT_EQ(hero->posX - plat->posX, 0) << "the rider moves with it";
+
+    // Left alone: the spin runs down, still the rider's way, and stops.
+    carried(plat) = nullptr;
+    const jint before = spinner->angle;
+    for (int i = 0; i < 8; ++i) step();
+    EXPECT_EQ(spinner->getParam(4), 0);
+    EXPECT_EQ(spinner->angle, before + 13 + 9 + 5 + 1);
+
+    // From rest, a rider left of the spinner turns it the other way, a
+    // quarter turn step a step.
+    cActor::moveTo(hero, plat->posX * 256, plat->posY * 256);
+    cActor::moveTo(hero, (spinner->posX - 30) * 256, hero->posY * 256);
+    carried(plat) = hero;
+    const jint from = spinner->angle;
+    step();
+    EXPECT_EQ(spinner->angle, from - 4);
+    EXPECT_EQ(spinStep(), -1);
+
+    // The spinner's own rider keeps its spin.
+    carried(plat) = nullptr;
+    spinner->setParam(4, 9);
+    carried(spinner) = hero;
+    updateType101(spinner);
+    EXPECT_EQ(spinner->getParam(4), 9) << "a rider keeps the spin";
+    EXPECT_EQ(spinner->box->data()[2] - spinner->box->data()[0], 80);
+    carried(spinner) = nullptr;
 }
 
 TEST_F(SmallTypes, MarkerSetsItsBoxAndParts) {

@@ -243,13 +243,16 @@ TEST(PlatformReplay, PlatformItemsLevel) {
     }
     const std::vector<int> states = heroStates(trace);
     EXPECT_NE(std::find(states.begin(), states.end(), 32), states.end());
-    // The dropped item fell to the floor, landed and rests there (AI state
-    // 18, where it waits to be taken), not falling for ever (28).
+    // The dropped item (nothing to give: amount 0) fell to the floor and
+    // was gone once it had landed there, neither falling for ever (28) nor
+    // lying there for good where it could never be taken.
     const std::vector<std::string> dropped = actorLines(trace, 25);
     ASSERT_FALSE(dropped.empty());
     EXPECT_EQ(intField(dropped.front(), "y"), 400);
     EXPECT_EQ(intField(dropped.back(), "y"), 648);
-    EXPECT_EQ(intField(dropped.back(), "ai"), 18);
+    const int landedAt = std::atoi(dropped.back().c_str());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), std::to_string(landedAt) + " remove id=25"), trace.end())
+        << "the dropped item was not removed when it landed";
     // The action key opened the container, which released its item at scale
     // 150; the hero's PICKUP ended and it stands again.
     ASSERT_GE(openedAt, 0) << "the action key never opened the container";

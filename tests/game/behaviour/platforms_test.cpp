@@ -479,24 +479,29 @@ TEST_F(PlatformTest, AThrownItemThatMeetsNothingBreaks225PixelsFromWhereItWasThr
 }
 
 // A dropped item falls with ground stick on, so every grounded step reports
-// the landed bit with the ground contact: it still lands (and rests in AI
-// state 18, where the pickup test runs); only its own dash-contact bit holds
-// the landing back, and an item out of view does not land.
+// the landed bit with the ground contact: it still lands (and, with an
+// amount to give, rests in AI state 18, where the pickup test runs); only
+// its own dash-contact bit holds the landing back, and an item out of view
+// does not land. One that can never be taken (amount 0: the coins a shaken
+// chest throws out, counted as they left it) is gone once it lands.
 TEST_F(PlatformTest, AFallingItemLandsOnGroundContactEvenWithTheLandedBitSet) {
     struct Case {
         const char* what;
-        jint result, contact, viewRating, state;
+        jint amount, result, contact, viewRating, state;
+        bool gone;
     };
     const Case cases[] = {
-        {"grounded with stick (landed bit set)", 8 | 0x100000 | 1, 0, 0, 18},
-        {"ground contact alone", 8, 0, 0, 18},
-        {"still in the air", 0, 0, 0, 28},
-        {"dashed into", 8 | 0x100000, 0x100000, 0, 28},
-        {"out of view", 8 | 0x100000, 0, 2, 28},
+        {"grounded with stick (landed bit set)", 1, 8 | 0x100000 | 1, 0, 0, 18, false},
+        {"ground contact alone", 1, 8, 0, 0, 18, false},
+        {"still in the air", 1, 0, 0, 0, 28, false},
+        {"dashed into", 1, 8 | 0x100000, 0x100000, 0, 28, false},
+        {"out of view", 1, 8 | 0x100000, 0, 2, 28, false},
+        {"nothing to give, landed", 0, 8 | 0x100000 | 1, 0, 0, 28, true},
+        {"nothing to give, still in the air", 0, 0, 0, 0, 28, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cActor* item = make(2, 300, 700, {0, 0, -1}, 198);
+        cActor* item = make(2, 300, 700, {static_cast<int16_t>(c.amount), 0, -1}, 198);
         item->aiState = 27;
         placeHero(1200, 700);
         updateType2(item);  // 27: motion state and stick, then falling
@@ -504,9 +509,13 @@ TEST_F(PlatformTest, AFallingItemLandsOnGroundContactEvenWithTheLandedBitSet) {
         collisionResult() = c.result;
         contactFlags(item) = c.contact;
         item->viewRating = c.viewRating;
+        const jint before = game::cg().actorCount;
         updateType2(item);
+        EXPECT_EQ(game::cg().actorCount, c.gone ? before - 1 : before);
+        if (c.gone) continue;
         EXPECT_EQ(item->type, 2);
         EXPECT_EQ(item->aiState, c.state);
+        game::removeActor(item, false);
     }
 }
 

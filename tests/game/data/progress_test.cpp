@@ -283,7 +283,64 @@ TEST_F(ProgressTest, StoredRecordsOfOtherLengths) {
     EXPECT_EQ(r[2], 7);
     EXPECT_TRUE(cg().vibrationOn);
     EXPECT_FALSE(cg().optionFlag);
-    EXPECT_EQ(r[191], 0) << "the rest reads as zero";
+    EXPECT_EQ(r[191], 2) << "the rest is a fresh record's";
+    EXPECT_TRUE(log.contains("progress: stored record of 4 bytes, 265 expected; the rest starts fresh"));
+}
+
+// A record cut short (a disk fault, a copy gone wrong): one line says so,
+// the bytes it holds are kept and every byte past them is a fresh record's,
+// and the cut file is copied aside before the next save replaces it.
+TEST_F(ProgressTest, AShortRecordIsSaidKeptAsideAndTheRestStartsFresh) {
+    const Bytes saved = kit::buildProgress({{"slot1.stage2.best", 4242}, {"slot3.stage7.best", 777}});
+    const Bytes cut(saved.begin(), saved.begin() + 100);
+    store(cut);
+    const std::string file = appFolder() + "/" + kit::recordFileName(kStore, 1);
+    log.clear();
+    cg().progress = nullptr;
+    game::loadProgress();
+
+    EXPECT_TRUE(log.contains("progress: stored record of 100 bytes, 265 expected; the rest starts fresh; the stored "
+                             "record is kept as "));
+    EXPECT_TRUE(log.contains(kit::recordFileName(kStore, 1) + ".damaged"));
+    const Bytes r = record();
+    ASSERT_EQ(r.size(), 265u);
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 100), cut) << "the first 100 bytes kept";
+    const Bytes fresh = kit::buildProgress();
+    EXPECT_EQ(Bytes(r.begin() + 100, r.end()), Bytes(fresh.begin() + 100, fresh.end())) << "the rest fresh";
+    EXPECT_EQ(game::getSaveSlotField(2, 1), 4242);  // within the 100 bytes
+    EXPECT_EQ(game::getSaveSlotField(7, 3), 0);     // past them
+    EXPECT_EQ(kit::readFile(file + ".damaged"), cut);
+
+    // The next save writes the whole record; the copy stays as it was, and
+    // the next start reads the record without a word.
+    game::saveProgress();
+    EXPECT_EQ(stored(), r);
+    EXPECT_EQ(kit::readFile(file + ".damaged"), cut);
+    log.clear();
+    cg().progress = nullptr;
+    game::loadProgress();
+    EXPECT_EQ(record(), r);
+    EXPECT_FALSE(log.contains("expected"));
+    EXPECT_EQ(kit::readRecordStore(appFolder(), kStore).records.size(), 1u) << "the copy is no record";
+
+    // Every cut, 0 to 264 bytes: the line, the bytes kept, the copy aside.
+    int said = 0;
+    for (size_t length = 0; length < saved.size(); ++length) {
+        SCOPED_TRACE(length);
+        const Bytes part(saved.begin(), saved.begin() + long(length));
+        store(part);
+        log.clear();
+        cg().progress = nullptr;
+        game::loadProgress();
+        const bool line = log.contains("progress: stored record of " + std::to_string(length) +
+                                       " bytes, 265 expected; the rest starts fresh; the stored record is kept as ");
+        said += line;
+        EXPECT_TRUE(line);
+        const Bytes got = record();
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + long(length)), part);
+        EXPECT_EQ(kit::readFile(file + ".damaged"), part);
+    }
+    std::printf("cut records said in the log and kept aside: %d of %zu\n", said, saved.size());
 }
 
 TEST_F(ProgressTest, OptionsAndTheShowcaseStore) {

@@ -203,8 +203,7 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     return play(stage, seed, maxSteps, screenOnlyPlayer(stage, seed));
 }
 
-PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing) {
-    const CarelessWay way = lapsing ? CarelessWay::Lapsing : CarelessWay::Runner;
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way) {
     return play(stage, seed, maxSteps,
                 [&](KeyLine& keys) { return std::make_unique<ThumbOf<CarelessThumb>>(stage, seed, keys, way); });
 }

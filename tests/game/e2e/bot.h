@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/e2e/careless.h"
+
 namespace e2e {
 
 struct PlayResult {
@@ -69,9 +71,9 @@ using MakeThumb = std::function<std::unique_ptr<Thumb>(KeyLine& keys)>;
 // Plays stage `stage` with the game and the player's few random choices
 // seeded by `seed`.
 PlayResult playStage(int stage, uint32_t seed, int maxSteps);
-// The same stage under the careless player (careless.h), the runner or
-// the lapsing player, refereed the same way.
-PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, bool lapsing);
+// The same stage under the careless player (careless.h), played its way,
+// refereed the same way.
+PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way);
 // The screen-only player (player.h) of stage `stage` as a thumb.
 MakeThumb screenOnlyPlayer(int stage, uint32_t seed);
 // The same stage under any thumb, refereed the same way; `watch`, when

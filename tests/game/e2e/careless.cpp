@@ -31,6 +31,20 @@ constexpr int kWeighAgain = 300;  // steps after which a thing still about is we
 // kLapseEvery steps of play; and it lapses on a thing once a play (it
 // learns): its lapses fall all along a stage, not only on its first things.
 constexpr int kLapsesInHand = 3, kLapseGround = 250, kLapseEvery = 300;
+// The visitor's stop at a thing: 75 steps (two throws of a thrower that
+// throws every 30 steps, and one more after a hurt hero's 53 steps of
+// guard), or, once hurt there, 75 steps after each hurt up to two; it
+// stands still 40 steps before it tries stomping; it leaves sooner with
+// its health at 4 or less.
+constexpr int kVisitSteps = 75, kVisitHurts = 2, kLowHealth = 4, kStandStill = 40;
+constexpr int kTouching = 2;  // boxes this close touch
+constexpr int kNear = 12;     // stopped this close, the hero is against it
+constexpr int kSlow = 4;      // px a step a thing the visitor stops at moves at most
+// A hero that runs on at kRunPace px a step or more with no direction key
+// held kCoast steps (a walking hero skids to a stop) runs by itself; it
+// hops for a thing overhead kHopAhead steps of its pace ahead of it (the
+// reaction, the take-off).
+constexpr int kCoast = 3, kRunPace = 12, kHopAhead = 6;
 
 // A thing on the hero's way: its box reaches the band of the hero's body.
 bool onTheWay(const Drawn& a, const Drawn& hero) {
@@ -76,13 +90,21 @@ struct CarelessThumb::Impl {
             weighed_.clear();
             release();
             newLife_ = true;
+            // A life lost at a thing: that look is not stopped at again.
+            if (visiting_) deadly_.insert(visitingAs_.first);
+            visiting_ = 0;
         } else {
             stuck_ = v.hero.x == lastX_ ? stuck_ + 1 : 0;
+            pace_ = lastX_ < 0 ? 0 : v.hero.x - lastX_;
             lastX_ = v.hero.x;
             if (held_ && left_ > 0 && --left_ == 0) release();
         }
         if (way_ == CarelessWay::Runner) {
             if (play) run(v);
+            return;
+        }
+        if (way_ == CarelessWay::Visitor) {
+            if (play && !visit(v)) run(v);
             return;
         }
         if (play && newLife_) {
@@ -130,6 +152,100 @@ struct CarelessThumb::Impl {
         } else {
             hold(kRight, 0);
         }
+    }
+
+    // The visitor's stop at a thing standing still or moving slowly on its
+    // way ahead (or over it, within a jump), once a thing (as remembered
+    // from life to life), while its health is above kLowHealth:
+    // it goes to it and stands in it (or under it, hopping up into it;
+    // unhurt a while, it stomps on it too) kVisitSteps, or, once hurt there,
+    // until kVisitHurts hurts or
+    // kVisitSteps after the last one; it gives up on a thing it cannot get
+    // into in kVisitSteps, and leaves sooner when its health runs low. A
+    // thing that cost it a life it never stops at again.
+    bool visit(const ScreenView& v) {
+        const Drawn& h = v.hero;
+        std::map<uintptr_t, std::pair<int, int>> at;
+        for (const Drawn& a : v.actors) at[a.id] = {a.x, a.y};
+        const std::map<uintptr_t, std::pair<int, int>> before = std::move(lastAt_);
+        lastAt_ = std::move(at);
+        if (!visiting_) {
+            if (v.hud.health <= kLowHealth) return false;
+            const Drawn* next = nullptr;
+            for (const Drawn& a : v.actors) {
+                auto was = before.find(a.id);
+                const bool slow = was != before.end() && std::abs(a.x - was->second.first) <= kSlow &&
+                                  std::abs(a.y - was->second.second) <= kSlow;
+                if (!slow || visited_.count(knownAs(a)) || deadly_.count(a.picture) || !(onTheWay(a, h) || overhead(a, h)))
+                    continue;
+                const int gap = a.box.left - h.box.right;
+                if (gap > kReach || a.box.right - h.box.left < kOverlap) continue;
+                if (!next || a.box.left < next->box.left) next = &a;
+            }
+            if (!next) return false;
+            visitingAs_ = knownAs(*next);
+            visited_.insert(visitingAs_);
+            visiting_ = next->id;
+            hopping_ = overhead(*next, h);
+            visitFrom_ = now_;
+            inside_ = false;
+            hurts_ = 0;
+            lastHealth_ = v.hud.health;
+        }
+        if (v.hud.health < lastHealth_) {
+            ++hurts_;
+            visitFrom_ = now_;
+        }
+        lastHealth_ = v.hud.health;
+        const Drawn* thing = nullptr;
+        for (const Drawn& a : v.actors)
+            if (a.id == visiting_) thing = &a;
+        if (!thing || now_ - visitFrom_ >= kVisitSteps || hurts_ >= kVisitHurts || v.hud.health <= kLowHealth) {
+            visiting_ = 0;
+            release();
+            return false;
+        }
+        // To it (a short step at a time near it, once the hero stands),
+        // into it or against it (a solid thing stops the hero at its side),
+        // then still.
+        const int gap = thing->box.midX() - h.box.midX();
+        const int apart = std::max(thing->box.left - h.box.right, h.box.left - thing->box.right);
+        coast_ = held_ == kRight || held_ == kLeft ? 0 : coast_ + 1;
+        if (hopping_ && coast_ >= kCoast && std::abs(pace_) >= kRunPace && pace_ * gap > 0 &&
+            apart <= std::abs(pace_) * kHopAhead) {
+            // Over the way, and the hero runs on toward it with no key held
+            // (an auto-run: it cannot stop under it): the hop goes up
+            // before it gets there.
+            if (!held_) hold(kJumpUp, 10);
+            return true;
+        }
+        if (apart < 0 && h.box.bottom <= thing->box.top + kTouching && !hopping_) {
+            // Standing on it (a solid thing): off it again, back the way it came.
+            if (!held_) hold(kLeft, 4);
+            return true;
+        }
+        if (apart > kTouching && !(stuck_ > 2 && apart >= 0 && apart <= kNear)) {
+            if (held_ == kRight || held_ == kLeft) {
+                if (std::abs(gap) < 150) release();
+            } else if (stuck_ > 0 || std::abs(gap) >= 150) {
+                hold(gap > 0 ? kRight : kLeft, std::abs(gap) >= 150 ? 0 : 1);
+            }
+            return true;
+        }
+        if (!inside_) {
+            inside_ = true;
+            visitFrom_ = now_;
+        }
+        if (held_ == kRight || held_ == kLeft) release();
+        // Under a thing over the way, it hops up into it; at one on the
+        // way, unhurt a while, it tries stomping on it too (up, then down).
+        if (hopping_ && !held_) {
+            hold(kJumpUp, 10);
+        } else if (hurts_ == 0 && now_ - visitFrom_ >= kStandStill && !held_) {
+            hold(stomp_ ? kDown : kJumpUp, 6);
+            stomp_ = !stomp_;
+        }
+        return true;
     }
 
     // The lapsing player: the nearest thing that comes up ahead on its way
@@ -199,6 +315,8 @@ struct CarelessThumb::Impl {
     std::string describe() const {
         if (way_ == CarelessWay::Runner)
             return "runner key " + std::to_string(held_) + (standing_ > 0 ? " standing" : "");
+        if (way_ == CarelessWay::Visitor)
+            return "visitor key " + std::to_string(held_) + (visiting_ ? " at a thing" : "");
         if (lapse_) return "lapse key " + std::to_string(held_) + (standing_ > 0 ? " standing" : "");
         return good_->describe();
     }
@@ -211,9 +329,19 @@ struct CarelessThumb::Impl {
     int left_ = 0;      // steps the held key stays down (0: until changed)
     int standing_ = 0;  // steps still to stand
     int stuck_ = 0, stuckTimes_ = 0, lastX_ = -1;
+    int pace_ = 0;  // px the hero moved in the last step
+    int coast_ = 0;  // steps the visitor has held no direction key
     uintptr_t lapse_ = 0;  // the thing walked into, while the lapse lasts
     int lapseFrom_ = 0, healthBefore_ = 0;
-    bool hopping_ = false;  // the lapse's thing is over the way
+    bool hopping_ = false;  // the lapse's (or the visitor's stop's) thing is over the way
+    uintptr_t visiting_ = 0;     // the thing the visitor stops at
+    std::pair<int, int> visitingAs_;
+    int visitFrom_ = 0, hurts_ = 0, lastHealth_ = 0;
+    bool inside_ = false;        // the hero has reached it
+    bool stomp_ = false;         // the next try on it comes down (a stomp)
+    std::set<std::pair<int, int>> visited_;  // the things the visitor has stopped at, this play
+    std::set<int> deadly_;       // the pictures of things that cost the visitor a life there
+    std::map<uintptr_t, std::pair<int, int>> lastAt_;  // where the things stood in the last frame
     bool newLife_ = true;
     int lapsesLeft_ = 0, furthest_ = 0, creditFrom_ = 0;
     std::set<std::pair<int, int>> learned_;  // the things it lapsed on, this play

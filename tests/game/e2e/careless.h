@@ -4,6 +4,11 @@
 // but it does not keep clear of things. It plays one of two ways:
 //  - the runner holds right and jumps, rolls or strikes now and then,
 //    whatever is ahead; stopped, it rolls into what stops it, then jumps;
+//  - the visitor runs as the runner does, but at each thing standing still
+//    (or moving slowly) on its way, or over it within a jump, it stops a
+//    while while its health lasts, in it or
+//    against it (or under it, hopping up into it), as a curious player
+//    does: what only a hero standing at a thing meets happens in its play;
 //  - the lapsing player plays as the screen-only player does, but a few
 //    times a life, for a thing drawn ahead on its way (a hazard, a foe, a
 //    boss) it has not lapsed on yet in the play, it walks into it instead
@@ -22,7 +27,7 @@
 
 namespace e2e {
 
-enum class CarelessWay { Runner, Lapsing };
+enum class CarelessWay { Runner, Lapsing, Visitor };
 
 class CarelessThumb {
 public:

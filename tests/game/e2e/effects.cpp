@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/contact.h"
+#include "game/behaviour/enemies.h"
 #include "game/data/statics.h"
 #include "game/flow/variables.h"
 #include "game/world/hero/state.h"
@@ -38,6 +42,13 @@ Box boxOf(ShortArray* s) {
     return b;
 }
 
+// The common enemy AI's types: their has-hit mark and their leave and
+// defeated states are what the watcher reads of their hits.
+bool commonEnemy(int type) {
+    const auto& t = game::behaviour::kCommonEnemyTypes;
+    return std::find(std::begin(t), std::end(t), type) != std::end(t);
+}
+
 bool meet(const Box& a, const Box& b, int grow) {
     return a.valid && b.valid && a.l - grow <= b.r && b.l <= a.r + grow && a.t - grow <= b.b && b.t <= a.b + grow;
 }
@@ -47,6 +58,7 @@ bool meet(const Box& a, const Box& b, int grow) {
 struct EffectWatcher::Seen {
     cActor* actor = nullptr;
     int id = 0, type = 0, subtype = 0, ai = 0, anim = 0, x = 0, y = 0, hp = -1, angle = 0, contact = 0;
+    int mark = -1;  // the common AI's has-hit mark (parameter 4), -1 without one
     Box box, attack;
     bool riderIsHero = false;
     std::vector<int8_t> cells;  // a tile block's cell bytes, column by column
@@ -127,6 +139,7 @@ void EffectWatcher::take(Snapshot& s) const {
         e.hp = a->parts && a->parts->length() > 2 ? a->parts->data()[2] : -1;
         e.angle = a->angle;
         e.contact = a->contactFlags;
+        e.mark = a->params && a->params->length() > 4 ? a->params->data()[4] : -1;
         e.box = boxOf(a->box);
         e.attack = boxOf(a->attackBox);
         e.riderIsHero = h && a->carried == h;
@@ -173,14 +186,86 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
     auto noteMet = [&](const std::string& fact) {
         for (int t : met) note(t, fact);
     };
-    if (now.health < was.health) noteMet("hurt");
+    using Key = std::pair<cActor*, int>;
+    std::map<Key, const Seen*> before;
+    for (const Seen& a : was.actors) before[{a.actor, a.id}] = &a;
+
+    // Who hurt (or healed, or threw back) the hero: the actors whose own
+    // state shows their hit in this step while they met the hero: their
+    // has-hit mark newly set (the common AI), or else their leaving on it
+    // (the common AI's leave or defeated state entered; another type gone
+    // from play, or turned into its burst); failing both, the one type
+    // that met the hero, when only one did. A change none of them explains
+    // is credited to none: a neighbour of the actor that did it is not
+    // credited with its hit.
+    std::vector<const Seen*> marked, left, culprits;
+    for (const Seen& b : was.actors) {
+        const Seen* a = nullptr;
+        for (const Seen& n : now.actors)
+            if (n.actor == b.actor && n.id == b.id) a = &n;
+        if (!(touching(b, was.hero) || touching(b, now.hero) || (a && (touching(*a, now.hero) || touching(*a, was.hero)))))
+            continue;
+        const bool common = commonEnemy(b.type);
+        if (!a || a->type != b.type) {
+            // The common AI leaves play a step after it shows its hit.
+            if (!common) left.push_back(&b);
+        } else if (common && b.mark == 0 && a->mark > 0) {
+            marked.push_back(&b);
+        } else if (a->ai != b.ai && (a->ai == game::behaviour::kEnemyLeave ||
+                                     (common && a->ai == game::behaviour::kEnemyDefeated))) {
+            left.push_back(&b);
+        }
+    }
+    // An actor new to the active list this step that hit at once.
+    for (const Seen& a : now.actors) {
+        if (before.count({a.actor, a.id}) || !(touching(a, now.hero) || touching(a, was.hero))) continue;
+        if (commonEnemy(a.type) && a.mark > 0) marked.push_back(&a);
+        else if (a.ai == game::behaviour::kEnemyLeave) left.push_back(&a);
+    }
+    culprits = marked;
+    culprits.insert(culprits.end(), left.begin(), left.end());
+    if (culprits.empty()) {
+        // The actors that met the hero, but for what the hero stands in or
+        // on (a zone or a field whose box holds the hero's, the platform
+        // that carries it): credited when they are all of one type.
+        auto encloses = [](const Box& a, const Box& h) {
+            return a.valid && h.valid && a.l <= h.l && a.t <= h.t && a.r >= h.r && a.b >= h.b;
+        };
+        std::set<Key> counted;
+        std::vector<const Seen*> touchers;
+        std::set<int> types;
+        for (const std::vector<Seen>* list : {static_cast<const std::vector<Seen>*>(&now.actors), &was.actors})
+            for (const Seen& a : *list) {
+                if (!(touching(a, now.hero) || touching(a, was.hero)) || !counted.insert({a.actor, a.id}).second) continue;
+                auto it = before.find({a.actor, a.id});
+                const Seen& b = it == before.end() ? a : *it->second;
+                if (a.riderIsHero || b.riderIsHero || encloses(a.box, now.hero) || encloses(b.box, was.hero)) continue;
+                touchers.push_back(&a);
+                types.insert(a.type);
+            }
+        if (types.size() == 1) culprits.push_back(touchers.front());
+    }
+    auto credit = [&](const std::string& fact) {
+        for (const Seen* a : culprits) note(a->type, fact);
+    };
+    if (now.health < was.health) {
+        credit("hurt");
+        // Hurt from beside the actor, its body apart from the hero's before
+        // and after the step: a blow's or a strike box's reach.
+        for (const Seen* a : culprits) {
+            bool body = meet(a->box, was.hero, 0);
+            for (const Seen& n : now.actors)
+                if (n.actor == a->actor && n.id == a->id) body = body || meet(n.box, now.hero, 0);
+            if (!body) note(a->type, "reach");
+        }
+    }
     // A touch the hero's invulnerability turned away: body boxes meeting
     // (no margin) while the hero stays guarded and unhurt.
     if (was.guarded && now.guarded && now.health == was.health)
         for (const Seen& a : now.actors)
             if (meet(a.box, now.hero, 0)) note(a.type, "guarded");
-    if (now.health > was.health) noteMet("heal");
-    if (now.heroState == game::HeroState::KNOCKBACK && was.heroState != game::HeroState::KNOCKBACK) noteMet("knockback");
+    if (now.health > was.health) credit("heal");
+    if (now.heroState == game::HeroState::KNOCKBACK && was.heroState != game::HeroState::KNOCKBACK) credit("knockback");
     if (now.heroState != was.heroState) noteMet("hero:" + std::to_string(now.heroState));
     if (now.heroAnim != was.heroAnim) noteMet("heroanim:" + std::to_string(now.heroAnim));
     for (int k = 0; k < kVariables; ++k)
@@ -201,9 +286,7 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
 
     // Per actor: its states and animations, its hit points, its rider, its
     // own cells, and whether it left on the hero.
-    std::map<std::pair<cActor*, int>, const Seen*> before;
-    for (const Seen& a : was.actors) before[{a.actor, a.id}] = &a;
-    std::set<std::pair<cActor*, int>> stillHere;
+    std::set<Key> stillHere;
     for (const Seen& a : now.actors) {
         note(a.type, "ran");
         note(a.type, "ai:" + std::to_string(a.ai));
@@ -228,10 +311,18 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
             for (size_t k = 0; k < a.cells.size(); ++k)
                 if (b->cells[k] == -1 && a.cells[k] != -1) note(a.type, "cellbroken");
     }
+    // Taken by the hero: gone from play while it met the hero, in a step
+    // that gave the hero something (health or another of the watched
+    // variables), or from the hero's hold. A thing that left beside the
+    // hero for a reason of its own (landing, its animation's or timer's
+    // end) is not taken.
+    bool gained = now.health > was.health;
+    for (int k = 0; k < kVariables; ++k) gained = gained || now.vars[k] > was.vars[k];
     for (const Seen& b : was.actors) {
         if (stillHere.count({b.actor, b.id})) continue;
         note(b.type, "gone");
-        if (touching(b, was.hero) || touching(b, now.hero)) note(b.type, "took");
+        const bool held = std::find(std::begin(was.holds), std::end(was.holds), b.actor) != std::end(was.holds);
+        if ((touching(b, was.hero) || touching(b, now.hero)) && (gained || held)) note(b.type, "took");
     }
 
     // Actors new to the pool: credited to the actors in play around them.

@@ -4,18 +4,33 @@
 // script, a test), so a coverage test can ask whether each actor type did
 // the thing it exists for, not merely whether it ran.
 //
-// Every observation is a fact about an actor type, a short word:
-//   "hurt"          the hero lost health while the actor's body or attack
-//                   box met the hero's box (grown by a few pixels, before or
-//                   after the step: a shot that hits is gone after it)
+// Every observation is a fact about an actor type, a short word. An actor
+// "meets" the hero when its body or attack box meets the hero's box (grown
+// by a few pixels, before or after the step: a shot that hits is gone
+// after it). A hurt, a heal or a throw-back is credited to the actor that
+// did it: an actor that met the hero and whose own state shows its hit in
+// that step (the common AI's has-hit mark newly set; the common AI's leave
+// or defeated state entered; another type gone from play or turned into
+// its burst), or, failing that, the one type that met the hero (what the
+// hero stands in or on left out: a zone or field holding the hero's box,
+// the platform carrying it); a change that none explains is credited to
+// none, never to a neighbour of the actor that did it.
+//   "hurt"          the hero lost health to the actor
+//   "reach"         the hero lost health to the actor while the actor's
+//                   body was apart from the hero's before and after the step:
+//                   a strike box's or a blow's reach
 //   "guarded"       the actor's body met the hero's while the hero was
 //                   invulnerable (after a hurt) and stayed unhurt: the touch
-//                   came, the hero's guard turned it away
+//                   came, the hero's guard turned it away (no hit)
 //   "knockback"     the hero was thrown back (entered its knockback state)
-//                   while the actor met it
-//   "heal"          the hero gained health while the actor met it
-//   "took"          the actor left play (or turned into a vanishing effect)
-//                   while it met the hero: an item taken, a shot spent
+//                   by the actor
+//   "heal"          the hero gained health from the actor
+//   "took"          the hero took the actor: it left play (or turned into a
+//                   vanishing effect) while it met the hero, in a step that
+//                   gave the hero something (health, another watched
+//                   variable), or from the hero's hold; a thing that left
+//                   beside the hero for a reason of its own (landing, its
+//                   animation's or timer's end) is not taken
 //   "rider"         the hero rode the actor (the actor's rider was the hero)
 //                   while the actor moved
 //   "hero:S"        the hero entered state S while the actor met it

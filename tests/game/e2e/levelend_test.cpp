@@ -75,6 +75,43 @@ TEST(LevelEnd, TheShowsSparksAreDrawn) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// "STAGE CLEAR" (its top at view (400, 25)) stays legible while the show's
+// rockets burst round it: at every paint of the show, at least three
+// quarters of its letter pixels, as the first paint of the show drew them
+// (before any rocket had risen that far), show through the sparks.
+TEST(LevelEnd, StageClearStaysLegibleThroughTheShow) {
+    gamedriver::GameDriver d;
+    toLevelEnd(d, "level-end-title");
+    if (testing::Test::HasFatalFailure()) return;
+    const int textBottom = 25 + game::fontAt(0)->getFontHeight();
+    std::vector<std::pair<int, uint16_t>> letters;  // screen index, colour
+    int paints = 0, worst = 1 << 30, worstStep = -1;
+    for (int i = 0; i < 400 && d.gameState() == kLevelEnd; ++i) {
+        d.step();
+        if (game::cg().endPhase != 1 || d.gameState() != kLevelEnd) continue;
+        if (letters.empty()) {
+            for (int vy = 25; vy < textBottom; ++vy)
+                for (int vx = 300; vx < 500; ++vx) {
+                    const int at = vx * 480 + (479 - vy);
+                    const uint16_t c = d.screen()[static_cast<size_t>(at)];
+                    if (c > 0xC618) letters.push_back({at, c});  // light: a letter's pixel
+                }
+            ASSERT_GT(letters.size(), 200u) << "no STAGE CLEAR on the first paint of the show";
+        }
+        int shown = 0;
+        for (const auto& [at, c] : letters) shown += d.screen()[static_cast<size_t>(at)] == c;
+        ++paints;
+        if (shown < worst) {
+            worst = shown;
+            worstStep = i;
+        }
+    }
+    EXPECT_GT(paints, 60) << "the show was short";
+    EXPECT_GE(worst * 4, static_cast<int>(letters.size()) * 3)
+        << "at step " << worstStep << " only " << worst << " of STAGE CLEAR's " << letters.size() << " letter pixels show";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
 // The glow (the show's effect actor, a disc of light widening to 134
 // pixels across) is faint: its middle, where it is strongest, stays
 // darker than half white, yet lighter than the black under it. "WELL

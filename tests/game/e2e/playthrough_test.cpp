@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/actor/actor.h"
@@ -69,16 +70,20 @@ std::map<int, e2e::EffectWatcher::Facts>& carelessEffectsSeen() {
 }
 
 // Each stage is also played carelessly, once per run of the program: once
-// by the runner and three times by the lapsing player, each play from the
-// stage's start to its end, a game over or the step bound.
-constexpr int kCarelessPlays = 4, kCarelessSteps = 6000;
+// by the runner, three times by the lapsing player and once by the
+// visitor, each play from the stage's start to its end, a game over or the
+// step bound.
+constexpr int kCarelessPlays = 5, kCarelessSteps = 6000;
+e2e::CarelessWay carelessWay(int k) {
+    return k == 1 ? e2e::CarelessWay::Runner : k == kCarelessPlays ? e2e::CarelessWay::Visitor : e2e::CarelessWay::Lapsing;
+}
 void playedCarelessly(int stage) {
     if (carelessEffectsSeen().count(stage)) return;
     e2e::EffectWatcher watching(stage);
     int finished = 0, steps = 0, lives = 0;
     for (int k = 1; k <= kCarelessPlays; ++k) {
         const e2e::PlayResult r =
-            e2e::playStageCarelessly(stage, seed() + static_cast<uint32_t>(k), kCarelessSteps, k > 1);
+            e2e::playStageCarelessly(stage, seed() + static_cast<uint32_t>(k), kCarelessSteps, carelessWay(k));
         finished += r.finished;
         steps += r.steps;
         lives += r.livesLost;
@@ -134,6 +139,95 @@ TEST_P(StageOpening, NothingHurtsTheHeroBeforeItsKeysCanMoveIt) {
 INSTANTIATE_TEST_SUITE_P(Demo, StageOpening, testing::ValuesIn(stages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
+// Stage 4's spinner, played by the screen-only player: the hero lands on
+// the platform hung from it and rides it, off the spinner's middle; each
+// such step turns the spinner toward the hero's side by the spin the
+// game's own constants give (a quarter turn step from rest, never past the
+// turn step), the platform carries the hero as it swings, and once the
+// hero is off it the spinner comes to rest.
+class SpinnerWatch : public stepdriver::StepWatcher {
+public:
+    struct Step {
+        bool ridden = false;  // the hero rode the hung platform through the step
+        int off = 0;          // the hero's x less the spinner's, after the step
+        int turn = 0, spin = 0;
+        bool carried = false;  // the platform moved with the hero on it
+    };
+    void loaded(const stepdriver::StepDriver&) override {
+        seen_ = false;
+        quarter = game::ca().turnStepQuarter;
+        most = game::ca().turnStep;
+    }
+    void stepped(const stepdriver::StepDriver&) override {
+        // Looked up each step (an actor out of play may be collected).
+        cActor* h = game::cg().hero;
+        cActor* spinner = nullptr;
+        cActor* hung = nullptr;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == 101) spinner = a;
+        for (jint k = 0; k < game::cg().activeActorCount && spinner; ++k)
+            if (cActor* a = game::activeActor(k);
+                a && a->type == 8 && a->params && a->params->length() > 1 && a->params->data()[1] == spinner->uniqueId)
+                hung = a;
+        if (!spinner || !hung || !h) {
+            seen_ = false;
+            return;
+        }
+        const bool riding = hung->carried == h;
+        if (seen_) {
+            Step s;
+            s.ridden = riding && wasRidden_;
+            s.off = h->posX - spinner->posX;
+            s.turn = spinner->angle - angle_;
+            s.spin = spinner->getParamOr(4);
+            s.carried = s.ridden && std::make_pair(hung->posX, hung->posY) != at_;
+            steps.push_back(s);
+        }
+        seen_ = true;
+        wasRidden_ = riding;
+        angle_ = spinner->angle;
+        at_ = {hung->posX, hung->posY};
+    }
+    std::vector<Step> steps;
+    int quarter = 0, most = 0;  // the game's spin constants, read as the stage loads
+
+private:
+    bool seen_ = false, wasRidden_ = false;
+    int angle_ = 0;
+    std::pair<int, int> at_;
+};
+
+TEST(StageFour, ARiddenSpinnerTurnsByTheGamesOwnSpin) {
+    SpinnerWatch watch;
+    const e2e::PlayResult r = e2e::playStage(4, seed(), stepBound(4));
+    ASSERT_TRUE(r.finished) << r.stuckOn;
+    const int quarter = watch.quarter, most = watch.most;
+    ASSERT_GT(quarter, 0) << "the spin constants have values";
+    int ridden = 0, turned = 0, carried = 0;
+    for (size_t i = 0; i < watch.steps.size(); ++i) {
+        const SpinnerWatch::Step& s = watch.steps[i];
+        EXPECT_GE(s.spin, 0);
+        EXPECT_LE(s.spin, most) << "step " << i;
+        if (!s.ridden) continue;
+        ++ridden;
+        carried += s.carried;
+        if (s.off > 6 || s.off < -6) {
+            EXPECT_EQ(s.turn, (s.off > 0 ? 1 : -1) * quarter) << "ridden step " << i << ", " << s.off << " px off";
+            turned += s.turn != 0;
+        }
+    }
+    EXPECT_GT(turned, 0) << "the hero never rode the hung platform off the spinner's middle (" << ridden
+                         << " ridden steps)";
+    EXPECT_GT(carried, 0) << "the platform never carried the hero as it swung";
+    // Once the hero is off, the spin runs down from at most a quarter turn
+    // step: the spinner is at rest a step later.
+    for (size_t i = 1; i < watch.steps.size(); ++i) {
+        if (!watch.steps[i].ridden && !watch.steps[i - 1].ridden) {
+            EXPECT_EQ(watch.steps[i].turn, 0) << "step " << i;
+        }
+    }
+}
+
 // The rarer moments of play, and which of them no stage brings about yet.
 struct Moment {
     const char* name;
@@ -188,23 +282,25 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{8, "rider"},
-     "the platforms that move run above the walking line (stage 0's path platform): a walking hero passes under"},
-    {{59, "speed"},
-     "taken by a hop only (it floats at hop height, so the faster run starts with the hero's stride): a running "
-     "hero passes under it"},
+    {{24, "reach"},
+     "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
+     "body: no play has stood in that strip while it struck (the strike there is shown by "
+     "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
+    {{33, "hurt"},
+     "its body hurts only as it rises and stands between attacks, and each hurt of our plays came while its own "
+     "throw or drop touched the hero too: none is its body's alone"},
+    {{49, "hurt"},
+     "the lobbed things land where the generator that sends them (48) stands beside the gazing creature's field "
+     "(47): each hurt came while one of those touched the hero too"},
     {{63, "hurt"},
-     "it rests and moves on the walking line, solid: the screen-only player jumps it as it comes, and no careless "
-     "play has walked into it yet"},
+     "it moves over the way near stage 2's end; the careless plays that stop at things come to it, if at all, "
+     "with no health left from the hazards before it, and the others pass under it"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{79, "knockback|hurt"}, "its strike box (animation 12) hangs over the way: a walking hero passes under it"},
-    {{85, "hurt|took|guarded"},
-     "the screen-only player keeps clear of its drops, and no careless play has stood under one yet"},
-    {{101, "turned"},
-     "it turns only while its spin lasts, and the spin comes from a rider of a platform hanging from it (which no "
-     "stage hangs there)"},
+    {{85, "hurt"},
+     "it is let go at the thrower's feet, inside the thrower's body, which stops the hero: no hero can stand "
+     "under it (only a thrower standing over the way would drop it on one)"},
 };
 
 // Every actor type with a routine (the behaviour table's and the

@@ -9,7 +9,6 @@
 #include <atomic>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "tests/game/e2e/save_pattern.h"
 #include "tests/support/built_programs.h"
+#include "tests/support/child_output.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/recordstore.h"
 
@@ -52,6 +52,7 @@ public:
         }
         ::close(fds[1]);
         m_out = fds[0];
+        m_lines = testsupport::ChildOutput(m_out);
     }
     ~Child() {
         kill();
@@ -60,22 +61,7 @@ public:
     bool started() const { return m_pid > 0 && m_out >= 0; }
     // The next line of the child's output; false at its end or after the
     // hang guard.
-    bool readLine(std::string& line) {
-        line.clear();
-        for (;;) {
-            if (const size_t nl = m_buffer.find('\n'); nl != std::string::npos) {
-                line = m_buffer.substr(0, nl);
-                m_buffer.erase(0, nl + 1);
-                return true;
-            }
-            pollfd p{m_out, POLLIN, 0};
-            if (::poll(&p, 1, kLineTimeoutMs) <= 0) return false;
-            char buf[256];
-            const ssize_t n = ::read(m_out, buf, sizeof buf);
-            if (n <= 0) return false;
-            m_buffer.append(buf, static_cast<size_t>(n));
-        }
-    }
+    bool readLine(std::string& line) { return m_lines.readLine(line, kLineTimeoutMs); }
     void kill() {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
@@ -87,7 +73,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_out = -1;
-    std::string m_buffer;
+    testsupport::ChildOutput m_lines;
 };
 
 // The stored generation: -1 when there is no record yet, -2 when the

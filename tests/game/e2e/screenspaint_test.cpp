@@ -44,7 +44,7 @@ namespace screenspaint_test {
 
 namespace {
 
-constexpr int32_t kNotice = 4, kQuestion = 24, kTitle = 3, kMainMenu = 6, kOptions = 31, kPlay = 14,
+constexpr int32_t kNotice = 4, kQuestion = 24, kTitle = 3, kMainMenu = 6, kOptions = 31, kRecords = 8, kPlay = 14,
                   kLevelComplete = 21, kResults = 30, kGameOver = 19;
 constexpr int32_t kFire = -5, kDown = -2;
 constexpr uint16_t kMarker = 0xF81F;  // magenta
@@ -234,8 +234,12 @@ TEST_F(ScreensPaint, PlayShowsTheHeadsUpDisplay) {
     // The portrait in the panel's strip (the demo's face: skin 0xE0B080),
     // the first health pip at view (74, 28) full (0xE03040).
     EXPECT_GT(countIn(ViewBox{0, 0, 70, 64}, rgb565(0xE0B080)), 200) << "no portrait";
-    EXPECT_EQ(atView(74, 28), rgb565(0xE03040)) << "first pip";
-    EXPECT_EQ(atView(74 + 24, 28), rgb565(0xE03040)) << "second pip";
+    // Full health: five full pips in one row (the energy a level starts
+    // with, two units a pip), and nothing in the row under it, where the
+    // bar lays out pips the hero cannot have.
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(atView(74 + 24 * k, 28), rgb565(0xE03040)) << "pip " << k;
+    const ViewBox secondRow{70, 40, 130, 24};
+    EXPECT_EQ(countIn(secondRow, rgb565(0x402020)) + countIn(secondRow, rgb565(0xE03040)), 0) << "a second row of pips";
 
     // The collect counter changes (as a pickup changes it): the panel shows
     // the counter's text from its anchor (610, 37) on. The play view marks
@@ -252,8 +256,43 @@ TEST_F(ScreensPaint, PlayShowsTheHeadsUpDisplay) {
     EXPECT_EQ(countIn(ViewBox{655, 0, 45, 45}, rgb565(0xF0C030)), 0) << "item icon started under the play view";
     steps(24);
     EXPECT_EQ(countIn(ViewBox{655, 0, 45, 45}, rgb565(0xF0C030)), 0) << "the counter's icon shows later";
+
+    // Two units of health lost: the fifth pip is gone (nothing drawn where
+    // it stood), the fourth still full.
+    game::setVariable(3, game::getVariable(9) - 2, false);
+    d.step();
+    const ViewBox fifth{74 + 24 * 4 - 10, 18, 21, 21};
+    EXPECT_EQ(countIn(fifth, rgb565(0x402020)) + countIn(fifth, rgb565(0xE03040)), 0) << "a pip of lost health";
+    EXPECT_EQ(atView(74 + 24 * 3, 28), rgb565(0xE03040)) << "fourth pip";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
     expectGoldenFrames("screens_paint_play.frames");
+}
+
+// The records: the panel behind the rows (frame 15 of sprite 107) stands
+// clear of the BACK plate in the bottom-right corner. Both have a gold rim
+// (0xC09040): down the column of the panel's right rim, the rim ends and
+// a row of neither lies between it and the plate's top rim.
+TEST_F(ScreensPaint, TheRecordsPanelStandsClearOfTheBackPlate) {
+    boot("screens-records");
+    toMainMenu();
+    chooseRow(0x10002);
+    ASSERT_TRUE(d.stepUntil(kOptions, 200)) << states();
+    steps(20);
+    chooseRow(0x10009);
+    ASSERT_TRUE(d.stepUntil(kRecords, 200)) << states();
+    steps(20);
+    const uint16_t gold = rgb565(0xC09040);
+    std::vector<std::pair<int, int>> runs;  // gold runs down the column x 678
+    for (int vy = 200; vy < 480; ++vy) {
+        if (atView(678, vy) != gold) continue;
+        if (!runs.empty() && runs.back().second == vy - 1) runs.back().second = vy;
+        else runs.push_back({vy, vy});
+    }
+    ASSERT_GE(runs.size(), 2u) << "the panel's rim and the plate's are not apart";
+    EXPECT_LE(runs[0].second, 416) << "the panel reaches down to " << runs[0].second;
+    EXPECT_GE(runs[1].first, 420) << "the plate's rim";
+    EXPECT_GT(runs[1].first - runs[0].second, 1);
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 // The right corner's two round buttons show what their zones do, and the

@@ -1,7 +1,7 @@
 // Writes the seed corpora of the io fuzzers: valid files made by the content
-// kit and their damaged variants, into DIR/archive, DIR/record-index and
-// DIR/jad; and damaged whole stores (index and record files) into
-// DIR/record-store.
+// kit and their damaged variants, into DIR/archive, DIR/record-index,
+// DIR/record-journal and DIR/jad; and damaged whole stores (index and record
+// files) into DIR/record-store.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     archive.add("\xC3\xA9t\xC3\xA9.txt", {});
     const kit::Bytes record = kit::encodeRecordIndex({9, {2, 4, 9}});
     const kit::Bytes jad = kit::encodeJad({{"MIDlet-Name", "Bramble"}, {"MIDlet-Vendor", "Tindrell"}, {"Url", "http://x:80/"}});
+    const kit::Bytes journal = iofuzz::sampleRecordJournal();
     const struct {
         const char* folder;
         kit::FileKind kind;
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         {"archive", kit::FileKind::Archive, archive.build()},
         {"archive", kit::FileKind::Archive, kit::buildDemoArchive()},
         {"record-index", kit::FileKind::RecordIndex, record},
+        {"record-journal", kit::FileKind::RecordJournal, journal},
         {"jad", kit::FileKind::Jad, jad},
     };
     int n = 0;

@@ -10,7 +10,9 @@
 #include "io/archive_index.h"
 #include "io/jad.h"
 #include "io/recordindex.h"
+#include "io/recordjournal.h"
 #include "runtime/log.h"
+#include "tests/io/memory_store_files.h"
 
 namespace iofuzz {
 
@@ -79,18 +81,55 @@ bool recordStore(const uint8_t* data, size_t size) {
     std::set<int32_t> seen;
     for (int32_t id : held.ids)
         if (id < 1 || id > held.lastRecordId || !present.count(id) || !seen.insert(id).second) return false;
+    // Every file holding bytes is a record, or (beside a whole index only) a stray.
+    const std::set<int32_t> strays(held.strays.begin(), held.strays.end());
+    if (strays.size() != held.strays.size() || (held.problems && !strays.empty())) return false;
+    for (int32_t id : strays)
+        if (seen.count(id) || !present.count(id) || !present.at(id)) return false;
     for (const auto& [id, holdsBytes] : present)
-        if (id >= 1 && holdsBytes && !seen.count(static_cast<int32_t>(id))) return false;
+        if (id >= 1 && holdsBytes && !seen.count(static_cast<int32_t>(id)) && !strays.count(static_cast<int32_t>(id)))
+            return false;
     if (held.problems == 0) {
+        // A whole index is kept byte for byte, and names a record when a file holds bytes.
         if (held.ids != parsed.ids || held.lastRecordId != parsed.lastRecordId) return false;
         if (!index.empty() && bio::encodeRecordIndex(held.lastRecordId, held.ids) !=
                                   std::vector<uint8_t>(index.begin(), index.end()))
             return false;
+        if (held.ids.empty() && std::any_of(present.begin(), present.end(), [](const auto& p) { return p.first >= 1 && p.second; }))
+            return false;
     }
-    // What the store writes back is a sound index beside the same files.
+    // What the store writes back is a whole index beside the same files.
     const bio::RecordStoreIds again =
         bio::reconcileRecordIndex(bio::parseRecordIndex(bio::encodeRecordIndex(held.lastRecordId, held.ids)), files);
-    return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId;
+    return again.problems == 0 && again.ids == held.ids && again.lastRecordId == held.lastRecordId &&
+           again.strays == held.strays;
+}
+
+bool recordJournal(const uint8_t* data, size_t size) {
+    namespace bio = bramble::io;
+    const std::vector<uint8_t> bytes(data, data + size);
+    const std::optional<bio::RecordJournal> journal = bio::decodeRecordJournal(bytes);
+    if (!journal) {
+        iotest::MemoryFiles m;
+        m.files = {{"journal", bytes}, {"index", {0, 0, 0, 1}}, {"r1", {1}}};
+        const auto before = m.files;
+        if (bio::settleRecordJournal(m) != bio::JournalOutcome::Dropped) return false;
+        m.files["journal"] = bytes;
+        return m.files == before;
+    }
+    if (bio::encodeRecordJournal(*journal) != bytes) return false;
+    const bool same = journal->oldIndex == journal->newIndex;
+    for (const std::optional<std::vector<uint8_t>>& index : {std::optional(journal->newIndex), journal->oldIndex}) {
+        iotest::MemoryFiles m;
+        m.files["journal"] = bytes;
+        if (index) m.files["index"] = *index;
+        const bio::JournalOutcome outcome = bio::settleRecordJournal(m);
+        const bool toCome = index && *index == journal->newIndex;
+        if (outcome != (toCome && !same ? bio::JournalOutcome::Finished : bio::JournalOutcome::Undone)) return false;
+        if (m.files.count("journal") || m.files.count("index") != (index ? 1u : 0u)) return false;
+        if (index && m.files["index"] != *index) return false;
+    }
+    return true;
 }
 
 bool descriptor(const uint8_t* data, size_t size) {

@@ -209,9 +209,11 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
         for (jint vx = 370; vx < 410; ++vx) (vy >= 365 ? coin : coinAbove) += screen->at(480 - 1 - vy, vx) == 0xF606;
     EXPECT_GT(coin, 20) << "no special item beside its count on the intro";
     EXPECT_EQ(coinAbove, 0) << "the special item stands apart from its count";
-    // The intro names the stage once: its number, its place and its title
-    // are three different lines (the golden holds their pictures).
-    EXPECT_GE(textLines(0, 130), 4);
+    // The intro names the stage once: its place, its number and its title
+    // are three different lines (the golden holds their pictures), the
+    // first of them well clear of the screen's top edge.
+    EXPECT_EQ(textLines(0, 130), 3);
+    EXPECT_EQ(textLines(0, 20), 0) << "a line of the intro touches the top edge";
     const jint frameBefore = game::cg().introAnimFrame;
     for (int i = 0; i < 4; ++i) pass();
     EXPECT_NE(game::cg().introAnimFrame, frameBefore) << "the special item does not turn";

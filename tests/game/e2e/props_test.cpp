@@ -1,0 +1,367 @@
+// Stage 2's props (stage:1) played through the whole program, by keys: the
+// ram, taken on touch, goes where its swinging star points when the action
+// key throws it and comes down to rest on the floor (never hanging in the
+// air), and waits there until the hero has stepped off it; the chest's
+// shakes count its coins as they fly out and leave none lying on the floor;
+// the launcher fires on either action key ('5' or Return) while its arm
+// stands still, along the angle the arm is drawn at, and that arm shows on
+// the screen beside the hero at each of its angles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/data/statics.h"
+#include "game/flow/screens/levelstart.h"
+#include "game/flow/variables.h"
+#include "game/world/camera.h"
+#include "game/world/hero/machine.h"
+#include "tests/support/gamedriver.h"
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_blocks.h"
+#include "tools/kit/demo_course.h"
+
+namespace props_test {
+
+namespace {
+
+constexpr jint kStand = 0, kUseObject = 22, kOrbit = 31, kAimThrow = 35;
+constexpr jint kFloorY = 432;
+// Where the course puts the launcher and the chest in stage 2: its columns
+// 76 and 97, the course starting two columns after the blocks' 40.
+constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 97) * 36 + 18;
+constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5';
+
+cActor* hero() { return game::cg().hero; }
+jint heroState() { return game::ca().heroState; }
+
+cActor* activeOf(jint type, jint subtype) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k)
+        if (cActor* a = game::activeActor(k); a && a->type == type && a->subtype == subtype) return a;
+    return nullptr;
+}
+
+int activeCount(jint type, jint subtype) {
+    int n = 0;
+    for (jint k = 0; k < game::cg().activeActorCount; ++k)
+        if (cActor* a = game::activeActor(k); a && a->type == type && a->subtype == subtype) ++n;
+    return n;
+}
+
+void loadStage1(stepdriver::StepDriver& drv) {
+    stepdriver::Options o;
+    o.level = "stage:1";
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 5; ++i) drv.step();
+    ASSERT_NE(hero(), nullptr);
+}
+
+// The hero put on the floor `before` px short of x, then walked right until
+// `done` holds (at most 60 steps); the key is let go after.
+template <typename Done>
+bool walkInto(stepdriver::StepDriver& drv, jint x, jint before, Done done) {
+    cActor::moveTo(hero(), (x - before) << 8, kFloorY << 8);
+    drv.keyDown(kRight);
+    bool reached = false;
+    for (int i = 0; i < 60 && !reached; ++i) {
+        drv.step();
+        reached = done();
+    }
+    drv.keyUp(kRight);
+    return reached;
+}
+
+void tap(stepdriver::StepDriver& drv, int32_t key) {
+    drv.keyDown(key);
+    drv.step();
+    drv.keyUp(key);
+}
+
+// The hero and the view put on the floor 120 px short of x; steps until the
+// actor of that type and subtype has streamed in (null when it never did).
+cActor* streamedIn(stepdriver::StepDriver& drv, jint x, jint type, jint subtype) {
+    cActor::moveTo(hero(), (x - 120) << 8, kFloorY << 8);
+    game::world::setCameraCentre(x - 120, kFloorY - 100);
+    cActor* a = activeOf(type, subtype);
+    for (int i = 0; i < 80 && !a; ++i) {
+        drv.step();
+        a = activeOf(type, subtype);
+    }
+    return a;
+}
+
+// Plays stage 2 afresh once for each action key, '5' and Return.
+template <typename Play>
+void forEachActionKey(Play play) {
+    for (int32_t key : {kReturn, kFive}) {
+        SCOPED_TRACE(key == kReturn ? "Return" : "5");
+        stepdriver::StepDriver drv;
+        loadStage1(drv);
+        if (testing::Test::HasFatalFailure()) return;
+        play(drv, key);
+    }
+}
+
+// The ram taken on touch: the hero aims it, its star swinging beside it.
+// Returns the ram, or null (with a failure) when it never came to hand.
+cActor* takeRam(stepdriver::StepDriver& drv) {
+    cActor* ram = activeOf(45, kit::kDemoRamSubtype);
+    if (!ram) {
+        ADD_FAILURE() << "stage 2 has its ram";
+        return nullptr;
+    }
+    if (!walkInto(drv, ram->posX, 70, [&] { return hero()->carried == ram; })) {
+        ADD_FAILURE() << "the hero never took the ram";
+        return nullptr;
+    }
+    for (int i = 0; i < 10 && heroState() != kAimThrow; ++i) drv.step();
+    EXPECT_EQ(heroState(), kAimThrow) << "the hero does not aim the ram";
+    EXPECT_NE(game::ca().aimMarker, nullptr) << "no star to aim by";
+    return ram;
+}
+
+// Walked into from `before` px short of it, the ram is taken again and
+// rides over the hero's head.
+void expectTakenAgainOverHead(stepdriver::StepDriver& drv, cActor* ram, jint before) {
+    EXPECT_TRUE(walkInto(drv, ram->posX, before, [&] { return hero()->carried == ram; })) << "it is not taken again";
+    for (int i = 0; i < 10; ++i) drv.step();
+    EXPECT_LE(ram->posY, kFloorY - 40) << "taken again, the ram is not over the hero's head";
+}
+
+// Steps until the star stands where `wanted` says (at most a swing and a
+// half); false when it never did.
+template <typename Wanted>
+bool waitForStar(stepdriver::StepDriver& drv, Wanted wanted) {
+    for (int i = 0; i < 60; ++i) {
+        const cActor* star = game::ca().aimMarker;
+        if (star && wanted(star)) return true;
+        drv.step();
+    }
+    return false;
+}
+
+// The ram thrown with the star level with it flies ahead along the star's
+// line, by either action key, and its flight over (the throw's range), it
+// comes down to the floor and rests there: not left hanging where it was
+// let go. The hero walks up to it and takes it again, over his head.
+TEST(StageTwoProps, TheRamFliesWhereItsStarPointsAndComesDownToRest) {
+    forEachActionKey([](stepdriver::StepDriver& drv, int32_t key) {
+        cActor* ram = takeRam(drv);
+        if (!ram) return;
+        // The star swings: over a swing it passes well above and below the ram.
+        jint highest = 1 << 20, lowest = -(1 << 20);
+        for (int i = 0; i < 50; ++i) {
+            drv.step();
+            highest = std::min(highest, game::ca().aimMarker->posY - ram->posY);
+            lowest = std::max(lowest, game::ca().aimMarker->posY - ram->posY);
+        }
+        EXPECT_LT(highest, -60) << "the star never rose";
+        EXPECT_GT(lowest, 60) << "the star never sank";
+        ASSERT_TRUE(waitForStar(drv, [&](const cActor* s) { return std::abs(s->posY - ram->posY) <= 9; }));
+        const jint heldX = ram->posX, heldY = ram->posY;
+        tap(drv, key);
+        jint midway = -1;
+        for (int i = 0; i < 80 && ram->posY != kFloorY; ++i) {
+            drv.step();
+            if (midway < 0 && ram->posX >= heldX + 150) midway = ram->posY;
+            ASSERT_EQ(ram->type, 45) << "the ram broke on nothing";
+        }
+        EXPECT_EQ(hero()->carried, nullptr) << "the ram is still in the hero's hands";
+        EXPECT_GE(ram->posX - heldX, 200) << "the ram did not fly ahead";
+        ASSERT_GE(midway, 0) << "the ram never got 150 px out";
+        EXPECT_LE(std::abs(midway - heldY), 20) << "level with its star, the ram flew level";
+        ASSERT_EQ(ram->posY, kFloorY) << "the ram hangs in the air at " << ram->posY;
+        for (int i = 0; i < 30; ++i) drv.step();
+        EXPECT_EQ(ram->posY, kFloorY) << "the ram does not rest on the floor";
+        expectTakenAgainOverHead(drv, ram, 90);
+    });
+}
+
+// Let go where the hero stands (as a fall or a blow lets go of what he
+// holds), the ram comes down at his feet: it rests there and stays out of
+// his hands while he stands on it; once he has stepped off and walks back
+// into it, he takes it again, over his head.
+TEST(StageTwoProps, TheRamLetGoRestsAtTheHerosFeetUntilHeStepsOff) {
+    stepdriver::StepDriver drv;
+    loadStage1(drv);
+    if (testing::Test::HasFatalFailure()) return;
+    cActor* ram = takeRam(drv);
+    if (!ram) return;
+    const jint heldY = ram->posY;
+    game::hero::heroDropCarried(hero());
+    for (int i = 0; i < 40; ++i) {
+        drv.step();
+        ASSERT_NE(hero()->carried, ram) << "taken back at once, step " << i;
+    }
+    EXPECT_GT(heldY, 0);
+    EXPECT_EQ(ram->posY, kFloorY) << "the ram is not down";
+    EXPECT_LT(std::abs(ram->posX - hero()->posX), 36) << "the ram did not come down at the hero's feet";
+    drv.keyDown(kLeft);
+    for (int i = 0; i < 8; ++i) drv.step();
+    drv.keyUp(kLeft);
+    for (int i = 0; i < 6; ++i) drv.step();
+    EXPECT_EQ(hero()->carried, nullptr);
+    expectTakenAgainOverHead(drv, ram, 60);
+}
+
+// The chest held: each shake with the action key throws its coins out and
+// counts them (the collect counter, game variable 0, two a shake, six in
+// all); the coins fly and none of them is left lying on the floor once
+// they have come down. The chest is used up and the hero walks on.
+TEST(StageTwoProps, TheChestsCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
+    stepdriver::StepDriver drv;
+    loadStage1(drv);
+    if (testing::Test::HasFatalFailure()) return;
+    // Brought near with the view (past the ring's zone, which would hold the
+    // hero walking in).
+    cActor* chest = streamedIn(drv, kChestX, 45, kit::kCourseChestSubtype);
+    ASSERT_NE(chest, nullptr) << "stage 2 has its chest";
+    ASSERT_TRUE(walkInto(drv, chest->posX, 70, [] { return heroState() == kUseObject; })) << "the hero never took hold of it";
+    const jint counted = game::getVariable(0);
+    int most = 0;
+    for (int shake = 1; shake <= 3; ++shake) {
+        tap(drv, shake == 2 ? kFive : kReturn);
+        for (int i = 0; i < 10; ++i) {
+            drv.step();
+            most = std::max(most, activeCount(2, 2));
+        }
+        EXPECT_EQ(game::getVariable(0), counted + 2 * shake) << "shake " << shake;
+    }
+    EXPECT_GE(most, 2) << "no coin flew out";
+    for (int i = 0; i < 20 && heroState() != kStand; ++i) drv.step();
+    EXPECT_EQ(heroState(), kStand) << "the hero still holds the chest";
+    EXPECT_EQ(activeOf(45, kit::kCourseChestSubtype), nullptr) << "the empty chest is still there";
+    int left = activeCount(2, 2);
+    for (int i = 0; i < 80 && left > 0; ++i) {
+        drv.step();
+        left = activeCount(2, 2);
+    }
+    EXPECT_EQ(left, 0) << "coins lie on the floor that can never be taken";
+    EXPECT_EQ(game::getVariable(0), counted + 6);
+    const jint x = hero()->posX;
+    drv.keyDown(kRight);
+    for (int i = 0; i < 6; ++i) drv.step();
+    drv.keyUp(kRight);
+    EXPECT_GT(hero()->posX, x) << "the hero cannot walk on";
+}
+
+// The launcher takes the hero and swings its arm between its angles. A key
+// pressed while the arm moves does nothing; pressed while it stands still
+// ('5' or Return alike) it fires the hero off along the angle the arm is
+// drawn at.
+TEST(StageTwoProps, TheLauncherFiresOnEitherKeyWhileItsArmStandsStillAlongItsAngle) {
+    forEachActionKey([](stepdriver::StepDriver& drv, int32_t key) {
+        cActor* launcher = streamedIn(drv, kLauncherX, 50, kit::kCourseLauncherSubtype);
+        ASSERT_NE(launcher, nullptr) << "stage 2 has its launcher";
+        ASSERT_TRUE(walkInto(drv, launcher->posX, 100, [] { return heroState() == kOrbit; })) << "never taken in";
+        const jint seatX = hero()->posX, seatY = hero()->posY;
+        // While the arm moves, the key does nothing.
+        jint before = launcher->angle;
+        for (int i = 0; i < 40; ++i) {
+            drv.step();
+            if (launcher->angle != before) break;
+            before = launcher->angle;
+        }
+        ASSERT_NE(launcher->angle, before) << "the arm never moved";
+        tap(drv, key);
+        drv.step();
+        EXPECT_EQ(hero()->posX, seatX) << "fired while the arm moved";
+        EXPECT_EQ(hero()->posY, seatY);
+        // Once it stands still (two steps at one angle), the key fires.
+        int still = 0;
+        for (int i = 0; i < 40 && still < 2; ++i) {
+            before = launcher->angle;
+            drv.step();
+            still = launcher->angle == before ? still + 1 : 0;
+        }
+        ASSERT_EQ(still, 2) << "the arm never stood still";
+        const jint aim = launcher->angle;
+        tap(drv, key);
+        const jint x0 = hero()->posX, y0 = hero()->posY;
+        drv.step();
+        drv.step();
+        const double dx = hero()->posX - x0, dy = hero()->posY - y0;
+        ASSERT_GT(std::hypot(dx, dy), 20) << "not fired";
+        // The arm's angle is taken from straight up, clockwise on the view.
+        const double flown = std::atan2(dx, -dy) * 180 / M_PI;
+        EXPECT_NEAR(flown, aim, 6) << "fired at " << aim << " degrees, flew at " << flown;
+    });
+}
+
+// The arm on the screen: at each of its two angles, held still, its golden
+// tip shows beside the seated hero where the angle points (about 100 px
+// from the pivot), and not where the other angle pointed.
+TEST(StageTwoProps, TheLaunchersArmShowsItsAimOnTheScreen) {
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/props-launcher";
+    o.seed = 3;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.stepUntil(24, 2000));
+    ASSERT_TRUE(d.pressUntil(kReturn, 3, 200));
+    ASSERT_TRUE(d.pressUntil(kReturn, 6, 800));
+    game::cg().difficulty = 2;
+    game::startLevel(1);
+    for (int i = 0; i < 3000 && d.gameState() != 14 && !d.ended(); ++i) {
+        if (d.gameState() == 33) d.pressUntil(kReturn, 14, 200);
+        d.step();
+    }
+    ASSERT_EQ(d.gameState(), 14);
+    cActor::moveTo(hero(), (kLauncherX - 200) << 8, kFloorY << 8);
+    for (int i = 0; i < 60; ++i) d.step();
+    d.keyDown(kRight);
+    for (int i = 0; i < 30 && heroState() != kOrbit; ++i) d.step();
+    d.keyUp(kRight);
+    ASSERT_EQ(heroState(), kOrbit);
+    cActor* launcher = game::ca().orbitActor;
+    ASSERT_NE(launcher, nullptr);
+    const uint16_t tip = (0xFF >> 3) << 11 | (0xC0 >> 2) << 5 | (0x30 >> 3);
+    auto tipPixelsNear = [&](double vx, double vy) {
+        int n = 0;
+        for (int y = int(vy) - 14; y <= int(vy) + 14; ++y)
+            for (int x = int(vx) - 14; x <= int(vx) + 14; ++x) {
+                if (x >= 0 && x < 800 && y >= 0 && y < 480)
+                    n += d.screen()[size_t(x) * 480 + size_t(479 - y)] == tip;
+            }
+        return n;
+    };
+    std::vector<std::pair<double, double>> tips;
+    std::vector<jint> angles;
+    for (int hold = 0; hold < 2; ++hold) {
+        // The next time the arm stands still.
+        jint before = launcher->angle;
+        for (int i = 0; i < 40; ++i) {
+            d.step();
+            if (launcher->angle != before) break;
+        }
+        int still = 0;
+        for (int i = 0; i < 40 && still < 2; ++i) {
+            before = launcher->angle;
+            d.step();
+            still = launcher->angle == before ? still + 1 : 0;
+        }
+        ASSERT_EQ(still, 2);
+        const jint a = launcher->angle;
+        const double px = 400 + launcher->posX - game::world::getLayerX(launcher->layer);
+        const double py = 240 + launcher->posY - game::world::getLayerY(launcher->layer);
+        const double r = 100, rad = a * M_PI / 180;
+        tips.push_back({px + r * std::sin(rad), py - r * std::cos(rad)});
+        angles.push_back(a);
+        EXPECT_GT(tipPixelsNear(tips.back().first, tips.back().second), 30) << "no tip where " << a << " degrees point";
+        if (hold == 1) {
+            EXPECT_EQ(tipPixelsNear(tips[0].first, tips[0].second), 0) << "the tip stayed where it was";
+        }
+    }
+    EXPECT_NE(angles[0], angles[1]);
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+}  // namespace
+
+}  // namespace props_test
