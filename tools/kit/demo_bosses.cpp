@@ -225,6 +225,8 @@ std::string bossArenaLevel(int bossType) {
     return text;
 }
 
+int stageArenaFloor(int firstType) { return firstType == 92 ? 7 * 36 : kArenaFloor; }
+
 std::string bossArenaPairLevel(int firstType, int secondType) {
     // The arena boss's helpers fly to a post of their own, the map's top
     // left corner (80, 13) (the boss's parts never name another): where the
@@ -233,8 +235,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // two steps up from the floor: a refuge from the boss's rush and its
     // drops, which its helpers guard.
     const bool helpers = firstType == 92;
-    const int firstFloorRow = helpers ? 7 : 12, secondFloorRow = 12;
-    const int firstFloor = firstFloorRow * 36, secondFloor = secondFloorRow * 36;
+    const int firstFloor = stageArenaFloor(firstType), secondFloor = kArenaFloor;
+    const int firstFloorRow = firstFloor / 36, secondFloorRow = secondFloor / 36;
     const std::string first =
         arenaBody(firstType, 0, 100, kFirstBossDefeatScript, true, 160, firstFloor - kArenaFloor);
     // The second boss comes into the level when the hero enters its arena
@@ -277,7 +279,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
         map << '\n';
     }
     const int gateX = kGateColumn * 36, second0 = kArenaWidth;
-    auto band = [](int floor) { return " " + std::to_string(std::max(0, floor - kStageArenaFloorInView)) + " "; };
+    const std::string firstBand = " " + std::to_string(stageArenaViewTop(firstType)) + " ",
+                      secondBand = " " + std::to_string(kArenaFloor - kStageArenaFloorInView) + " ";
     std::string text = "# Arenas of the type-" + std::to_string(firstType) + " and type-" + std::to_string(secondType) +
                        " bosses, one after the other.\n";
     text += map.str();
@@ -286,16 +289,16 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // The first arena's limits; the way on (the first arena and the way
     // between, ending short of the second arena: its boss comes into play
     // only when the camera turns to it); the second arena's; the gate.
-    text += "rect 50 36" + band(firstFloor) + "800 480\n";
-    text += "rect 51 36" + band(firstFloor) + std::to_string(kArenaWidth - 72) + " 480\n";
-    text += "rect 52 " + std::to_string(second0 + 36) + band(secondFloor) + "800 480\n";
+    text += "rect 50 36" + firstBand + "800 480\n";
+    text += "rect 51 36" + firstBand + std::to_string(kArenaWidth - 72) + " 480\n";
+    text += "rect 52 " + std::to_string(second0 + 36) + secondBand + "800 480\n";
     text += "rect 53 " + std::to_string(gateX) + " 0 36 " + std::to_string(firstFloor) + "\n";
     if (helpers) {
         // The helpers (types 95 and 96), neither drawn nor active until the
         // hero climbs to the ledge: 96 as he comes up over the step's end,
-        // 95 as he jumps up at the post from the ledge (only a jump from
-        // the ledge reaches that high; a zone wakes its helper once: it
-        // leaves the level as it runs, rearm -1).
+        // 95 as he goes on along the ledge to its far end, under the post
+        // (a zone wakes its helper once: it leaves the level as it runs,
+        // rearm -1).
         // Each sets off from above the post and to its left and comes down
         // onto it (95 from close by, in two steps, so that it is there
         // while the jump that woke it lasts); there 95 strikes a hero who
@@ -304,14 +307,13 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
         text += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 68 10 7 0 0 24 24 -12 -24 0\n";
         text += "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 16 2 7 0 0 24 24 -12 -24 0\n";
         // Each zone: x, y, flags, w, h, condition 0, its script, rearm -1;
-        // the hero is in it when the middle of his height is: 95's over
-        // the post, which only a jump from the ledge reaches.
+        // the hero is in it when the middle of his height is.
         auto zone = [](int id, int x, int y, int w, int h, int script) {
             return "object 1 " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " 7 0 160 " +
                    std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(script) + " -1 0\n";
         };
         text += zone(302, 108, 0, 36, 144, kHelperScripts[1]);
-        text += zone(303, 36, 30, 72, 36, kHelperScripts[0]);
+        text += zone(303, 36, 0, 44, 144, kHelperScripts[0]);
         for (int k = 0; k < 2; ++k)
             text += "script " + std::to_string(kHelperScripts[k]) + "\n  target none\n    key 0\n      op 101 " +
                     std::to_string(150 + k) + " 160\n";

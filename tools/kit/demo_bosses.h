@@ -61,8 +61,18 @@ std::string bossArenaLevel(int bossType);
 // from the hero's entering its arena, its defeat script 9 ending the
 // level. The way on (a checkpoint) takes the beaten first boss out of the
 // level.
-// Empty for a type without an arena or the same type twice.
+// Empty for a type without an arena or the same type twice. The arena
+// boss's (type 92) first arena has its floor higher (stageArenaFloor).
 std::string bossArenaPairLevel(int firstType, int secondType);
+// The floor line's y in the first of two arenas whose boss is of type
+// `firstType` (432, or 252 for the arena boss, whose helpers' post, the
+// map's top left corner, must be within a jump from a ledge), and the top
+// of that arena's camera limits.
+int stageArenaFloor(int firstType);
+inline int stageArenaViewTop(int firstType) {
+    return stageArenaFloor(firstType) > kStageArenaFloorInView ? stageArenaFloor(firstType) - kStageArenaFloorInView
+                                                                : 0;
+}
 
 // Damaged arenas for robustness tests and fuzz seeds: for each boss type
 // its arena without link rows (no anchors or waypoints), without the

@@ -104,8 +104,8 @@ struct Helpers {
 
 // Stage 8 from a new game: the hero walks in until the arena boss's fight
 // starts, climbs onto the ledge under the helpers' post, goes on to its far
-// end and jumps up at the post for 90 steps, at once or (`duringRush`) as
-// the boss crouches for a rush; the hurts he takes there, credited.
+// end, at once or (`duringRush`) as the boss crouches for a rush, and jumps
+// up at the post for 90 steps; the hurts he takes there, credited.
 Helpers helpersAtTheirPost(bool duringRush) {
     Helpers out;
     stepdriver::StepDriver drv;
@@ -129,18 +129,18 @@ Helpers helpersAtTheirPost(bool duringRush) {
     if (!started) return out;
     EXPECT_TRUE(climbToTheLedge(drv)) << "the hero did not climb the steps to the ledge; at (" << game::cg().hero->posX
                                       << ", " << game::cg().hero->posY << ")";
-    // On along the ledge to its far end, under the post.
-    drv.keyDown(-3);
-    for (int i = 0; i < 20 && game::cg().hero->posX > 90; ++i) drv.step();
-    drv.keyUp(-3);
-    for (int i = 0; i < 8; ++i) drv.step();
     if (duringRush) {
-        // There until the boss crouches for a rush (its animation 66, the
-        // rush's first), 96 gone and the hero not blinking from a hurt.
+        // On the ledge until the boss crouches for a rush (its animation
+        // 66, the rush's first), 96 gone and the hero not blinking from a
+        // hurt.
         for (int i = 0; i < 3000 && (game::cg().hero->timer > 0 || activeOfType(96) || boss->anim != kRushWindUp); ++i)
             drv.step();
         EXPECT_EQ(boss->anim, kRushWindUp) << "the arena boss did not rush";
     }
+    // On along the ledge to its far end, under the post.
+    drv.keyDown(-3);
+    for (int i = 0; i < 20 && game::cg().hero->posX > 90; ++i) drv.step();
+    drv.keyUp(-3);
     cActor* h = game::cg().hero;
     jint health = game::getVariable(3);
     for (int i = 0; i < 90; ++i) {

@@ -32,7 +32,8 @@ namespace {
 
 constexpr int kGateColumn = 23, kArenaWidth = 30 * 36;
 // The arenas' camera limits: 480 px high, the floor line (y 432)
-// kStageArenaFloorInView px down the view.
+// kStageArenaFloorInView px down the view (the arena boss's first arena,
+// whose floor is higher, aside).
 constexpr int kTop = 432 - kit::kStageArenaFloorInView, kBottom = kTop + 480;
 
 cActor* activeOfType(jint type) {
@@ -55,6 +56,8 @@ class TwoArenas : public testing::TestWithParam<Pair> {};
 
 TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     const Pair p = GetParam();
+    // The first arena's camera band (higher for the arena boss's).
+    const jint top = kit::stageArenaViewTop(p.first), bottom = top + 480;
     stepdriver::StepDriver drv;
     stepdriver::Options o;
     o.level = "stage:" + std::to_string(p.stage);
@@ -68,7 +71,7 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     cActor* first = activeOfType(p.first);
     ASSERT_NE(first, nullptr) << "the first arena's boss is not in play";
     EXPECT_EQ(activeOfType(p.second), nullptr) << "the second arena's boss plays already";
-    EXPECT_EQ(limits(), (std::vector<jint>{36, kTop, 836, kBottom}));
+    EXPECT_EQ(limits(), (std::vector<jint>{36, top, 836, bottom}));
     cActor* hero = game::cg().hero;
     ASSERT_NE(hero, nullptr);
     cActor::moveTo(hero, (kGateColumn * 36 - 80) << 8, hero->posY << 8);
@@ -94,7 +97,7 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(painted->data()[5 * game::cg().collisionWidth + kGateColumn], -1);
-    EXPECT_EQ(limits(), (std::vector<jint>{36, kTop, kArenaWidth - 36, kBottom}));
+    EXPECT_EQ(limits(), (std::vector<jint>{36, top, kArenaWidth - 36, bottom}));
 
     // Walking on, the hero reaches the second arena, which takes the camera
     // and brings its boss into play.

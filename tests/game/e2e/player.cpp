@@ -988,18 +988,87 @@ struct Player::Impl {
     // and runs away), jumps a rush that comes at it all the same, stands
     // between the columns it has seen drops come down, steps from under
     // what else falls, and strikes the boss while it pants.
+    // A ledge of plank cells (class 22) in view by the left wall with a
+    // step of planks below it and to its right: its row, its far (left)
+    // end's x, the step's row, the x under both, where a jump straight up
+    // from the floor and again from the step climbs it, and the x past the
+    // step's end, where a walk from the ledge comes down on the floor.
+    struct Ledge {
+        bool found = false;
+        int row = 0, stepRow = 0, farX = 0, climbX = 0, downX = 0;
+    };
+    Ledge ledgeInView() const {
+        const MapInView& m = current_.map;
+        Ledge l;
+        int firstRow = -1, secondRow = -1;
+        for (int r = m.firstRow; r < m.firstRow + m.rows && secondRow < 0; ++r)
+            for (int c = m.firstCol; c < m.firstCol + m.cols; ++c) {
+                if (cell(c, r) != kPlankClass) continue;
+                if (firstRow < 0) firstRow = r;
+                else if (r != firstRow) secondRow = r;
+                break;
+            }
+        if (firstRow < 0 || secondRow < 0) return l;
+        int farCol = -1, stepCol = -1;
+        for (int c = m.firstCol; c < m.firstCol + m.cols; ++c) {
+            if (farCol < 0 && cell(c, firstRow) == kPlankClass) farCol = c;
+            if (stepCol < 0 && cell(c, secondRow) == kPlankClass) stepCol = c;
+        }
+        // The step's first cell under the ledge: a jump from there lands on it.
+        if (farCol < 0 || stepCol < 0 || cell(stepCol, firstRow) != kPlankClass) return l;
+        l.found = true;
+        l.row = firstRow;
+        l.stepRow = secondRow;
+        l.farX = farCol * kCellSize + kCellSize / 2 + 8;
+        l.climbX = stepCol * kCellSize + kCellSize / 2;
+        int stepEnd = stepCol;
+        while (cell(stepEnd + 1, secondRow) == kPlankClass) ++stepEnd;
+        l.downX = (stepEnd + 1) * kCellSize + 30;
+        return l;
+    }
+
     bool fightArena() {
         const Drawn& h = current_.hero;
         const Drawn& b = *boss_->d;
         const int dx = b.x - h.x, adx = std::abs(dx);
         if (!grounded_) return true;
         const bool low = b.y >= h.y - 40;
+        const Ledge l = ledgeInView();
         if (low && (b.image == kPanting || b.image == kHurt)) {
             rule_ = "boss open";
+            if (l.found && h.y < b.y - 40) {
+                // Up on the ledge or its step, above the boss: down past
+                // the step's end first.
+                walkTo(l.downX, 10);
+                return true;
+            }
             if (!walkTo(b.x - (dx > 0 ? 40 : -40), 12)) return true;
             if (!facing(b.x)) turnTo(b.x);
             else strike();
             return true;
+        }
+        if (l.found) {
+            // A ledge of planks up by the left wall, a step below it: out
+            // of the rush's way and of most drops. The player goes up there
+            // (a jump straight up through each plank comes down on it) and
+            // waits at its far end until the boss pants on the floor.
+            rule_ = "ledge";
+            const int feetRow = h.y / kCellSize;
+            if (feetRow == l.row) {
+                if (!walkTo(l.farX, 10)) return true;
+                if (!facing(b.x)) turnTo(b.x);
+                else release();
+                return true;
+            }
+            if (feetRow == l.stepRow || feetRow > l.stepRow) {
+                if (!walkTo(l.climbX, 6)) return true;
+                if (std::abs(heroVx_) > 0) {
+                    release();
+                    return true;
+                }
+                hold(kJumpUp, 12);
+                return true;
+            }
         }
         // What it drops falls in pairs down a few columns of the arena: the
         // player learns them as it sees them fall, and while the boss drops
@@ -1345,7 +1414,7 @@ struct Player::Impl {
     static constexpr int kMarkPicture = 18010, kMarkRoom = 60;
     static constexpr int kShotWarning = 9;
     static constexpr int kSmallRing = 15;
-    static constexpr int kMireClass = 20;
+    static constexpr int kMireClass = 20, kPlankClass = 22;
     static constexpr int kLauncherLook = 60;  // frames to see a launcher's aims
 
     KeyLine& keys_;
