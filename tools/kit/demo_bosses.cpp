@@ -23,6 +23,9 @@ constexpr int kArenaColumns = 30, kArenaWidth = kArenaColumns * 36;
 // The floor line's y in the map.
 constexpr int kArenaFloor = 432;
 constexpr int kGateColumn = 23;
+// The first column of rock in an anchor boss's second arena: the view's
+// x 648 on (the action button covers x 666-765 of the view's top).
+constexpr int kRockColumn = kArenaColumns + 19;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
@@ -98,10 +101,13 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     const std::string f = " 7 0 " + std::to_string(bossFlags) + " ";
     auto x = [&](int v) { return std::to_string(v + dx); };
     auto y = [&](int v) { return std::to_string(v + dy); };
-    // Anchors (and waypoints) 1 -> 2 -> 3 above the floor.
+    // Anchors (and waypoints) 1 -> 2 -> 3 above the floor; in a second
+    // arena of the game's stages, whose right-hand strip is rock, short of
+    // the rock.
+    const bool walled = inStage && dx == kArenaWidth;
     auto anchors = [&] {
-        return "link 1 " + x(200) + " " + y(380) + " 2 0 0\nlink 2 " + x(436) + " " + y(380) + " 3 0 0\nlink 3 " + x(672) +
-               " " + y(380) + " 0 0 0\n";
+        return "link 1 " + x(200) + " " + y(380) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(380) +
+               " 3 0 0\nlink 3 " + x(walled ? 590 : 672) + " " + y(380) + " 0 0 0\n";
     };
     switch (bossType) {
     case 97:
@@ -263,11 +269,20 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     auto ledge = [&](int c, int r) {
         return helpers && ((c >= 1 && c <= 3 && r == 4) || (c >= 3 && c <= 5 && r == 6));
     };
+    // The anchor bosses' drops come down anywhere across the view, each
+    // shown first by a mark at the view's top: in their second arenas the
+    // view's right-hand strip, under the action button (top right), is rock
+    // from the floor to the top (column kRockColumn on), so the hero never
+    // stands where a drop and its mark are hidden.
+    const bool rock = secondType == 24 || secondType == 33;
+    auto solid = [&](int c, int r) {
+        return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn);
+    };
     std::ostringstream map;
     map << "layer 4 " << 2 * kArenaColumns << " " << rows << "\n";
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 2 * kArenaColumns; ++c)
-            map << (r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) ? '6' : ledge(c, r) ? 'm' : '.');
+            map << (solid(c, r) ? '6' : ledge(c, r) ? 'm' : '.');
         map << '\n';
     }
     map << "layer 3 " << 2 * kArenaColumns << " " << rows << "\n";
