@@ -145,6 +145,17 @@ SpriteModel oneFrameSprite(const std::function<void(Painter&)>& paint) {
     return m;
 }
 
+// The movers' animations: each shows frame 0, and the odd ones frame 1
+// after it (a two-frame turn).
+void addMoverAnims(SpriteModel& m) {
+    for (int a = 0; a < kDemoMoverAnims; ++a) {
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
+        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
+        m.anims.push_back(anim);
+    }
+}
+
 }  // namespace
 
 SpriteModel demoLogoSprite() {
@@ -767,12 +778,7 @@ SpriteModel demoMoverSprite(MoverLook look) {
         }
         p.done();
     }
-    for (int a = 0; a < kDemoMoverAnims; ++a) {
-        SpriteAnim anim;
-        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
-        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
-        m.anims.push_back(anim);
-    }
+    addMoverAnims(m);
     return m;
 }
 
@@ -944,12 +950,7 @@ SpriteModel demoThrownSprite() {
         p.disc(0xFFFFFFFF, -2, -15, 5, 5);
         p.done();
     }
-    for (int a = 0; a < kDemoMoverAnims; ++a) {
-        SpriteAnim anim;
-        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
-        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
-        m.anims.push_back(anim);
-    }
+    addMoverAnims(m);
     return m;
 }
 
