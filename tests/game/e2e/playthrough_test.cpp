@@ -286,9 +286,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
      "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
      "body: no play has stood in that strip while it struck (the strike there is shown by "
      "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
-    {{33, "hurt"},
-     "its body hurts only as it rises and stands between attacks, and each hurt of our plays came while its own "
-     "throw or drop touched the hero too: none is its body's alone"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},

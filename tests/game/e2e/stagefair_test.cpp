@@ -18,20 +18,17 @@
 #include <tuple>
 #include <vector>
 
-#include "display/lcdui/graphics.h"
-#include "display/lcdui/image.h"
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
-#include "game/flow/screens/hud.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
 #include "game/world/scripts.h"
-#include "runtime/objectmanager.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/effect_table.h"
 #include "tests/game/e2e/player.h"
 #include "tests/game/e2e/screenview.h"
@@ -72,9 +69,7 @@ const std::set<int>& hurtingTypes() {
 
 bool hurts(const cActor* a) { return a && a != game::cg().hero && (a->flags & 0x80) && hurtingTypes().count(a->type); }
 
-struct Box {
-    int l = 0, t = 0, r = 0, b = 0;
-};
+using Box = e2e::MapBox;
 
 Box boxOf(const cActor* a) {
     const jshort* b = a->box->data();
@@ -84,49 +79,6 @@ Box boxOf(const cActor* a) {
 std::string text(const Box& b) {
     return "(" + std::to_string(b.l) + "," + std::to_string(b.t) + ")-(" + std::to_string(b.r) + "," + std::to_string(b.b) + ")";
 }
-
-// --- the controls' cover ------------------------------------------------------
-
-// Which pixels of the 800 x 480 view the on-screen controls cover: the
-// game's own paint of the controls over a screen of one colour, and the
-// pixels it changed.
-class Cover {
-public:
-    void measure() {
-        using Image = javax_microedition_lcdui_Image;
-        Image* image = Image::createImage(480, 800);
-        ObjectManager::instance()->addRoot(reinterpret_cast<Object**>(&image));
-        ShortArray* px = Image::getPixelShorts(image);
-        for (jint i = 0; i < px->length(); ++i) px->data()[i] = static_cast<jshort>(kBlank);
-        javax_microedition_lcdui_Graphics* g = image->getGraphics();
-        g->resetForPaint();
-        g->setClip(0, 0, 480, 800);
-        auto* saved = game::cg().graphics;
-        game::cg().graphics = g;
-        game::paintSidePanelButtons();
-        game::cg().graphics = saved;
-        px = Image::getPixelShorts(image);
-        covered_.assign(static_cast<size_t>(px->length()), false);
-        pixels_ = 0;
-        for (jint i = 0; i < px->length(); ++i) pixels_ += covered_[size_t(i)] = static_cast<uint16_t>(px->data()[i]) != kBlank;
-        ObjectManager::instance()->removeRoot(reinterpret_cast<Object**>(&image));
-    }
-    int pixels() const { return pixels_; }
-    // Covered pixels inside a box of map pixels, the view's left top at
-    // (left, top) of the map.
-    int under(const Box& b, int left, int top) const {
-        int n = 0;
-        for (int y = std::max(0, b.t - top); y < std::min(480, b.b - top); ++y)
-            for (int x = std::max(0, b.l - left); x < std::min(800, b.r - left); ++x)
-                n += covered_[size_t(479 - y) + size_t(x) * 480];
-        return n;
-    }
-
-private:
-    static constexpr uint16_t kBlank = 0xF81F;  // a colour the controls never paint
-    std::vector<bool> covered_;
-    int pixels_ = 0;
-};
 
 // --- the whole program on a stage ---------------------------------------------
 
@@ -168,7 +120,7 @@ public:
     // most half the steps it is in view (a shot flying past a button is seen
     // before and after it), and never while near the hero. Problems are
     // added to `out` under `where`.
-    void watchStill(const Cover& c, const std::string& where, std::map<std::string, std::string>& out) {
+    void watchStill(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
         if (cActor* h = game::cg().hero; h && c.under(boxOf(h), left(), top()))
             out.emplace(where + ": the hero under the controls", text(boxOf(h)));
         struct Seen {
@@ -199,7 +151,7 @@ public:
     // While the hero walks: what hurts near its way (from its back to a
     // standing jump ahead, from a jump's height above its head to its
     // feet) stands clear of the controls.
-    void watchNearWay(const Cover& c, const std::string& where, std::map<std::string, std::string>& out) {
+    void watchNearWay(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
         cActor* h = game::cg().hero;
         if (!h || d.gameState() != kStatePlay) return;
         const Box hb = boxOf(h);
@@ -241,7 +193,7 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
     const int stage = GetParam();
     StageRun run(stage);
     ASSERT_TRUE(run.start()) << "stage " << stage << " did not come into play";
-    Cover cover;
+    e2e::ControlsCover cover;
     cover.measure();
     ASSERT_GE(cover.pixels(), kControlsPixels) << "the controls are painted over the play view";
     std::map<std::string, std::string> problems;
@@ -569,7 +521,7 @@ Motion record(stepdriver::StepDriver& drv, jint x) {
 TEST(Stage3TimedHazards, EachLeavesAWayPastThatAReactionCanTake) {
     stepdriver::StepDriver drv;
     ASSERT_TRUE(loadStage(drv, kHazardsStage));
-    Cover cover;
+    e2e::ControlsCover cover;
     cover.measure();
     game::setVariable(5, 9, false);
     for (const Timed& t : kTimed) {
