@@ -127,14 +127,14 @@ public:
             int type = 0, inView = 0, under = 0;
             std::string first;
         };
-        std::map<cActor*, Seen> seen;
+        std::map<jint, Seen> seen;  // by the actor's own id
         for (int i = 0; i < kStill && d.gameState() == kStatePlay; ++i) {
             d.step();
             if (!game::cg().hero) continue;
             watchNearWay(c, where, out);
             forEachHurting([&](cActor* a, const Box& b) {
                 if (b.r <= left() || b.l >= left() + 800 || b.b <= top() || b.t >= top() + 480) return;
-                Seen& s = seen[a];
+                Seen& s = seen[a->uniqueId];
                 s.type = a->type;
                 ++s.inView;
                 if (!c.under(b, left(), top())) return;
@@ -142,7 +142,7 @@ public:
                 if (s.first.empty()) s.first = text(b);
             });
         }
-        for (const auto& [a, s] : seen)
+        for (const auto& [id, s] : seen)
             if (s.under * 2 > s.inView)
                 out.emplace(where + ": type " + std::to_string(s.type) + " under the controls " + std::to_string(s.under) +
                                 " of the " + std::to_string(s.inView) + " steps it is in view",
