@@ -30,8 +30,6 @@ namespace {
 
 constexpr jint kNothing = 63;
 
-bool heroAttacking() { return isHeroHittable(); }
-
 void markSpawned(cActor* self) { self->flags |= 0x20000; }
 
 cActor* spawnAt(cActor* self, jint templateId, jint x, jint y) {
@@ -122,7 +120,7 @@ void hurtAnim(cActor* self) {
 
 jint message4(cActor* self, jint parameter) {
     const jint state = heroState();
-    if (!heroAttacking() && state != 8) {
+    if (!isHeroHittable() && state != 8) {
         if (self->aiState != 8) {
             const jint damage = java::ishr(parameter, 8) & 255;
             if (damage != 0)
@@ -142,7 +140,7 @@ jint message4(cActor* self, jint parameter) {
 jint message28(cActor* self, jint sourceFlags) {
     cActor* hero = theHero();
     const jint state = heroState();
-    if (!hero || (!heroAttacking() && state != 8)) return kNothing;
+    if (!hero || (!isHeroHittable() && state != 8)) return kNothing;
     if (hero->facing != (hero->posX > self->posX ? 1 : 0) || hitImmune(self)) return kNothing;
     if (state != 12) {
         hitDeathAnim(self, false);

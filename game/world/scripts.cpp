@@ -9,6 +9,7 @@
 #include "game/data/routines.h"
 #include "game/behaviour/blocks.h"
 #include "game/behaviour/contact.h"
+#include "game/behaviour/damage.h"
 #include "game/behaviour/states.h"
 #include "game/data/statics.h"
 #include "game/flow/screens/dialog.h"
@@ -458,7 +459,7 @@ jint execScriptCommand(jint op, ByteArray* rec, jint p, jint frame, jint keyFram
         if (cActor* h = hero()) hero::setHeroState(h, 37);
         break;
     case 124:
-        if (!behaviour::isHeroInvulnerable() && w(0) != 0) game::playSound(29), game::applyHeroDamage(w(0), 53);
+        behaviour::damageHeroBy(w(0), 53);
         if (!skipping) game::playSound(29);
         break;
     case 125:

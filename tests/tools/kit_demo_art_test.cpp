@@ -441,24 +441,120 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
     EXPECT_NE(arena.images->palettes, hero.images->palettes);
 }
 
-// The melee boss (type 97) can be read and beaten by a person: each blow
-// comes after a wind-up of half a second or more, and the recoveries in
-// which alone it can be hit (animations 51, 60 and 78 plus its phase) last
-// three quarters of a second (at 62 ms a step), time to step in and strike.
-TEST(DemoArt, TheMeleeBossWindsUpBeforeEachBlowAndStaysOpenLongEnoughToBeHit) {
-    const kit::SpriteModel arena = kit::demoArenaSprite();
-    auto length = [&](int anim) {
-        int steps = 0;
-        for (const kit::AnimFrame& f : arena.anims[size_t(anim)].frames) steps += f.time;
-        return steps;
+// Every pose a boss's routine gives a meaning shows a drawing of its own: a
+// person tells a boss's wind-ups, blows, openings (the poses in which it
+// takes hits), recoveries and stands apart by the drawing alone. Per look,
+// groups of animations that mean one thing; no drawing of one group shows
+// in another. The figure-built bosses keep the arena sprite's animation
+// lengths (their routines wait for animations to end), and the melee boss
+// winds up for half a second and kneels open for a second and a half.
+TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
+    struct Meaning {
+        const char* what;
+        std::vector<int> anims;
     };
-    for (int phase = 0; phase < 3; ++phase) {
-        for (int windUp : {39, 45, 54, 72}) EXPECT_GE(length(windUp + phase), 8) << windUp + phase;
-        for (int recovery : {51, 60, 78}) EXPECT_GE(length(recovery + phase), 12) << recovery + phase;
-        // The wind-up shows a drawing of its own, unlike the standing boss.
-        EXPECT_NE(arena.anims[size_t(39 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
-        EXPECT_NE(arena.anims[size_t(51 + phase)].frames.front().frame, arena.anims[33].frames.front().frame);
+    struct Look {
+        kit::BossLook look;
+        std::vector<Meaning> meanings;
+    };
+    auto phases = [](std::initializer_list<int> firsts) {
+        std::vector<int> v;
+        for (int f : firsts)
+            for (int p = 0; p < 3; ++p) v.push_back(f + p);
+        return v;
+    };
+    const std::vector<Look> looks = {
+        {kit::BossLook::Melee,
+         {{"standing", phases({33, 63})},
+          {"stepping back", phases({36})},
+          {"the first blow's wind-up", phases({39})},
+          {"the first blow", phases({42})},
+          {"the last blow's wind-up", phases({45})},
+          {"the last blow", phases({48})},
+          {"open: kneeling after the last blow, a throw or a charge", phases({51, 60, 78})},
+          {"the throw's wind-up", phases({54})},
+          {"the throw", phases({57})},
+          {"waiting for its blade", phases({66, 69})},
+          {"the charge's wind-up", phases({72})},
+          {"the charge", phases({75})},
+          {"reeling from a hit", phases({81, 84, 87})},
+          {"its blade in flight", {94}}}},
+        {kit::BossLook::Pattern,
+         {{"standing", {0, 11}},
+          {"walking", {12}},
+          {"open: a taunt", {13, 14, 15}},
+          {"open: panting", {45}},
+          {"crossing", {17}},
+          {"a crossing's wind-up", {16}},
+          {"summoning", {19, 20}},
+          {"rising", {34}},
+          {"falling", {35}},
+          {"reeling", {27, 29}}}},
+        {kit::BossLook::Arena,
+         {{"hovering", {0, 14, 64}},
+          {"its drops", {63}},
+          {"a rush's wind-up", {66}},
+          {"open: panting", {67}},
+          {"open: reeling", {43}},
+          {"knocked down", {45, 46}}}},
+        {kit::BossLook::Thrower,
+         {{"standing", {103}},
+          {"throwing", {107}},
+          {"hurt", {104, 105}},
+          {"the companion walking in", {111}},
+          {"the companion waiting", {112}},
+          {"the companion about to be thrown", {113}},
+          {"the companion in flight", {110}},
+          {"the companion held", {114}},
+          {"the companion knocked away", {109}}}},
+        {kit::BossLook::Anchor, {{"standing", {0, 9}}, {"open: kneeling", {8}}, {"rising", {1, 10}}}},
+        {kit::BossLook::AnchorB, {{"standing", {0, 9}}, {"open: kneeling", {8, 4}}, {"rising", {1, 10}}}},
+        {kit::BossLook::AnchorC, {{"standing", {0, 9}}, {"open: kneeling", {8, 4}}, {"rising", {1, 10}}}},
+        {kit::BossLook::Waypoint,
+         {{"aloft", {0, 2, 5}}, {"open: landed", {6}}, {"the dive's wind-up", {13}}, {"flying", {14}}}},
+    };
+    const kit::SpriteModel arena = kit::demoArenaSprite();
+    auto steps = [](const kit::SpriteAnim& a) {
+        int n = 0;
+        for (const kit::AnimFrame& f : a.frames) n += f.time;
+        return n;
+    };
+    for (const Look& l : looks) {
+        const kit::SpriteModel m = kit::demoBossSprite(l.look);
+        std::map<int, const char*> owner;  // drawing -> meaning
+        for (const Meaning& meaning : l.meanings)
+            for (int a : meaning.anims) {
+                SCOPED_TRACE("look " + std::to_string(int(l.look)) + " animation " + std::to_string(a));
+                ASSERT_LT(size_t(a), m.anims.size());
+                ASSERT_FALSE(m.anims[size_t(a)].frames.empty()) << meaning.what;
+                for (const kit::AnimFrame& f : m.anims[size_t(a)].frames) {
+                    ASSERT_LT(size_t(f.frame), m.frames.size());
+                    EXPECT_FALSE(m.frames[size_t(f.frame)].modules.empty()) << meaning.what << " draws nothing";
+                    auto [it, fresh] = owner.emplace(f.frame, meaning.what);
+                    EXPECT_TRUE(fresh || std::string(it->second) == meaning.what)
+                        << meaning.what << " shows the drawing of " << it->second;
+                }
+                // The figure-built bosses wait as long as the arena sprite's
+                // animations lasted (but for what the companion and the
+                // melee boss's blade show, the demo's to time).
+                const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112 : a == 94;
+                if (!ownTiming && (l.look == kit::BossLook::Melee || l.look == kit::BossLook::Pattern ||
+                                   l.look == kit::BossLook::Arena || l.look == kit::BossLook::Thrower)) {
+                    EXPECT_EQ(steps(m.anims[size_t(a)]), steps(arena.anims[size_t(a)])) << meaning.what;
+                }
+            }
     }
+    const kit::SpriteModel melee = kit::demoBossSprite(kit::BossLook::Melee);
+    for (int phase = 0; phase < 3; ++phase) {
+        for (int windUp : {39, 45, 54, 72}) EXPECT_GE(steps(melee.anims[size_t(windUp + phase)]), 8) << windUp + phase;
+        for (int recovery : {51, 60, 78})
+            EXPECT_GE(steps(melee.anims[size_t(recovery + phase)]), 24) << recovery + phase;
+    }
+    // The companion is seen tucked up for half a second (at 62 ms a step)
+    // before each throw, and held by the hero for some steps.
+    const kit::SpriteModel thrower = kit::demoBossSprite(kit::BossLook::Thrower);
+    EXPECT_GE(steps(thrower.anims[113]), 8);
+    EXPECT_GE(steps(thrower.anims[114]), 3);
 }
 
 // The anchor-hopping and waypoint bosses act on frames of their attack
@@ -502,9 +598,59 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
     palettes.push_back(kit::demoArenaSprite().images->palettes[0]);
     for (size_t a = 0; a < palettes.size(); ++a)
         for (size_t b = a + 1; b < palettes.size(); ++b) EXPECT_NE(palettes[a], palettes[b]) << a << " " << b;
-    // The thrower boss faces right as the hero's drawings do; the others left.
-    EXPECT_EQ(kit::demoBossSprite(kit::BossLook::Thrower).frames, kit::heroSprite().frames);
-    EXPECT_EQ(kit::demoBossSprite(kit::BossLook::Anchor).frames, kit::mirrorSprite(kit::heroSprite()).frames);
+    // The thrower boss faces right as the hero's drawings do; the others
+    // left. The gauge paints the anchor boss's frame 6, its kin's 14 and
+    // the waypoint boss's 11: a face in a 40 x 42 box right above its
+    // anchor (painted at (50, 120) it stays clear of the hero's portrait
+    // above it and of the gauge bar from x 79).
+    const kit::SpriteModel hero = kit::heroSprite(), heroLeft = kit::mirrorSprite(hero);
+    const kit::SpriteModel thrower = kit::demoBossSprite(kit::BossLook::Thrower);
+    for (size_t f = 0; f < hero.frames.size(); ++f) EXPECT_EQ(thrower.frames[f], hero.frames[f]) << f;
+    const std::pair<kit::BossLook, size_t> faces[] = {{kit::BossLook::Anchor, 6},
+                                                       {kit::BossLook::AnchorB, 14},
+                                                       {kit::BossLook::AnchorC, 14},
+                                                       {kit::BossLook::Waypoint, 11}};
+    for (const auto& [look, face] : faces) {
+        const kit::SpriteModel m = kit::demoBossSprite(look);
+        for (size_t f = 0; f < hero.frames.size(); ++f)
+            if (f != face) { EXPECT_EQ(m.frames[f], heroLeft.frames[f]) << f; }
+        ASSERT_EQ(m.frames[face].modules.size(), 1u);
+        const kit::FrameModule& fm = m.frames[face].modules[0];
+        const kit::SpriteModule& mod = m.modules[size_t(fm.index)];
+        EXPECT_GE(fm.x, -20);
+        EXPECT_LE(fm.x + mod.width, 20);
+        EXPECT_GE(fm.y, -42);
+        EXPECT_LE(fm.y + mod.height, 0);
+    }
+}
+
+// What the bosses throw and drop is seen at play size: a star at least 24
+// px across (the sparks it once was are 12), in the effect sprite's timing
+// (every animation's length as the effect sprite's: the throws' routines
+// read them) and without hit rectangles, as the effect sprite.
+TEST(DemoArt, WhatTheBossesThrowIsAStarThatCanBeSeen) {
+    const kit::SpriteModel star = kit::demoThrownSprite(), spark = kit::heroEffectSprite(8);
+    ASSERT_EQ(star.anims.size(), spark.anims.size());
+    for (size_t a = 0; a < star.anims.size(); ++a) {
+        ASSERT_EQ(star.anims[a].frames.size(), spark.anims[a].frames.size()) << a;
+        for (size_t k = 0; k < star.anims[a].frames.size(); ++k)
+            EXPECT_EQ(star.anims[a].frames[k].time, spark.anims[a].frames[k].time) << a;
+    }
+    for (const kit::SpriteFrame& f : star.frames) {
+        EXPECT_TRUE(f.rects.empty());
+        Box all{0, 0, 0, 0};
+        for (const kit::FrameModule& fm : f.modules) {
+            const Box b = reach(star.modules[size_t(fm.index)], fm.x, fm.y);
+            all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+        }
+        EXPECT_GE(all.x1 - all.x0, 24);
+        EXPECT_GE(all.y1 - all.y0, 24);
+    }
+    // The pointer toward a boss beyond the view paints frame 15 of the
+    // screen marks beside the distance it writes: a badge, not nothing.
+    const kit::SpriteModel marks = kit::demoScreenMarkSprite();
+    ASSERT_GT(marks.frames.size(), 15u);
+    EXPECT_GE(marks.frames[15].modules.size(), 3u);
 }
 
 // The hazards and props a player must tell apart look unlike each other and

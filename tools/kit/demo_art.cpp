@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "tools/kit/demo.h"
 #include "tools/kit/describe.h"
@@ -142,6 +143,17 @@ SpriteModel oneFrameSprite(const std::function<void(Painter&)>& paint) {
     a.frames.push_back(AnimFrame{0, 4, 0, 0, 0});
     m.anims.push_back(a);
     return m;
+}
+
+// The movers' animations: each shows frame 0, and the odd ones frame 1
+// after it (a two-frame turn).
+void addMoverAnims(SpriteModel& m) {
+    for (int a = 0; a < kDemoMoverAnims; ++a) {
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
+        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
+        m.anims.push_back(anim);
+    }
 }
 
 }  // namespace
@@ -766,12 +778,7 @@ SpriteModel demoMoverSprite(MoverLook look) {
         }
         p.done();
     }
-    for (int a = 0; a < kDemoMoverAnims; ++a) {
-        SpriteAnim anim;
-        anim.frames = {AnimFrame{0, 2, 0, 0, 0}};
-        if (a % 2) anim.frames.push_back(AnimFrame{1, 2, 0, 0, 0});
-        m.anims.push_back(anim);
-    }
+    addMoverAnims(m);
     return m;
 }
 
@@ -877,16 +884,92 @@ SpriteModel demoBossPortraitSprite() {
     SpriteModel m;
     m.images = noImages();
     Painter p{m, {}};
+    // The faces of the bosses whose gauge names this sprite, by frame: the
+    // pattern boss (17), the companion-throwing boss (18), the melee boss
+    // (19) and the arena boss (20), each in its boss's colours: skin, hair,
+    // and the frame in its tunic's colour.
+    struct Face {
+        int frame;
+        uint32_t tunic, skin, hair;
+    };
+    static const Face kFaces[] = {{17, 0xFFC02890, 0xFFF0C8A0, 0xFF181818},
+                                  {18, 0xFF8C1C28, 0xFFE8D8B8, 0xFF301010},
+                                  {19, 0xFF9030B0, 0xFFE04040, 0xFF202020},
+                                  {20, 0xFF282838, 0xFFE8E0D0, 0xFFC02020}};
     for (int f = 0; f < kDemoBossPortraits; ++f) {
-        const uint32_t hue = 0xFF000000u | static_cast<uint32_t>((f * 97) % 200 + 40) << 16 |
-                             static_cast<uint32_t>((f * 53) % 160 + 30) << 8 | static_cast<uint32_t>((f * 31) % 200 + 40);
-        p.box(0xFFC09040, -20, -20, 40, 40);
-        p.box(hue, -17, -17, 34, 34);
-        p.box(0xFFFFFFFF, -10, -8, 6, 6);
-        p.box(0xFFFFFFFF, 4, -8, 6, 6);
-        p.box(0xFF200810, -8, 6, 16, 4);
+        const Face* face = nullptr;
+        for (const Face& k : kFaces)
+            if (k.frame == f) face = &k;
+        if (!face) {
+            // Frames no gauge names: a plain framed mark.
+            p.box(0xFFC09040, -20, -20, 40, 40);
+            p.box(0xFF404040, -17, -17, 34, 34);
+            p.done();
+            continue;
+        }
+        p.box(0xFF101010, -21, -21, 42, 42);
+        p.box(face->tunic, -19, -19, 38, 38);
+        p.disc(face->skin, -13, -13, 26, 30);
+        p.disc(face->hair, -14, -16, 28, 12);
+        p.box(0xFFFFFFFF, -9, -3, 7, 6);
+        p.box(0xFFFFFFFF, 3, -3, 7, 6);
+        p.box(0xFF101010, -6, -2, 3, 4);
+        p.box(0xFF101010, 6, -2, 3, 4);
+        p.box(0xFF401010, -6, 9, 12, 3);
         p.done();
     }
+    return m;
+}
+
+SpriteModel demoThrownSprite() {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // Two drawings of a star 28 px across, its centre 13 px above the
+    // anchor: its points up, down and to the sides, then a quarter of a
+    // turn on; a dark rim under a yellow body with a white heart.
+    for (int turn = 0; turn < 2; ++turn) {
+        for (int layer = 0; layer < 2; ++layer) {
+            const uint32_t c = layer == 0 ? 0xFF501000 : 0xFFFFD030;
+            const int r = layer == 0 ? 15 : 12, w = layer == 0 ? 7 : 5;  // point length, half width
+            const int cy = -13;
+            if (turn == 0) {
+                p.triangle(c, -w, cy, 2 * w, 0, w, -r);
+                p.triangle(c, -w, cy, 2 * w, 0, w, r);
+                p.triangle(c, 0, cy - w, 0, 2 * w, -r, w);
+                p.triangle(c, 0, cy - w, 0, 2 * w, r, w);
+            } else {
+                const int d = r * 7 / 10, e = w * 7 / 10;
+                p.triangle(c, -e, cy - e, 2 * e, 2 * e, -d, -d);  // toward the top left
+                p.triangle(c, e, cy - e, -2 * e, 2 * e, d, -d);   // the top right
+                p.triangle(c, -e, cy + e, 2 * e, -2 * e, -d, d);  // the bottom left
+                p.triangle(c, e, cy + e, -2 * e, -2 * e, d, d);   // the bottom right
+            }
+            p.disc(c, -w - 1, cy - w - 1, 2 * w + 2, 2 * w + 2);
+        }
+        p.disc(0xFFFFFFFF, -2, -15, 5, 5);
+        p.done();
+    }
+    addMoverAnims(m);
+    return m;
+}
+
+SpriteModel demoScreenMarkSprite() {
+    SpriteModel m = demoActorSprite(ActorLook::Item);
+    const SpriteFrame coin = m.frames[0];
+    while (m.frames.size() < 15) m.frames.push_back(coin);
+    Painter p{m, {}};
+    // The pointer's badge (painted unturned, whatever way it points): a red
+    // disc with a white rim and a boss's eyes; the number the view writes
+    // beside it is how far away the boss is.
+    p.disc(0xFFFFFFFF, -16, -16, 32, 32);
+    p.disc(0xFFC02020, -13, -13, 26, 26);
+    p.box(0xFFFFFFFF, -8, -5, 6, 6);
+    p.box(0xFFFFFFFF, 3, -5, 6, 6);
+    p.box(0xFF101010, -6, -3, 3, 3);
+    p.box(0xFF101010, 5, -3, 3, 3);
+    p.box(0xFFFFFFFF, -6, 5, 13, 2);
+    p.done();
     return m;
 }
 
@@ -909,18 +992,21 @@ SpriteModel mirrorSprite(SpriteModel m) {
 
 namespace {
 
+// The hero's palette layout: 0 clear, 1 tunic, 2 skin, 3 rim, 4 legs, 5
+// hair, 6 eye white and blade, 7 boots, 8 gold trim, 9 black.
+using Palette = std::vector<uint32_t>;
+const Palette kMinionColours = {0x00000000, 0xFF5A6A30, 0xFFA8C098, 0xFF2A3018, 0xFF3A4020,
+                                0xFF202810, 0xFFF0F0F0, 0xFF181C10, 0xFFB0A060, 0xFF101010};
+
+// The hero's drawings and animation lengths, with the melee boss's wind-ups
+// and recoveries drawn out to kMeleeBossWindUpSteps and
+// kMeleeBossRecoverySteps (each animation k in three copies, k + its damage
+// phase): the timing every figure-built boss of the arenas keeps, so that a
+// routine that waits for an animation's end waits as long whatever the
+// animation shows.
 SpriteModel arenaSpriteFacingRight() {
     SpriteModel m = heroSprite();
-    // The hero's parts in a boss's colours: purple tunic, red skin, dark rim.
-    m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
-                           0xFF301030, 0xFFF0E040, 0xFFFFFF80}};
-    // The melee boss's moves, each animation k in three copies (k + its
-    // damage phase): a wind-up a player can read before each blow, the blow,
-    // and after the blows that leave it open a recovery long enough to
-    // step in and strike. The hero's drawings are reused: the wind-ups
-    // reach back, the recoveries crouch.
-    // Its other moves keep their lengths (the other arena bosses play some
-    // of these numbers too) but show the boss standing, walking or falling.
+    m.images->palettes = {kMinionColours};
     auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
     const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
               throwing = drawingOf(62), dash = drawingOf(5), hurt = drawingOf(9),
@@ -936,7 +1022,7 @@ SpriteModel arenaSpriteFacingRight() {
     m.anims[92] = SpriteAnim{{AnimFrame{hurt, 4, 0, 0, 0}}};
     m.anims[93] = SpriteAnim{{AnimFrame{dead, 4, 0, 0, 0}}};
     for (int windUp : {39, 45, 54}) pose(windUp, reach, kMeleeBossWindUpSteps);
-    pose(72, low, kMeleeBossWindUpSteps);  // the charge's crouch
+    pose(72, low, kMeleeBossWindUpSteps);
     for (int blow : {42, 48}) pose(blow, strike, 4);
     pose(57, throwing, 4);
     pose(75, dash, 4);
@@ -945,24 +1031,187 @@ SpriteModel arenaSpriteFacingRight() {
     return m;
 }
 
-}  // namespace
+// The drawings every boss look adds after the hero's, in this order.
+constexpr FigureDrawing kBossDrawings[] = {
+    FigureDrawing::SwordRaised, FigureDrawing::SwordDrawnLow, FigureDrawing::Slam,     FigureDrawing::Kneeling,
+    FigureDrawing::ArmsSpread,  FigureDrawing::HandsOnHips,   FigureDrawing::Panting,  FigureDrawing::ArmsRaised,
+    FigureDrawing::Hovering,    FigureDrawing::Crouched,      FigureDrawing::ArmOut,   FigureDrawing::BladeBack,
+    FigureDrawing::Face,
+};
 
-SpriteModel demoArenaSprite() { return mirrorSprite(arenaSpriteFacingRight()); }
+// A boss look under construction: the base's drawings and timing, the boss
+// drawings added, and animations redrawn without a change to their lengths.
+struct BossFigure {
+    SpriteModel m;
+    int stand, low, jump, fall, reach, strike, strikeHigh, throwing, hurt, dead, walkA, walkB, dash, slide, fly;
+    std::map<FigureDrawing, int> drawn;
 
-SpriteModel demoBossSprite(BossLook look) {
-    if (look == BossLook::Thrower) {
-        // The companion-throwing boss: the arena sprite facing right, in
-        // dark red and bone.
-        SpriteModel m = arenaSpriteFacingRight();
-        m.images->palettes = {{0x00000000, 0xFF8C1C28, 0xFFE8D8B8, 0xFF3C0C10, 0xFF2C2C2C, 0xFF301010, 0xFFF0F0F0,
-                               0xFF200808, 0xFFD0B060, 0xFF101010}};
-        return m;
+    explicit BossFigure(SpriteModel base) : m(std::move(base)) {
+        stand = 0, low = 1, walkA = 4, walkB = 5, jump = 6, fall = 7, strike = 8, strikeHigh = 9, hurt = 13, reach = 15,
+        throwing = 16, dead = 18, fly = 19, dash = 20, slide = 21;
+        for (FigureDrawing d : kBossDrawings) drawn[d] = addFigureFrame(m, d);
     }
-    SpriteModel m = heroSprite();
+    int operator[](FigureDrawing d) {
+        auto it = drawn.find(d);
+        if (it == drawn.end()) it = drawn.emplace(d, addFigureFrame(m, d)).first;
+        return it->second;
+    }
+    // Animation `anim` (and, with phases, its two copies after it) shows
+    // the drawings in turn, frame by frame, keeping its frames and times.
+    void redraw(int anim, std::initializer_list<int> drawings, int phases = 1) {
+        const std::vector<int> d(drawings);
+        for (int p = 0; p < phases; ++p) {
+            SpriteAnim& a = m.anims[size_t(anim + p)];
+            for (size_t k = 0; k < a.frames.size(); ++k) a.frames[k].frame = d[k % d.size()];
+        }
+    }
+    // An animation of the given drawings and steps (for those the base
+    // lacks, or whose length is the demo's choice).
+    void set(int anim, std::initializer_list<std::pair<int, int>> frames) {
+        if (m.anims.size() <= size_t(anim)) m.anims.resize(size_t(anim) + 1);
+        SpriteAnim a;
+        for (const auto& [frame, steps] : frames) a.frames.push_back(AnimFrame{frame, steps, 0, 0, 0});
+        m.anims[size_t(anim)] = a;
+    }
+    // Frame k shows the boss's face (the gauge paints that frame of the
+    // boss's own sprite); what it showed moves to a frame of its own.
+    void faceAt(int k) {
+        const int face = addFigureFrame(m, FigureDrawing::Face);
+        std::swap(m.frames[size_t(k)], m.frames[size_t(face)]);
+        for (SpriteAnim& a : m.anims)
+            for (AnimFrame& f : a.frames)
+                if (f.frame == k) f.frame = face;
+        for (int* named : {&stand, &low, &jump, &fall, &reach, &strike, &strikeHigh, &throwing, &hurt, &dead, &walkA,
+                           &walkB, &dash, &slide, &fly})
+            if (*named == k) *named = face;
+    }
+};
+
+// The melee boss (97): purple and red. Its stands, wind-ups, blows,
+// recoveries and charge each show a drawing of their own (the first blow
+// swings ahead, the last brings the sword down to the ground; after it, a
+// throw or a charge it kneels winded, open to hits), and its thrown blade
+// (the projectile, 94) spins.
+SpriteModel meleeLook() {
+    BossFigure b(arenaSpriteFacingRight());
+    b.m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
+                             0xFF301030, 0xFFF0E040, 0xFF101010}};
+    using D = FigureDrawing;
+    b.redraw(33, {b.stand}, 3);
+    b.redraw(63, {b.stand}, 3);
+    b.redraw(66, {b[D::ArmOut]}, 3);
+    b.redraw(69, {b[D::ArmOut]}, 3);
+    b.redraw(36, {b.walkA, b.walkB}, 3);
+    b.redraw(39, {b[D::SwordRaised]}, 3);
+    b.redraw(42, {b.strike}, 3);
+    b.redraw(45, {b[D::SwordDrawnLow]}, 3);
+    b.redraw(48, {b[D::Slam]}, 3);
+    b.redraw(54, {b[D::BladeBack]}, 3);
+    b.redraw(57, {b.throwing}, 3);
+    b.redraw(72, {b[D::Crouched]}, 3);
+    b.redraw(75, {b.dash}, 3);
+    for (int recovery : {51, 60, 78}) b.redraw(recovery, {b[D::Kneeling]}, 3);
+    for (int reel : {81, 84, 87}) b.redraw(reel, {b.hurt}, 3);
+    b.redraw(92, {b.hurt});
+    b.redraw(93, {b.dead});
+    const int blade = b[D::Blade];
+    const int turned = b[D::BladeTurned];
+    b.set(94, {{blade, 2}, {turned, 2}});
+    return mirrorSprite(std::move(b.m));
+}
+
+// The pattern boss (102): magenta and gold. It stands between its moves,
+// taunts with its arms spread, then hands on hips (open to hits), pants
+// bent over (open too), crouches before a crossing, raises its arms to
+// summon, crouches, jumps and falls to and from its perch.
+SpriteModel patternLook() {
+    BossFigure b(arenaSpriteFacingRight());
+    b.m.images->palettes = {{0x00000000, 0xFFC02890, 0xFFF0C8A0, 0xFF501040, 0xFF602050, 0xFF181818, 0xFFF0F0F0,
+                             0xFF300828, 0xFFF0C020, 0xFF101010}};
+    using D = FigureDrawing;
+    b.redraw(0, {b.stand});
+    b.redraw(11, {b.stand});
+    b.redraw(12, {b.walkA, b.walkB});
+    b.redraw(13, {b[D::ArmsSpread]});
+    b.redraw(14, {b[D::HandsOnHips]});
+    b.redraw(15, {b[D::ArmsSpread]});
+    b.redraw(16, {b[D::Crouched]});
+    b.redraw(17, {b.dash});
+    b.redraw(18, {b.slide});
+    b.redraw(19, {b[D::ArmsRaised]});
+    b.redraw(20, {b[D::ArmsRaised]});
+    b.redraw(21, {b.low});
+    b.redraw(22, {b.low});
+    b.redraw(27, {b.hurt});
+    b.redraw(29, {b.hurt});
+    b.redraw(50, {b.dead});
+    b.redraw(51, {b.low});
+    b.redraw(33, {b.low});
+    b.redraw(34, {b.jump});
+    b.redraw(35, {b.fall});
+    b.redraw(36, {b.low, b.stand});
+    b.redraw(42, {b.reach});
+    b.redraw(43, {b.throwing});
+    b.redraw(45, {b[D::Panting]});
+    return mirrorSprite(std::move(b.m));
+}
+
+// The arena boss (92): black, pale and red, a flyer. It hovers, raises its
+// arms over what it drops, crouches before a rush, stands panting at the
+// wall after one (open to hits), reels when hit (still open), and is
+// knocked down, collapsing and lying, when it has taken enough.
+SpriteModel arenaBossLook() {
+    BossFigure b(arenaSpriteFacingRight());
+    b.m.images->palettes = {{0x00000000, 0xFF282838, 0xFFE8E0D0, 0xFF101018, 0xFF383848, 0xFFC02020, 0xFFF0F0F0,
+                             0xFF080810, 0xFFD03030, 0xFF101010}};
+    using D = FigureDrawing;
+    b.redraw(0, {b[D::Hovering]});
+    b.redraw(14, {b[D::Hovering]});
+    b.redraw(15, {b.fly});
+    b.redraw(64, {b[D::Hovering]});
+    b.redraw(63, {b[D::ArmsRaised]});
+    b.redraw(66, {b[D::Crouched]});
+    b.redraw(67, {b[D::Panting]});
+    b.redraw(43, {b.hurt});  // reeling from a hit, still open
+    b.redraw(45, {b.low});   // knocked down: no longer
+    b.redraw(46, {b.dead});
+    return mirrorSprite(std::move(b.m));
+}
+
+// The companion-throwing boss (94) and its companion (111), facing right
+// (their facing 1 is to the left): the boss in dark red and bone, the
+// companion a small horned imp that walks in (111), waits (112), tucks up
+// to be thrown (113), flies as a spiked ball (110), flails while the hero
+// holds it (114) and tumbles away when knocked back (109).
+SpriteModel throwerLook() {
+    BossFigure b(arenaSpriteFacingRight());
+    b.m.images->palettes = {{0x00000000, 0xFF8C1C28, 0xFFE8D8B8, 0xFF3C0C10, 0xFF2C2C2C, 0xFF301010, 0xFFF0F0F0,
+                             0xFF200808, 0xFFD0B060, 0xFF101010}};
+    using D = FigureDrawing;
+    for (D imp : {D::ImpStepA, D::ImpStepB, D::ImpWaiting, D::ImpCurled, D::ImpBall, D::ImpHeld, D::ImpTumbling}) b[imp];
+    b.redraw(103, {b.stand});
+    b.redraw(104, {b.hurt});
+    b.redraw(105, {b.hurt});
+    b.redraw(106, {b.dead});
+    b.redraw(107, {b.throwing});
+    b.redraw(109, {b[D::ImpTumbling]});
+    b.redraw(110, {b[D::ImpBall]});
+    b.set(111, {{b[D::ImpStepA], 2}, {b[D::ImpStepB], 2}});
+    b.set(112, {{b[D::ImpWaiting], 4}});
+    // The throw's wind-up and the hero's hold are the demo's to time: long
+    // enough to be seen (half a second, and three steps: the hero throws it
+    // back at once, ready for the next).
+    b.set(113, {{b[D::ImpCurled], kCompanionWindUpSteps}});
+    b.set(114, {{b[D::ImpHeld], kCompanionHeldSteps}});
+    return b.m;
+}
+
+// The anchor-hopping and waypoint bosses.
+SpriteModel anchorLook(BossLook look) {
+    BossFigure b(heroSprite());
     // Tunic, skin, outline and trim of each boss, over the hero's palette
-    // layout (0 clear, 1 tunic, 2 skin, 3 dark, 4 hair, 5 boots, 6 eye white,
-    // 7 rim, 8 gold, 9 black).
-    static const std::vector<uint32_t> kPalettes[4] = {
+    // layout.
+    static const Palette kPalettes[4] = {
         {0x00000000, 0xFF2E8A4A, 0xFF9AC860, 0xFF143820, 0xFF5A3A10, 0xFF1C2C14, 0xFFF0F0F0, 0xFF0C2010,
          0xFFE0D040, 0xFF101010},  // the anchor boss: moss green, olive skin
         {0x00000000, 0xFFC86418, 0xFFE8B070, 0xFF5A2808, 0xFF802010, 0xFF3A1808, 0xFFF0F0F0, 0xFF301004,
@@ -972,58 +1221,87 @@ SpriteModel demoBossSprite(BossLook look) {
         {0x00000000, 0xFF707880, 0xFFD8C8A0, 0xFF303438, 0xFFC0A030, 0xFF202428, 0xFFF0F0F0, 0xFF181C20,
          0xFFF0C030, 0xFF101010},  // the waypoint boss: iron grey, gold crest
     };
-    m.images->palettes = {kPalettes[static_cast<int>(look)]};
-    auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
-    const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
-              strikeHigh = drawingOf(26), throwing = drawingOf(62), hurt = drawingOf(9), jump = drawingOf(6),
-              dead = m.anims[7].frames.back().frame;
+    b.m.images->palettes = {kPalettes[static_cast<int>(look)]};
+    // The gauge paints the anchor boss's frame 6, its kin's 14, the
+    // waypoint boss's 11.
+    b.faceAt(look == BossLook::Anchor ? 6 : look == BossLook::Waypoint ? 11 : 14);
+    using D = FigureDrawing;
+    const int kneel = b[D::Kneeling];
     auto anim = [](std::initializer_list<std::pair<int, int>> frames) {
         SpriteAnim a;
         for (const auto& [frame, steps] : frames) a.frames.push_back(AnimFrame{frame, steps, 0, 0, 0});
         return a;
     };
-    // Rising from below the ground and waiting on an anchor; open to hits;
-    // hurt.
-    for (int a : {1, 10}) m.anims[size_t(a)] = anim({{jump, 4}});
-    for (int a : {0, 9}) m.anims[size_t(a)] = anim({{stand, 4}});
-    m.anims[8] = anim({{low, 6}, {hurt, 6}});
-    m.anims[3] = anim({{hurt, 4}});
+    // Rising from below the ground and waiting on an anchor; open to hits
+    // (kneeling, winded); hurt.
+    for (int a : {1, 10}) b.m.anims[size_t(a)] = anim({{b.jump, 4}});
+    for (int a : {0, 9}) b.m.anims[size_t(a)] = anim({{b.stand, 4}});
+    b.m.anims[8] = anim({{kneel, 6}, {kneel, 6}});
+    b.m.anims[3] = anim({{b.hurt, 4}});
     if (look == BossLook::Waypoint) {
-        // Its throw series: two steps of reaching back, the throw on the
-        // third frame, a follow-through; its dive, its landing, winded.
-        m.anims[3] = anim({{reach, 2}, {reach, 2}, {throwing, 2}, {throwing, 2}});
-        m.anims[4] = anim({{strikeHigh, 4}, {throwing, 4}});
-        m.anims[13] = anim({{low, 4}, {low, 4}});
-        m.anims[14] = anim({{jump, 4}});
-        m.anims[6] = anim({{low, 6}, {hurt, 6}});
-        m.anims[5] = anim({{stand, 4}});
-        return mirrorSprite(std::move(m));
+        // Aloft it hovers; its throw series: two steps of drawing a blade
+        // back, the throw on the third frame, a follow-through; its drop
+        // with its arms raised; the stop over the hero before its dive
+        // (crouched in the air); landed, it kneels winded (open to hits);
+        // hit, it reels.
+        const int hover = b[D::Hovering];
+        b.m.anims[0] = anim({{hover, 4}});
+        b.m.anims[2] = anim({{hover, 4}, {hover, 4}});
+        b.m.anims[3] = anim({{b[D::BladeBack], 2}, {b[D::BladeBack], 2}, {b.throwing, 2}, {b.throwing, 2}});
+        b.m.anims[4] = anim({{b[D::ArmsRaised], 4}, {b[D::ArmsSpread], 4}});
+        b.m.anims[5] = anim({{hover, 4}});
+        b.m.anims[13] = anim({{b[D::Crouched], 4}, {b[D::Crouched], 4}});
+        b.m.anims[14] = anim({{b.fly, 4}});
+        b.m.anims[6] = anim({{kneel, 6}, {kneel, 6}});
+        b.m.anims[7] = anim({{b.hurt, 4}, {b.hurt, 4}, {kneel, 4}});
+        b.m.anims[1] = anim({{b.jump, 4}});
+        return mirrorSprite(std::move(b.m));
     }
-    // The strike (animation 2): reaching back on frames 0-6, the blow on
+    // The strike (animation 2): the sword raised on frames 0-6, the blow on
     // 7-10, drawing back on 11-13, a second blow from 14.
     SpriteAnim strikeAnim;
-    for (int f = 0; f < 7; ++f) strikeAnim.frames.push_back(AnimFrame{reach, kBossStrikeWindUpSteps / 7, 0, 0, 0});
-    for (int f = 7; f < 11; ++f) strikeAnim.frames.push_back(AnimFrame{strike, 1, 0, 0, 0});
-    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{low, 1, 0, 0, 0});
-    for (int f = 14; f < 16; ++f) strikeAnim.frames.push_back(AnimFrame{strikeHigh, 2, 0, 0, 0});
-    m.anims[2] = strikeAnim;
-    // The throw (11) or the drop from above (5): three frames of wind-up,
-    // the release on the fourth (the second-last), a follow-through.
-    const int up = look == BossLook::Anchor ? reach : strikeHigh;
-    const SpriteAnim release = anim({{up, kBossThrowWindUpSteps / 3},
-                                     {up, kBossThrowWindUpSteps / 3},
-                                     {up, kBossThrowWindUpSteps / 3},
-                                     {throwing, 3},
-                                     {throwing, 3}});
-    m.anims[11] = release;
+    for (int f = 0; f < 7; ++f)
+        strikeAnim.frames.push_back(AnimFrame{b[D::SwordRaised], kBossStrikeWindUpSteps / 7, 0, 0, 0});
+    for (int f = 7; f < 11; ++f) strikeAnim.frames.push_back(AnimFrame{b.strike, 1, 0, 0, 0});
+    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{b.low, 1, 0, 0, 0});
+    for (int f = 14; f < 16; ++f) strikeAnim.frames.push_back(AnimFrame{b.strikeHigh, 2, 0, 0, 0});
+    b.m.anims[2] = strikeAnim;
+    // The throw (11): three frames of drawing a star back, the release on
+    // the fourth (the second-last), a follow-through. The kin's drop from
+    // above (5): arms raised three frames, spread on the release.
+    const int back = b[D::BladeBack];
+    b.m.anims[11] = anim({{back, kBossThrowWindUpSteps / 3},
+                          {back, kBossThrowWindUpSteps / 3},
+                          {back, kBossThrowWindUpSteps / 3},
+                          {b.throwing, 3},
+                          {b.throwing, 3}});
     if (look == BossLook::Anchor) {
-        m.anims[4] = anim({{hurt, 4}, {low, 4}, {dead, 4}});  // its defeat
-        m.anims[5] = anim({{dead, 4}});
+        b.m.anims[4] = anim({{b.hurt, 4}, {b.low, 4}, {b.dead, 4}});  // its defeat
+        b.m.anims[5] = anim({{b.dead, 4}});
     } else {
-        m.anims[5] = release;
-        m.anims[4] = anim({{low, 6}, {hurt, 6}});  // a round's end, open to hits
+        const int raised = b[D::ArmsRaised], spread = b[D::ArmsSpread];
+        b.m.anims[5] = anim({{raised, kBossThrowWindUpSteps / 3},
+                             {raised, kBossThrowWindUpSteps / 3},
+                             {raised, kBossThrowWindUpSteps / 3},
+                             {spread, 3},
+                             {spread, 3}});
+        b.m.anims[4] = anim({{kneel, 6}, {kneel, 6}});  // a round's end, open to hits
     }
-    return mirrorSprite(std::move(m));
+    return mirrorSprite(std::move(b.m));
+}
+
+}  // namespace
+
+SpriteModel demoArenaSprite() { return mirrorSprite(arenaSpriteFacingRight()); }
+
+SpriteModel demoBossSprite(BossLook look) {
+    switch (look) {
+    case BossLook::Melee: return meleeLook();
+    case BossLook::Pattern: return patternLook();
+    case BossLook::Arena: return arenaBossLook();
+    case BossLook::Thrower: return throwerLook();
+    default: return anchorLook(look);
+    }
 }
 
 SpriteModel demoHazardSprite(HazardLook look) {

@@ -157,37 +157,68 @@ SpriteModel demoMoverSprite(MoverLook look);
 // mirrored, their places and the frames' rectangles turned over x = 0.
 SpriteModel mirrorSprite(SpriteModel m);
 
-// The arena actors' sprite: the hero's frames and rectangles in a boss's
-// colours, drawn facing left (mirrored): the arena actors' facing 1 is to
-// the right, and the paint mirrors an actor facing 1 (the hero's facing 1
-// is to the left, and its drawings face right). It keeps the hero's
-// animations but the melee boss's (type 97,
-// animations 39-62 and 72-89, three copies each for its damage phases):
-// wind-ups of kMeleeBossWindUpSteps before its blows and recoveries of
-// kMeleeBossRecoverySteps after them (the windows in which it can be hit;
-// at 62 ms a step, half a second and a second and a half: long enough for
-// a player who sees it crouch to step in, strike and step out again before
-// its next blow).
+// The arena actors' sprite, which the pattern boss's minions wear: the
+// hero's frames and rectangles in a minion's colours, drawn facing left
+// (mirrored): the arena actors' facing 1 is to the right, and the paint
+// mirrors an actor facing 1 (the hero's facing 1 is to the left, and its
+// drawings face right). It keeps the hero's animations but the melee
+// boss's (type 97, animations 39-62 and 72-89, three copies each for its
+// damage phases): wind-ups of kMeleeBossWindUpSteps before its blows and
+// recoveries of kMeleeBossRecoverySteps after them (the windows in which it
+// can be hit; at 62 ms a step, half a second and a second and a half: long
+// enough for a player who sees it kneel to step in, strike and step out
+// again before its next blow). Every boss built like the hero keeps these
+// lengths: a routine that waits for an animation's end waits as long
+// whatever the animation shows.
 inline constexpr int kMeleeBossWindUpSteps = 8;
 inline constexpr int kMeleeBossRecoverySteps = 24;
 SpriteModel demoArenaSprite();
 
-// The anchor-hopping and waypoint bosses' sprites: the hero's frames in a
-// colour scheme of each boss's own, with the attacks their routines time by
-// frame drawn out to the frames they read. The anchor boss (type 24)
-// strikes with animation 2 (16 frames: a wind-up of
-// kBossStrikeWindUpSteps, then the blow on frames 7-10 and a second from
-// frame 14), where its two kin (33, 56) drop from above with animation 5;
-// all three throw with animation 11 (5 frames, released on the fourth,
-// after kBossThrowWindUpSteps); the waypoint boss (21) throws with animation 3
-// (4 frames, released on the third). Animation 8 (open to hits) shows the
-// boss crouching, winded. They face left, as the arena sprite does. The
-// companion-throwing boss (94) and its companion (111), whose facing 1 is
-// to the left, have the arena sprite facing right in colours of their own.
-enum class BossLook : int { Anchor, AnchorB, AnchorC, Waypoint, Thrower };
-inline constexpr int kDemoBossLooks = 5;
+// The bosses' sprites: the hero's frames (0-23) in a colour scheme of each
+// boss's own, then the boss drawings (hero_sprite.h) from frame 24 in this
+// order: the sword raised, the sword drawn back low, the slam, kneeling
+// (winded: the pose in which a boss is open to hits), arms spread, hands on
+// hips, panting, arms raised, hovering, crouched, an arm held out, a blade
+// drawn back, the face (frames 24-36); then those of the look alone.
+// Each pose a boss's routine gives a meaning shows a drawing of its own:
+// - the melee boss (type 97): standing, walking back, the sword raised
+//   before its first blow, which swings ahead, the sword drawn back low
+//   before its last, which slams down to the ground, a blade drawn back
+//   before its throw, crouched before its charge, and after its last blow,
+//   a throw or a charge kneeling (open to hits); waiting for its blade with
+//   an arm held out; the blade it throws (its projectile, animation 94)
+//   spins (frames 37 and 38);
+// - the pattern boss (102): standing between its moves, taunting with its
+//   arms spread (13, 15) and then hands on hips (14), panting bent over
+//   (45): both open to hits; crouched before a crossing, arms raised to
+//   summon;
+// - the arena boss (92): hovering, arms raised over its drops, crouched
+//   before a rush, panting at the wall after one (67: open to hits);
+// - the anchor-hopping bosses (24, 33, 56) and the waypoint boss (21):
+//   kneeling when open to hits (animation 8, the kin's round end 4, the
+//   waypoint boss's landing 6); the anchor boss strikes with animation 2
+//   (16 frames: the sword raised for kBossStrikeWindUpSteps, then the blow
+//   on frames 7-10 and a second from frame 14), where its two kin drop from
+//   above with animation 5 (arms raised); all three throw with animation
+//   11 (5 frames, a star drawn back, released on the fourth, after
+//   kBossThrowWindUpSteps); the waypoint boss hovers aloft, throws with
+//   animation 3 (4 frames, released on the third) and crouches in the air
+//   before it dives (13). The gauge paints the anchor boss's frame 6, its
+//   kin's 14 and the waypoint boss's 11: those frames are each boss's face
+//   (what the hero's drawings had there moves to a frame of its own);
+// - the companion-throwing boss (94) and its companion (111), whose facing
+//   1 is to the left, face right: the companion is a small imp (frames
+//   37-43) that walks in, waits, tucks up for kCompanionWindUpSteps before
+//   it is thrown (113), flies as a spiked ball, flails while the hero holds
+//   it for kCompanionHeldSteps before he throws it back (114) and tumbles
+//   away.
+// The others face left, as the arena sprite does.
+enum class BossLook : int { Anchor, AnchorB, AnchorC, Waypoint, Thrower, Melee, Pattern, Arena };
+inline constexpr int kDemoBossLooks = 8;
 inline constexpr int kBossStrikeWindUpSteps = 14;
 inline constexpr int kBossThrowWindUpSteps = 9;
+inline constexpr int kCompanionWindUpSteps = 8;
+inline constexpr int kCompanionHeldSteps = 3;
 SpriteModel demoBossSprite(BossLook look);
 
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,
@@ -211,9 +242,24 @@ SpriteModel demoShowGlowSprite();
 // by level-script command 130): one animation of streaks sweeping left
 // across the anchor, played once.
 SpriteModel demoSpeedStreakSprite();
-// The boss gauge's portraits (sprite 18 of pack 18): frames 0-20, each a
-// framed face 40 x 40 around the anchor in a colour of its own.
+// The boss gauge's portraits (sprite 18 of pack 18): frames 0-20, each
+// framed 40 x 40 around the anchor; the gauge paints 17-20 for the pattern,
+// companion-throwing, melee and arena bosses, each the face of its boss in
+// its colours (the others are plain marks).
 inline constexpr int kDemoBossPortraits = 21;
 SpriteModel demoBossPortraitSprite();
+// What the bosses throw and drop (the anchor bosses' stars, the waypoint
+// boss's throws and drops, the pattern boss's throw and shows of force): a
+// star 28 px across that turns, 13 px above its anchor, in the effect
+// sprite's timing (kDemoMoverAnims animations, the even ones one frame of 2
+// steps, the odd ones both drawings of 2 steps each) and, like it, with no
+// hit rectangles.
+SpriteModel demoThrownSprite();
+// The screen marks (sprite 10 of pack 18): the coin the drops and marks
+// show (the actor look Item's frames and animations), and frame 15, the
+// badge of the pointer the play view paints at its edge toward a boss
+// beyond the view (a red disc with a boss's eyes, 32 px across around its
+// anchor, beside the distance the view writes).
+SpriteModel demoScreenMarkSprite();
 
 }  // namespace kit

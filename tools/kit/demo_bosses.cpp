@@ -6,6 +6,8 @@
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/level_builder.h"
 
+#include "tools/kit/demo_art.h"
+
 #include "tools/kit/gamedata.h"
 #include "tools/kit/level.h"
 
@@ -18,8 +20,15 @@ namespace kit {
 namespace {
 
 constexpr int kArenaColumns = 30, kArenaWidth = kArenaColumns * 36;
+// The floor line's y in the map.
+constexpr int kArenaFloor = 432;
 constexpr int kGateColumn = 23;
+// The first column of rock in an anchor boss's second arena: the view's
+// x 648 on (the action button covers x 666-765 of the view's top).
+constexpr int kRockColumn = kArenaColumns + 19;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
+// The scripts that wake the arena boss's helpers 95 and 96.
+constexpr int kHelperScripts[2] = {10, 11};
 
 // A row of the parameter table: margins, no sprite, the type, the box, drawn
 // and active, layer 10, no attached effect; a row of 13 ints carries a
@@ -81,17 +90,24 @@ script 9
 )";
 
 // The boss of an arena (and its platform, links and script), moved dx
-// pixels right, its record ids from idBase (the boss idBase, its platform
-// idBase + 1), its defeat script `defeat`; inStage for an arena of the
-// game's stages; the boss record's flags `bossFlags` (drawn and active,
-// 160, unless a script sets them later).
-std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage = false, int bossFlags = 160) {
+// pixels right and dy down (its floor line at 432 + dy), its record ids
+// from idBase (the boss idBase, its platform idBase + 1), its defeat script
+// `defeat`; inStage for an arena of the game's stages; the boss record's
+// flags `bossFlags` (drawn and active, 160, unless a script sets them
+// later).
+std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage = false, int bossFlags = 160,
+                      int dy = 0) {
     const std::string boss = std::to_string(idBase), d = std::to_string(defeat);
     const std::string f = " 7 0 " + std::to_string(bossFlags) + " ";
     auto x = [&](int v) { return std::to_string(v + dx); };
-    // Anchors (and waypoints) 1 -> 2 -> 3 above the floor.
+    auto y = [&](int v) { return std::to_string(v + dy); };
+    // Anchors (and waypoints) 1 -> 2 -> 3 above the floor; in a second
+    // arena of the game's stages, whose right-hand strip is rock, short of
+    // the rock.
+    const bool walled = inStage && dx == kArenaWidth;
     auto anchors = [&] {
-        return "link 1 " + x(200) + " 380 2 0 0\nlink 2 " + x(436) + " 380 3 0 0\nlink 3 " + x(672) + " 380 0 0 0\n";
+        return "link 1 " + x(200) + " " + y(380) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(380) +
+               " 3 0 0\nlink 3 " + x(walled ? 590 : 672) + " " + y(380) + " 0 0 0\n";
     };
     switch (bossType) {
     case 97:
@@ -100,34 +116,30 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // beyond them (and within its own strike's reach) sees them miss and
         // can strike in the recovery after the third; defeat script 9;
         // script 3 holds the boss (its target) for 40 steps.
-        return "object 246 " + boss + " " + x(600) + " 431" + f + "0 260 90 -130 -90 " + d + "\n" +
+        return "object 246 " + boss + " " + x(600) + " " + y(431) + f + "0 260 90 -130 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
-        if (inStage) {
-            // In the game's stage its attack box (a point high above it)
-            // never meets a companion thrown back at it: the companion
-            // reaches its body and costs it a hit point, instead of being
-            // caught and thrown again, faster each time. So every catch the
-            // hero makes is of a companion at the first throw's speed, in
-            // the hero's reach for eight steps: a window a player can time.
-            // (The arena alone keeps the rallies.)
-            return "object 241 " + boss + " " + x(700) + " 431" + f + "0 1 1 0 -400 " + d + "\n";
-        }
-        return "object 241 " + boss + " " + x(700) + " 431" + f + "0 160 160 -80 -160 " + d + "\n";
+        // Attack box 160 x 160 above its feet: a companion the hero throws
+        // back flies into it at the hero's chest height and is caught and
+        // thrown again, faster each time, until one gets through to its
+        // body. (Its fight holds the hero where he stands as it starts, as
+        // he enters its arena: in the game's stage it stands some 450 px
+        // from there, so that few companions are in flight at once.)
+        return "object 241 " + boss + " " + x(inStage ? 560 : 700) + " " + y(431) + f + "0 160 160 -80 -160 " + d + "\n";
     case 102:
         // The fight starts when the hero enters the 600 x 200 box; the
         // defeat script is also the one the boss's freeze restarts; the
         // platform (type 8) in the middle, link rows 22 and 23 for the minions.
-        return "object 238 " + boss + " " + x(436) + " 431" + f + "0 600 200 -300 -150 " + d + " " + d + "\n" +
-               "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " 400 7 0 160 0 0 0 0 0\n" +
-               "link 22 " + x(76) + " 420 0 0 0\nlink 23 " + x(796) + " 420 0 0 0\n";
+        return "object 238 " + boss + " " + x(436) + " " + y(431) + f + "0 600 200 -300 -150 " + d + " " + d + "\n" +
+               "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " " + y(400) + " 7 0 160 0 0 0 0 0\n" +
+               "link 22 " + x(76) + " " + y(420) + " 0 0 0\nlink 23 " + x(796) + " " + y(420) + " 0 0 0\n";
     case 92:
         // The defeat script is also the one the boss's freeze restarts.
-        return "object 255 " + boss + " " + x(436) + " 300" + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
-    case 24: return "object 20 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 33: return "object 122 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 56: return "object 104 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 21: return "object 3003 " + boss + " " + x(436) + " 431" + f + "1 0 0 0 0 " + d + "\n" + anchors();
+        return "object 255 " + boss + " " + x(436) + " " + y(300) + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
+    case 24: return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 33: return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 21: return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" + anchors();
     default: return {};
     }
 }
@@ -193,7 +205,10 @@ void addDemoBossRows(ActorTables& t) {
         values = rowFor(values.size(), r.type, r.w, r.h);
         values[2] = 8;
         values[3] = 18;
-        values[8] = 0x20;
+        // Active from their template, but the helpers, which the records
+        // that place them wake (drawn and active, 160).
+        const bool helper = r.subtype == kDemoBossHelperSubtypes[0] || r.subtype == kDemoBossHelperSubtypes[1];
+        values[8] = helper ? 0 : 0x20;
         // An item (type 2) has a kind at index 12 (0: a plain one).
         if (r.type == 2 && values.size() < 13) values.push_back(0);
     }
@@ -216,8 +231,20 @@ std::string bossArenaLevel(int bossType) {
     return text;
 }
 
+int stageArenaFloor(int firstType) { return firstType == 92 ? 7 * 36 : kArenaFloor; }
+
 std::string bossArenaPairLevel(int firstType, int secondType) {
-    const std::string first = arenaBody(firstType, 0, 100, kFirstBossDefeatScript, true);
+    // The arena boss's helpers fly to a post of their own, the map's top
+    // left corner (80, 13) (the boss's parts never name another): where the
+    // arena boss fights, the first arena's floor is high (its line at y
+    // 252) and the arena's top left corner holds a ledge under that post,
+    // two steps up from the floor: a refuge from the boss's rush and its
+    // drops, which its helpers guard.
+    const bool helpers = firstType == 92;
+    const int firstFloor = stageArenaFloor(firstType), secondFloor = kArenaFloor;
+    const int firstFloorRow = firstFloor / 36, secondFloorRow = secondFloor / 36;
+    const std::string first =
+        arenaBody(firstType, 0, 100, kFirstBossDefeatScript, true, 160, firstFloor - kArenaFloor);
     // The second boss comes into the level when the hero enters its arena
     // (its record is neither drawn nor active until then): a level actor
     // is rated by the bounds of its parts, which for an anchor boss reach
@@ -225,34 +252,101 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     const std::string second = arenaBody(secondType, kArenaWidth, kSecondArenaBoss, kBossDefeatScript, true, 0);
     if (first.empty() || second.empty() || firstType == secondType) return {};
     // Two arenas side by side, the first closed on the right by a gate
-    // (column 23, inside the first arena's view).
+    // (column 23, inside the first arena's view). The ground runs on below
+    // each floor to the view's bottom: the camera shows the floor line
+    // kStageArenaFloorInView px down the view, so the fights play in the
+    // view's upper half and the on-screen controls, which cover its lower
+    // corners, stand over ground. The ground below the floor line is drawn
+    // again in front of the actors (layer 3): a boss sunk into the ground
+    // shows only its head there.
+    const int rows = kStageArenaRows;
+    auto floorRowAt = [&](int c) { return c < kArenaColumns ? firstFloorRow : secondFloorRow; };
+    // The helpers' ledge (columns 1-3, row 4: a hero who jumps up from it
+    // meets the post with his head) and the step up to it from the floor
+    // (columns 3-5, row 6): planks (class 22) that hold what comes down on
+    // them and let the rest pass, the step under the ledge's end (a jump
+    // straight up goes through a plank and comes down on it).
+    auto ledge = [&](int c, int r) {
+        return helpers && ((c >= 1 && c <= 3 && r == 4) || (c >= 3 && c <= 5 && r == 6));
+    };
+    // The anchor bosses' drops come down anywhere across the view, each
+    // shown first by a mark at the view's top: in their second arenas the
+    // view's right-hand strip, under the action button (top right), is rock
+    // from the floor to the top (column kRockColumn on), so the hero never
+    // stands where a drop and its mark are hidden.
+    const bool rock = secondType == 24 || secondType == 33;
+    auto solid = [&](int c, int r) {
+        return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn);
+    };
     std::ostringstream map;
-    map << "layer 4 " << 2 * kArenaColumns << " 14\n";
-    for (int r = 0; r < 14; ++r) {
-        for (int c = 0; c < 2 * kArenaColumns; ++c) map << (r >= 12 || c == kGateColumn ? '6' : '.');
+    map << "layer 4 " << 2 * kArenaColumns << " " << rows << "\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 2 * kArenaColumns; ++c)
+            map << (solid(c, r) ? '6' : ledge(c, r) ? 'm' : '.');
+        map << '\n';
+    }
+    map << "layer 3 " << 2 * kArenaColumns << " " << rows << "\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 2 * kArenaColumns; ++c) {
+            const int f = floorRowAt(c);
+            map << (c ? " " : "") << (r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
+        }
         map << '\n';
     }
     const int gateX = kGateColumn * 36, second0 = kArenaWidth;
+    const std::string firstBand = " " + std::to_string(stageArenaViewTop(firstType)) + " ",
+                      secondBand = " " + std::to_string(kArenaFloor - kStageArenaFloorInView) + " ";
     std::string text = "# Arenas of the type-" + std::to_string(firstType) + " and type-" + std::to_string(secondType) +
                        " bosses, one after the other.\n";
     text += map.str();
-    text += "object 0 1 120 431 7 0 160 2 -1 -1 -1 -1\n";
+    text += "object 0 1 120 " + std::to_string(firstFloor - 1) + " 7 0 160 2 -1 -1 -1 -1\n";
     text += first + second;
     // The first arena's limits; the way on (the first arena and the way
     // between, ending short of the second arena: its boss comes into play
     // only when the camera turns to it); the second arena's; the gate.
-    text += "rect 50 36 0 800 432\n";
-    text += "rect 51 36 0 " + std::to_string(kArenaWidth - 72) + " 432\n";
-    text += "rect 52 " + std::to_string(second0 + 36) + " 0 800 432\n";
-    text += "rect 53 " + std::to_string(gateX) + " 0 36 432\n";
+    text += "rect 50 36" + firstBand + "800 480\n";
+    text += "rect 51 36" + firstBand + std::to_string(kArenaWidth - 72) + " 480\n";
+    text += "rect 52 " + std::to_string(second0 + 36) + secondBand + "800 480\n";
+    text += "rect 53 " + std::to_string(gateX) + " 0 36 " + std::to_string(firstFloor) + "\n";
+    if (helpers) {
+        // The helpers (types 95 and 96), neither drawn nor active until the
+        // hero climbs to the ledge: 96 as he comes up over the step's end,
+        // 95 as he goes on along the ledge to its far end, under the post
+        // (a zone wakes its helper once: it leaves the level as it runs,
+        // rearm -1).
+        // Each sets off from above the post and to its left and comes down
+        // onto it (95 from close by, in two steps, so that it is there
+        // while the jump that woke it lasts); there 95 strikes a hero who
+        // jumps up at the post while the boss rushes, and leaves at once
+        // otherwise, and 96 hurts one who touches it until its time is up.
+        text += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 68 10 7 0 0 24 24 -12 -24 0\n";
+        text += "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 16 2 7 0 0 24 24 -12 -24 0\n";
+        // Each zone: x, y, flags, w, h, condition 0, its script, rearm -1;
+        // the hero is in it when the middle of his height is.
+        auto zone = [](int id, int x, int y, int w, int h, int script) {
+            return "object 1 " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " 7 0 160 " +
+                   std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(script) + " -1 0\n";
+        };
+        text += zone(302, 108, 0, 36, 144, kHelperScripts[1]);
+        text += zone(303, 36, 0, 44, 144, kHelperScripts[0]);
+        for (int k = 0; k < 2; ++k)
+            text += "script " + std::to_string(kHelperScripts[k]) + "\n  target none\n    key 0\n      op 101 " +
+                    std::to_string(150 + k) + " 160\n";
+    }
+
     // Zones that hand the camera over: the way between the arenas (the way
     // on) and, from where the way on's view ends (a hero kept inside the
     // camera limits still reaches it), the second arena's first cells (its
-    // limits).
+    // limits). Each runs its script as the hero enters it (condition 5),
+    // once an entry: a zone that ran its script on every step the hero
+    // stood in it would keep a script running through the second fight
+    // (the companion-throwing boss holds the hero where he stands, in the
+    // zone), and a boss beaten while a script runs does not start its
+    // defeat.
     const int wayX = gateX + 36, handOver = second0 - 90, wayW = handOver - wayX;
-    text += "object 1 300 " + std::to_string(wayX) + " 0 7 0 160 " + std::to_string(wayW) + " 432 0 " +
+    text += "object 1 300 " + std::to_string(wayX) + " 0 7 0 160 " + std::to_string(wayW) + " 432 5 " +
             std::to_string(kOpenWayScript) + " 0 0\n";
-    text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 0 " +
+    text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 5 " +
             std::to_string(kSecondArenaScript) + " 0 0\n";
     text += "script 2\n  target none\n    key 0\n      op 111 50\n";
     // The first boss's defeat opens the gate (collision and painted cells)

@@ -33,6 +33,8 @@ inline constexpr int kSecondArenaBoss = 200;
 // The arena boss's helpers of types 95 and 96 (stage 8).
 inline constexpr int kDemoBossHelperSubtypes[2] = {74, 75};
 inline constexpr int kBossArenaRect = 50;
+// The two-arena stages' rows, and where their floor line shows in the view.
+inline constexpr int kStageArenaRows = 19, kStageArenaFloorInView = 250;
 
 // Writes the boss rows and the two minion programs into demo tables.
 void addDemoBossRows(ActorTables& tables);
@@ -43,7 +45,12 @@ std::vector<int> bossArenaTypes();
 // a type without one.
 std::string bossArenaLevel(int bossType);
 
-// Two arenas one after the other (60 x 14 cells): the first boss (record
+// Two arenas one after the other (60 x kStageArenaRows cells, the floor's
+// top at y 432 and solid ground from there to the bottom, drawn in front of
+// the actors too (layer 3) below the floor line): the camera limits are
+// 480 px high and show the floor line kStageArenaFloorInView px down the
+// view, so every fight plays above the on-screen controls, which cover the
+// view's lower corners. The first boss (record
 // 100) in cells 0-29 behind a gate (column 23) with the first arena's
 // camera limits (rectangle 50) from script 2; its defeat script (8) opens
 // the gate and lets the camera follow the hero on (rectangle 51, up to 36
@@ -54,8 +61,18 @@ std::string bossArenaLevel(int bossType);
 // from the hero's entering its arena, its defeat script 9 ending the
 // level. The way on (a checkpoint) takes the beaten first boss out of the
 // level.
-// Empty for a type without an arena or the same type twice.
+// Empty for a type without an arena or the same type twice. The arena
+// boss's (type 92) first arena has its floor higher (stageArenaFloor).
 std::string bossArenaPairLevel(int firstType, int secondType);
+// The floor line's y in the first of two arenas whose boss is of type
+// `firstType` (432, or 252 for the arena boss, whose helpers' post, the
+// map's top left corner, must be within a jump from a ledge), and the top
+// of that arena's camera limits.
+int stageArenaFloor(int firstType);
+inline int stageArenaViewTop(int firstType) {
+    return stageArenaFloor(firstType) > kStageArenaFloorInView ? stageArenaFloor(firstType) - kStageArenaFloorInView
+                                                                : 0;
+}
 
 // Damaged arenas for robustness tests and fuzz seeds: for each boss type
 // its arena without link rows (no anchors or waypoints), without the

@@ -62,8 +62,12 @@ constexpr NamedSprite kChainLinks{19, 8};
 constexpr NamedSprite kScreenMarks{18, 10};
 // The speed-up effect (50, 20) that level-script command 130 shows.
 constexpr NamedSprite kSpeedStreaks{20, 50};
-constexpr NamedSprite kLevelSprites[] = {kFireworks,    kShowGlow,     kBossPortraits, kScaleGlow,   kArenaBurst,
-                                         kArenaShot,    kBonusPicture, kChainLinks,    kScreenMarks, kSpeedStreaks};
+// What the bosses throw and drop (pack 19 after the bosses' looks): spawned,
+// never placed, so it loads with every level.
+constexpr NamedSprite kThrownLooks{19, 48};
+constexpr NamedSprite kLevelSprites[] = {kFireworks,    kShowGlow,     kBossPortraits, kScaleGlow,
+                                         kArenaBurst,   kArenaShot,    kBonusPicture,  kChainLinks,
+                                         kScreenMarks,  kSpeedStreaks, kThrownLooks};
 // Loading records from here on (after every stage's own records, so a
 // level's object list can still ask for them): the named sprites, then the
 // sprites the stages' object lists ask for, in a group no load request
@@ -286,15 +290,6 @@ std::vector<DemoStage> makeStages() {
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
-    // The arena boss's helpers (types 95 and 96), who fly to their post
-    // once the boss is set up and strike while it rushes. Their post is
-    // the boss's anchor from its parts (entries 11, 12 and 14, plus 80 and
-    // 13 px); the arena boss's set-up makes 9 entries and nothing writes
-    // more, so the post is (80, 13), the first arena's top left corner.
-    // They set off right and down (12 px a step across, falling): they
-    // start above it and to its left, and come down onto it.
-    stage(8).level += "object " + std::to_string(kDemoBossHelperSubtypes[0]) + " 150 40 6 7 0 160 24 24 -12 -24 0\n" +
-                      "object " + std::to_string(kDemoBossHelperSubtypes[1]) + " 151 16 2 7 0 160 24 24 -12 -24 0\n";
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
         d.pack = kFirstStagePack + d.stage;
@@ -373,13 +368,17 @@ constexpr int kActorSpritePack = 19, kFirstLookEntry = 2, kFirstActorSlot = 93;
 // loaded with every level.
 constexpr int kFirstMoverEntry = 9;
 
-// The anchor-hopping and waypoint bosses each have a sprite of their own
-// (entries after the movers' looks), loaded when a stage's object list asks
-// for it: the attacks their routines time by frame are drawn out to the
-// frames they read. The companion-throwing boss and its companion share
-// one, facing the other way (their facing 1 is to the left); the
-// companion is never placed, its boss's place in the list loads it.
-constexpr int kFirstBossEntry = kFirstMoverEntry + kDemoMoverLooks;
+// The bosses each have a sprite of their own (pack 19 from entry 40 on, one
+// a look), loaded when a stage's object list asks for it: every pose their
+// routines give a meaning shows a drawing of its own, and the attacks they
+// time by frame are drawn out to the frames they read. The melee boss's
+// projectile shares its boss's sprite, the companion-throwing boss's
+// companion its boss's (neither is placed: its boss's place in the list
+// loads it).
+constexpr int kFirstBossEntry = 40;
+static_assert(kFirstBossEntry + kDemoBossLooks <= kThrownLooks.entry, "the thrown things' look follows the bosses'");
+// The templates the bosses throw and drop, drawn with kThrownLooks.
+constexpr int kThrownTemplates[] = {38, 123, 131, 197, 3013, 257, 258, 261, 262};
 struct BossSprite {
     int subtype;
     BossLook look;
@@ -389,11 +388,18 @@ constexpr BossSprite kBossSprites[] = {{kSubtypeAnchorBoss, BossLook::Anchor},
                                        {kSubtypeAnchorBossC, BossLook::AnchorC},
                                        {kSubtypeWaypointBoss, BossLook::Waypoint},
                                        {kSubtypeThrowerBoss, BossLook::Thrower},
-                                       {kSubtypeCompanion, BossLook::Thrower}};
+                                       {kSubtypeCompanion, BossLook::Thrower},
+                                       {kSubtypeMeleeBoss, BossLook::Melee},
+                                       {kSubtypeProjectile, BossLook::Melee},
+                                       {kSubtypePatternBoss, BossLook::Pattern},
+                                       {kSubtypeArenaBoss, BossLook::Arena}};
 
 // The hazards and props a player must tell apart have looks of their own
-// (entries after the bosses'), loaded when a stage's object list asks.
-constexpr int kFirstHazardEntry = kFirstBossEntry + kDemoBossLooks;
+// (entries from 26 on, after the movers' looks and five entries kept
+// empty), loaded when a stage's object list asks.
+constexpr int kFirstHazardEntry = 26;
+static_assert(kFirstHazardEntry >= kFirstMoverEntry + kDemoMoverLooks, "the hazards' looks follow the movers'");
+static_assert(kFirstHazardEntry + kDemoHazardLooks <= kFirstBossEntry, "the bosses' looks follow the hazards'");
 struct HazardSprite {
     int subtype;
     HazardLook look;
@@ -503,6 +509,8 @@ Bytes extraSprite(int pack, int entry) {
     if (pack == kArenaBurst.pack && entry == kArenaBurst.entry) return encodeSprite(demoFireworkSprite());
     if (pack == kChainLinks.pack && entry == kChainLinks.entry) return encodeSprite(demoChainLinkSprite());
     if (pack == kSpeedStreaks.pack && entry == kSpeedStreaks.entry) return encodeSprite(demoSpeedStreakSprite());
+    if (pack == kScreenMarks.pack && entry == kScreenMarks.entry) return encodeSprite(demoScreenMarkSprite());
+    if (pack == kThrownLooks.pack && entry == kThrownLooks.entry) return encodeSprite(demoThrownSprite());
     if (pack == kActorSpritePack && entry >= kFirstMoverEntry && entry < kFirstMoverEntry + kDemoMoverLooks)
         return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
     if (pack == kActorSpritePack && entry >= kFirstBossEntry && entry < kFirstBossEntry + kDemoBossLooks)
@@ -702,6 +710,12 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[3] = kChainLinks.pack;
         v[4] = 0;
     }
+    for (int subtype : kThrownTemplates)
+        for (ActorTables::Row& row : tables.rows)
+            if (row.subtype == subtype && row.values.size() >= 4) {
+                row.values[2] = kThrownLooks.entry;
+                row.values[3] = kThrownLooks.pack;
+            }
     for (int subtype : kArenaActorSubtypes) {
         auto row = std::find_if(tables.rows.begin(), tables.rows.end(),
                                 [&](const ActorTables::Row& r) { return r.subtype == subtype; });

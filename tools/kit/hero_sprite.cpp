@@ -228,7 +228,318 @@ Figure lying(bool swim) {
     return f;
 }
 
+// --- the drawings of the bosses, their kin and the thrower's companion ----------
+
+Figure swordRaised() {  // the sword raised high behind the head
+    Figure f(-44, 72, 108);
+    leg(f, -3, -32, -10, 0);
+    leg(f, 3, -32, 10, 0);
+    torso(f, -1, -61, -30);
+    head(f, 0, -72);
+    arm(f, 0, -56, 12, -44);
+    arm(f, 0, -56, -8, -84);
+    sword(f, -8, -84, -38, -104);
+    f.outline();
+    return f;
+}
+
+Figure swordDrawnLow() {  // crouched, the sword drawn back low behind
+    Figure f(-48, 74, 87);
+    leg(f, -4, -26, -16, 0);
+    leg(f, 4, -26, 12, 0);
+    torso(f, 3, -54, -24);
+    head(f, 6, -64);
+    arm(f, 3, -48, -14, -30);
+    sword(f, -14, -30, -44, -14);
+    f.outline();
+    return f;
+}
+
+Figure slam() {  // the blow brought down to the ground ahead
+    Figure f(-22, 82, 87);
+    leg(f, -4, -30, -16, 0);
+    leg(f, 4, -30, 14, 0);
+    torso(f, 5, -56, -28);
+    head(f, 9, -66);
+    arm(f, 6, -50, 22, -34);
+    sword(f, 22, -34, 56, -3);
+    f.outline();
+    return f;
+}
+
+Figure kneeling() {  // winded: down on one knee, head low, the sword on the ground
+    Figure f(-22, 74, 64);
+    f.limb(-2, -20, -12, -5, 6, kLegs);
+    f.rect(-22, -6, 12, 6, kBoots);
+    leg(f, 3, -20, 11, 0);
+    torso(f, 3, -44, -18);
+    head(f, 10, -48);
+    arm(f, 5, -38, 16, -8);
+    sword(f, 18, -3, 50, -3);
+    // Sweat flying off the head.
+    f.rect(20, -62, 2, 4, kBlade);
+    f.rect(25, -58, 2, 3, kBlade);
+    f.rect(-2, -60, 2, 3, kBlade);
+    f.outline();
+    return f;
+}
+
+Figure armsSpread() {  // a taunt: arms spread wide above the head
+    Figure f(-26, 54, 96);
+    leg(f, -3, -32, -10, 0);
+    leg(f, 3, -32, 10, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -74);
+    f.rect(4, -69, 4, 2, kEye);  // a mouth open wide
+    arm(f, 1, -56, -20, -88);
+    arm(f, 1, -56, 22, -88);
+    f.outline();
+    return f;
+}
+
+Figure handsOnHips() {  // a taunt: hands on the hips, leaning back, tongue out
+    Figure f(-24, 48, 87);
+    leg(f, -4, -32, -9, 0);
+    leg(f, 3, -32, 8, 0);
+    torso(f, -1, -61, -30);
+    head(f, -2, -72);
+    f.rect(6, -67, 5, 2, kTunic);
+    f.limb(0, -56, 14, -48, 5, kTunic);
+    f.limb(14, -48, 8, -38, 4, kSkin);
+    f.limb(-2, -56, -16, -48, 5, kTunic);
+    f.limb(-16, -48, -9, -38, 4, kSkin);
+    f.outline();
+    return f;
+}
+
+Figure panting() {  // bent over, hands on the knees, the mouth open
+    Figure f(-20, 52, 87);
+    leg(f, -5, -28, -9, 0);
+    leg(f, 4, -28, 8, 0);
+    f.rect(-2, -50, 20, 22, kTunic);
+    f.rect(-2, -33, 20, 3, kBelt);
+    head(f, 20, -50);
+    f.rect(24, -46, 4, 3, kEye);
+    arm(f, 6, -46, 2, -20);
+    arm(f, 12, -46, 12, -20);
+    f.rect(29, -62, 2, 4, kBlade);
+    f.rect(24, -66, 2, 3, kBlade);
+    f.outline();
+    return f;
+}
+
+Figure armsRaised() {  // a summons: both arms straight up, hands open
+    Figure f(-20, 42, 100);
+    leg(f, -3, -32, -6, 0);
+    leg(f, 3, -32, 6, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    arm(f, -2, -56, -8, -94);
+    arm(f, 3, -56, 10, -94);
+    f.rect(-12, -99, 3, 5, kSkin);
+    f.rect(12, -99, 3, 5, kSkin);
+    f.outline();
+    return f;
+}
+
+Figure hovering() {  // flying: legs trailing behind, arms out like wings
+    Figure f(-26, 54, 87);
+    leg(f, -2, -32, -12, -8);
+    leg(f, 3, -32, -4, -10);
+    torso(f, 2, -61, -30);
+    head(f, 4, -72);
+    arm(f, 1, -56, -20, -62);
+    arm(f, 3, -56, 24, -62);
+    f.outline();
+    return f;
+}
+
+Figure crouched() {  // the start of a charge: low, leaning forward, fists ahead
+    Figure f(-24, 52, 56);
+    leg(f, -2, -22, -20, 0);
+    leg(f, 3, -22, 10, 0);
+    f.rect(-2, -44, 18, 22, kTunic);
+    f.rect(-2, -27, 18, 3, kBelt);
+    head(f, 16, -46);
+    arm(f, 8, -40, 24, -28);
+    f.outline();
+    return f;
+}
+
+Figure armOut() {  // waiting to catch: an open hand held out ahead
+    Figure f(-18, 44, 87);
+    leg(f, -3, -32, -4, 0);
+    leg(f, 3, -32, 4, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    arm(f, 1, -56, 20, -70);
+    f.rect(20, -76, 4, 6, kSkin);
+    arm(f, 1, -56, -3, -36);
+    f.outline();
+    return f;
+}
+
+Figure bladeBack() {  // a throw's wind-up: the arm back, a blade in the hand
+    Figure f(-32, 52, 92);
+    leg(f, -3, -32, -9, 0);
+    leg(f, 3, -32, 8, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    arm(f, 1, -56, -14, -74);
+    f.limb(-14, -74, -28, -84, 3, kBelt);
+    f.limb(-14, -74, -26, -62, 3, kBelt);
+    arm(f, 1, -56, 12, -46);
+    f.outline();
+    return f;
+}
+
+Figure stroke() {  // swimming: arms pulling ahead, legs kicking behind
+    Figure f(-20, 46, 87);
+    leg(f, -2, -32, -12, -6);
+    leg(f, 3, -32, 4, -2);
+    torso(f, 2, -61, -30);
+    head(f, 4, -72);
+    arm(f, 2, -56, 20, -66);
+    arm(f, 2, -56, 14, -80);
+    f.outline();
+    return f;
+}
+
+Figure face() {  // a head for the gauge, 40 x 40 above its anchor
+    Figure f(-20, 40, 42);
+    f.oval(0, -20, 16, 18, kSkin);
+    f.oval(-1, -32, 16, 8, kHair);
+    f.rect(-16, -32, 6, 16, kHair);
+    f.rect(-8, -24, 5, 6, kBlade);
+    f.rect(4, -24, 5, 6, kBlade);
+    f.rect(-6, -22, 3, 4, kEye);
+    f.rect(6, -22, 3, 4, kEye);
+    f.rect(-6, -10, 12, 3, kOutline);
+    f.outline();
+    return f;
+}
+
+Figure blade(bool turned) {  // a thrown blade: a bent bar, 28 x 28, spinning
+    Figure f(-14, 28, 28);
+    if (turned) {
+        f.limb(-10, -4, -10, -22, 4, kBelt);
+        f.limb(-10, -22, 10, -22, 4, kBelt);
+    } else {
+        f.limb(-10, -14, 2, -24, 4, kBelt);
+        f.limb(2, -24, 10, -6, 4, kBelt);
+    }
+    f.outline();
+    return f;
+}
+
+// The companion: a small horned imp, 40 x 40 over its feet.
+void impHead(Figure& f, int x, int y, bool startled) {
+    f.oval(x, y, 8, 8, kSkin);
+    f.limb(x - 6, y - 5, x - 9, y - 12, 2, kBelt);
+    f.limb(x + 6, y - 5, x + 9, y - 12, 2, kBelt);
+    if (startled) {
+        f.rect(x - 4, y - 2, 3, 3, kBlade);
+        f.rect(x + 2, y - 2, 3, 3, kBlade);
+        f.rect(x - 1, y + 3, 3, 3, kEye);
+    } else {
+        f.rect(x + 1, y - 2, 3, 3, kEye);
+        f.rect(x + 5, y - 2, 2, 3, kEye);
+    }
+}
+
+Figure imp(FigureDrawing d) {
+    Figure f(-20, 40, 40);
+    switch (d) {
+    case FigureDrawing::ImpStepA:
+    case FigureDrawing::ImpStepB: {
+        const int s = d == FigureDrawing::ImpStepA ? 5 : -5;
+        f.limb(-2, -12, -2 - s, -2, 3, kLegs);
+        f.limb(2, -12, 2 + s, -2, 3, kLegs);
+        f.oval(0, -16, 8, 7, kTunic);
+        f.limb(-4, -18, -10, -10 + s, 2, kSkin);
+        impHead(f, 2, -28, false);
+        break;
+    }
+    case FigureDrawing::ImpWaiting:  // arms folded, tapping a foot
+        f.limb(-3, -12, -5, -2, 3, kLegs);
+        f.limb(3, -12, 8, -5, 3, kLegs);
+        f.oval(0, -16, 8, 7, kTunic);
+        f.limb(-6, -18, 6, -18, 3, kSkin);
+        impHead(f, 1, -28, false);
+        break;
+    case FigureDrawing::ImpCurled:  // tucked up, ready to be thrown
+        f.oval(0, -12, 12, 11, kTunic);
+        f.oval(-2, -12, 5, 5, kLegs);
+        f.rect(4, -17, 3, 3, kEye);
+        f.limb(-7, -20, -10, -27, 2, kBelt);
+        f.limb(5, -21, 8, -28, 2, kBelt);
+        break;
+    case FigureDrawing::ImpBall: {  // rolled into a spiked ball in flight
+        f.oval(0, -18, 13, 13, kTunic);
+        const int spikes[8][2] = {{0, -36}, {13, -31}, {18, -18}, {13, -5}, {0, -1}, {-13, -5}, {-18, -18}, {-13, -31}};
+        for (const auto& p : spikes) f.limb(p[0] * 3 / 4, -18 + (p[1] + 18) * 3 / 4, p[0], p[1], 3, kBelt);
+        f.rect(3, -21, 4, 4, kEye);
+        f.rect(-6, -21, 4, 4, kEye);
+        break;
+    }
+    case FigureDrawing::ImpHeld:  // caught: arms and legs flailing up
+        f.limb(-3, -14, -12, -4, 3, kLegs);
+        f.limb(3, -14, 12, -4, 3, kLegs);
+        f.oval(0, -18, 8, 7, kTunic);
+        f.limb(-5, -22, -14, -34, 2, kSkin);
+        f.limb(5, -22, 14, -34, 2, kSkin);
+        impHead(f, 0, -29, true);
+        break;
+    default:  // knocked away: upside down
+        f.limb(-3, -28, -8, -38, 3, kLegs);
+        f.limb(3, -28, 8, -38, 3, kLegs);
+        f.oval(0, -22, 8, 7, kTunic);
+        f.oval(0, -10, 8, 8, kSkin);
+        f.limb(-5, -4, -8, 0, 2, kBelt);
+        f.limb(5, -4, 8, 0, 2, kBelt);
+        f.limb(-3, -11, 0, -8, 1, kEye);
+        f.limb(0, -11, -3, -8, 1, kEye);
+        break;
+    }
+    f.outline();
+    return f;
+}
+
+// Frame rectangles by posture, from the feet.
+constexpr FrameRect kStandBox{-16, -85, 33, 85}, kLowBox{-16, -50, 33, 50}, kProneBox{-25, -42, 50, 42};
+
+int addFrame(SpriteModel& m, const Figure& fig, const FrameRect& box) {
+    m.modules.push_back(SpriteModule::image(fig.w, fig.h, fig.px));
+    SpriteFrame f;
+    f.modules.push_back(FrameModule{static_cast<int>(m.modules.size() - 1), fig.left, -fig.h, 0, 0});
+    f.rects.push_back(box);
+    m.frames.push_back(std::move(f));
+    return static_cast<int>(m.frames.size() - 1);
+}
+
 }  // namespace
+
+int addFigureFrame(SpriteModel& m, FigureDrawing d) {
+    switch (d) {
+    case FigureDrawing::SwordRaised: return addFrame(m, swordRaised(), kStandBox);
+    case FigureDrawing::SwordDrawnLow: return addFrame(m, swordDrawnLow(), kStandBox);
+    case FigureDrawing::Slam: return addFrame(m, slam(), kStandBox);
+    case FigureDrawing::Kneeling: return addFrame(m, kneeling(), kLowBox);
+    case FigureDrawing::ArmsSpread: return addFrame(m, armsSpread(), kStandBox);
+    case FigureDrawing::HandsOnHips: return addFrame(m, handsOnHips(), kStandBox);
+    case FigureDrawing::Panting: return addFrame(m, panting(), kStandBox);
+    case FigureDrawing::ArmsRaised: return addFrame(m, armsRaised(), kStandBox);
+    case FigureDrawing::Hovering: return addFrame(m, hovering(), kStandBox);
+    case FigureDrawing::Crouched: return addFrame(m, crouched(), kLowBox);
+    case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
+    case FigureDrawing::BladeBack: return addFrame(m, bladeBack(), kStandBox);
+    case FigureDrawing::Stroke: return addFrame(m, stroke(), kStandBox);
+    case FigureDrawing::Face: return addFrame(m, face(), FrameRect{-20, -40, 40, 40});
+    case FigureDrawing::Blade: return addFrame(m, blade(false), FrameRect{-14, -28, 28, 28});
+    case FigureDrawing::BladeTurned: return addFrame(m, blade(true), FrameRect{-14, -28, 28, 28});
+    default: return addFrame(m, imp(d), FrameRect{-20, -40, 40, 40});
+    }
+}
 
 SpriteModel heroSprite() {
     SpriteModel m;
@@ -239,16 +550,10 @@ SpriteModel heroSprite() {
     img.palettes = {{0x00000000, 0xFF3070D0, 0xFFE0B080, 0xFF203040, 0xFF604028, 0xFF603018, 0xFFE8F0F8, 0xFF402010,
                      0xFFE0C040, 0xFF101010}};
     m.images = img;
-    // Frame rectangles by posture, from the feet.
-    const FrameRect standBox{-16, -85, 33, 85}, lowBox{-16, -50, 33, 50}, proneBox{-25, -42, 50, 42};
-    auto add = [&m](const Figure& fig, const FrameRect& box) {
-        m.modules.push_back(SpriteModule::image(fig.w, fig.h, fig.px));
-        SpriteFrame f;
-        f.modules.push_back(FrameModule{static_cast<int>(m.modules.size() - 1), fig.left, -fig.h, 0, 0});
-        f.rects.push_back(box);
-        m.frames.push_back(std::move(f));
-        return static_cast<int>(m.frames.size() - 1);
-    };
+    const FrameRect& standBox = kStandBox;
+    const FrameRect& lowBox = kLowBox;
+    const FrameRect& proneBox = kProneBox;
+    auto add = [&m](const Figure& fig, const FrameRect& box) { return addFrame(m, fig, box); };
     // Frames 0-3 keep their postures: standing, low, prone, standing (a
     // second drawing for the fidget).
     const int stand = add(upright(Pose::Stand), standBox);
@@ -292,12 +597,15 @@ SpriteModel heroSprite() {
     one(26, strikeH);
     one(27, strikeL);
     for (int a : {28, 57, 106, 107, 108}) one(a, reach);        // grab, operate, push
-    for (int a : {75, 76, 77, 78}) one(a, hang);                // towed: boarding, riding, jumping off
+    // Hanging: towed under a bar (boarding, riding, jumping off), from a
+    // chain, from a rider.
+    for (int a : {75, 76, 77, 78, 69, 88, 89, 90, 100, 83, 85, 86, 87}) one(a, hang);
     m.anims[31] = steps({{carryStep, 4}, {carry, 4}});          // carrying walk
-    for (int a : {32, 71, 72, 73, 74, 80}) one(a, carry);       // carrying, lifting
+    for (int a : {32, 71, 73, 74, 80}) one(a, carry);           // carrying, lifting
     for (int a : {62, 97}) one(a, throwing);                    // throws
     for (int a : {53, 54}) one(a, climb);                       // climbing
-    for (int a : {37, 70}) one(a, fly);                         // stroke, flight
+    one(37, add(stroke(), standBox));                           // the swimming stroke
+    for (int a : {70, 72}) one(a, fly);                         // flight
     one(15, slide);                                             // slope slide
     for (int a : {41, 81}) one(a, dash);                        // power run
     return m;

@@ -21,8 +21,42 @@ inline constexpr int kHeroAnimCount = 112;
 
 // The hero: a 33 x 85 body drawn from its feet, one module per posture
 // (standing, low, prone), animations 0..111; those above, several frames
-// each, the rest one frame of 4 steps.
+// each, the rest one frame of 4 steps. Each pose a player must tell apart
+// has a drawing of its own: hanging from a chain, a bar or a rider shows
+// the hands up on it, the swimming stroke is not the flight.
 SpriteModel heroSprite();
+// Drawings of figures built like the hero beyond the hero's own (the
+// bosses, their kin, the thrower's companion and the hero's swimming
+// stroke), in the hero's palette layout, facing right from the feet.
+enum class FigureDrawing : int {
+    SwordRaised,    // a wind-up: the sword raised high behind the head
+    SwordDrawnLow,  // a wind-up: crouched, the sword drawn back low behind
+    Slam,           // a blow brought down to the ground ahead
+    Kneeling,       // winded, down on one knee, the sword on the ground (low box)
+    ArmsSpread,     // a taunt: arms spread wide above the head, mouth open
+    HandsOnHips,    // a taunt: hands on the hips, leaning back, tongue out
+    Panting,        // bent over, hands on the knees
+    ArmsRaised,     // a summons: both arms straight up
+    Hovering,       // flying: legs trailing, arms out like wings
+    Crouched,       // a charge's start: low, leaning forward (low box)
+    ArmOut,         // waiting to catch: an open hand held out
+    BladeBack,      // a throw's wind-up: the arm back, a blade in the hand
+    Stroke,         // swimming: arms pulling ahead, legs kicking
+    Face,           // a head for the gauge, 40 x 40 right above its anchor
+    Blade,          // a thrown blade, 28 x 28 above its anchor
+    BladeTurned,    // the same a quarter turned
+    // The companion, a small horned imp in a 40 x 40 box above its feet:
+    ImpStepA, ImpStepB, ImpWaiting,
+    ImpCurled,      // tucked up, about to be thrown
+    ImpBall,        // rolled into a spiked ball in flight
+    ImpHeld,        // caught, limbs flailing
+    ImpTumbling,    // knocked away, upside down
+};
+// Adds the drawing to m as a frame of its own (one module; the rectangle of
+// its posture: standing, low, or its own box for the face, the blade and
+// the imp) and answers the frame's index.
+int addFigureFrame(SpriteModel& m, FigureDrawing d);
+
 // Effect sprites by id (8, 10, 11 of group 18): animations 0..63, one or
 // two frames of 2 steps each.
 SpriteModel heroEffectSprite(int id);

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
+#include "game/sprite/sprite.h"
 
 #include "tests/game/e2e/careless.h"
 #include "tests/game/e2e/missing_content.h"
@@ -33,6 +36,27 @@ constexpr int kFly = 38;
 // zone throws it.
 constexpr int kFlyShotTemplate = 199, kFlyThrownAnim = 84;
 
+// The actors drawn in play whose pose shows nothing: the animation they
+// play is missing from their sprite or has no frames, or the frame they
+// are on draws nothing. One line each, added to `lines`.
+void noteEmptyPoses(std::set<std::string>& lines) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+        cActor* a = game::activeActor(k);
+        if (!a || !(a->flags & 0x80) || !(a->flags & 0x20) || !a->sprite || a->fade <= 0) continue;
+        BSprite* s = a->sprite;
+        const std::string who = "actor type " + std::to_string(a->type) + " (subtype " + std::to_string(a->subtype) +
+                                ") plays animation " + std::to_string(a->anim);
+        if (a->anim < 0 || a->anim >= s->getAnimCount() || s->getAFrameCount(a->anim) == 0) {
+            lines.insert(who + ", which its sprite has not");
+            continue;
+        }
+        const jint palette = s->currentPalette;
+        const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, 0);
+        s->currentPalette = palette;
+        if (b.maxX < b.minX || b.maxY < b.minY) lines.insert(who + ", whose frame " + std::to_string(a->frame) + " draws nothing");
+    }
+}
+
 }  // namespace
 
 const std::vector<int>& frameworkTypes() {
@@ -42,10 +66,33 @@ const std::vector<int>& frameworkTypes() {
 
 namespace {
 
+// A player or careless player as a thumb.
+template <class T>
+class ThumbOf : public Thumb {
+public:
+    template <class... Args>
+    explicit ThumbOf(Args&&... args) : t_(std::forward<Args>(args)...) {}
+    void see(const ScreenView& view) override { t_.see(view); }
+    void liftAll() override { t_.liftAll(); }
+    std::string describe() const override { return t_.describe(); }
+
+private:
+    T t_;
+};
+
+// FNV-1a over the keys as they reach the game.
+void printKey(uint64_t& h, int step, const KeyEvent& e) {
+    for (const int32_t v : {step, e.down ? 1 : 0, e.code})
+        for (int b = 0; b < 4; ++b) {
+            h ^= static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * b));
+            h *= 1099511628211ull;
+        }
+}
+
 // The play and its referee, whoever holds the keys: `makeThumb`(keys)
-// gives the thumb (see, liftAll, describe) once the stage is in place.
-template <class MakeThumb>
-PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
+// gives the thumb once the stage is in place.
+PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                const std::function<void(int step)>& watch = {}) {
     PlayResult r;
     r.stage = stage;
     MissingContent missing;
@@ -61,18 +108,29 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     }
     r.reserveLives = game::getVariable(5);
     KeyLine keys(kReactionSteps);
-    auto thumb = makeThumb(keys);
-    auto& player = *thumb;
+    std::unique_ptr<Thumb> thumb = makeThumb(keys);
+    Thumb& player = *thumb;
+    r.keyPrint = 14695981039346656037ull;
+    int hasty = 0;  // keys that came sooner than a reaction time
     // BRAMBLE_PLAY_TRACE=N prints a line a step for stage N: what the
     // player saw near the hero and the rule that decided.
     const char* traceStage = std::getenv("BRAMBLE_PLAY_TRACE");
     const bool trace = traceStage && std::atoi(traceStage) == stage;
     int previousState = game::cg().gameState;
     std::map<cActor*, int> foeStates;  // the rule-driven foes' AI states after the last step
+    std::set<std::string> emptyPoses;
     for (int i = 0; i < maxSteps; ++i) {
-        for (KeyEvent e; keys.next(i, e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+        for (KeyEvent e; keys.next(i, e);) {
+            if (i - e.decidedOn < kReactionSteps && hasty++ < 3)
+                r.violations.push_back("a key reached the game " + std::to_string(i - e.decidedOn) +
+                                       " steps after the frame it was decided on (step " + std::to_string(i) + ")");
+            printKey(r.keyPrint, i, e);
+            e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+        }
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
         d.step();
+        if (watch) watch(i);
+        keys.showFrame(i);
         player.see(captureScreen(i));
         r.steps = i + 1;
         if (trace) std::printf("play %d: %s\n", i, player.describe().c_str());
@@ -107,6 +165,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
                                                       std::abs(s->posX - a->posX) < 80 && std::abs(s->posY - a->posY) < 80)
                     r.flightShotHit = true;
         }
+        if (state == kPlay) noteEmptyPoses(emptyPoses);
         if (game::cg().bannerTimer > 0) r.banner = true;
         if (game::cg().fireworksOn && state == kPlay) r.show = true;
         if (game::ca().type2Countdown > 0) r.rewardOverlay = true;
@@ -126,19 +185,32 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, MakeThumb makeThumb) {
     player.liftAll();
     for (KeyEvent e; keys.next(r.steps + keys.delay(), e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
     r.missingContent = missing.lines();
-    r.violations = d.violations();
+    r.missingContent.insert(r.missingContent.end(), emptyPoses.begin(), emptyPoses.end());
+    const std::vector<std::string> broken = d.violations();
+    r.violations.insert(r.violations.begin(), broken.begin(), broken.end());
     return r;
 }
 
 }  // namespace
 
+MakeThumb screenOnlyPlayer(int stage, uint32_t seed) {
+    return [stage, seed](KeyLine& keys) -> std::unique_ptr<Thumb> {
+        return std::make_unique<ThumbOf<Player>>(stage, seed, keys);
+    };
+}
+
 PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
-    return play(stage, seed, maxSteps, [&](KeyLine& keys) { return std::make_unique<Player>(stage, seed, keys); });
+    return play(stage, seed, maxSteps, screenOnlyPlayer(stage, seed));
 }
 
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way) {
     return play(stage, seed, maxSteps,
-                [&](KeyLine& keys) { return std::make_unique<CarelessThumb>(stage, seed, keys, way); });
+                [&](KeyLine& keys) { return std::make_unique<ThumbOf<CarelessThumb>>(stage, seed, keys, way); });
+}
+
+PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                         const std::function<void(int step)>& watch) {
+    return play(stage, seed, maxSteps, makeThumb, watch);
 }
 
 }  // namespace e2e

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,9 +43,30 @@ struct PlayResult {
     int secretsTotal = 0;       // the level's secrets total (largest seen)
     bool flightPush = false;    // a push zone threw the flying hero
     bool flightShotHit = false; // the flying hero's shot took a foe
-    std::vector<std::string> missingContent;  // log lines of content the demo lacks
-    std::vector<std::string> violations;      // the driver's invariant failures
+    // Log lines of content the demo lacks, and a line for each animation an
+    // actor drawn in play plays that its sprite lacks or that draws nothing.
+    std::vector<std::string> missingContent;
+    // The driver's invariant failures, and each key that reached the game
+    // sooner than a reaction time after the frame it was decided on.
+    std::vector<std::string> violations;
+    // The keys as they reached the game (each with its step), hashed: two
+    // plays with the same print pressed the same keys at the same steps.
+    uint64_t keyPrint = 0;
 };
+
+class KeyLine;
+struct ScreenView;
+
+// A thumb on the keys: shown each frame of play, it answers through the
+// key line it was given.
+class Thumb {
+public:
+    virtual ~Thumb() = default;
+    virtual void see(const ScreenView& view) = 0;
+    virtual void liftAll() = 0;
+    virtual std::string describe() const = 0;
+};
+using MakeThumb = std::function<std::unique_ptr<Thumb>(KeyLine& keys)>;
 
 // Plays stage `stage` with the game and the player's few random choices
 // seeded by `seed`.
@@ -51,6 +74,13 @@ PlayResult playStage(int stage, uint32_t seed, int maxSteps);
 // The same stage under the careless player (careless.h), played its way,
 // refereed the same way.
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way);
+// The screen-only player (player.h) of stage `stage` as a thumb.
+MakeThumb screenOnlyPlayer(int stage, uint32_t seed);
+// The same stage under any thumb, refereed the same way; `watch`, when
+// given, is called after each step with the step's number (a test's look
+// into the game as it is played).
+PlayResult playStageWith(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
+                         const std::function<void(int step)>& watch = {});
 
 // The types the actor framework's update dispatches itself, before the
 // behaviour table.

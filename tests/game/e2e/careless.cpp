@@ -273,7 +273,7 @@ struct CarelessThumb::Impl {
         if (!next) return false;
         weighed_[next->id] = now_;
         if (draw(kLapseOneIn) != 0) return false;
-        good_->liftAll();
+        good_->liftAll(now_);
         --lapsesLeft_;
         lapse_ = next->id;
         learned_.insert(knownAs(*next));

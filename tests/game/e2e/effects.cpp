@@ -243,7 +243,22 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
                 touchers.push_back(&a);
                 types.insert(a.type);
             }
-        if (types.size() == 1) culprits.push_back(touchers.front());
+        if (types.size() == 1) {
+            culprits.push_back(touchers.front());
+        } else {
+            // Of several, the one type whose body met the hero, when the
+            // others met it only with their attack boxes (a reach, or a
+            // range such as a gazing creature's sight or a boss's fight
+            // box, which alone hurts no one).
+            std::set<int> bodies;
+            const Seen* body = nullptr;
+            for (const Seen* a : touchers)
+                if (meet(a->box, now.hero, kTouchMargin) || meet(a->box, was.hero, kTouchMargin)) {
+                    bodies.insert(a->type);
+                    body = a;
+                }
+            if (bodies.size() == 1) culprits.push_back(body);
+        }
     }
     auto credit = [&](const std::string& fact) {
         for (const Seen* a : culprits) note(a->type, fact);

@@ -31,6 +31,10 @@
 namespace {
 
 constexpr int kGateColumn = 23, kArenaWidth = 30 * 36;
+// The arenas' camera limits: 480 px high, the floor line (y 432)
+// kStageArenaFloorInView px down the view (the arena boss's first arena,
+// whose floor is higher, aside).
+constexpr int kTop = 432 - kit::kStageArenaFloorInView, kBottom = kTop + 480;
 
 cActor* activeOfType(jint type) {
     for (jint k = 0; k < game::cg().activeActorCount; ++k)
@@ -52,6 +56,8 @@ class TwoArenas : public testing::TestWithParam<Pair> {};
 
 TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     const Pair p = GetParam();
+    // The first arena's camera band (higher for the arena boss's).
+    const jint top = kit::stageArenaViewTop(p.first), bottom = top + 480;
     stepdriver::StepDriver drv;
     stepdriver::Options o;
     o.level = "stage:" + std::to_string(p.stage);
@@ -65,7 +71,7 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     cActor* first = activeOfType(p.first);
     ASSERT_NE(first, nullptr) << "the first arena's boss is not in play";
     EXPECT_EQ(activeOfType(p.second), nullptr) << "the second arena's boss plays already";
-    EXPECT_EQ(limits(), (std::vector<jint>{36, 0, 836, 432}));
+    EXPECT_EQ(limits(), (std::vector<jint>{36, top, 836, bottom}));
     cActor* hero = game::cg().hero;
     ASSERT_NE(hero, nullptr);
     cActor::moveTo(hero, (kGateColumn * 36 - 80) << 8, hero->posY << 8);
@@ -91,14 +97,14 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(painted->data()[5 * game::cg().collisionWidth + kGateColumn], -1);
-    EXPECT_EQ(limits(), (std::vector<jint>{36, 0, kArenaWidth - 36, 432}));
+    EXPECT_EQ(limits(), (std::vector<jint>{36, top, kArenaWidth - 36, bottom}));
 
     // Walking on, the hero reaches the second arena, which takes the camera
     // and brings its boss into play.
     bool inSecond = false, secondEarly = false;
     for (int i = 0; i < 400 && !inSecond; ++i) {
         drv.step();
-        inSecond = limits() == std::vector<jint>{kArenaWidth + 36, 0, kArenaWidth + 836, 432};
+        inSecond = limits() == std::vector<jint>{kArenaWidth + 36, kTop, kArenaWidth + 836, kBottom};
         secondEarly = secondEarly || (!inSecond && activeOfType(p.second));
     }
     EXPECT_FALSE(secondEarly) << "the second boss came into play before the camera turned to its arena";
@@ -143,7 +149,7 @@ void lastHit(cActor* boss) {
 bool wayOpens(stepdriver::StepDriver& drv) {
     for (int i = 0; i < 100; ++i) {
         drv.step();
-        if (limits() == std::vector<jint>{36, 0, kArenaWidth - 36, 432}) return true;
+        if (limits() == std::vector<jint>{36, kTop, kArenaWidth - 36, kBottom}) return true;
     }
     return false;
 }
@@ -178,7 +184,7 @@ TEST(TwoArenaStage, AfterALostLifeTheFirstBossBeatenAgainOpensTheWayAgain) {
     ASSERT_TRUE(died) << "the hero did not die";
     ASSERT_EQ(game::cg().gameState, 14) << "play did not resume";
     EXPECT_EQ(game::getVariable(5), lives - 1);
-    EXPECT_EQ(limits(), (std::vector<jint>{36, 0, 836, 432})) << "the stage resumed outside the first arena";
+    EXPECT_EQ(limits(), (std::vector<jint>{36, kTop, 836, kBottom})) << "the stage resumed outside the first arena";
     for (int i = 0; i < 10 && !activeOfType(21); ++i) drv.step();
     boss = activeOfType(21);
     ASSERT_NE(boss, nullptr) << "the first arena's boss is not in play again";

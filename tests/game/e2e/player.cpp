@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -57,6 +58,11 @@ enum class Kind {
     Unknown,
 };
 
+// The bosses' pictures: one a look, from this number on.
+constexpr int kFirstBossPicture = 19040, kBossLooks = 8;
+// What the bosses throw and drop: a star.
+constexpr int kThrownPicture = 19048;
+
 Kind kindOf(int picture) {
     // Pictures are numbered group * 1000 + number.
     switch (picture) {
@@ -70,15 +76,16 @@ Kind kindOf(int picture) {
     case 18008: return Kind::Spark;
     default: break;
     }
-    // From number 9 on: the movers' looks, then the bosses' own (figures
-    // in colours of their own), then the hazards' and props'.
-    static const Kind looks[] = {Kind::Slab,        Kind::Holder,      Kind::Hourglass, Kind::Crate,  Kind::Flames,
-                                 Kind::Spinner,     Kind::Switch,      Kind::Bump,      Kind::SmallBeetle,
-                                 Kind::SmallSpikes, Kind::Gem,         Kind::Flag,      Kind::Figure, Kind::Figure,
-                                 Kind::Figure,      Kind::Figure,      Kind::Figure,    Kind::Flames, Kind::Jaws,
-                                 Kind::Spikes,      Kind::Item,        Kind::Launcher,  Kind::Chest};
-    if (picture >= 19009 && picture < 19009 + static_cast<int>(sizeof looks / sizeof looks[0]))
-        return looks[picture - 19009];
+    // From number 9 on: the movers' looks; from 26 on the hazards' and
+    // props'; from 40 on the bosses' own (figures in colours of their own).
+    static const Kind movers[] = {Kind::Slab,   Kind::Holder,      Kind::Hourglass,   Kind::Crate,
+                                  Kind::Flames, Kind::Spinner,     Kind::Switch,      Kind::Bump,
+                                  Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem,    Kind::Flag};
+    static const Kind hazards[] = {Kind::Flames, Kind::Jaws, Kind::Spikes, Kind::Item, Kind::Launcher, Kind::Chest};
+    if (picture >= 19009 && picture < 19009 + static_cast<int>(std::size(movers))) return movers[picture - 19009];
+    if (picture >= 19026 && picture < 19026 + static_cast<int>(std::size(hazards))) return hazards[picture - 19026];
+    if (picture >= kFirstBossPicture && picture < kFirstBossPicture + kBossLooks) return Kind::Figure;
+    if (picture == kThrownPicture) return Kind::Spark;
     return Kind::Unknown;
 }
 
@@ -88,34 +95,39 @@ bool hurts(Kind k) {
            k == Kind::Flames || k == Kind::Spinner || k == Kind::Jaws;
 }
 
-// --- the hero's poses (its animations) ---------------------------------------
+// --- the hero's poses (its drawings) ------------------------------------------
+//
+// The hero's drawings, as a player comes to know them (its picture's
+// frames): the poses they show. Some drawings serve several moves; the
+// frames around them tell those apart (a hero hanging under a chain or a
+// bar, sitting in a launcher or falling, carrying or throwing).
 
-enum class Pose {
-    Stand, Walk, Jump, Fall, Roll, Crouch, Strike, Swim, Climb, Hang, Towed, Borne, Fly, FlyThrown,
-    Launcher, Aim, Shake, Special, Hurt, Other,
+enum HeroDrawing : int {
+    kStanding, kLow, kLying, kBreathing, kStepA, kStepB, kRising, kFalling, kStrikeAhead, kStrikeUp, kStrikeDown,
+    kCarrying, kCarryStep, kHurt, kRolled, kReaching, kThrowing, kClimbing, kDead, kFlying, kDashing, kSliding,
+    kHanging, kSwimStroke,
 };
 
-Pose poseOf(int anim) {
-    switch (anim) {
-    case 0: case 1: case 40: case 97: return Pose::Stand;
-    case 2: case 5: case 31: case 81: return Pose::Walk;
-    case 3: case 6: case 63: return Pose::Jump;
-    case 10: return Pose::Fall;
-    case 36: return Pose::Roll;
-    case 11: case 12: case 14: return Pose::Crouch;
-    case 25: case 26: case 27: return Pose::Strike;
-    case 33: case 34: case 35: case 37: return Pose::Swim;
-    case 53: case 54: return Pose::Climb;
-    case 69: case 88: case 89: case 90: case 100: return Pose::Hang;
-    case 75: case 76: case 77: case 78: return Pose::Towed;
-    case 83: case 85: case 86: case 87: return Pose::Borne;
-    case 70: case 72: return Pose::Fly;
-    case 84: return Pose::FlyThrown;
-    case 56: return Pose::Launcher;
-    case 32: return Pose::Aim;
-    case 28: case 80: return Pose::Shake;
-    case 55: return Pose::Special;
-    case 9: case 16: return Pose::Hurt;
+enum class Pose {
+    Stand, Walk, Jump, Fall, Roll, Crouch, Strike, Swim, Climb, Hang, Fly, Carry, Reach, Hurt, Other,
+};
+
+Pose poseOf(int drawing) {
+    switch (drawing) {
+    case kStanding: case kBreathing: case kThrowing: return Pose::Stand;
+    case kStepA: case kStepB: case kDashing: case kCarryStep: return Pose::Walk;
+    case kRising: return Pose::Jump;
+    case kFalling: return Pose::Fall;
+    case kRolled: return Pose::Roll;
+    case kLow: return Pose::Crouch;
+    case kStrikeAhead: case kStrikeUp: case kStrikeDown: return Pose::Strike;
+    case kLying: case kSwimStroke: return Pose::Swim;
+    case kClimbing: return Pose::Climb;
+    case kHanging: return Pose::Hang;
+    case kFlying: return Pose::Fly;
+    case kCarrying: return Pose::Carry;
+    case kReaching: return Pose::Reach;
+    case kHurt: return Pose::Hurt;
     default: return Pose::Other;
     }
 }
@@ -123,6 +135,23 @@ Pose poseOf(int anim) {
 // --- the bosses, as a player learns them --------------------------------------
 
 enum class Boss { None, Waypoint, Anchor, Pattern, Arena, Thrower, Melee };
+
+// The bosses' drawings (their pictures' frames): the hero's, then their own.
+enum BossDrawing : int {
+    kSwordRaised = 24,  // a wind-up: the sword raised high behind
+    kSwordDrawnLow,     // a wind-up: crouched, the sword drawn back low
+    kSlam,              // the blow that brings the sword down to the ground
+    kKneeling,          // winded on one knee: open to hits
+    kArmsSpread,        // a taunt, arms spread
+    kHandsOnHips,       // a taunt, hands on hips
+    kPanting,           // bent over, hands on the knees
+    kArmsRaised,        // a summons, or what it drops
+    kHovering,          // aloft
+    kCrouched,          // about to charge, or to dive
+    kArmOut,            // waiting for its blade
+    kBladeBack,         // about to throw
+    kImpBall = 41,      // the thrower's companion rolled up in flight
+};
 
 // The bosses of each stage, in the order their arenas come.
 std::vector<Boss> bossesOf(int stage) {
@@ -167,11 +196,23 @@ struct Thing {
 }  // namespace
 
 struct Player::Impl {
-    Impl(int stage, uint32_t seed, KeyLine& keys) : keys_(keys), random_(seed), bosses_(bossesOf(stage)) {}
+    Impl(int stage, uint32_t seed, KeyLine& keys) : keys_(keys), random_(seed), bosses_(bossesOf(stage)) {
+        // How far it keeps from a boss and how long it looks before it
+        // starts: the player's own, drawn once a play.
+        margin_ = static_cast<int>(random_() % (2 * kMostMargin + 1)) - kMostMargin;
+        // (Seeds in a row look for different times.)
+        lookAround_ = static_cast<int>((seed * 7) % (kLongestLook + 1));
+    }
 
     // --- the thumb ---------------------------------------------------------------
-    void press(int32_t code) { keys_.press(now_, code); }
-    void lift(int32_t code) { keys_.lift(now_, code); }
+    // A key acts the reaction time after the frame, and a step later when
+    // the thumb hesitates on this frame; it is let go as late as it was
+    // pressed, so that it is held as long as the thumb meant.
+    void press(int32_t code) {
+        pressLate_ = hesitation_;
+        keys_.press(now_ + pressLate_, code);
+    }
+    void lift(int32_t code) { keys_.lift(now_ + pressLate_, code); }
     // Holds `code` for `steps` frames (0: until changed).
     void hold(int32_t code, int steps = 0) {
         if (code == 0) {
@@ -219,6 +260,9 @@ struct Player::Impl {
         previous_ = std::move(current_);
         current_ = v;
         now_ = v.step;
+        // In a boss fight the eye follows more than one thing: a key now and
+        // then comes a step later.
+        hesitation_ = v.hud.gauge && random_() % kHesitateOneIn == 0 ? 1 : 0;
         tick();
         ++sinceStrike_;
         if (current_.screen != Screen::Play) {
@@ -237,10 +281,12 @@ struct Player::Impl {
         const bool continuous = previous_.screen == Screen::Play && previous_.hasHero;
         heroVx_ = continuous ? h.x - previous_.hero.x : 0;
         heroVy_ = continuous ? h.y - previous_.hero.y : 0;
-        pose_ = poseOf(h.anim);
+        pose_ = poseOf(h.image);
+        // Hurt in flight (a push zone throws it): still flying.
+        if (pose_ == Pose::Hurt && flying_ > 0) pose_ = Pose::Fly;
         grounded_ = continuous && heroVy_ == 0 && pose_ != Pose::Jump && pose_ != Pose::Fall &&
-                    pose_ != Pose::Fly && pose_ != Pose::FlyThrown && pose_ != Pose::Swim;
-        if (pose_ == Pose::Fly || pose_ == Pose::FlyThrown) flying_ = 8;
+                    pose_ != Pose::Fly && pose_ != Pose::Swim;
+        if (pose_ == Pose::Fly) flying_ = 8;
         else if (flying_ > 0) --flying_;
         things_.clear();
         std::map<uintptr_t, const Drawn*> before;
@@ -399,7 +445,21 @@ struct Player::Impl {
         if (current_.panelSliding) {
             // The side panel slides in: the hero does not move yet.
             release();
+            lookFor_ = lookAround_;
             return;
+        }
+        if (lookFor_ > 0) {
+            // A life's first moments: a look at the screen before the first
+            // key, as long as this player takes.
+            --lookFor_;
+            rule_ = "look";
+            return;
+        }
+        if (pose_ == Pose::Climb && busy() && held_ != kJumpUp && held_ != kLeft && held_ != kRight) {
+            // On a ladder a jump still held from below is let go: the ladder
+            // is climbed.
+            combo_.clear();
+            release();
         }
         if (busy()) return;
         rule_ = "pose";
@@ -463,10 +523,11 @@ struct Player::Impl {
             return;
         }
         // A switch on the floor ahead: the player stops short of it and
-        // jumps at it, to stomp on it (once).
+        // jumps at it, to stomp on it (once); come on it too fast, it walks
+        // back to where the jump starts.
         for (const Thing& t : things_) {
             if (t.kind != Kind::Switch || !grounded_ || std::abs(t.dy) > 40 || tried_.count(t.d->id)) continue;
-            if (t.dx * dir_ < 40 || t.dx * dir_ > 240 || hazardAhead_ || foe_) continue;
+            if (t.dx * dir_ < -40 || t.dx * dir_ > 240 || hazardAhead_ || foe_) continue;
             rule_ = "switch";
             if (!walkTo(t.d->x - dir_ * 80, 24)) return;
             if (std::abs(heroVx_) > 0) {
@@ -522,8 +583,33 @@ struct Player::Impl {
             flyStep();
             return true;
         }
+        // Sitting in a launcher (drawn as in a fall, but still, the
+        // launcher's cup at the feet).
+        const Thing* launcher = nullptr;
+        if (pose_ == Pose::Fall && heroVy_ == 0)
+            for (const Thing& t : things_)
+                if (t.kind == Kind::Launcher && std::abs(t.dx) < 12 && std::abs(t.dy + 20) < 12) launcher = &t;
+        if (launcher || (seatedFor_ > 0 && pose_ == Pose::Fall && heroVy_ == 0)) {
+            // It turns from aim to aim and holds each a while. Fired off
+            // while it holds the steepest aim seen (the one nearest straight
+            // up) once it has shown its aims.
+            ++seatedFor_;
+            if (!launcher) {
+                release();
+                return true;
+            }
+            const int angle = ((launcher->d->angle % 360) + 360) % 360;
+            const bool holding = angle == launcherAngle_;
+            launcherAngle_ = angle;
+            if (holding) steepest_ = std::min(steepest_, angle);
+            if (holding && seatedFor_ > kLauncherLook && angle == steepest_) strike();
+            else release();
+            return true;
+        }
         switch (pose_) {
-        case Pose::Aim:
+        case Pose::Carry:
+            // Holding something still: thrown (or shaken, a chest).
+            if (heroVx_ != 0) break;
             strike();
             return true;
         case Pose::Climb: {
@@ -542,13 +628,19 @@ struct Player::Impl {
             jump(dir_, 3);
             return true;
         }
-        case Pose::Hang:
-            // Hanging from a chain: a ride, then a leap off to the right.
-            if (++hangFor_ > 24) jump(dir_, 3);
-            else release();
-            return true;
-        case Pose::Towed:
-        case Pose::Borne: {
+        case Pose::Hang: {
+            // Hanging from a chain (its links at the hands): a ride, then a
+            // leap off to the right.
+            bool chain = false;
+            for (const Thing& t : things_)
+                for (const auto& p : t.d->pieces)
+                    chain = chain || (t.kind == Kind::Chain && std::abs(p.first - h.x) < 50 && p.second < h.y - 60 &&
+                                      p.second > h.y - 200);
+            if (chain) {
+                if (++hangFor_ > 24) jump(dir_, 3);
+                else release();
+                return true;
+            }
             // Hanging from a bar or a rider: carried along to its end, then
             // off with the down key.
             const Thing* bar = nullptr;
@@ -563,27 +655,8 @@ struct Player::Impl {
             else hold(kDown, 4);
             return true;
         }
-        case Pose::Launcher: {
-            // Sitting in a launcher: it turns from aim to aim and holds
-            // each a while. Fired off while it holds the steepest aim seen
-            // (the one nearest straight up) once it has shown its aims.
-            ++seatedFor_;
-            const Thing* launcher = nullptr;
-            for (const Thing& t : things_)
-                if (std::abs(t.dx) < 12 && std::abs(t.dy + 20) < 12) launcher = &t;
-            if (!launcher) {
-                release();
-                return true;
-            }
-            const int angle = ((launcher->d->angle % 360) + 360) % 360;
-            const bool holding = angle == launcherAngle_;
-            launcherAngle_ = angle;
-            if (holding) steepest_ = std::min(steepest_, angle);
-            if (holding && seatedFor_ > kLauncherLook && angle == steepest_) strike();
-            else release();
-            return true;
-        }
-        case Pose::Shake:
+        case Pose::Reach:
+            // Reaching into something held before it (a chest): shaken.
             strike();
             return true;
         case Pose::Jump:
@@ -609,10 +682,8 @@ struct Player::Impl {
         default:
             hangFor_ = 0;
             towedFor_ = 0;
-            if (pose_ != Pose::Launcher) {
-                seatedFor_ = 0;
-                steepest_ = 360;
-            }
+            seatedFor_ = 0;
+            steepest_ = 360;
             break;
         }
         // In a mire (the cell at the feet shows it): struggled out upward.
@@ -756,19 +827,13 @@ struct Player::Impl {
         }
     }
 
-    // The melee boss's poses, each in three copies (its damage phase added
-    // to the first): winding up, a blow, a throw, a charge, a recovery (it
-    // crouches: open to hits), reeling from a hit (open too).
-    static int meleePose(int anim, int first) {
-        const int k = anim - first;
-        return k >= 0 && k < 3 ? 1 : 0;
-    }
-    static bool meleeWindUp(int a) { return meleePose(a, 39) || meleePose(a, 45) || meleePose(a, 54) || meleePose(a, 72); }
-    static bool meleeCharge(int a) { return meleePose(a, 75); }
-    static bool meleeOpen(int a) {
-        return meleePose(a, 51) || meleePose(a, 60) || meleePose(a, 78) || meleePose(a, 81) || meleePose(a, 84) ||
-               meleePose(a, 87);
-    }
+    // The melee boss's poses: crouched before a charge and dashing in it;
+    // kneeling winded after its last blow, a throw or a charge (open to
+    // hits), reeling from a hit (open too); standing, stepping back or
+    // waiting for its blade, an arm out (idle).
+    static bool meleeCharge(int d) { return d == kCrouched || d == kDashing; }
+    static bool meleeOpen(int d) { return d == kKneeling || d == kHurt; }
+    static bool meleeIdle(int d) { return d == kStanding || d == kStepA || d == kStepB || d == kArmOut; }
 
     // The melee boss strikes a hero who comes near with blows that reach
     // 94 px ahead of it, throws boomerangs along the floor at one further
@@ -790,7 +855,7 @@ struct Player::Impl {
         // beyond the blows, where it draws them, and steps in to strike
         // when the boss crouches after them.
         constexpr int kBlows = 110, kInReach = 117, kWait = 124, kDrawn = 140;
-        if (meleeCharge(b.anim) || meleePose(b.anim, 72)) {
+        if (meleeCharge(b.image)) {
             // A charge: jumped when it comes close, then followed.
             const bool coming = boss_->vx != 0 && (boss_->vx > 0) == (dx < 0);
             rule_ = "charge";
@@ -816,10 +881,10 @@ struct Player::Impl {
         // the last of a round: it crouches after it. The player steps in as
         // the blow ends and strikes once (a strike brings the hero up to
         // it), and steps back out as it rises.
-        const bool lastBlow = meleePose(b.anim, 48);
-        if ((meleeOpen(b.anim) || lastBlow) && strikeFor_ != openRound_) {
+        const bool lastBlow = b.image == kSlam;
+        if ((meleeOpen(b.image) || lastBlow) && strikeFor_ != openRound_) {
             rule_ = "melee open";
-            if (lastBlow || meleeOpen(b.anim)) {
+            if (lastBlow || meleeOpen(b.image)) {
                 if (lastBlow && adx <= kBlows + 4) return true;  // its blow still out
                 strikeFor_ = openRound_;
                 // (The action key takes only from a stand.)
@@ -829,14 +894,13 @@ struct Player::Impl {
                 return true;
             }
         }
-        if (!meleeOpen(b.anim) && !lastBlow) ++openRound_;
-        if (meleeOpen(b.anim)) {
+        if (!meleeOpen(b.image) && !lastBlow) ++openRound_;
+        if (meleeOpen(b.image)) {
             rule_ = "melee struck";
             if (adx < kWait - 10) hold(out, 2);
             return true;
         }
-        const bool idle = meleePose(b.anim, 33) || meleePose(b.anim, 36) || meleePose(b.anim, 63) ||
-                          meleePose(b.anim, 66) || meleePose(b.anim, 69);
+        const bool idle = meleeIdle(b.image);
         if (adx < kBlows + 8) {
             // Too near for its blows: out.
             rule_ = "melee out";
@@ -883,7 +947,8 @@ struct Player::Impl {
         // (Standing still in its plain pose on the floor it waits a while:
         // open too.)
         const bool still = boss_->seenBefore && boss_->vx == 0 && boss_->vy == 0;
-        const bool open = b.anim == 45 || b.anim == 13 || b.anim == 14 || b.anim == 15 || (b.anim == 11 && still);
+        const bool open = b.image == kPanting || b.image == kArmsSpread || b.image == kHandsOnHips ||
+                          (b.image == kStanding && still);
         if (low && open) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 50 : -50), 16)) return true;
@@ -917,26 +982,124 @@ struct Player::Impl {
 
     // The arena boss flies about the arena, comes down to the floor on the
     // side away from the hero and rushes along it to the far wall, where it
-    // stands panting a while (open to hits); later it drops pairs of
-    // beetles from the ceiling. The player waits a little way in from the
-    // left wall (a rush comes down beyond it and runs away), jumps a rush
-    // that comes at it all the same, steps from under what falls, and
-    // strikes the boss while it pants.
+    // stands panting a while (open to hits); later, its arms raised, it
+    // drops pairs of beetles from the ceiling down a few columns. The player
+    // waits a little way in from the left wall (a rush comes down beyond it
+    // and runs away), jumps a rush that comes at it all the same, stands
+    // between the columns it has seen drops come down, steps from under
+    // what else falls, and strikes the boss while it pants.
+    // A ledge of plank cells (class 22) in view by the left wall with a
+    // step of planks below it and to its right: its row, its far (left)
+    // end's x, the step's row, the x under both, where a jump straight up
+    // from the floor and again from the step climbs it, and the x past the
+    // step's end, where a walk from the ledge comes down on the floor.
+    struct Ledge {
+        bool found = false;
+        int row = 0, stepRow = 0, farX = 0, climbX = 0, downX = 0;
+    };
+    Ledge ledgeInView() const {
+        const MapInView& m = current_.map;
+        Ledge l;
+        int firstRow = -1, secondRow = -1;
+        for (int r = m.firstRow; r < m.firstRow + m.rows && secondRow < 0; ++r)
+            for (int c = m.firstCol; c < m.firstCol + m.cols; ++c) {
+                if (cell(c, r) != kPlankClass) continue;
+                if (firstRow < 0) firstRow = r;
+                else if (r != firstRow) secondRow = r;
+                break;
+            }
+        if (firstRow < 0 || secondRow < 0) return l;
+        int farCol = -1, stepCol = -1;
+        for (int c = m.firstCol; c < m.firstCol + m.cols; ++c) {
+            if (farCol < 0 && cell(c, firstRow) == kPlankClass) farCol = c;
+            if (stepCol < 0 && cell(c, secondRow) == kPlankClass) stepCol = c;
+        }
+        // The step's first cell under the ledge: a jump from there lands on it.
+        if (farCol < 0 || stepCol < 0 || cell(stepCol, firstRow) != kPlankClass) return l;
+        l.found = true;
+        l.row = firstRow;
+        l.stepRow = secondRow;
+        l.farX = farCol * kCellSize + kCellSize / 2 + 8;
+        l.climbX = stepCol * kCellSize + kCellSize / 2;
+        int stepEnd = stepCol;
+        while (cell(stepEnd + 1, secondRow) == kPlankClass) ++stepEnd;
+        l.downX = (stepEnd + 1) * kCellSize + 30;
+        return l;
+    }
+
     bool fightArena() {
         const Drawn& h = current_.hero;
         const Drawn& b = *boss_->d;
         const int dx = b.x - h.x, adx = std::abs(dx);
         if (!grounded_) return true;
         const bool low = b.y >= h.y - 40;
-        if (low && (b.anim == kPanting || b.anim == kPantingHit)) {
+        const Ledge l = ledgeInView();
+        if (low && (b.image == kPanting || b.image == kHurt)) {
             rule_ = "boss open";
+            if (l.found && h.y < b.y - 40) {
+                // Up on the ledge or its step, above the boss: down past
+                // the step's end first.
+                walkTo(l.downX, 10);
+                return true;
+            }
             if (!walkTo(b.x - (dx > 0 ? 40 : -40), 12)) return true;
             if (!facing(b.x)) turnTo(b.x);
             else strike();
             return true;
         }
-        // What falls from above on the hero: out from under it.
+        if (l.found) {
+            // A ledge of planks up by the left wall, a step below it: out
+            // of the rush's way and of most drops. The player goes up there
+            // (a jump straight up through each plank comes down on it) and
+            // waits at its far end until the boss pants on the floor.
+            rule_ = "ledge";
+            const int feetRow = h.y / kCellSize;
+            if (feetRow == l.row) {
+                if (!walkTo(l.farX, 10)) return true;
+                if (!facing(b.x)) turnTo(b.x);
+                else release();
+                return true;
+            }
+            if (feetRow == l.stepRow || feetRow > l.stepRow) {
+                if (!walkTo(l.climbX, 6)) return true;
+                if (std::abs(heroVx_) > 0) {
+                    release();
+                    return true;
+                }
+                hold(kJumpUp, 12);
+                return true;
+            }
+        }
+        // What it drops falls in pairs down a few columns of the arena: the
+        // player learns them as it sees them fall, and while the boss drops
+        // (its arms raised) or something falls, it stands where no column
+        // comes down.
+        bool falling = false;
         for (const Thing& t : things_) {
+            if (!hurts(t.kind) || t.vy <= 0 || t.d->y > h.y - 60) continue;
+            falling = true;
+            bool known = false;
+            for (int c : dropColumns_) known = known || std::abs(c - t.d->x) < 24;
+            if (!known) dropColumns_.push_back(t.d->x);
+        }
+        if ((falling || b.image == kArmsRaised) && !dropColumns_.empty()) {
+            // The middle between the columns on either side of the hero (or
+            // the arena's walls): no column is crossed on the way there.
+            int lo = current_.view.left + 20, hi = current_.view.right - 20;
+            for (int c : dropColumns_) {
+                if (c <= h.x && c > lo) lo = c;
+                if (c > h.x && c < hi) hi = c;
+            }
+            const int spot = (lo + hi) / 2;
+            rule_ = "drops";
+            if (!walkTo(spot, 10)) return true;
+            if (!facing(b.x)) turnTo(b.x);
+            else release();
+            return true;
+        }
+        for (const Thing& t : things_) {
+            // Something falls on the hero it has not learnt the place of:
+            // out from under it.
             if (!hurts(t.kind) || t.dy > -40 || std::abs(t.dx) > 70 || t.vy <= 0) continue;
             rule_ = "falling";
             hold(t.dx > 0 ? kLeft : kRight, 2);
@@ -966,7 +1129,7 @@ struct Player::Impl {
             rule_ = "boss away";
             return true;
         }
-        const int home = current_.view.left + kArenaHome;
+        const int home = current_.view.left + kArenaHome + margin_;
         if (std::abs(home - h.x) > 40 && !(low && coming && adx < kRushJump)) {
             walkTo(home, 20);
             return true;
@@ -976,65 +1139,107 @@ struct Player::Impl {
         return true;
     }
 
-    // The thrower boss throws its companion (a small figure) along a line
-    // at head height, faster each time it comes back; caught (the action
-    // key as it passes within the hero's reach) it is thrown back at the
-    // boss, which catches it and throws again, until one gets through and
-    // costs it a hit point. The player stands a way off, facing it, and
-    // presses the action key timed for the figure to be in reach when the
-    // key arrives.
+    // The thrower boss throws its companion (a small imp, rolled into a
+    // ball in flight) along a line at chest height; caught (the action key
+    // as it passes within the hero's reach) it is held a moment and thrown
+    // back at the boss, which catches it and throws it again, faster each
+    // time, until one gets through and costs it a hit point. Its fast
+    // throws dip to the knees and cannot be caught. While it fights, the
+    // hero cannot walk (a jump straight up and the action key are all he
+    // has). The player faces it; it catches a ball that flies level at chest height
+    // (its key timed for the ball to be in reach when it arrives), and
+    // jumps over what it cannot catch.
     bool fightThrower() {
         const Drawn& h = current_.hero;
         const Drawn& b = *boss_->d;
-        const int dx = b.x - h.x;
         if (!grounded_) return true;
+        // The balls coming at the hero, with the steps until each meets the
+        // hero's body (its box and the ball's overlap from 36 px apart).
+        struct Ball {
+            const Thing* t;
+            int contact;
+            bool catchable;
+        };
+        std::vector<Ball> balls;
         for (const Thing& t : things_) {
-            // Thrown, it flies in a pose of its own (walking in, caught or
-            // bounced off it shows others).
-            if (t.kind != Kind::Figure || bossBuild(t.d->box) || t.d->box.width() < 30 || !t.seenBefore ||
-                t.d->anim != kThrownPose)
-                continue;
+            if (t.kind != Kind::Figure || bossBuild(t.d->box) || !t.seenBefore || t.d->image != kImpBall) continue;
             const int v = t.vx;
             if (v == 0 || (v > 0) == (t.dx > 0)) continue;  // not coming at the hero
-            if (std::abs(v) >= kFastThrow) {
-                // A fast throw dips to the hero's knees and cannot be
-                // caught: hopped, timed for the hero to be high when it
-                // passes (a hop leaves the floor 2 steps after the key and
-                // keeps the feet 46 px up from 3 to 12 steps after that).
-                const int contact = (std::abs(t.dx) - 36) / std::abs(v);
-                if (contact <= kReactionSteps + 2 + 3 + 1 && contact >= kReactionSteps + 2) {
-                    rule_ = "hop";
+            const int gap = std::max(0, std::abs(t.dx) - 36);
+            // A ball that is falling, or flies at the knees, cannot be caught.
+            const bool level = t.vy == 0 && t.dy <= kChestHeight;
+            balls.push_back({&t, gap / std::abs(v), level});
+        }
+        std::sort(balls.begin(), balls.end(), [](const Ball& x, const Ball& y) { return x.contact < y.contact; });
+        if (!balls.empty()) {
+            const Ball& first = balls.front();
+            const Thing& t = *first.t;
+            if (first.catchable && caughtAt_ + kCatchRest <= now_) {
+                // Where it will be when a key pressed now arrives, against
+                // the reach ahead of the hero (it meets the reach from 103
+                // px ahead of the hero's x until 20 px behind it; a thumb may
+                // be a step late).
+                // (Pressed with nothing in reach, the key dashes the hero at
+                // the boss: it is pressed for the ball to be mid-reach.)
+                const int ahead = (t.dx > 0 ? 1 : -1) * (t.d->x + t.vx * kReactionSteps - h.x);
+                if (ahead <= kCatchMid + std::abs(t.vx) / 2 + 4 && ahead >= kCatchMid - std::abs(t.vx) / 2 - 4) {
+                    rule_ = "catch";
+                    if (!facing(t.d->x)) {
+                        turnTo(t.d->x);
+                    } else {
+                        tap(kFire);
+                        caughtAt_ = now_;
+                    }
+                    return true;
+                }
+                if (ahead < kCatchMid - std::abs(t.vx) / 2 - 4 && jumpClears(t)) {
+                    // Missed: over it.
+                    rule_ = "ball";
                     hold(kJumpUp, 12);
                     return true;
                 }
-                continue;
-            }
-            if (caughtAt_ + kCatchRest > now_) continue;  // one press a throw
-            // Where it will be when a key pressed now arrives, against the
-            // reach ahead of the hero (it meets the reach from 103 px ahead
-            // of the hero's x until 20 px behind it).
-            const int ahead = (t.dx > 0 ? 1 : -1) * (t.d->x + v * kReactionSteps - h.x);
-            if (ahead <= kCatchFrom && ahead >= kCatchTo) {
-                rule_ = "catch";
-                if (!facing(t.d->x)) {
-                    turnTo(t.d->x);
-                } else {
-                    tap(kFire);
-                    caughtAt_ = now_;
+            } else if (!first.catchable) {
+                // Jumped (straight up: while the boss fights the hero's feet
+                // are held where they stand), timed for his feet to be high
+                // as it passes.
+                if (jumpClears(t)) {
+                    rule_ = "jump ball";
+                    hold(kJumpUp, 12);
+                    return true;
                 }
-                return true;
             }
         }
-        // Waiting for the throw, a way off and facing it.
+        // Waiting for the throw where the fight holds the hero, facing it.
         rule_ = "boss wait";
-        const int towards = dx >= 0 ? 1 : -1;
-        if (std::abs(dx) < kThrowerWait - 60 || std::abs(dx) > kThrowerWait + 60) {
-            walkTo(b.x - towards * kThrowerWait, 30);
-            return true;
-        }
         if (!facing(b.x)) turnTo(b.x);
         else release();
         return true;
+    }
+
+    // Whether a jump straight up, pressed now, carries the hero's feet over
+    // a thing flying level at the hero as it passes: the key acts a
+    // reaction time on, the hero crouches 2 steps and leaves the floor; its
+    // feet rise as kJumpRise gives them, step by step from the take-off;
+    // the thing's box (its bottom at its feet, 40 px high) and the hero's
+    // overlap across while their x are under 36 px apart.
+    bool jumpClears(const Thing& t) const {
+        // The thing's bottom above the hero's feet (a thing seen falling as
+        // it flies is a fast throw, which levels out at the knees).
+        const int bottom = t.vy != 0 ? kKneeHeight : -t.dy;
+        bool met = false;
+        for (int k = 0; k < 40; ++k) {
+            const int air = k - kReactionSteps - 2;  // steps since the take-off
+            const int rise = air < 0 ? 0 : air < static_cast<int>(std::size(kJumpRise)) ? kJumpRise[air] : 0;
+            const int gap = std::abs(t.dx + t.vx * k);
+            if (gap >= 36) {
+                if (met) return true;  // passed
+                continue;
+            }
+            met = true;
+            // Over it: the feet above the top of its 40 px box.
+            if (rise < bottom + 40) return false;
+        }
+        return false;
     }
 
     // The waypoint boss rests aloft, flies from waypoint to waypoint,
@@ -1050,7 +1255,7 @@ struct Player::Impl {
         const int dx = b.x - h.x, adx = std::abs(dx);
         const int left = current_.view.left, right = current_.view.right;
         if (!grounded_) return true;
-        const bool landed = (b.anim == 6 || b.anim == 7) && b.y > h.y - 40;
+        const bool landed = (b.image == kKneeling || b.image == kHurt) && b.y > h.y - 40;
         if (landed) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 50 : -50), 16)) return true;
@@ -1062,9 +1267,9 @@ struct Player::Impl {
         const bool still = boss_->vx == 0 && boss_->vy == 0;
         // It stops 20 px from the hero's x and dives 4 frames later: the
         // roll goes as it comes within a few frames of its stop.
-        const bool closingIn = b.anim == 2 && boss_->vx != 0 && (boss_->vx > 0) == (dx < 0) && adx < kDiveCue;
-        const bool over = closingIn || ((b.anim == 13 || (b.anim == 2 && still)) && adx < 60) ||
-                          (b.anim == 14 && boss_->vy > 0 && adx < 70);
+        const bool closingIn = b.image == kHovering && boss_->vx != 0 && (boss_->vx > 0) == (dx < 0) && adx < kDiveCue;
+        const bool over = closingIn || ((b.image == kCrouched || (b.image == kHovering && still)) && adx < 60) ||
+                          (b.image == kFlying && boss_->vy > 0 && adx < 70);
         if (over) {
             // Out from under it, toward the side with room.
             int away = dx > 0 ? -1 : 1;
@@ -1073,7 +1278,7 @@ struct Player::Impl {
             hold(away > 0 ? kRollRight : kRollLeft, 8);
             return true;
         }
-        if (b.anim == 14 || b.anim == 1) {
+        if (b.image == kFlying || b.image == kRising) {
             // Flying low toward the hero (its body reaches down to the
             // hero's): run on ahead of it, out of its way.
             const bool coming = boss_->vx != 0 && (boss_->vx > 0) == (dx < 0);
@@ -1088,7 +1293,7 @@ struct Player::Impl {
         int side = dx > 0 ? -1 : 1;
         if ((side < 0 ? b.x - left : right - b.x) < 260) side = -side;
         const int wait = std::clamp(b.x + side * 200, left + 90, right - 90);
-        if (b.anim == 2 && !still) {
+        if (b.image == kHovering && !still) {
             // It chases the hero's x: let it come (it stops over the hero).
             if (!facing(b.x)) turnTo(b.x);
             else release();
@@ -1111,7 +1316,7 @@ struct Player::Impl {
         const Drawn& b = *boss_->d;
         if (!grounded_) return true;
         if (dodgeMarks()) return true;
-        const bool open = b.anim == 8 || b.anim == 3 || b.anim == 4;
+        const bool open = b.image == kKneeling || b.image == kHurt;
         if (open) {
             const int dx = b.x - current_.hero.x;
             rule_ = "boss open";
@@ -1122,7 +1327,7 @@ struct Player::Impl {
         }
         rule_ = "boss away";
         if (incoming_) return false;
-        keepFrom(150);
+        keepFrom(150 + margin_);
         return true;
     }
 
@@ -1163,23 +1368,23 @@ struct Player::Impl {
     std::string describe() const {
         char buf[512];
         const Drawn& h = current_.hero;
-        std::snprintf(buf, sizeof buf, "[%s] boss %d key %d hero (%d,%d) anim %d%s v(%d,%d) health %d gauge %s%d stuck %d",
-                      rule_, static_cast<int>(bossKind_), held_, h.x, h.y, h.anim, grounded_ ? " grounded" : "", heroVx_, heroVy_,
+        std::snprintf(buf, sizeof buf, "[%s] boss %d key %d hero (%d,%d) drawing %d%s v(%d,%d) health %d gauge %s%d stuck %d",
+                      rule_, static_cast<int>(bossKind_), held_, h.x, h.y, h.image, grounded_ ? " grounded" : "", heroVx_, heroVy_,
                       current_.hud.health, current_.hud.gauge ? "" : "-", current_.hud.gaugeValue, stuckFor_);
         std::string s = buf;
         if (boss_) {
-            std::snprintf(buf, sizeof buf, " boss [%d..%d] (%d,%d) anim %d.%d v(%d,%d)", boss_->d->box.left - h.x,
-                          boss_->d->box.right - h.x, boss_->d->x, boss_->d->y, boss_->d->anim, boss_->d->frame, boss_->vx,
+            std::snprintf(buf, sizeof buf, " boss [%d..%d] (%d,%d) drawing %d v(%d,%d)", boss_->d->box.left - h.x,
+                          boss_->d->box.right - h.x, boss_->d->x, boss_->d->y, boss_->d->image, boss_->vx,
                           boss_->vy);
             s += buf;
         }
         for (const Drawn& e : current_.effects) {
-            std::snprintf(buf, sizeof buf, " {%d a%d (%d,%d)}", e.picture, e.anim, e.x - h.x, e.y - h.y);
+            std::snprintf(buf, sizeof buf, " {%d d%d (%d,%d)}", e.picture, e.image, e.x - h.x, e.y - h.y);
             s += buf;
         }
         for (const Thing& t : things_) {
             if (std::abs(t.dx) > 250 || &t == boss_) continue;
-            std::snprintf(buf, sizeof buf, " [%d a%d.%d (%d,%d) v(%d,%d) w%d", t.d->picture, t.d->anim, t.d->frame,
+            std::snprintf(buf, sizeof buf, " [%d d%d (%d,%d) v(%d,%d) w%d", t.d->picture, t.d->image,
                           t.dx, t.dy, t.vx, t.vy, t.d->box.width());
             s += buf;
             for (const auto& p : t.d->pieces) {
@@ -1191,20 +1396,30 @@ struct Player::Impl {
         return s;
     }
 
+    // How often the thumb hesitates a step more on a frame of a fight.
+    static constexpr int kHesitateOneIn = 6;
+    // How much nearer or further than its plan the player waits for a boss,
+    // and how many steps it looks at the screen as a life starts.
+    static constexpr int kMostMargin = 12, kLongestLook = 12;
     static constexpr int kSkipLabel = 15;
     static constexpr int kCatchTries = 6;
-    static constexpr int kPanting = 67, kPantingHit = 43, kRushJump = 400, kArenaHome = 266;
-    static constexpr int kCatchFrom = 90, kCatchTo = 10, kThrowerWait = 260, kThrownPose = 110, kCatchRest = 10,
-                         kFastThrow = 14;
+    static constexpr int kRushJump = 400, kArenaHome = 330;
+    static constexpr int kCatchMid = 50, kCatchRest = 3;
+    // A ball flying no lower than this (from the hero's feet) is at chest
+    // height; a fast throw levels out this high.
+    static constexpr int kChestHeight = -30, kKneeHeight = 21;
+    // A jump's rise step by step from its take-off.
+    static constexpr int kJumpRise[] = {20, 39, 56, 71, 84, 94, 100, 102, 101, 97, 89, 77, 50, 23, 0};
     static constexpr int kDiveCue = 44;
     static constexpr int kMarkPicture = 18010, kMarkRoom = 60;
     static constexpr int kShotWarning = 9;
     static constexpr int kSmallRing = 15;
-    static constexpr int kMireClass = 20;
+    static constexpr int kMireClass = 20, kPlankClass = 22;
     static constexpr int kLauncherLook = 60;  // frames to see a launcher's aims
 
     KeyLine& keys_;
     std::mt19937 random_;
+    int hesitation_ = 0, pressLate_ = 0, margin_ = 0, lookAround_ = 0, lookFor_ = 0;
     std::vector<Boss> bosses_;
     int now_ = 0;
     int32_t held_ = 0;
@@ -1235,13 +1450,17 @@ struct Player::Impl {
     std::set<uintptr_t> ridden_, tried_;
     uintptr_t switchJumped_ = 0;  // the switch the last jump was aimed at
     std::map<uintptr_t, int> catchTries_;
+    std::vector<int> dropColumns_;  // where the arena boss's drops have come down
     const char* rule_ = "";
 };
 
 Player::Player(int stage, uint32_t seed, KeyLine& keys) : impl_(std::make_unique<Impl>(stage, seed, keys)) {}
 Player::~Player() = default;
 void Player::see(const ScreenView& view) { impl_->see(view); }
-void Player::liftAll() { impl_->release(); }
+void Player::liftAll(int shownStep) {
+    impl_->now_ = std::max(impl_->now_, shownStep);
+    impl_->release();
+}
 std::string Player::describe() const { return impl_->describe(); }
 
 }  // namespace e2e

@@ -1,9 +1,9 @@
 // A player of the demo's stages that plays as a person can: it decides from
-// what the screen shows (screenview.h: the pictures drawn in view, where
-// they stand and how they move from frame to frame, their animations and
-// frames, the map in view, the display's values) and from what a person
-// knows after a few games (what each picture is, how far a jump carries,
-// how each boss moves), and its keys reach the game a reaction time after
+// what the screen shows (screenview.h: the pictures drawn in view, which of
+// their drawings each shows, where they stand and how they move from frame
+// to frame, the map in view, the display's values) and from what a person
+// knows after a few games (what each picture and drawing is, how far a jump
+// carries, how each boss moves), and its keys reach the game a reaction time after
 // the frame it decided from. It holds at most one key, as a thumb does, and
 // releases each key it pressed.
 //
@@ -16,8 +16,9 @@
 // chains, bars and riders over the way and lets go toward the right, fires
 // from a launcher, presses a ring while it is small, shakes a chest, and in
 // flight steers through gaps, shoots the foes ahead and keeps up with the
-// view. Each boss is fought as its poses show: struck while it shows a pose
-// that takes hits, kept at a distance while it attacks.
+// view. Each boss is fought as its drawings show: struck while it shows a
+// pose that takes hits (kneeling winded, panting, taunting), kept at a
+// distance while it winds up and attacks.
 #pragma once
 
 #include <cstdint>
@@ -37,15 +38,21 @@ struct KeyEvent {
     int due = 0;  // the step before which it reaches the game
     bool down = false;
     int32_t code = 0;
+    int decidedOn = 0;  // the frame the thumb had last been shown when it pressed or lifted it
 };
 
 // The keys on their way from the player's thumb to the game: each arrives
-// `delay` steps after the frame the player decided from.
+// `delay` steps after the frame the player decided from, or later when the
+// player hesitates. The referee tells the line which frame it shows the
+// thumb (showFrame), and each key keeps that frame as the one it was
+// decided on, whatever the thumb claims: a key that would reach the game
+// sooner than `delay` steps after it is caught by the referee.
 class KeyLine {
 public:
     explicit KeyLine(int delay) : delay_(delay) {}
-    void press(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, true, code}); }
-    void lift(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, false, code}); }
+    void showFrame(int frame) { frame_ = frame; }
+    void press(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, true, code, frame_}); }
+    void lift(int seenStep, int32_t code) { queue_.push_back({seenStep + delay_, false, code, frame_}); }
     // The next event due before step `step` runs, in the order pressed.
     bool next(int step, KeyEvent& e) {
         if (queue_.empty() || queue_.front().due > step) return false;
@@ -57,6 +64,7 @@ public:
 
 private:
     int delay_;
+    int frame_ = 0;
     std::deque<KeyEvent> queue_;
 };
 
@@ -70,8 +78,9 @@ public:
     Player& operator=(const Player&) = delete;
     // The frame after a step: looked at, and answered with keys.
     void see(const ScreenView& view);
-    // Lifts the key held (at the end of play).
-    void liftAll();
+    // Lifts the key held (at the end of play, or when another thumb takes
+    // over on the frame `shownStep`, which this player may not have seen).
+    void liftAll(int shownStep = -1);
     // What it last saw and did, for a failure message or a trace line.
     std::string describe() const;
 

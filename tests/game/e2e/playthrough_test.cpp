@@ -286,9 +286,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
      "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
      "body: no play has stood in that strip while it struck (the strike there is shown by "
      "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
-    {{33, "hurt"},
-     "its body hurts only as it rises and stands between attacks, and each hurt of our plays came while its own "
-     "throw or drop touched the hero too: none is its body's alone"},
     {{49, "hurt"},
      "the lobbed things land where the generator that sends them (48) stands beside the gazing creature's field "
      "(47): each hurt came while one of those touched the hero too"},

@@ -1,7 +1,9 @@
 // The screen as a person sees it (screenview.h): the capture follows the
 // play paint's own choices (which actors it draws, where, with what
-// picture) and the heads-up display's (which values it draws, and when),
-// and copies nothing the paint does not show.
+// picture and which of its drawings) and the heads-up display's (which
+// values it draws, and when), and copies nothing the paint does not show:
+// an actor's animation and frame numbers stay behind, only the drawing
+// they paint is given.
 #include "tests/game/e2e/screenview.h"
 
 #include <algorithm>
@@ -83,13 +85,20 @@ Rect pictureRect(cActor* a, const Rect& box) {
     return r;
 }
 
+// Which drawing of its sprite an actor's animation frame paints: the
+// sprite's frame, -1 when the animation or its frame paints nothing.
+int imageOf(BSprite* s, jint anim, jint aframe) {
+    if (!s || anim < 0 || anim >= s->getAnimCount() || aframe < 0 || aframe >= s->getAFrameCount(anim)) return -1;
+    const jint frame = s->aframeFrame->data()[s->animFirstAFrame->data()[anim] + aframe];
+    return frame >= 0 && frame < s->getFrameCount() ? frame : -1;
+}
+
 Drawn drawnOf(cActor* a) {
     Drawn d;
     d.id = reinterpret_cast<uintptr_t>(a);
     d.picture = pictureOf(a->sprite);
     d.palette = a->palette < 0 ? (a->getTypeParam(4) & 255) : a->palette;
-    d.anim = a->anim;
-    d.frame = a->frame;
+    d.image = imageOf(a->sprite, a->anim, a->frame);
     d.x = a->posX;
     d.y = a->posY;
     d.box = boxOf(a);

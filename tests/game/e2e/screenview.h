@@ -1,12 +1,14 @@
 // What the screen shows after a step of play, as a person sees it: which
 // screen is up, the part of the map in view, the hero and every actor drawn
-// in view (where, how big, with which picture, animation and frame), and the
-// heads-up display's values as drawn (health, the boss gauge, the pointer to
-// a target off the view, the stat bars, the soft key labels, the ring drawn
-// round the hero). A player built on it reads nothing else: the capture is
-// the one place that looks into the game, and it keeps only what a frame
-// paints (an actor not drawn, or wholly beyond the view's edge, is not in
-// it; no AI state, timer, flag or pattern is copied).
+// in view (where, how big, with which picture and which of its drawings),
+// and the heads-up display's values as drawn (health, the boss gauge, the
+// pointer to a target off the view, the stat bars, the soft key labels,
+// the ring drawn round the hero). A player built on it reads nothing else:
+// the capture is the one place that looks into the game, and it keeps only
+// what a frame paints (an actor not drawn, or wholly beyond the view's
+// edge, is not in it; no animation or frame number, AI state, timer, flag
+// or pattern is copied: two animations that paint the same drawing look
+// the same).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,7 @@ struct Drawn {
     uintptr_t id = 0;     // the same thing from frame to frame (an eye follows it)
     int picture = -1;     // which picture it is drawn with (its sprite's slot)
     int palette = -1;     // the colours it is drawn in
-    int anim = 0, frame = 0;
+    int image = -1;       // which drawing of the picture is painted (its frame), -1 none
     int x = 0, y = 0;     // its anchor (the feet of a figure)
     Rect box;             // its body as it stands in the world
     Rect drawn;           // where its picture covers the view (map pixels)

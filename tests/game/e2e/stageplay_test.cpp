@@ -2,7 +2,8 @@
 // player (player.h) sees only what the screen shows and its keys reach the
 // game a reaction time after the frame it decided from. Each stage is
 // started as a new game starts it and played once for each of the seeds
-// 1-10; each play finishes the stage within the lives a new game gives.
+// 1-10, each seed a play of its own; each play finishes the stage within
+// the lives a new game gives.
 // One test a stage, so that the stages run side by side. The player's own
 // code includes nothing of the game: it can read only the screen view.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,15 +40,58 @@ class StagePlay : public testing::TestWithParam<int> {};
 TEST_P(StagePlay, IsFinishedWithANewGamesLivesForEverySeed) {
     static_assert(e2e::kReactionSteps >= 4, "a person's reaction is 4 steps (250 ms) or more");
     const int stage = GetParam();
+    std::set<uint64_t> plays;
     for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
         const e2e::PlayResult r = e2e::playStage(stage, seed, kStepBound);
         std::printf("stage %d seed %u: %s in %d steps, %d lives lost\n", stage, seed,
                     r.finished ? "finished" : "not finished", r.steps, r.livesLost);
+        plays.insert(r.keyPrint);
         EXPECT_TRUE(r.finished) << "stage " << stage << " seed " << seed << ": " << r.stuckOn;
         EXPECT_LE(r.livesLost, r.reserveLives) << "stage " << stage << " seed " << seed;
         EXPECT_GE(r.reserveLives, 1) << "a new game gives reserve lives";
         for (const std::string& v : r.violations) ADD_FAILURE() << "stage " << stage << " seed " << seed << ": " << v;
+        // Every pose a drawn actor takes shows something.
+        for (const std::string& l : r.missingContent)
+            if (l.find(" plays animation ") != std::string::npos)
+                ADD_FAILURE() << "stage " << stage << " seed " << seed << ": " << l;
     }
+    // Each seed is a play of its own: the player's reactions, waits and
+    // distances vary with it, so no two seeds press the same keys at the
+    // same steps.
+    std::printf("stage %d: %zu distinct plays of %u\n", stage, plays.size(), kLastSeed - kFirstSeed + 1);
+    EXPECT_EQ(plays.size(), size_t(kLastSeed - kFirstSeed + 1)) << "stage " << stage << ": seeds that play alike";
+}
+
+// The keys reach the game a reaction time after the frame they were decided
+// on, and the referee holds the line to that: a thumb that times its keys
+// for an earlier frame than the one it sees (so that they act at once) is
+// caught; the player's keys never are (the stage plays above fail on it).
+constexpr int32_t kRightKey = -4;
+
+TEST(KeyLineReferee, AKeyPressedSoonerThanAReactionTimeIsCaught) {
+    class Hasty : public e2e::Thumb {
+    public:
+        explicit Hasty(e2e::KeyLine& keys) : keys_(keys) {}
+        void see(const e2e::ScreenView& v) override {
+            if (v.screen != e2e::Screen::Play || ++frames_ % 10 != 0) return;
+            // Right, claimed as decided a reaction time ago: due at once.
+            keys_.press(v.step - e2e::kReactionSteps, kRightKey);
+            keys_.lift(v.step - e2e::kReactionSteps + 2, kRightKey);
+        }
+        void liftAll() override {}
+        std::string describe() const override { return "hasty"; }
+
+    private:
+        e2e::KeyLine& keys_;
+        int frames_ = 0;
+    };
+    const e2e::PlayResult hasty =
+        e2e::playStageWith(0, 1, 200, [](e2e::KeyLine& keys) { return std::make_unique<Hasty>(keys); });
+    ASSERT_FALSE(hasty.violations.empty());
+    EXPECT_NE(hasty.violations.front().find("steps after the frame it was decided on"), std::string::npos)
+        << hasty.violations.front();
+    const e2e::PlayResult player = e2e::playStage(0, 1, 200);
+    for (const std::string& v : player.violations) ADD_FAILURE() << v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, StagePlay, testing::ValuesIn(stages()),

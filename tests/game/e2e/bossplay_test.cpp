@@ -1,0 +1,186 @@
+// The bosses' mechanics as they happen in the game's own stages: stage 9's
+// companion-throwing boss catches a companion the hero throws back and
+// throws it again, faster (the screen-only player's play, watched step by
+// step); stage 8's arena boss's helpers do their job against a hero at
+// their post on the first arena's ledge (95 strikes while the boss rushes,
+// 96 hurts on touch), each hurt credited to the helper at work at its post
+// whose box meets the hero's as his health drops (when the other is not
+// too). The game is stepped by the run loop's own pass, headless.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/behaviour/enemies.h"
+#include "game/data/statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/variables.h"
+#include "tests/game/e2e/bot.h"
+#include "tests/support/stepdriver.h"
+
+namespace bossplay_test {
+
+namespace {
+
+// The companion's states: thrown by the boss (slow or fast), flying back
+// at it after the hero's throw, and held by the boss for the next throw.
+constexpr jint kThrown = 49, kThrownFast = 52, kBack = 50, kGrabbed = 47, kGrabbedFast = 51;
+// The arena boss's crouch before a rush.
+constexpr jint kRushWindUp = 66;
+
+jint speedOf(cActor* a) { return a->motion ? std::abs(a->motion->data()[2]) : 0; }
+
+// A companion thrown back at the boss is caught in the boss's attack box
+// and thrown again (a rally), faster than the throw the hero caught: seen
+// in the screen-only player's play of stage 9 (seed 1).
+TEST(BossesInPlay, TheThrowerCatchesACompanionThrownBackAndThrowsItAgainFaster) {
+    struct Seen {
+        jint state = -1, lastThrow = 0;
+        bool back = false;
+    };
+    std::map<cActor*, Seen> companions;
+    int rallies = 0, faster = 0;
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int) {
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != 111) continue;
+            Seen& s = companions[a];
+            const jint now = a->aiState;
+            if (now == kBack) s.back = true;
+            if ((now == kGrabbed || now == kGrabbedFast) && s.state == kBack) ++rallies;
+            if ((now == kThrown || now == kThrownFast) && s.state != now) {
+                // Thrown: again, after a rally, faster than the last throw.
+                if (s.back && s.lastThrow > 0 && speedOf(a) > s.lastThrow) ++faster;
+                s.lastThrow = speedOf(a);
+                s.back = false;
+            }
+            s.state = now;
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(rallies, 0) << "no companion thrown back was caught by the boss";
+    EXPECT_GT(faster, 0) << "no companion was thrown again faster after a rally";
+}
+
+cActor* activeOfType(jint type) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k)
+        if (cActor* a = game::activeActor(k); a && a->type == type) return a;
+    return nullptr;
+}
+
+bool touches(cActor* a, cActor* h) { return a && h && a->box && h->box && cActor::rectsIntersect(a->box, h->box); }
+
+// The planks up to the helpers' ledge, by keys, from the hero's start on
+// the floor to the right: left, let go short of the ledge's end (he slides
+// on under it), a jump straight up through the step comes down on it, and
+// a jump from there at once, up through the ledge, comes down on the
+// ledge. True when the hero stands on the ledge (its top at y 144).
+bool climbToTheLedge(stepdriver::StepDriver& drv) {
+    drv.keyDown(-3);
+    for (int i = 0; i < 200 && game::cg().hero->posX > 180; ++i) drv.step();
+    drv.keyUp(-3);
+    for (int i = 0; i < 8; ++i) drv.step();
+    for (const int top : {216, 144}) {
+        drv.keyDown('2');
+        for (int i = 0; i < 40; ++i) {
+            drv.step();
+            if (i == 10) drv.keyUp('2');
+            cActor* h = game::cg().hero;
+            if (i > 10 && h->posY == top) break;
+        }
+        drv.keyUp('2');
+    }
+    cActor* h = game::cg().hero;
+    return h && h->posY == 144;
+}
+
+struct Helpers {
+    int hurtsBy95 = 0, hurtsBy96 = 0;
+    bool arrived95 = false, arrived96 = false;
+};
+
+// Stage 8 from a new game: the hero walks in until the arena boss's fight
+// starts, climbs onto the ledge under the helpers' post, goes on to its far
+// end, at once or (`duringRush`) as the boss crouches for a rush, and jumps
+// up at the post for 90 steps; the hurts he takes there, credited.
+Helpers helpersAtTheirPost(bool duringRush) {
+    Helpers out;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:8";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return out;
+    cActor* boss = nullptr;
+    drv.keyDown(-4);  // right, toward the boss
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        drv.step();
+        boss = activeOfType(92);
+        started = boss && boss->aiState != 0 && boss->aiState != 2;
+    }
+    drv.keyUp(-4);
+    EXPECT_TRUE(started) << "the arena boss's fight did not start";
+    if (!started) return out;
+    EXPECT_TRUE(climbToTheLedge(drv)) << "the hero did not climb the steps to the ledge; at (" << game::cg().hero->posX
+                                      << ", " << game::cg().hero->posY << ")";
+    if (duringRush) {
+        // On the ledge until the boss crouches for a rush (its animation
+        // 66, the rush's first), 96 gone and the hero not blinking from a
+        // hurt.
+        for (int i = 0; i < 3000 && (game::cg().hero->timer > 0 || activeOfType(96) || boss->anim != kRushWindUp); ++i)
+            drv.step();
+        EXPECT_EQ(boss->anim, kRushWindUp) << "the arena boss did not rush";
+    }
+    // On along the ledge to its far end, under the post.
+    drv.keyDown(-3);
+    for (int i = 0; i < 20 && game::cg().hero->posX > 90; ++i) drv.step();
+    drv.keyUp(-3);
+    cActor* h = game::cg().hero;
+    jint health = game::getVariable(3);
+    for (int i = 0; i < 90; ++i) {
+        // Up at the post, again and again.
+        if (i % 20 == 0) drv.keyDown('2');
+        if (i % 20 == 10) drv.keyUp('2');
+        drv.step();
+        h = game::cg().hero;
+        cActor* h95 = activeOfType(95);
+        cActor* h96 = activeOfType(96);
+        out.arrived95 = out.arrived95 || (h95 && h95->aiState == game::behaviour::kEnemyActive);
+        out.arrived96 = out.arrived96 || (h96 && h96->aiState == game::behaviour::kEnemyActive);
+        const jint now = game::getVariable(3);
+        // A hurt is the helper's that alone is at work at its post
+        // (active) and meets the hero.
+        const bool by95 = touches(h95, h) && h95->aiState == game::behaviour::kEnemyActive;
+        const bool by96 = touches(h96, h) && h96->aiState == game::behaviour::kEnemyActive;
+        if (now < health) {
+            if (by95 && !by96) ++out.hurtsBy95;
+            if (by96 && !by95) ++out.hurtsBy96;
+        }
+        health = now;
+    }
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    return out;
+}
+
+// The helpers wake as the hero climbs onto their ledge and come down onto
+// their post: while the boss rushes, 95 strikes him as he jumps up at it;
+// otherwise 95 leaves at once and 96 hurts him on touch.
+TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
+    const Helpers rush = helpersAtTheirPost(true);
+    EXPECT_TRUE(rush.arrived95) << "95 did not reach its post";
+    EXPECT_GT(rush.hurtsBy95, 0) << "95 did not strike the hero at its post while the boss rushed";
+    const Helpers calm = helpersAtTheirPost(false);
+    EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
+    EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
+    EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+}  // namespace
+
+}  // namespace bossplay_test
