@@ -216,10 +216,14 @@ void buildKeyMaps() {
     static const jint kMapB[][2] = {{'0', 6}, {'1', 7}, {'2', 1},  {'3', 9},  {'4', 3},  {'5', 5},  {'6', 4},
                                     {'7', 13}, {'8', 2}, {'9', 15}, {'#', 17}, {'*', 16}, {-6, 18}, {-7, 19}};
     static const jint kMapA[][2] = {{-5, 5}, {-1, 1}, {-2, 2}, {-3, 3}, {-4, 4}};
-    for (const auto& e : kMapB)
-        cg().keyMapB->put(newObject<java_lang_Integer>(e[0]), newObject<java_lang_Integer>(e[1]));
-    for (const auto& e : kMapA)
-        cg().keyMapA->put(newObject<java_lang_Integer>(e[0]), newObject<java_lang_Integer>(e[1]));
+    // The key is made before its value, as the Java's arguments are
+    // evaluated (a call's arguments in C++ are not, in any fixed order).
+    auto put = [](java_util_Hashtable* map, const jint (&e)[2]) {
+        java_lang_Integer* key = newObject<java_lang_Integer>(e[0]);
+        map->put(key, newObject<java_lang_Integer>(e[1]));
+    };
+    for (const auto& e : kMapB) put(cg().keyMapB, e);
+    for (const auto& e : kMapA) put(cg().keyMapA, e);
 }
 
 // --- queued events ----------------------------------------------------------------

@@ -136,7 +136,14 @@ struct CarelessThumb::Impl {
             switch (++stuckTimes_ % 3) {
             case 1: hold(kRollRight, 10); break;
             case 2: hold(kJumpRight, 14); break;
-            default: hold(kTries[draw(4)], 6 + draw(20)); break;
+            default: {
+                // The steps drawn first, then the try, one statement each:
+                // in a call's arguments the compiler picks the order, and
+                // a play must be the same whatever built it.
+                const int steps = 6 + draw(20);
+                hold(kTries[draw(4)], steps);
+                break;
+            }
             }
             return;
         }

@@ -7,6 +7,8 @@
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/states.h"
+#include "javalib/hashtable.h"
+#include "javalib/wrappers.h"
 #include "tests/game/flow/support.h"
 
 namespace {
@@ -175,6 +177,30 @@ TEST_F(InputTest, ShowcaseGetsRotatedPoints) {
     if (const jint action = Showcase::hitTest(790, 470); action != 0) {
         EXPECT_EQ(showcaseStatics()->lastAction, action);
     }
+}
+
+TEST_F(InputTest, KeyMapsMakeEachKeyBeforeItsValue) {
+    // Each entry's key Integer is made before its value (left to right, as
+    // the Java does): a thread carves its objects upward, so the key lies
+    // just below its value. (A pair a new buffer splits is not next to each
+    // other and proves nothing.)
+    cg().keyMapA = nullptr;
+    cg().keyMapB = nullptr;
+    buildKeyMaps();
+    int adjacent = 0;
+    for (java_util_Hashtable* map : {cg().keyMapA, cg().keyMapB}) {
+        ASSERT_NE(map, nullptr);
+        auto* keys = interfaceOf<java_util_Enumeration>(map->keys(), cid::java_util_Enumeration);
+        while (keys->hasMoreElements()) {
+            Object* key = keys->nextElement();
+            Object* value = map->get(key);
+            const intptr_t apart = reinterpret_cast<intptr_t>(value) - reinterpret_cast<intptr_t>(key);
+            if (apart < -64 || apart > 64) continue;
+            ++adjacent;
+            EXPECT_GT(apart, 0) << "key " << static_cast<java_lang_Integer*>(key)->intValue();
+        }
+    }
+    EXPECT_GT(adjacent, 0);
 }
 
 TEST_F(InputTest, RowZonesAreTheViewRowsTurnedOntoTheCanvas) {
