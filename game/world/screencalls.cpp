@@ -44,6 +44,22 @@ void setupLevelAfterLostLife() {
     game::removeAllActors(false);
 }
 
+namespace {
+
+// The hero's blink while it is invulnerable after a hit, counted from the
+// hit on its invulnerability count (every hit sets 53): drawn on the frame
+// of the hit and the few after it, beside what hit it and thrown back,
+// then two frames hidden and two drawn until the count runs out. (A blink
+// keyed to the frame counter could hide the hero on the very frame it was
+// hit.)
+constexpr jint kHitInvulnerableFrames = 53, kHitShownFrames = 5;
+
+bool inBlinkOffPhase(const cActor* h) {
+    return h->timer > 0 && h->timer <= kHitInvulnerableFrames - kHitShownFrames && (h->timer & 2) != 0;
+}
+
+}  // namespace
+
 // Actors of layer 0; field 2; layer 9; (the sky); layer 10; effects of 13;
 // the hero (hidden in the off phase of its blink while invulnerable);
 // layer 11; field 3; the front background; layer 12.
@@ -56,10 +72,8 @@ void paintPlayField() {
     paintEffectLayer(10);
     paintLayerActors(10);
     paintEffectLayer(13);
-    if (cActor* h = cg().hero) {
-        const bool blinkOff = h->timer > 0 && (cg().playFrames & 2) != 0;
-        if (!blinkOff) game::paintActor(h);
-    }
+    if (cActor* h = cg().hero)
+        if (!inBlinkOffPhase(h)) game::paintActor(h);
     paintLayerActors(11);
     paintEffectLayer(11);
     paintField(3, 3);

@@ -379,14 +379,22 @@ SpriteModel demoButtonSprite() {
         f[size_t(n)] = std::move(p.frame);
         p.frame = {};
     };
-    // 0: the pad, a disc with four arrows.
+    // 0: the pad, a disc with four arrows, each wholly within its cell (the
+    // disc's middle, between them, is no cell), and four small ones on its
+    // rim where its corner cells lie (the upper two jump to the left and
+    // right, the lower two roll): those cells reach into the disc only at
+    // its rim.
     pinned(190);
     p.disc(kRim, 0, 0, 190, 190);
     p.disc(kFace, 6, 6, 178, 178);
-    p.triangle(kMark, 95, 20, -20, 40, 20, 40);    // up
-    p.triangle(kMark, 95, 170, -20, -40, 20, -40); // down
-    p.triangle(kMark, 20, 95, 40, -20, 40, 20);    // left
-    p.triangle(kMark, 170, 95, -40, -20, -40, 20); // right
+    p.triangle(kMark, 95, 12, -18, 36, 18, 36);    // up
+    p.triangle(kMark, 95, 178, -18, -36, 18, -36); // down
+    p.triangle(kMark, 12, 95, 36, -18, 36, 18);    // left
+    p.triangle(kMark, 178, 95, -36, -18, -36, 18); // right
+    p.triangle(kMark, 160, 30, -23, 8, -8, 23);    // up and right
+    p.triangle(kMark, 30, 30, 23, 8, 8, 23);       // up and left
+    p.triangle(kMark, 160, 160, -23, -8, -8, -23); // down and right
+    p.triangle(kMark, 30, 160, 23, -8, 8, -23);    // down and left
     take(0);
     // 1: the right corner's two round buttons, each marked with what it
     // does: the larger, lower left, strikes (a sword); the smaller, upper

@@ -258,6 +258,15 @@ void addDemoBlockRows(ActorTables& t) {
     row(kDemoCarrierSubtype, {400, 240, -1, 18, 0, 17, 64, 48, 160, 10, -1, 10, 0, -1});
 }
 
+std::string demoItemsStage() {
+    std::string s = kDemoItemsLevel;
+    const std::string second = "object 95 31 640 432 ";
+    const size_t at = s.find(second);
+    if (at == std::string::npos) throw KitError("demoItemsStage: the second pusher is not where it was");
+    s.replace(at, second.size(), "object 95 31 900 432 ");
+    return s;
+}
+
 std::vector<NamedLevel> damagedBlockLevels() {
     std::string floor = "layer 4 40 14\n";
     for (int r = 0; r < 14; ++r) floor += (r >= 12 ? std::string(40, '6') : "6" + std::string(38, '.') + "6") + "\n";

@@ -37,6 +37,12 @@ extern const char* const kDemoBlocksSprite;
 
 extern const char* const kDemoBlocksLevel;
 extern const char* const kDemoItemsLevel;
+// The items level as the game's stage 4 plays it: its two pushers stand
+// far enough apart that, each as far out as its cycle carries it (their
+// strokes add up toward the end of their 168 px), they leave more room
+// between them than the hero takes: a hero between them is shoved, never
+// caught.
+std::string demoItemsStage();
 
 // Levels that break the block family's rules, for fuzz seeds and the
 // robustness tests: a zero cell size, blocks of 33 and 300 cells and one

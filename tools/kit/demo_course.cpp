@@ -173,8 +173,11 @@ constexpr int kFlyScript = 92;
 struct Pillar {
     int column, top, bottom;
 };
+// The first stands 16 columns after the zone that starts the flight: the
+// view brings it to a hero hovering at the floor in about five seconds, and
+// he climbs over it in about a second and a half.
 constexpr Pillar kFlightPillars[] = {
-    {14, 6, 11},  // from the floor, top at y 216: over it
+    {18, 6, 11},  // from the floor, top at y 216: over it
     {26, 0, 6},   // from the ceiling, bottom at y 252: under it
     {38, 5, 11},  // from the floor, top at y 180
     {50, 0, 7},   // from the ceiling, bottom at y 288

@@ -33,6 +33,7 @@ constexpr int kTriggerSubtype = 1;     // type 10: a zone that starts a script
 constexpr int kEndScriptId = 90;       // the level-end script every trigger stage gains
 constexpr int kTriggerId = 900;        // the trigger's record id
 constexpr int kDemoItemsCarrierId = 32;  // the items level's carrier (type 17)
+constexpr int kWalkerShot = 192;         // the walker's shot and the fly-by's drops (type 84)
 constexpr int kSoundPack = 3;
 constexpr int kTilesPack = 0, kTilesEntry = 4;
 constexpr int kRecordsPerStage = 10;
@@ -251,11 +252,11 @@ std::vector<DemoStage> makeStages() {
         // The blocks, then the hero's course.
         triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
                      heroCourseRoomColumns(40) * kTileSize - 156, 432),
-        // The hazards' open floor, walked.
-        triggerStage(2, "pack_hazards", demoHazardsLevel(), 4200, 648),
+        // The hazards along an open floor, walked.
+        triggerStage(2, "pack_hazards", demoHazardsStage(), kHazardsStageEndX, 648),
         // The items, then the platform items on the same floor, the pieces
         // and the counted collectibles; a skippable opening, the show at the end.
-        foldedStage(3, "level_items.txt", kDemoItemsLevel, "pack_platform_items",
+        foldedStage(3, "level_items.txt", demoItemsStage(), "pack_platform_items",
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
                         piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40) +
                         carrierScroll(950, 432, 120, kDemoItemsCarrierId, kFoldedIdBase + 60, 21),
@@ -574,8 +575,12 @@ bool unseenHazard(int type) {
     // The ambient part field (type 28) stays unseen too: it draws its parts
     // all over the view, 48 of them, and the demo has no art for drifting
     // motes (with the hazard's look the view fills with spiked balls
-    // whenever the field's corner comes near the view).
-    return typeLook(type) == ActorLook::Hazard && type != 38 && type != 48 && type != 71 && type != 77;
+    // whenever the field's corner comes near the view). The curve
+    // generators' movers (types 49 and 78) are drawn: they hurt, and a lob
+    // without a drawing never ends its launch animation, so it waited
+    // unseen where it was made.
+    return typeLook(type) == ActorLook::Hazard && type != 38 && type != 48 && type != 49 && type != 71 && type != 77 &&
+           type != 78;
 }
 
 LevelModel demoStageLevel(const DemoStage& stage) { return withArt(parseLevelDescription(stage.level)); }
@@ -693,6 +698,16 @@ void addDemoGameActorSprites(ActorTables& tables) {
         if (v[5] == 2 || v[5] == 44) continue;
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
+    }
+    // The walker's shots and the fly-by's drops (192, a type-84 shot that
+    // lives by its timer) are drawn as the hazards are: the effect's spark
+    // is a few pixels, and they come low along the floor at the hero.
+    if (size_t(kWalkerShot) < tables.rows.size()) {
+        std::vector<int32_t>& v = tables.rows[size_t(kWalkerShot)].values;
+        if (v.size() >= 6 && v[2] == 8 && v[3] == 18) {
+            v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
+            v[3] = kActorSpritePack;
+        }
     }
     // The hazards and props with looks of their own.
     for (const HazardSprite& h : kHazardSprites)

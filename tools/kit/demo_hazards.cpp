@@ -4,6 +4,7 @@
 #include "tools/kit/level_builder.h"
 
 #include "tools/kit/behaviour_source.h"
+#include "tools/kit/demo_platforms.h"
 #include "tools/kit/gamedata.h"
 #include "tools/kit/level.h"
 
@@ -98,6 +99,72 @@ std::string demoHazardsLevel() {
     s += object(st::kSegment, 26, 3800, 600, 0, {71});
     s += object(st::kFlyBy, 27, 4440, 100, 0);
     s += "rect 10 0 0 4320 720\n";
+    return s;
+}
+
+std::string demoHazardsStage() {
+    std::string s = "# The game's hazards stage: the hazards of the test level along a longer\n"
+                    "# floor (y 648), each with calm floor before it, a camp after every few.\n";
+    s += roomMap(kHazardsStageColumns, 20, {});
+    const auto at = [](int x) { return std::to_string(x); };
+    const auto camp = [&](int id, int x) { return "object " + at(platform_subtypes::kCheckpoint) + " " + at(id) + " " + at(x) + " 648 7 0 32\n"; };
+    // Where each stands: far enough apart that a hero hurt by one is no
+    // longer guarded (53 steps) when it comes to the next at a walk.
+    // A camp stands where the view a life restarts in shows nothing that
+    // hurts (the next hazard 450 px on).
+    constexpr int kChain = 540, kTrap = 1620, kFlame = 2560, kBall = 3480, kShot = 3760, kCamp1 = 3900;
+    constexpr int kMover = 4400, kGaze = 4960, kLob = 5300, kColumn = 5820, kCamp2 = 6280;
+    constexpr int kHatch = 6540, kTurret81 = 6840, kTurret83 = 7160, kSpring = 7380, kPad = 7460, kCamp3 = 7520;
+    constexpr int kPlatform = 7980, kContact = 8400, kSegment = 8480, kFlyBy = 9150;
+    s += "rect 20 0 0 10 10\n";  // index 0: never a ball's area
+    // The ball's shaft: 64 wide, from above the hero's head to the floor.
+    s += "rect 21 " + at(kBall - 32) + " 420 " + at(kBall + 32) + " 646\n";
+    // The link mover's loop: up, over and down, then back along the bottom
+    // at the walking hero's head height (and above the on-screen buttons
+    // seen from where a person waits for it).
+    s += link(31, kMover, 570, 32) + link(32, kMover + 90, 450, 33) + link(33, kMover + 180, 570, 31);
+    // The lob's arc starts over the hero's head and comes down on the floor
+    // a short way on (where it lands stays clear of the on-screen buttons
+    // seen from where a person waits for it).
+    s += link(41, kLob, 548, 42) + link(42, kLob + 60, 460, 43) + link(43, kLob + 120, 648, -1);
+    s += link(51, kColumn, 640, 52) + link(52, kColumn + 100, 500, 53) + link(53, kColumn + 200, 640, -1);
+    s += link(61, kPlatform, 548, 62, 0, 500) + link(62, kPlatform + 200, 548, 61, 0, 250);
+    s += link(71, kSegment - 50, 600, 72) + link(72, kSegment + 150, 500, -1);
+    s += object(0, 1, 300, 648, 0, {2, -1, -1, -1, -1});
+    s += object(st::kField, 2, 0, 0, 0);
+    // The chain turns 3 degrees a step: its four balls reach the walking
+    // hero's head for three quarters of a turn, and leave it free for the
+    // rest (two seconds).
+    s += object(st::kChain, 10, kChain, 545, 0, {40, 3, 4, 4});
+    // The jaws lie open 36 steps of every 60.
+    s += object(st::kTrap4, 12, kTrap, 648, 0, {24, 36, 0});
+    s += object(st::kFlame, 11, kFlame, 648, 0, {20, 12, 0});
+    s += object(st::kBall, 13, kBall - 8, 540, 0, {5, 21});
+    s += object(st::kShot, 14, kShot, 300, 9);
+    s += camp(40, kCamp1);
+    s += object(st::kLinkMover, 15, kMover, 570, 0, {31, -1, 6, 1});
+    // The gazing creature floats above the walking hero's head: it keeps
+    // still while the hero faces it, and creeps after a hero that has passed
+    // under it.
+    s += object(st::kGaze, 16, kGaze, 524, 0, {300, 200, -150, -150, 4});
+    s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 24, 30});
+    s += object(st::kColumnGenerator, 18, kColumn, 640, 0, {51, 24, 50});
+    s += camp(41, kCamp2);
+    s += object(st::kHatch, 19, kHatch, 648, 10, {80, 60, -40, -60, 8, 40});
+    // The turrets stand on the floor and are jumped: the first's shots stay
+    // on its back, the second's go into the ground.
+    s += object(st::kTurret81, 20, kTurret81, 648, 4, {300, 200, -150, -150});
+    s += object(st::kTurret83, 21, kTurret83, 648, 0, {0, 300, 200, -150, -150, 30});
+    s += object(st::kSpringTrap, 22, kSpring, 660, 0, {3, 2000});
+    s += object(st::kPad, 23, kPad, 648, 0);
+    s += camp(42, kCamp3);
+    s += object(st::kLinkPlatform, 24, kPlatform, 548, 0, {3, 61});
+    s += object(st::kContact, 25, kContact, 648, 0);
+    // The segment's owner (drawn as a foe, harmless) floats high, out of
+    // the way it marks.
+    s += object(st::kSegment, 26, kSegment, 420, 0, {71});
+    s += object(st::kFlyBy, 27, kFlyBy, 100, 0);
+    s += "rect 10 0 0 " + at(kHazardsStageColumns * 36) + " 720\n";
     return s;
 }
 

@@ -40,6 +40,11 @@ void addDemoHazardRows(ActorTables& tables);
 
 // The levels' descriptions (the kit's level text).
 std::string demoHazardsLevel();
+// The game's hazards stage: the test level's hazards spread along a floor
+// of kHazardsStageColumns cells, camps between them; its end at
+// kHazardsStageEndX.
+inline constexpr int kHazardsStageColumns = 250, kHazardsStageEndX = 8760;
+std::string demoHazardsStage();
 std::string demoChaseLevel();
 // The auto-run course's ids: the hero's start script (it puts the hero into
 // the run), the pickup's record id and x.

@@ -286,12 +286,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
      "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
      "body: no play has stood in that strip while it struck (the strike there is shown by "
      "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
-    {{49, "hurt"},
-     "the lobbed things land where the generator that sends them (48) stands beside the gazing creature's field "
-     "(47): each hurt came while one of those touched the hero too"},
-    {{63, "hurt"},
-     "it moves over the way near stage 2's end; the careless plays that stop at things come to it, if at all, "
-     "with no health left from the hazards before it, and the others pass under it"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},

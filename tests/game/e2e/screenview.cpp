@@ -95,7 +95,10 @@ int imageOf(BSprite* s, jint anim, jint aframe) {
 
 Drawn drawnOf(cActor* a) {
     Drawn d;
-    d.id = reinterpret_cast<uintptr_t>(a);
+    // The actor's own id (its level record's, or the one an effect got when
+    // it was made), not its address: an actor made where a freed one lay
+    // is another thing, whatever the allocator reuses.
+    d.id = static_cast<uint32_t>(a->uniqueId);
     d.picture = pictureOf(a->sprite);
     d.palette = a->palette < 0 ? (a->getTypeParam(4) & 255) : a->palette;
     d.image = imageOf(a->sprite, a->anim, a->frame);

@@ -21,6 +21,7 @@
 #include "game/flow/canvas.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/screen.h"
+#include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/panel.h"
 #include "game/world/scripts.h"
@@ -131,6 +132,30 @@ protected:
         game::world::paintLayerView(0, 0, 0);
     }
 
+    // The hero drawn with the kit's hero drawing (its pixels kept: the demo
+    // stage loads it without pictures), the corner touch buttons (which lie
+    // translucent over the play view's corners) off, and the stage stepped
+    // until the intro script has shown it and the camera is back on the hero.
+    cActor* showHero() {
+        cActor* hero = game::cg().hero;
+        if (!hero) return nullptr;
+        BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
+        if (!drawing) return nullptr;
+        hero->sprite = drawing;
+        game::cg().touchButtons = 0;
+        for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !heroInView(hero)); ++i) driver.step();
+        return hero;
+    }
+    static jint viewX(cActor* hero) { return hero->posX - game::world::getLayerX(hero->layer) + 400; }
+    static jint viewY(cActor* hero) { return hero->posY - game::world::getLayerY(hero->layer) + 240; }
+    static bool heroInView(cActor* hero) {
+        return viewX(hero) >= 20 && viewX(hero) < 780 && viewY(hero) >= 90 && viewY(hero) < 480;
+    }
+    // The tunic's colour (0xFF3070D0) at dy above the hero's feet, beside its arm.
+    static bool tunicAt(const std::vector<uint16_t>& px, cActor* hero, int dy) {
+        return Screen::view(px, viewX(hero) - 6, viewY(hero) - dy) == 0x339A;
+    }
+
     stepdriver::StepDriver driver;
     cGame* canvas = nullptr;
 };
@@ -147,35 +172,54 @@ TEST_F(PlayView, ACanvasFrameCoversTheWholeScreen) {
     }
 }
 
-// The hero is painted in the play view, at its place in the view: its
-// sprite here is the kit's hero drawing with its pixels kept (the demo
-// stage loads it without pictures).
+// The hero is painted in the play view, at its place in the view.
 TEST_F(PlayView, TheHeroIsPaintedWhereItStands) {
-    cActor* hero = game::cg().hero;
+    cActor* hero = showHero();
     ASSERT_NE(hero, nullptr);
-    BSprite* drawing = spritetest::loadSprite(kit::heroSprite());
-    ASSERT_NE(drawing, nullptr);
-    hero->sprite = drawing;
-    // The corner touch buttons lie translucent over the play view's corners.
-    game::cg().touchButtons = 0;
-    constexpr uint16_t kHeroBlue = 0x339A;  // 0xFF3070D0, the tunic's colour
-    // The intro script shows the stage first; the camera then comes back to
-    // the hero.
-    auto viewX = [&] { return hero->posX - game::world::getLayerX(hero->layer) + 400; };
-    auto viewY = [&] { return hero->posY - game::world::getLayerY(hero->layer) + 240; };
-    auto inView = [&] { return viewX() >= 20 && viewX() < 780 && viewY() >= 90 && viewY() < 480; };
-    for (int i = 0; i < 400 && (game::world::isAnyScriptActive() || !inView()); ++i) driver.step();
     Screen screen;
     for (int i = 0; i < 3; ++i) {
         driver.step();
         screen.fill(kMarker);
         paintFrame(screen);
-        const jint vx = viewX(), vy = viewY();
-        ASSERT_TRUE(inView()) << "hero outside the view at " << vx << ", " << vy;
+        ASSERT_TRUE(heroInView(hero)) << "hero outside the view at " << viewX(hero) << ", " << viewY(hero);
         const std::vector<uint16_t> px = screen.pixels();
-        // The tunic, below the shoulders and above the belt, beside the arm.
-        EXPECT_EQ(Screen::view(px, vx - 6, vy - 40), kHeroBlue) << "step " << i;
-        EXPECT_EQ(Screen::view(px, vx - 6, vy - 55), kHeroBlue) << "step " << i;
+        // The tunic, below the shoulders and above the belt.
+        EXPECT_TRUE(tunicAt(px, hero, 40)) << "step " << i;
+        EXPECT_TRUE(tunicAt(px, hero, 55)) << "step " << i;
+    }
+}
+
+// A hit makes the hero blink while it is invulnerable, but the frame of the
+// hit and the few after it show the hero, whatever the frame counter: a
+// player sees him beside what hit him. Then he blinks (hidden some frames)
+// until the invulnerability runs out, and is drawn again.
+TEST_F(PlayView, TheHeroIsDrawnOnTheFrameOfAHitThenBlinks) {
+    cActor* hero = showHero();
+    ASSERT_NE(hero, nullptr);
+    Screen screen;
+    auto drawn = [&] {
+        screen.fill(kMarker);
+        paintFrame(screen);
+        return tunicAt(screen.pixels(), hero, 40);
+    };
+    for (int phase = 0; phase < 4; ++phase) {
+        driver.step();
+        while (hero->timer > 0) driver.step();
+        game::setVariable(3, 10, false);
+        game::applyHeroDamage(1, 53);
+        EXPECT_TRUE(drawn()) << "the frame of the hit, phase " << phase;
+        for (int i = 1; i <= 4; ++i) {
+            driver.step();
+            EXPECT_TRUE(drawn()) << i << " frames after the hit, phase " << phase;
+        }
+        int hidden = 0;
+        while (hero->timer > 0) {
+            driver.step();
+            hidden += !drawn();
+        }
+        EXPECT_GE(hidden, 10) << "the hero blinks while invulnerable, phase " << phase;
+        driver.step();
+        EXPECT_TRUE(drawn()) << "drawn again once the invulnerability ran out, phase " << phase;
     }
 }
 

@@ -1,0 +1,582 @@
+// What a person meets in the stages that end at a trigger (stages 0-5 and
+// 7, shown 1-6 and 8), played by the whole program or stepped on the step
+// driver: the on-screen controls hide nothing that hurts, at a stage's
+// start, at each camp a life restarts from, and near the hero as it walks
+// the stage; stage 1's pit is crossed by the jumps a person makes by keys
+// and by one touch on the pad; stage 3's timed hazards each leave a way
+// past that a reaction of four steps can take. The controls' cover is the
+// game's own paint of them over a blank screen; the hazards' boxes and the
+// jumps come from stepping the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/data/statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/screens/levelstart.h"
+#include "game/flow/variables.h"
+#include "game/world/camera.h"
+#include "game/world/hero/machine.h"
+#include "game/world/map.h"
+#include "game/world/scripts.h"
+#include "tests/game/e2e/controlscover.h"
+#include "tests/game/e2e/effect_table.h"
+#include "tests/game/e2e/player.h"
+#include "tests/game/e2e/screenview.h"
+#include "tests/support/gamedriver.h"
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_game.h"
+#include "tools/kit/demo_hazards.h"
+#include "tools/kit/level.h"
+
+namespace stagefair_test {
+
+namespace {
+
+constexpr int32_t kStatePlay = 14, kStateDying = 22, kStateIntro = 33, kStateLevelDone = 21;
+constexpr int32_t kKeyFire = -5, kKeyRight = -4, kKeyUp = -1, kKeyJumpRight = '3';
+// A way past a timed hazard a person can take: a window of this many steps
+// for the key press, a reaction (4 steps) and as much again for its
+// spread.
+constexpr int kWayPastSteps = 2 * e2e::kReactionSteps + 2;
+constexpr int kStill = 120;  // steps a still view is watched (a turn of the slowest hazard)
+// The controls cover at least this many pixels of the view: the pad's disc
+// alone covers more than 28,000.
+constexpr int kControlsPixels = 28000;
+
+// --- what hurts ---------------------------------------------------------------
+
+// The actor types whose job is to hurt the hero (the effect table's rows
+// that look for a hurt).
+const std::set<int>& hurtingTypes() {
+    static const std::set<int> types = [] {
+        std::set<int> t;
+        for (const e2e::ExpectedEffect& e : e2e::kExpectedEffects)
+            if (std::string(e.facts).find("hurt") != std::string::npos) t.insert(e.type);
+        return t;
+    }();
+    return types;
+}
+
+bool hurts(const cActor* a) { return a && a != game::cg().hero && (a->flags & 0x80) && hurtingTypes().count(a->type); }
+
+using Box = e2e::MapBox;
+
+Box boxOf(const cActor* a) {
+    const jshort* b = a->box->data();
+    return {b[0], b[1], b[2], b[3]};
+}
+
+std::string text(const Box& b) {
+    return "(" + std::to_string(b.l) + "," + std::to_string(b.t) + ")-(" + std::to_string(b.r) + "," + std::to_string(b.b) + ")";
+}
+
+// --- the whole program on a stage ---------------------------------------------
+
+class StageRun {
+public:
+    explicit StageRun(int stage) : stage_(stage) {
+        gamedriver::Options o;
+        o.folder = std::filesystem::current_path().string() + "/fair-" + std::to_string(stage);
+        o.seed = 5;
+        std::string error;
+        booted_ = d.boot(o, error);
+        EXPECT_TRUE(booted_) << error;
+    }
+    bool start() {
+        if (!booted_ || !d.stepUntil(24, 2000) || !d.pressUntil(kKeyFire, 3, 200) || !d.pressUntil(kKeyFire, 6, 800))
+            return false;
+        game::cg().difficulty = 2;
+        game::startLevel(stage_);
+        for (int i = 0; i < 3000 && d.gameState() != kStatePlay && !d.ended(); ++i) {
+            if (d.gameState() == kStateIntro) d.pressUntil(kKeyFire, kStatePlay, 200);
+            d.step();
+        }
+        // Lives enough for a life lost at each camp.
+        game::setVariable(5, 9, false);
+        // The opening scenes run, the side panel settles: the hero is free.
+        for (int i = 0; i < 600 && !free(); ++i) d.step();
+        return free();
+    }
+    bool free() const {
+        return d.gameState() == kStatePlay && !game::cg().inTransition && game::cg().hero && !game::world::isAnyScriptActive() &&
+               game::cg().panelOffset == 0;
+    }
+    int left() const { return game::world::getLayerX(game::cg().hero ? game::cg().hero->layer : 0) - 400; }
+    int top() const { return game::world::getLayerY(game::cg().hero ? game::cg().hero->layer : 0) - 240; }
+
+    // A still view (no key held) watched kStill steps: the hero where it
+    // starts stands clear of the controls, and nothing that hurts stands
+    // under them: each hurting thing in the view is under the controls at
+    // most half the steps it is in view (a shot flying past a button is seen
+    // before and after it), and never while near the hero. Problems are
+    // added to `out` under `where`.
+    void watchStill(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
+        if (cActor* h = game::cg().hero; h && c.under(boxOf(h), left(), top()))
+            out.emplace(where + ": the hero under the controls", text(boxOf(h)));
+        struct Seen {
+            int type = 0, inView = 0, under = 0;
+            std::string first;
+        };
+        std::map<jint, Seen> seen;  // by the actor's own id
+        for (int i = 0; i < kStill && d.gameState() == kStatePlay; ++i) {
+            d.step();
+            if (!game::cg().hero) continue;
+            watchNearWay(c, where, out);
+            forEachHurting([&](cActor* a, const Box& b) {
+                if (b.r <= left() || b.l >= left() + 800 || b.b <= top() || b.t >= top() + 480) return;
+                Seen& s = seen[a->uniqueId];
+                s.type = a->type;
+                ++s.inView;
+                if (!c.under(b, left(), top())) return;
+                ++s.under;
+                if (s.first.empty()) s.first = text(b);
+            });
+        }
+        for (const auto& [id, s] : seen)
+            if (s.under * 2 > s.inView)
+                out.emplace(where + ": type " + std::to_string(s.type) + " under the controls " + std::to_string(s.under) +
+                                " of the " + std::to_string(s.inView) + " steps it is in view",
+                            s.first);
+    }
+    // While the hero walks: what hurts near its way (from its back to a
+    // standing jump ahead, from a jump's height above its head to its
+    // feet) stands clear of the controls.
+    void watchNearWay(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
+        cActor* h = game::cg().hero;
+        if (!h || d.gameState() != kStatePlay) return;
+        const Box hb = boxOf(h);
+        const bool right = h->facing == 0;
+        const Box near{right ? hb.l : hb.l - kJumpReach, hb.t - kJumpHeight, right ? hb.r + kJumpReach : hb.r, hb.b};
+        forEachHurting([&](cActor* a, const Box& b) {
+            if (b.r <= near.l || b.l >= near.r || b.b <= near.t || b.t >= near.b) return;
+            if (c.under(b, left(), top()))
+                out.emplace(where + ", near the hero: type " + std::to_string(a->type) + " under the controls",
+                            text(b) + " with the hero at x " + std::to_string(h->posX));
+        });
+    }
+    template <class F>
+    void forEachHurting(F f) {
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (hurts(a) && a->box && a->box->length() >= 4) f(a, boxOf(a));
+        }
+    }
+
+    static constexpr int kJumpReach = 100, kJumpHeight = 110;
+    gamedriver::GameDriver d;
+
+private:
+    int stage_;
+    bool booted_ = false;
+};
+
+// The trigger stages: stage 0 and every demo stage that ends at its trigger.
+std::vector<int> triggerStages() { return {0, 1, 2, 3, 4, 5, 7}; }
+
+class ControlsClear : public testing::TestWithParam<int> {};
+
+// At the stage's start, at each camp a life restarts from, and near the
+// hero's way while the project's player walks the stage to its end, the
+// on-screen controls hide nothing that hurts, and the hero starts clear of
+// them.
+TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
+    const int stage = GetParam();
+    StageRun run(stage);
+    ASSERT_TRUE(run.start()) << "stage " << stage << " did not come into play";
+    e2e::ControlsCover cover;
+    cover.measure();
+    ASSERT_GE(cover.pixels(), kControlsPixels) << "the controls are painted over the play view";
+    std::map<std::string, std::string> problems;
+    run.watchStill(cover, "at the start", problems);
+
+    e2e::KeyLine keys(e2e::kReactionSteps);
+    e2e::Player player(stage, 1, keys);
+    std::set<std::pair<jint, jint>> camps = {{game::cg().checkpointCameraX, game::cg().checkpointCameraY}};
+    int step = 0, campsSeen = 0;
+    bool finished = false;
+    for (; step < 12000 && !finished; ++step) {
+        for (e2e::KeyEvent e; keys.next(step, e);) e.down ? run.d.keyDown(e.code) : run.d.keyUp(e.code);
+        run.d.step();
+        player.see(e2e::captureScreen(step));
+        run.watchNearWay(cover, "on the way", problems);
+        finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
+        const std::pair<jint, jint> camp{game::cg().checkpointCameraX, game::cg().checkpointCameraY};
+        if (finished || run.d.gameState() != kStatePlay || camps.count(camp)) continue;
+        // A new camp: a life lost here, and the view it restarts in watched.
+        camps.insert(camp);
+        ++campsSeen;
+        player.liftAll();
+        for (e2e::KeyEvent e; keys.next(step + keys.delay(), e);) e.down ? run.d.keyDown(e.code) : run.d.keyUp(e.code);
+        game::applyHeroDamage(1000, 53);
+        bool died = false;
+        for (int i = 0; i < 600 && !(died && run.free()); ++i) {
+            run.d.step();
+            died = died || run.d.gameState() == kStateDying;
+        }
+        ASSERT_TRUE(died && run.free()) << "no restart at the camp of stage " << stage;
+        run.watchStill(cover, "at camp " + std::to_string(campsSeen), problems);
+    }
+    EXPECT_TRUE(finished) << "stage " << stage << " not walked to its end: " << player.describe();
+    std::printf("stage %d: walked in %d steps, %d camps; the controls cover %d pixels\n", stage, step, campsSeen, cover.pixels());
+    for (const auto& [what, box] : problems) ADD_FAILURE() << "stage " << stage << " " << what << ", first at " << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(triggerStages()),
+                         [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// --- the step driver on one stage ---------------------------------------------
+
+cActor* hero() { return game::cg().hero; }
+
+// Loads a stage as a new game starts it and steps until the hero is free.
+bool loadStage(stepdriver::StepDriver& drv, int stage) {
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(stage);
+    o.seed = 3;
+    o.newGame = true;
+    std::string error;
+    if (!drv.load(o, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    for (int i = 0; i < 600 && (game::world::isAnyScriptActive() || game::cg().panelOffset != 0 || !hero()); ++i) drv.step();
+    return hero() != nullptr;
+}
+
+// Puts the hero standing at x on the floor at y and lets it settle.
+void standAt(stepdriver::StepDriver& drv, jint x, jint y) {
+    game::hero::resetHero(hero(), x, y);
+    cActor::stopHeroMotion();
+    for (int i = 0; i < 8; ++i) drv.step();
+}
+
+// --- stage 1's pit ------------------------------------------------------------
+
+// The pit of stage 0's floor row: its first empty column's left edge and
+// its far edge, past `from`.
+struct Pit {
+    jint near = 0, far = 0;
+};
+
+Pit findPit(jint from, jint floorRow) {
+    Pit p;
+    jint c = from / game::world::kCell;
+    while (game::world::collisionCell(c, floorRow) == game::world::kWall) ++c;
+    p.near = c * game::world::kCell;
+    while (game::world::collisionCell(c, floorRow) != game::world::kWall) ++c;
+    p.far = c * game::world::kCell;
+    return p;
+}
+
+constexpr jint kFloorY = 648, kFloorRow = 18, kRunUpX = 1200;
+
+// A way over the pit: the keys or touches of a jump, played from where
+// the hero stands, then steps until the hero is down again.
+struct Attempt {
+    bool crossed = false;
+    jint takeOff = 0, landing = 0;
+};
+
+// The keys or touches of a way over, by the step i of the attempt; `at`
+// is the step the jump is given.
+using Play = void (*)(stepdriver::StepDriver&, int i, int at);
+
+Attempt attempt(jint from, Play play, int at, const Pit& pit) {
+    stepdriver::StepDriver drv;
+    Attempt a;
+    if (!loadStage(drv, 0)) return a;
+    standAt(drv, from, kFloorY);
+    bool airborne = false, fell = false;
+    for (int i = 0; i < 120 && !fell; ++i) {
+        play(drv, i, at);
+        drv.step();
+        cActor* h = hero();
+        if (!h || game::cg().gameState != kStatePlay) return a;
+        if (!airborne && h->posY < kFloorY - 4) {
+            airborne = true;
+            a.takeOff = h->posX;
+        }
+        if (airborne && !a.landing && h->posY == kFloorY) a.landing = h->posX;
+        fell = h->posY > kFloorY + 20;
+    }
+    // Still on the floor, past the near edge: the far side (the pit has no
+    // floor, and a hero run over its edge has fallen by now).
+    a.crossed = !fell && hero() && hero()->posY == kFloorY && hero()->posX > pit.near;
+    return a;
+}
+
+// The canvas points of the pad's right cell, its upper right cell (a jump
+// to the right) and the jump button.
+constexpr jint kPadRightX = 130, kPadRightY = 242, kPadUpRightX = 227, kPadUpRightY = 227, kJumpButtonX = 174,
+               kJumpButtonY = 726;
+
+// A jump key pressed at `at` and held kHold steps; a right key held until
+// then is let go by the press (the game knows one key at a time) and
+// pressed again when the jump key comes up, as the window's keyboard does.
+template <int32_t kJumpKey, int kHold, bool kRunning>
+void keysJump(stepdriver::StepDriver& d, int i, int at) {
+    if (kRunning && i == 0) d.keyDown(kKeyRight);
+    if (i == at) d.keyDown(kJumpKey);
+    if (i == at + kHold) {
+        d.keyUp(kJumpKey);
+        if (kRunning) d.keyDown(kKeyRight);
+    }
+}
+
+// One touch on the pad's upper right cell, held kHold steps.
+template <int kHold>
+void touchUpRight(stepdriver::StepDriver& d, int i, int at) {
+    if (i == at) d.touchDown(kPadUpRightX, kPadUpRightY);
+    if (i == at + kHold) d.touchUp(kPadUpRightX, kPadUpRightY);
+}
+
+// One touch: the finger on the pad's right cell, slid to its upper right
+// cell at `at`, lifted a while later.
+void runAndSlide(stepdriver::StepDriver& d, int i, int at) {
+    if (i == 0) d.touchDown(kPadRightX, kPadRightY);
+    if (i == at) d.touchDrag(kPadUpRightX, kPadUpRightY);
+    if (i == at + 10) d.touchUp(kPadUpRightX, kPadUpRightY);
+}
+
+// Two clicks: the pad's right cell held for the run, then the jump button
+// a third of a second after it is let go (the jump button jumps toward the
+// side of a cell touched within ten steps before).
+void rightThenJumpButton(stepdriver::StepDriver& d, int i, int at) {
+    if (i == 0) d.touchDown(kPadRightX, kPadRightY);
+    if (i == std::max(at - 5, 1)) d.touchUp(kPadRightX, kPadRightY);
+    if (i == at) d.touchDown(kJumpButtonX, kJumpButtonY);
+    if (i == at + 3) d.touchUp(kJumpButtonX, kJumpButtonY);
+}
+
+// From a run-up at kRunUpX, the jump given at each step of the run: the
+// longest run of consecutive steps whose jump crosses the pit.
+int runningWindow(Play play, const Pit& pit, std::string& seen) {
+    int best = 0, run = 0;
+    for (int at = 4; at < 30; ++at) {
+        const Attempt a = attempt(kRunUpX, play, at, pit);
+        seen += a.crossed ? 'Y' : '.';
+        run = a.crossed ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
+    Pit pit;
+    jint halfWidth = 0;
+    {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, 0));
+        pit = findPit(kRunUpX, kFloorRow);
+        halfWidth = boxOf(hero()).r - hero()->posX;
+    }
+    // Standing with the front of its box at the edge.
+    const jint edge = pit.near - halfWidth;
+    std::printf("pit %d px (x %d-%d)\n", pit.far - pit.near, pit.near, pit.far);
+
+    // Standing at the edge or a little back from it: a jump to the right
+    // tapped, or held (the longer jump), by a key or by one touch of the
+    // pad's upper right cell.
+    struct Standing {
+        const char* what;
+        Play play;
+        jint back;  // the farthest back it must cross from
+    };
+    const Standing standing[] = {
+        {"'3' tapped", &keysJump<kKeyJumpRight, 1, false>, 0},
+        {"'3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, false>, 0},
+        {"'3' held 0.25 s", &keysJump<kKeyJumpRight, 4, false>, 0},
+        {"'3' held 0.6 s", &keysJump<kKeyJumpRight, 10, false>, 40},
+        {"the pad's upper right cell tapped", &touchUpRight<2>, 0},
+        {"the pad's upper right cell held 0.3 s", &touchUpRight<5>, 0},
+        {"the pad's upper right cell held 0.6 s", &touchUpRight<10>, 40},
+    };
+    for (const Standing& s : standing)
+        for (jint back = 0; back <= 40; back += 20) {
+            const Attempt a = attempt(edge - back, s.play, 10, pit);
+            std::printf("standing %d px back from the edge, %s: %s (take-off %d, landing %d)\n", back, s.what,
+                        a.crossed ? "over" : "in the pit", a.takeOff, a.landing);
+            if (back <= s.back) {
+                EXPECT_TRUE(a.crossed) << s.what << ", " << back << " px back from the edge";
+            }
+        }
+
+    // Running: the jump given at any step of the run-up; the steps that
+    // cross the pit form a window at least a person's reaction long.
+    struct Running {
+        const char* what;
+        Play play;
+    };
+    const Running running[] = {
+        {"the right key held, '3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, true>},
+        {"the right key held, '3' held 0.5 s", &keysJump<kKeyJumpRight, 8, true>},
+        {"the right key held, up tapped (0.2 s)", &keysJump<kKeyUp, 3, true>},
+        {"one touch: the pad's right cell slid to its upper right cell", &runAndSlide},
+        {"two clicks: the pad's right cell, then the jump button", &rightThenJumpButton},
+    };
+    for (const Running& r : running) {
+        std::string seen;
+        const int window = runningWindow(r.play, pit, seen);
+        std::printf("running, %s: %d steps cross [%s]\n", r.what, window, seen.c_str());
+        EXPECT_GE(window, e2e::kReactionSteps) << r.what;
+    }
+}
+
+// --- stage 3's timed hazards -------------------------------------------------
+
+// A hazard that comes and goes, by the subtype of its record in stage 3's
+// level: the jaws, the chain, the bouncing ball, the link mover, the
+// gazing creature (it floats still while the hero faces it), and the lobs
+// and the columns the generators send out.
+struct Timed {
+    const char* what;
+    int subtype;
+};
+const Timed kTimed[] = {
+    {"the chain", kit::hazard_subtypes::kChain},
+    {"the jaws", kit::hazard_subtypes::kTrap4},
+    {"the bouncing ball", kit::hazard_subtypes::kBall},
+    {"the link mover", kit::hazard_subtypes::kLinkMover},
+    {"the gazing creature", kit::hazard_subtypes::kGaze},
+    {"the lobs", kit::hazard_subtypes::kLobGenerator},
+    {"the columns", kit::hazard_subtypes::kColumnGenerator},
+};
+
+constexpr int kHazardsStage = 2;
+constexpr jint kZoneBefore = 150, kZoneAfter = 250;  // what belongs to a hazard, around its record's x
+constexpr int kRecord = 800;                          // steps a hazard's motion is recorded
+
+jint recordX(int subtype) {
+    for (const kit::DemoStage& d : kit::demoStages())
+        if (d.stage == kHazardsStage)
+            for (const kit::LevelRecord& r : kit::parseLevelDescription(d.level).objects)
+                if (r.values.size() > 3 && r.values[0] == subtype) return r.values[2];
+    return -1;
+}
+
+// The hurting boxes within the hazard's zone this step.
+std::vector<Box> zoneBoxes(jint x) {
+    std::vector<Box> out;
+    for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+        cActor* a = game::activeActor(k);
+        if (!hurts(a) || !a->box || a->box->length() < 4) continue;
+        const Box b = boxOf(a);
+        if (b.r > x - kZoneBefore && b.l < x + kZoneAfter) out.push_back(b);
+    }
+    std::sort(out.begin(), out.end(), [](const Box& p, const Box& q) { return std::tie(p.l, p.t, p.r, p.b) < std::tie(q.l, q.t, q.r, q.b); });
+    return out;
+}
+
+bool sameBoxes(const std::vector<Box>& p, const std::vector<Box>& q) {
+    return p.size() == q.size() && std::equal(p.begin(), p.end(), q.begin(), [](const Box& u, const Box& v) {
+               return u.l == v.l && u.t == v.t && u.r == v.r && u.b == v.b;
+           });
+}
+
+// The hero parked out of the way, stepping: the hazard's boxes step by
+// step, their sweep, and the period after which they repeat (0: none).
+struct Motion {
+    std::vector<std::vector<Box>> steps;
+    Box sweep{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    int period = 0;
+};
+
+Motion record(stepdriver::StepDriver& drv, jint x) {
+    Motion m;
+    standAt(drv, x - kZoneBefore - 100, kFloorY);
+    for (int i = 0; i < kRecord; ++i) {
+        game::setVariable(3, 10, false);
+        drv.step();
+        m.steps.push_back(zoneBoxes(x));
+        for (const Box& b : m.steps.back())
+            m.sweep = {std::min(m.sweep.l, b.l), std::min(m.sweep.t, b.t), std::max(m.sweep.r, b.r), std::max(m.sweep.b, b.b)};
+    }
+    // The first steps let the generators fill their paths.
+    const int from = kRecord / 4;
+    for (int p = 8; p < kRecord / 2 && !m.period; ++p) {
+        bool repeats = true;
+        for (int t = from; t + p < kRecord && repeats; ++t) repeats = sameBoxes(m.steps[size_t(t)], m.steps[size_t(t + p)]);
+        if (repeats) m.period = p;
+    }
+    return m;
+}
+
+// From the spot where a person waits for it (standing a little before the
+// hazard's sweep, out of its reach, its whole sweep in view clear of the
+// on-screen controls), the right key held at each step of the hazard's
+// period: the hero gets past unhurt for a run of steps that a reaction of
+// four steps can use (and, a jump of two steps, at every step of it when
+// the hazard is low enough to be jumped). Measured on the game, the hero
+// put back at the waiting spot between tries.
+TEST(Stage3TimedHazards, EachLeavesAWayPastThatAReactionCanTake) {
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(loadStage(drv, kHazardsStage));
+    e2e::ControlsCover cover;
+    cover.measure();
+    game::setVariable(5, 9, false);
+    for (const Timed& t : kTimed) {
+        SCOPED_TRACE(t.what);
+        const jint x = recordX(t.subtype);
+        ASSERT_GT(x, 0);
+        const Motion m = record(drv, x);
+
+        ASSERT_GT(m.period, 0) << "its motion does not repeat within " << kRecord / 2 << " steps";
+        // The waiting spot: the hero's box 40 px before the sweep.
+        const jint spot = m.sweep.l - 40 - (boxOf(hero()).r - hero()->posX);
+        standAt(drv, spot, kFloorY);
+        for (int i = 0; i < 24; ++i) drv.step();
+        const int health = game::getVariable(3);
+        int hiddenSteps = 0;
+        for (int i = 0; i < m.period; ++i) {
+            drv.step();
+            for (const Box& b : zoneBoxes(x)) hiddenSteps += cover.under(b, game::world::getLayerX(hero()->layer) - 400,
+                                                                        game::world::getLayerY(hero()->layer) - 240) > 0;
+        }
+        EXPECT_EQ(game::getVariable(3), health) << "the waiting spot is in its reach";
+        EXPECT_EQ(hiddenSteps, 0) << "seen from the waiting spot it passes under the on-screen controls";
+        // A try at each step of the period, counted from the frame tick.
+        std::vector<bool> passed(size_t(m.period), false);
+        for (int phase = 0; phase < m.period; ++phase) {
+            standAt(drv, spot, kFloorY);
+            hero()->timer = 0;
+            game::setVariable(3, 10, false);
+            while (game::cg().playFrames % m.period != phase) drv.step();
+            drv.keyDown(kKeyRight);
+            bool hurt = false;
+            for (int i = 0; i < 80 && hero()->posX < m.sweep.r + 40 && !hurt; ++i) {
+                drv.step();
+                hurt = game::getVariable(3) < 10;
+            }
+            drv.keyUp(kKeyRight);
+            passed[size_t(phase)] = !hurt && hero()->posX >= m.sweep.r + 40;
+        }
+        // The longest run of passing steps, round the period (a way past at
+        // every step counts as a run of the whole period, however short).
+        int best = 0, run = 0;
+        std::string seen;
+        for (int i = 0; i < 2 * m.period; ++i) {
+            const bool ok = passed[size_t(i % m.period)];
+            if (i < m.period) seen += ok ? 'Y' : '.';
+            run = ok ? run + 1 : 0;
+            best = std::max(best, std::min(run, m.period));
+        }
+        if (best == m.period) best = std::max(best, kWayPastSteps);
+        std::printf("%s: sweep %s, period %d steps, the right key held from x %d gets past at %d steps in a row [%s]\n",
+                    t.what, text(m.sweep).c_str(), m.period, spot, best, seen.c_str());
+        EXPECT_GE(best, kWayPastSteps);
+    }
+}
+
+}  // namespace
+
+}  // namespace stagefair_test
