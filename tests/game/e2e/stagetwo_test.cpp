@@ -1,6 +1,7 @@
 // Stage 2 (stage:1) as a person meets it, played through the whole program
 // by keys: its tile blocks are drawn where they stand in the world (and so
-// where they stop the hero) as the view scrolls.
+// where they stop the hero) as the view scrolls; the ram thrown onto the
+// ledge beside the ladder's top neither closes the ladder nor is lost.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +14,18 @@
 #include "game/flow/screens/levelstart.h"
 #include "game/world/camera.h"
 #include "tests/support/gamedriver.h"
+#include "tests/support/stepdriver.h"
 
 namespace stagetwo_test {
 
 namespace {
 
-constexpr int32_t kPlay = 14, kIntro = 33, kReturn = -5;
+constexpr int32_t kPlay = 14, kIntro = 33, kReturn = -5, kRight = -4, kLeft = -3, kUp = -1;
 constexpr jint kFloorY = 432;
+constexpr jint kAimThrow = 35, kClimb = 27;
+// The course's ladder (its column 3, the course starting two columns after
+// the blocks' 40) and the ledge right of it, whose top is row 7.
+constexpr jint kLadderLeft = (42 + 3) * 36, kLadderRight = kLadderLeft + 36, kLedgeTop = 7 * 36;
 
 cActor* hero() { return game::cg().hero; }
 
@@ -105,6 +111,82 @@ TEST(StageTwoSeen, TheTileBlocksMoveWithTheView) {
     EXPECT_EQ(after.left, before.left - moved);
     EXPECT_EQ(pixels(d, after), look) << "the pillar is drawn at its place in the view (x " << after.left << ")";
     EXPECT_NE(pixels(d, before), look) << "and no longer where the view used to show it (x " << before.left << ")";
+}
+
+// The ram thrown high from the floor left of the ladder comes down on the
+// ledge's edge beside the ladder's top, reaching over the ladder. The hero
+// climbing the ladder is not stopped under it (he was, with his head at the
+// ledge and the ram out of his reach, so that the stage's way was lost): he
+// climbs to the ladder's top, and the ram is his to take again up there.
+TEST(StageTwoSeen, TheRamThrownOntoTheLedgeByTheLadderLeavesTheLadderOpen) {
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:1";
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 5; ++i) drv.step();
+    cActor* ram = activeOf(45, 33);
+    ASSERT_NE(ram, nullptr) << "stage 2 has its ram";
+    cActor::moveTo(hero(), (ram->posX - 70) << 8, kFloorY << 8);
+    drv.keyDown(kRight);
+    for (int i = 0; i < 60 && hero()->carried != ram; ++i) drv.step();
+    drv.keyUp(kRight);
+    ASSERT_EQ(hero()->carried, ram) << "the hero never took the ram";
+    // Carried along to the floor 220 px left of the ladder.
+    const jint offX = ram->posX - hero()->posX, offY = ram->posY - hero()->posY;
+    const jint at = kLadderLeft - 220;
+    cActor::moveTo(hero(), at << 8, kFloorY << 8);
+    cActor::moveTo(ram, (at + offX) << 8, (kFloorY + offY) << 8);
+    drv.keyDown(kRight);
+    for (int i = 0; i < 3; ++i) drv.step();
+    drv.keyUp(kRight);
+    for (int i = 0; i < 10 && game::ca().heroState != kAimThrow; ++i) drv.step();
+    ASSERT_EQ(game::ca().heroState, kAimThrow) << "standing with the ram, the hero aims it";
+    // The star at the top of its swing, then the throw.
+    bool high = false;
+    for (int i = 0; i < 60 && !high; ++i) {
+        const cActor* star = game::ca().aimMarker;
+        high = star && star->posY - ram->posY < -80;
+        if (!high) drv.step();
+    }
+    ASSERT_TRUE(high) << "the star never stood high";
+    drv.keyDown(kReturn);
+    drv.step();
+    drv.keyUp(kReturn);
+    for (int i = 0; i < 80; ++i) drv.step();
+    ASSERT_EQ(ram->posY, kLedgeTop) << "the ram did not come down on the ledge";
+    ASSERT_LT(ram->box->data()[0], kLadderRight) << "the ram does not reach over the ladder (x " << ram->posX << ")";
+
+    // Up the ladder from its foot.
+    cActor::moveTo(hero(), ((kLadderLeft + kLadderRight) / 2) << 8, kFloorY << 8);
+    for (int i = 0; i < 5; ++i) drv.step();
+    drv.keyDown(kUp);
+    jint highest = kFloorY;
+    bool climbed = false;
+    for (int i = 0; i < 120; ++i) {
+        drv.step();
+        climbed = climbed || game::ca().heroState == kClimb;
+        highest = std::min(highest, hero()->posY);
+    }
+    drv.keyUp(kUp);
+    EXPECT_TRUE(climbed);
+    EXPECT_LT(highest, kLedgeTop - 100) << "the climb stopped under the ram, the hero's feet at y " << highest;
+
+    // Off the ladder's top onto the ledge: the ram is his, in his hands or
+    // lying on the ledge, taken when he walks into it.
+    drv.keyDown(kRight);
+    for (int i = 0; i < 10; ++i) drv.step();
+    drv.keyUp(kRight);
+    for (int i = 0; i < 40; ++i) drv.step();
+    ASSERT_EQ(ram->type, 45);
+    if (hero()->carried != ram) {
+        EXPECT_EQ(ram->posY, kLedgeTop) << "the ram is not on the ledge";
+        cActor::moveTo(hero(), (ram->posX + 70) << 8, kLedgeTop << 8);
+        drv.keyDown(kLeft);
+        for (int i = 0; i < 30 && hero()->carried != ram; ++i) drv.step();
+        drv.keyUp(kLeft);
+    }
+    EXPECT_EQ(hero()->carried, ram) << "the ram is not taken again on the ledge";
 }
 
 }  // namespace stagetwo_test
