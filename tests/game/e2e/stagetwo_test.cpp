@@ -1,7 +1,8 @@
 // Stage 2 (stage:1) as a person meets it, played through the whole program
 // by keys: its tile blocks are drawn where they stand in the world (and so
 // where they stop the hero) as the view scrolls; the ram thrown onto the
-// ledge beside the ladder's top neither closes the ladder nor is lost.
+// ledge beside the ladder's top neither closes the ladder nor is lost; the
+// mire on the ledge lets a hero sunk to its bottom out by a jump.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +27,9 @@ constexpr jint kAimThrow = 35, kClimb = 27;
 // The course's ladder (its column 3, the course starting two columns after
 // the blocks' 40) and the ledge right of it, whose top is row 7.
 constexpr jint kLadderLeft = (42 + 3) * 36, kLadderRight = kLadderLeft + 36, kLedgeTop = 7 * 36;
+// The mire on the ledge: the course's columns 24-26, rows 7-9.
+constexpr jint kMireLeft = (42 + 24) * 36, kMireRight = (42 + 27) * 36;
+constexpr jint kMire = 26, kJump = 3;
 
 cActor* hero() { return game::cg().hero; }
 
@@ -187,6 +191,55 @@ TEST(StageTwoSeen, TheRamThrownOntoTheLedgeByTheLadderLeavesTheLadderOpen) {
         drv.keyUp(kLeft);
     }
     EXPECT_EQ(hero()->carried, ram) << "the ram is not taken again on the ledge";
+}
+
+// Walked into from the ledge, the hero sinks into the mire and, standing
+// still, to its bottom. From there a jump gets him out onto the ledge past
+// it, as a person plays it: the jump to the right held until he is out, or
+// the jump up held until he is seen out of the mud and the right key
+// pressed a reaction time (4 steps) later. (The mire was five cells wide:
+// jumped out straight up from its middle, no steering reached its edge, and
+// he fell back in, again and again.)
+TEST(StageTwoSeen, TheMireIsLeftByAJumpFromItsBottom) {
+    constexpr int32_t kJumpRight = '3', kJumpUp = '2';
+    for (const bool sideJump : {true, false}) {
+        SCOPED_TRACE(sideJump ? "the jump to the right" : "the jump up, then right");
+        stepdriver::StepDriver drv;
+        stepdriver::Options o;
+        o.level = "stage:1";
+        std::string error;
+        ASSERT_TRUE(drv.load(o, error)) << error;
+        for (int i = 0; i < 5; ++i) drv.step();
+        cActor::moveTo(hero(), (kMireLeft - 70) << 8, kLedgeTop << 8);
+        for (int i = 0; i < 10; ++i) drv.step();
+        drv.keyDown(kRight);
+        for (int i = 0; i < 60 && game::ca().heroState != kMire; ++i) drv.step();
+        drv.keyUp(kRight);
+        ASSERT_EQ(game::ca().heroState, kMire) << "walked in, the hero is held by the mire";
+        for (int i = 0; i < 40; ++i) drv.step();
+        ASSERT_EQ(game::ca().heroState, kMire);
+        ASSERT_GT(hero()->posY, kLedgeTop + 90) << "standing still, he sinks to the bottom";
+
+        const int32_t key = sideJump ? kJumpRight : kJumpUp;
+        drv.keyDown(key);
+        for (int i = 0; i < 60 && game::ca().heroState == kMire; ++i) drv.step();
+        EXPECT_EQ(game::ca().heroState, kJump) << "the held jump never got him out of the mud";
+        if (sideJump) {
+            for (int i = 0; i < 20; ++i) drv.step();
+            drv.keyUp(key);
+        } else {
+            // Seen above the mud, the right key a reaction time later.
+            for (int i = 0; i < 4; ++i) drv.step();
+            drv.keyUp(key);
+            drv.keyDown(kRight);
+            for (int i = 0; i < 20; ++i) drv.step();
+            drv.keyUp(kRight);
+        }
+        for (int i = 0; i < 20; ++i) drv.step();
+        EXPECT_NE(game::ca().heroState, kMire) << "he fell back into the mire at x " << hero()->posX;
+        EXPECT_EQ(hero()->posY, kLedgeTop) << "he is not on the ledge";
+        EXPECT_GT(hero()->box->data()[0], kMireRight) << "he is not past the mire";
+    }
 }
 
 }  // namespace stagetwo_test
