@@ -289,9 +289,6 @@ const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{85, "hurt"},
-     "it is let go at the thrower's feet, inside the thrower's body, which stops the hero: no hero can stand "
-     "under it (only a thrower standing over the way would drop it on one)"},
 };
 
 // Every actor type with a routine (the behaviour table's and the
