@@ -282,10 +282,6 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{24, "reach"},
-     "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
-     "body: no play has stood in that strip while it struck (the strike there is shown by "
-     "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
