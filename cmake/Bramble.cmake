@@ -131,10 +131,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # this is the tree's one precompiled header); and the precompiled header
   # records no time stamps of its inputs (ccache will not reuse one that
   # does once they are written anew, and then misses every test object
-  # that uses it). Another build folder or clone then finds them all.
+  # that uses it). Another build folder or clone then finds them all. A
+  # precompiled header served that way still names the header by the path
+  # of the folder that first built it, which may since have been removed:
+  # it carries the text of every file it read, so a compile that uses it
+  # never needs that folder.
   set(_pch CMakeFiles/bramble_test_env.dir/cmake_pch.hxx)
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${_pch}.pch -Xclang -include -Xclang ${_pch})
-  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -fno-pch-timestamp -Xclang -include -Xclang ${_pch} -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files
+      -Xclang -include -Xclang ${_pch} -x c++-header)
 endif()
 if(BRAMBLE_TESTS)
   add_library(bramble_test_env OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_env.cpp)

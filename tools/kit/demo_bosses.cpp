@@ -126,13 +126,17 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // he enters its arena: in the game's stage it stands some 450 px
         // from there, so that few companions are in flight at once.)
         return "object 241 " + boss + " " + x(inStage ? 560 : 700) + " " + y(431) + f + "0 160 160 -80 -160 " + d + "\n";
-    case 102:
+    case 102: {
         // The fight starts when the hero enters the 600 x 200 box; the
         // defeat script is also the one the boss's freeze restarts; the
-        // platform (type 8) in the middle, link rows 22 and 23 for the minions.
+        // platform (type 8) in the middle, link rows 22 and 23 for the
+        // minions, which stand at them: in the game's stages on the floor
+        // line.
+        const int minionY = inStage ? kArenaFloor : 420;
         return "object 238 " + boss + " " + x(436) + " " + y(431) + f + "0 600 200 -300 -150 " + d + " " + d + "\n" +
                "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " " + y(400) + " 7 0 160 0 0 0 0 0\n" +
-               "link 22 " + x(76) + " " + y(420) + " 0 0 0\nlink 23 " + x(796) + " " + y(420) + " 0 0 0\n";
+               "link 22 " + x(76) + " " + y(minionY) + " 0 0 0\nlink 23 " + x(796) + " " + y(minionY) + " 0 0 0\n";
+    }
     case 92:
         // The defeat script is also the one the boss's freeze restarts.
         return "object 255 " + boss + " " + x(436) + " " + y(300) + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
