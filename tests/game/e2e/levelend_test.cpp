@@ -1,9 +1,11 @@
 // The whole program headless over the demo archive: stage 0 played to its
-// exit, and the level end's show drawn. The show's sparks are the firework
-// sprite's discs in their own colours (red, green, blue among them), which
-// nothing else on the level-end screen uses: while sparks live, the
-// painted screen holds those colours; before the show it holds none. The
-// show's glow is a faint disc: "WELL DONE", white, stays legible over it.
+// exit, and the level end's show drawn; stage 3's end through the bonus
+// screen, which gives the life it names, to the results. The show's
+// sparks are the firework sprite's discs in their own colours (red, green,
+// blue among them), which nothing else on the level-end screen uses: while
+// sparks live, the painted screen holds those colours; before the show it
+// holds none. The show's glow is a faint disc: "WELL DONE", white, stays
+// legible over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

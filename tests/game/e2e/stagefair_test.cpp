@@ -3,7 +3,8 @@
 // driver: the on-screen controls hide nothing that hurts, at a stage's
 // start, at each camp a life restarts from, and near the hero as it walks
 // the stage; stage 1's pit is crossed by the jumps a person makes by keys
-// and by one touch on the pad; stage 3's timed hazards each leave a way
+// and by one touch on the pad, and its ledge's coins are taken by keys;
+// stage 3's timed hazards each leave a way
 // past that a reaction of four steps can take. The controls' cover is the
 // game's own paint of them over a blank screen; the hazards' boxes and the
 // jumps come from stepping the game.
