@@ -154,10 +154,14 @@ void addDemoBossRows(ActorTables& t) {
     struct Row {
         int subtype, type, w, h;
     };
+    // The anchor boss's body is its drawn body, 20 px wide (the arms and
+    // the sword its blow swings out are not body): the blow's box, 32 px
+    // from its middle toward its facing, reaches a strip 22 px wide beside
+    // it, where a hero close to it stands.
     static const Row kRows[] = {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
-        {kSubtypeArenaBoss, 92, 30, 60},    {kSubtypeAnchorBoss, 24, 60, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
+        {kSubtypeArenaBoss, 92, 30, 60},    {kSubtypeAnchorBoss, 24, 20, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
         {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 432, 20},
         // Minions and the companion of type 92: the two summoned minions are
         // type 6; the sweep's minion (263) and the companion (253) are

@@ -125,6 +125,27 @@ std::string widenedRoom(const std::string& text, int columns) {
            std::to_string(columns * kTileSize) + " " + std::to_string(rows * kTileSize) + "\n";
 }
 
+// The level text with planks (class 22: a ledge that holds what comes down
+// on it and lets the rest pass) in row `row` of its collision layer, from
+// column `first` to `last`.
+std::string withPlanks(const std::string& text, int first, int last, int row) {
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        out += line + "\n";
+        int w = 0, h = 0;
+        if (std::sscanf(line.c_str(), "layer 4 %d %d", &w, &h) != 2) continue;
+        if (row < 0 || row >= h || first < 0 || last >= w || first > last)
+            throw KitError("withPlanks: the planks lie outside the room");
+        for (int r = 0; r < h && std::getline(in, line); ++r) {
+            if (r == row)
+                for (int c = first; c <= last; ++c) line[static_cast<size_t>(c)] = 'm';
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
 // A trigger stage that plays a second family after its own: the family's
 // room widened to `columns`, the second family's actors after its own.
 DemoStage foldedStage(int stage, const char* family, const std::string& level, const char* folded,
@@ -247,6 +268,15 @@ DemoStage twoArenaStage(int stage, int firstType, int bossType) {
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
+// Stage 5's second thrower, standing on planks (columns 52-56, row 8: x
+// 1872-2052, top y 288) over the way between the first thrower and the
+// bestiary: what it lets go at its feet passes the planks and comes down on
+// the way, in sight from the ledge on (two thirds of a second to a walking
+// hero's head): a hero that walks on under it is hit, one that waits for
+// it to land and fade walks past.
+constexpr int kLedgeFirstColumn = 52, kLedgeLastColumn = 56, kLedgeRow = 8;
+const char* const kLedgeThrower = "object 86 22 1962 288 7 0 160 -1 24 24 -12 -24\n";
+
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
         // The blocks, then the hero's course.
@@ -272,9 +302,9 @@ std::vector<DemoStage> makeStages() {
         // throws as the stage opens, and its first throw must not reach the
         // hero while the side panel still holds its keys back), then the
         // bestiary: one of each further common-AI type, its trap and its
-        // snares.
+        // snares; between them a second thrower on a ledge over the way.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase), (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase) + kLedgeThrower, (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone
@@ -290,6 +320,7 @@ std::vector<DemoStage> makeStages() {
         return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
+    stage(5).level = withPlanks(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow);
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);

@@ -296,7 +296,10 @@ std::vector<std::string> screenTexts(int slot, bool german) {
         set(0x7F, german ? "ZIEL" : "GOAL");
         set(0x80, german ? "SONDERTEILE" : "SPECIAL ITEMS");
         set(0x81, german ? "Sammle alle f\xC3\xBCnf." : "Collect all five.");
-        set(0x83, german ? "Ein verborgener Bonus!" : "A hidden bonus!");
+        // The bonus screen after a bonus stage: what it gives, one more life
+        // (the play view shows no lives, so this line is where a player
+        // learns of it; the results that follow count no bonus points).
+        set(0x83, german ? "Ein Leben mehr!" : "One more life!");
         set(0x84, german ? "BONUS" : "BONUS");
         set(0x86, german ? "Demo-Version" : "Demo version");
     }

@@ -189,12 +189,17 @@ TEST_F(MiniBossTest, ARoundThrowsOnceAndTheKinDropInPlaceOfTheStrike) {
 // The anchor boss's strike, on its demo sprite (animation 2 of 16 frames):
 // on frames 7-10 and from frame 14 on, a box 32 px wide from its middle
 // toward the side it faces, as tall as its body, hurts the hero. The
-// demo's body is 60 px wide, so the strike box reaches 2 px past it: a
-// hero in that strip is hurt by the strike alone, never touching the body;
-// a hero 3 px clear of the body is not hurt.
+// demo's body is its drawn body, 20 px wide (the sword and arms that the
+// blow swings out are not body), so the strike reaches 22 px past it: a
+// hero anywhere in that strip is hurt by the strike alone, never touching
+// the body; a hero 23 px clear of the body is not hurt.
 TEST_F(MiniBossTest, TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite) {
-    for (const int clear : {1, 3}) {
-        SCOPED_TRACE(std::to_string(clear) + " px clear of the body");
+    struct Case {
+        int clear;  // px between the body and the hero, on the side it faces
+        bool hurt;
+    };
+    for (const Case c : {Case{1, true}, Case{12, true}, Case{22, true}, Case{23, false}}) {
+        SCOPED_TRACE(std::to_string(c.clear) + " px clear of the body");
         cActor* boss = arena(24, 120);
         ASSERT_NE(boss, nullptr);
         boss->sprite = spritetest::loadSprite(kit::demoBossSprite(kit::BossLook::Anchor));
@@ -209,7 +214,7 @@ TEST_F(MiniBossTest, TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprit
             // faces (its box is its own: the hero's routine does not run).
             const bool striking = boss->aiState == 20 && boss->anim == 2;
             const jshort* body = boss->box->data();
-            const jint left = boss->facing == 1 ? body[2] + clear : body[0] - clear - 40;
+            const jint left = boss->facing == 1 ? body[2] + c.clear : body[0] - c.clear - 40;
             if (striking) cActor::setBox(hero->box, left, body[1], left + 40, body[3]);
             else cActor::setBox(hero->box, 0, -2000, 40, -1920);
             const jint health = game::getVariable(3);
@@ -221,8 +226,8 @@ TEST_F(MiniBossTest, TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprit
         }
         EXPECT_FALSE(touched);
         EXPECT_GT(framesSeen, 0) << "the boss never reached the strike's frames";
-        EXPECT_EQ(struck, clear == 1) << "hurt by the strike " << clear << " px clear of the body";
-        EXPECT_EQ(boss->box->data()[2] - boss->box->data()[0], 60) << "the demo's body width";
+        EXPECT_EQ(struck, c.hurt) << "hurt by the strike " << c.clear << " px clear of the body";
+        EXPECT_EQ(boss->box->data()[2] - boss->box->data()[0], 20) << "the demo's body width";
     }
 }
 

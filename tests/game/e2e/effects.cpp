@@ -53,6 +53,21 @@ bool meet(const Box& a, const Box& b, int grow) {
     return a.valid && b.valid && a.l - grow <= b.r && b.l <= a.r + grow && a.t - grow <= b.b && b.t <= a.b + grow;
 }
 
+// The anchor boss's blow, when its own state shows it (striking, state 20,
+// on the blow's frames of its strike, animation 2: 7-10 and from 14 on):
+// the box the blow hurts in, 32 px from its middle toward its facing, as
+// tall as its body. None otherwise.
+Box blowOf(cActor* a) {
+    Box b;
+    if (a->type != 24 || a->aiState != 20 || a->anim != 2 || !(a->frame >= 14 || (a->frame >= 7 && a->frame <= 10)))
+        return b;
+    const Box body = boxOf(a->box);
+    if (!body.valid) return b;
+    const int l = a->facing == 1 ? a->posX : a->posX - 32;
+    b = {true, l, body.t, l + 32, body.b};
+    return b;
+}
+
 }  // namespace
 
 struct EffectWatcher::Seen {
@@ -60,6 +75,7 @@ struct EffectWatcher::Seen {
     int id = 0, type = 0, subtype = 0, ai = 0, anim = 0, x = 0, y = 0, hp = -1, angle = 0, contact = 0;
     int mark = -1;  // the common AI's has-hit mark (parameter 4), -1 without one
     Box box, attack;
+    Box blow;  // the box its blow hurts in, on a step its own state shows the blow
     bool riderIsHero = false;
     std::vector<int8_t> cells;  // a tile block's cell bytes, column by column
 };
@@ -142,6 +158,7 @@ void EffectWatcher::take(Snapshot& s) const {
         e.mark = a->params && a->params->length() > 4 ? a->params->data()[4] : -1;
         e.box = boxOf(a->box);
         e.attack = boxOf(a->attackBox);
+        e.blow = blowOf(a);
         e.riderIsHero = h && a->carried == h;
         if (a->type == 4 && a->tileBlock) {
             const jint columns = game::behaviour::tileBlockColumns(a), rows = game::behaviour::tileBlockRows(a);
@@ -175,7 +192,7 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
         return;
     }
     auto touching = [&](const Seen& a, const Box& hero) {
-        return meet(a.box, hero, kTouchMargin) || meet(a.attack, hero, kTouchMargin);
+        return meet(a.box, hero, kTouchMargin) || meet(a.attack, hero, kTouchMargin) || meet(a.blow, hero, 0);
     };
     // The actors that met the hero before or after this step, by type.
     std::set<int> met;
@@ -206,7 +223,10 @@ void EffectWatcher::stepped(const stepdriver::StepDriver& driver) {
         if (!(touching(b, was.hero) || touching(b, now.hero) || (a && (touching(*a, now.hero) || touching(*a, was.hero)))))
             continue;
         const bool common = commonEnemy(b.type);
-        if (!a || a->type != b.type) {
+        if (a && a->type == b.type && (meet(b.blow, was.hero, 0) || meet(a->blow, now.hero, 0))) {
+            // Its blow, shown by its own state, met the hero.
+            marked.push_back(&b);
+        } else if (!a || a->type != b.type) {
             // The common AI leaves play a step after it shows its hit.
             if (!common) left.push_back(&b);
         } else if (common && b.mark == 0 && a->mark > 0) {

@@ -9,7 +9,8 @@
 // by a few pixels, before or after the step: a shot that hits is gone
 // after it). A hurt, a heal or a throw-back is credited to the actor that
 // did it: an actor that met the hero and whose own state shows its hit in
-// that step (the common AI's has-hit mark newly set; the common AI's leave
+// that step (the common AI's has-hit mark newly set; the anchor boss on its
+// blow's frames, its blow's box meeting the hero's; the common AI's leave
 // or defeated state entered; another type gone from play or turned into
 // its burst), or, failing that, the one type that met the hero (what the
 // hero stands in or on left out: a zone or field holding the hero's box,

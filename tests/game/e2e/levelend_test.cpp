@@ -1,9 +1,11 @@
 // The whole program headless over the demo archive: stage 0 played to its
-// exit, and the level end's show drawn. The show's sparks are the firework
-// sprite's discs in their own colours (red, green, blue among them), which
-// nothing else on the level-end screen uses: while sparks live, the
-// painted screen holds those colours; before the show it holds none. The
-// show's glow is a faint disc: "WELL DONE", white, stays legible over it.
+// exit, and the level end's show drawn; stage 3's end through the bonus
+// screen, which gives the life it names, to the results. The show's
+// sparks are the firework sprite's discs in their own colours (red, green,
+// blue among them), which nothing else on the level-end screen uses: while
+// sparks live, the painted screen holds those colours; before the show it
+// holds none. The show's glow is a faint disc: "WELL DONE", white, stays
+// legible over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,21 +13,30 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <map>
 #include <string>
 
 #include "game/actor/actor.h"
 #include "game/data/statics.h"
+#include "game/data/textpack.h"
+#include "game/flow/variables.h"
 #include "game/flow/screen.h"
 #include "game/flow/screens/screens.h"
 #include "game/sprite/sprite.h"
 #include "game/world/camera.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo.h"
+#include "tools/kit/demo_game.h"
+#include "tools/kit/gamedata.h"
+#include "tools/kit/level.h"
+#include "tools/kit/recordstore.h"
 
 namespace levelend_test {
 
 namespace {
 
-constexpr int32_t kPlay = 14, kLevelEnd = 21;
+constexpr int32_t kPlay = 14, kLevelEnd = 21, kMainMenu = 6, kIntro = 33, kResults = 30, kBonus = 32;
+constexpr int32_t kFire = -5;
 
 uint16_t rgb565(uint32_t rgb) {
     return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
@@ -173,6 +184,87 @@ TEST(LevelEnd, WellDoneStaysLegibleOverTheGlow) {
     EXPECT_GE(glowSteps, 40) << "the show's glow was not up long enough";
     EXPECT_GT(overlapSteps, 20) << "the glow never lay over WELL DONE";
     EXPECT_GT(strongest, 0x10) << "the glow shows nowhere";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+
+// Stage 3 (index 2) is a bonus stage: its end leads through the bonus
+// screen, which gives one more life and says so, to the results. Played by
+// the whole program from a saved game whose current stage it is (CONTINUE),
+// the hero put into the stage's exit zone. The bonus is a life, not points:
+// the lives go up by one as the screen opens, the screen's line names the
+// life and is drawn (light pixels in its row), and the results' chest row
+// counts the stage's secrets, none in this stage, so it shows 0 of 0 and
+// no points.
+TEST(LevelEnd, StageThreesBonusScreenGivesTheLifeItNames) {
+    constexpr int kStage = 2;
+    const kit::DemoStage* stage = nullptr;
+    for (const kit::DemoStage& d : kit::demoStages())
+        if (d.stage == kStage) stage = &d;
+    ASSERT_NE(stage, nullptr);
+    const kit::LevelModel level = kit::parseLevelDescription(stage->level);
+    jint zoneX = -1, zoneY = -1, zoneW = 0, zoneH = 0, secrets = 0;
+    for (const kit::LevelRecord& r : level.objects) {
+        if (r.values.size() > 8 && r.values[1] == 900) {  // the stage's exit zone
+            zoneX = r.values[2], zoneY = r.values[3], zoneW = r.values[7], zoneH = r.values[8];
+        }
+        secrets += !r.values.empty() && r.values[0] == 19;
+    }
+    ASSERT_GT(zoneW, 0) << "no exit zone in stage 3";
+
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/level-end-bonus";
+    o.seed = 7;
+    std::string error, app;
+    {
+        gamedriver::GameDriver d;  // the demo device root
+        ASSERT_TRUE(d.boot(o, error)) << error;
+        ASSERT_TRUE(d.pressUntil(kFire, kMainMenu, 2000));
+        app = d.appFolder();
+    }
+    // A saved game on the middle difficulty whose current stage is stage 3.
+    std::map<std::string, int64_t> fields = {{"last-difficulty", 2}, {"slot2.byte10", kStage}};
+    for (int s = 0; s <= kStage; ++s) fields["byte" + std::to_string(198 + s)] = 4 | (s == 0 ? 6 : 0);
+    kit::RecordStoreContents store;
+    store.records = {{1, kit::buildProgress(fields), false}};
+    const std::u16string name = kit::demoStringPool().at(108);
+    kit::writeRecordStore(app, std::string(name.begin(), name.end()), store);
+
+    o.freshDevice = false;
+    gamedriver::GameDriver d;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.pressUntil(kFire, kIntro, 3000)) << "no stage intro by the confirm key";
+    ASSERT_EQ(game::cg().stage, kStage);
+    ASSERT_TRUE(d.pressUntil(kFire, kPlay, 400));
+    for (int i = 0; i < 80; ++i) d.step();
+    ASSERT_EQ(d.gameState(), kPlay);
+    cActor* hero = game::cg().hero;
+    ASSERT_NE(hero, nullptr);
+    const jint lives = game::getVariable(5);
+    cActor::moveTo(hero, (zoneX + zoneW / 2) << 8, (zoneY + zoneH - 1) << 8);
+    ASSERT_TRUE(d.stepUntil(kLevelEnd, 200)) << "the level did not end at its exit";
+    ASSERT_TRUE(d.pressUntil(kFire, kBonus, 2000)) << "no bonus screen after stage 3";
+    for (int i = 0; i < 4; ++i) d.step();
+    ASSERT_EQ(d.gameState(), kBonus);
+
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the bonus gave no life";
+    std::string line;
+    for (char16_t c : game::getString(0x10083)->toUtf16()) line += static_cast<char>(c < 0x80 ? c : '?');
+    EXPECT_NE(line.find("life"), std::string::npos) << "the bonus screen's line names no life: " << line;
+    // The line is drawn: light pixels in its row (view y 330 on), across
+    // the middle of the view.
+    int light = 0;
+    for (int vy = 330; vy < 350; ++vy)
+        for (int vx = 300; vx < 500; ++vx) light += d.screen()[static_cast<size_t>(vx) * 480 + static_cast<size_t>(479 - vy)] > 0xC618;
+    EXPECT_GT(light, 100) << "the bonus screen's line is not drawn";
+
+    ASSERT_TRUE(d.pressUntil(kFire, kResults, 200)) << "no results after the bonus screen";
+    for (int i = 0; i < 4; ++i) d.step();
+    EXPECT_EQ(secrets, 0) << "stage 3 places secrets";
+    EXPECT_EQ(game::cg().secretsTotal, secrets) << "the chest row's total";
+    EXPECT_EQ(game::cg().levelStats->data()[8], 0) << "the chest row's count";
+    EXPECT_EQ(game::cg().levelStats->data()[1], 0) << "the chest row's points";
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the life kept into the results";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 

@@ -4,7 +4,8 @@
 // the player, every actor type does what it exists for, the hero enters every
 // state a level can offer, the game's rarer moments happen, and no log
 // line tells of content the demo lacks; a stage's opening
-// gives the player time to move; stage 0's first ramp and stage 8's rush.
+// gives the player time to move; stage 0's first ramp, stage 5's ledge
+// thrower's drops and stage 8's rush.
 // (Every stage finished for seeds 1-10: stageplay_test.cpp.)
 #include <gtest/gtest.h>
 
@@ -278,16 +279,9 @@ TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
 // facts looked for, with what stops them. The content kit's mends take rows
 // off; a row whose effect is seen fails the test until it is taken off.
 const std::map<std::pair<int, std::string>, const char*> kEffectsNotYetSeen = {
-    {{24, "reach"},
-     "its strike box runs 32 px from its middle and the demo's body is 60 px wide, so it reaches 2 px past the "
-     "body: no play has stood in that strip while it struck (the strike there is shown by "
-     "MiniBossTest.TheAnchorBossStrikeHurtsInItsBoxBesideTheBodyOnTheDemoSprite, on the demo's sprite and body)"},
     {{72, "ai:6"},
      "it waits in its state 2 until another routine moves it to 6, and none of the game's routines does (no "
      "message, script command or hero action sets that state of a type-72 actor)"},
-    {{85, "hurt"},
-     "it is let go at the thrower's feet, inside the thrower's body, which stops the hero: no hero can stand "
-     "under it (only a thrower standing over the way would drop it on one)"},
 };
 
 // Every actor type with a routine (the behaviour table's and the
@@ -443,6 +437,61 @@ TEST(StageZero, HoldingRightWalksUpTheRampAlongTheBlockAndDownItsFarSide) {
     }
     EXPECT_TRUE(onTheBlock) << "the hero never walked onto the block's top";
     EXPECT_TRUE(pastIt) << "the hero never came down the block's far side";
+}
+
+// Stage 5's second thrower stands on planks over the way (x 1872-2052,
+// their top at y 288) and lets its drops go at its feet: each drop (type
+// 85) passes the planks and comes down on the way, in play all the while.
+// A hero standing on the way under the thrower is hit by a drop, which
+// comes into sight on the ledge at least two reactions (8 steps) before it
+// reaches him: time to see it and step out from under it. One standing
+// 80 px beside the planks' end is never met by a drop.
+TEST(StageFive, TheLedgeThrowersDropComesDownThroughThePlanksInSight) {
+    constexpr int kUnder = 1962, kBeside = 1792, kFloor = 432, kPlanksBottom = 324;
+    for (const int standAt : {kUnder, kBeside}) {
+        SCOPED_TRACE("the hero standing at x " + std::to_string(standAt));
+        stepdriver::StepDriver d;
+        stepdriver::Options o;
+        o.level = "stage:5";
+        o.newGame = true;
+        std::string error;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        int step = 0;
+        for (; step < 200 && game::hasPanelOffset(); ++step) d.step();
+        std::map<int, int> seenAt;  // each drop's id: the step it came into play
+        int met = 0, hurtByDrop = 0, fastest = 1 << 30;
+        bool pastPlanks = false;
+        for (int i = 0; i < 400; ++i) {
+            cActor* h = game::cg().hero;
+            ASSERT_NE(h, nullptr);
+            // The hero stands where the test puts him, wherever the keys,
+            // knocks and throws would move him.
+            cActor::moveTo(h, standAt * 256, kFloor * 256);
+            const jint health = game::getVariable(3);
+            d.step();
+            h = game::cg().hero;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (!a || a->type != 85 || std::abs(a->posX - kUnder) > 40) continue;
+                seenAt.emplace(a->uniqueId, i);
+                pastPlanks = pastPlanks || ShortArray::at(a->box, 3) > kPlanksBottom;
+                if (h && cActor::rectsIntersect(a->box, h->box)) {
+                    ++met;
+                    fastest = std::min(fastest, i - seenAt[a->uniqueId]);
+                    hurtByDrop += game::getVariable(3) < health;
+                }
+            }
+        }
+        EXPECT_GE(seenAt.size(), 2u) << "the thrower let fewer than two drops go in 400 steps";
+        EXPECT_TRUE(pastPlanks) << "no drop came down through the planks";
+        if (standAt == kUnder) {
+            EXPECT_GT(hurtByDrop, 0) << "no drop hit the hero under the thrower (" << met << " met him)";
+            EXPECT_GE(fastest, 2 * e2e::kReactionSteps) << "a drop reached the hero's head soon after it showed";
+        } else {
+            EXPECT_EQ(met, 0) << "a drop met the hero beside the planks";
+        }
+        for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    }
 }
 
 // Stage 8's arena boss comes down on the side of the arena away from the

@@ -3,7 +3,8 @@
 // driver: the on-screen controls hide nothing that hurts, at a stage's
 // start, at each camp a life restarts from, and near the hero as it walks
 // the stage; stage 1's pit is crossed by the jumps a person makes by keys
-// and by one touch on the pad; stage 3's timed hazards each leave a way
+// and by one touch on the pad, and its ledge's coins are taken by keys;
+// stage 3's timed hazards each leave a way
 // past that a reaction of four steps can take. The controls' cover is the
 // game's own paint of them over a blank screen; the hazards' boxes and the
 // jumps come from stepping the game.
@@ -430,6 +431,73 @@ TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
         std::printf("running, %s: %d steps cross [%s]\n", r.what, window, seen.c_str());
         EXPECT_GE(window, e2e::kReactionSteps) << r.what;
     }
+}
+
+// --- stage 1's ledge ----------------------------------------------------------
+
+// The coins on the wooden ledge (its top at y 468, 144 px over the block
+// beside the ramp and 180 over the floor) taken by the whole program from
+// the stage's start, by keys alone: the right key up the ramp onto the
+// block; from its right end '3' (a jump to the right) lands on the plank
+// below the ledge; from the plank '3' again lands on the ledge; the right
+// key along it. Each coin taken is one more on the collect counter and one
+// more item in the level's tally. The hero's highest jump is measured
+// there too: it stays short of the ledge from the block (the plank is
+// needed), and reaches the plank from the block and the ledge from the
+// plank.
+TEST(Stage1Ledge, ItsCoinsAreTakenByKeysFromTheStagesStart) {
+    constexpr jint kBlockY = 612, kPlankY = 540, kLedgeY = 468;
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/stage1-ledge";
+    o.seed = 9;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.pressUntil(kKeyFire, kStatePlay, 2000)) << "play not reached by the confirm key";
+    for (int i = 0; i < 600 && (game::world::isAnyScriptActive() || game::cg().panelOffset != 0); ++i) d.step();
+    ASSERT_EQ(d.gameState(), kStatePlay);
+    ASSERT_NE(hero(), nullptr);
+    const jint counter = game::getVariable(0);
+    auto taken = [] { return game::cg().levelStats->data()[7]; };
+    ASSERT_EQ(taken(), 0);
+
+    // The right key until the hero stands near the block's right end.
+    d.keyDown(kKeyRight);
+    for (int i = 0; i < 200 && !(hero()->posY == kBlockY && hero()->posX >= 680); ++i) d.step();
+    d.keyUp(kKeyRight);
+    ASSERT_EQ(hero()->posY, kBlockY) << "not on the block; at x " << hero()->posX;
+    // A jump to the right, held; then steps until the hero stands again.
+    // The highest point of each jump is kept.
+    auto jumpRight = [&](jint& top) {
+        top = hero()->posY;
+        d.keyDown(kKeyJumpRight);
+        for (int i = 0; i < 12; ++i) {
+            d.step();
+            top = std::min(top, hero()->posY);
+        }
+        d.keyUp(kKeyJumpRight);
+        for (int i = 0; i < 60 && game::ca().heroState != 0; ++i) {
+            d.step();
+            top = std::min(top, hero()->posY);
+        }
+        for (int i = 0; i < 4; ++i) d.step();
+    };
+    jint top = 0;
+    jumpRight(top);
+    EXPECT_GT(top, kLedgeY) << "the jump from the block rises above the ledge's top: no plank needed";
+    EXPECT_LT(top, kPlankY) << "the jump from the block stays below the plank's top";
+    ASSERT_EQ(hero()->posY, kPlankY) << "the jump from the block did not land on the plank; at x " << hero()->posX;
+    jumpRight(top);
+    EXPECT_LT(top, kLedgeY) << "the jump from the plank stays below the ledge's top";
+    ASSERT_EQ(hero()->posY, kLedgeY) << "the jump from the plank did not land on the ledge; at x " << hero()->posX;
+    d.keyDown(kKeyRight);
+    for (int i = 0; i < 40 && hero()->posY == kLedgeY; ++i) d.step();
+    d.keyUp(kKeyRight);
+    for (int i = 0; i < 30; ++i) d.step();
+
+    EXPECT_EQ(taken(), 2) << "coins taken on the ledge";
+    EXPECT_EQ(game::getVariable(0), counter + 2) << "the collect counter";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 // --- stage 3's timed hazards -------------------------------------------------
