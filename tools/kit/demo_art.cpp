@@ -783,6 +783,16 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.box(0xFF808080, -2, -40, 3, 40);
             p.triangle(0xFF3070E0, 1, -40, 16, 6 + bob * 2, 0, 12);
             break;
+        case MoverLook::Walker:  // a big beetle standing up, its body's size
+            p.disc(0xFFA02820, -20, -46 + bob, 40, 40);
+            p.disc(0xFFC03028, -16, -42 + bob, 32, 32);
+            p.box(0xFF401010, -16, -8, 6, 8);
+            p.box(0xFF401010, 10, -8, 6, 8);
+            p.disc(0xFFFFFFFF, -12, -38 + bob, 10, 10);
+            p.disc(0xFFFFFFFF, 2, -38 + bob, 10, 10);
+            p.disc(0xFF000000, -8, -35 + bob, 4, 4);
+            p.disc(0xFF000000, 6, -35 + bob, 4, 4);
+            break;
         }
         p.done();
     }
@@ -1375,6 +1385,13 @@ SpriteModel demoHazardSprite(HazardLook look) {
                     p.box(0xFF304050, -216 + k * 48, -17, 2, 13);
                     p.box(0xFFFFD060, -196 + k * 48 + bob * 2, -12, 4, 3);
                 }
+                break;
+            case HazardLook::Planks:  // planks on an iron frame, the path platform's size
+                p.box(0xFF404850, -48, -18, 96, 18);
+                p.box(0xFFA07040, -46, -16, 92, 10);
+                for (int k = 0; k < 4; ++k) p.box(0xFF704820, -46 + k * 23, -16, 2, 10);
+                p.box(0xFFFFD060, -40 + bob * 4, -4, 6, 3);
+                p.box(0xFFFFD060, 34 - bob * 4, -4, 6, 3);
                 break;
             case HazardLook::Launcher:
                 // A throwing arm on its pivot (the anchor), pointing straight

@@ -122,11 +122,12 @@ SpriteModel demoActorSprite(ActorLook look);
 // pivot, pointing straight up, the same in both frames: turned by the
 // launcher's angle it shows the aim, and stands still while it can fire),
 // the chest (a banded treasure chest that the hero lifts and shakes items
-// out of) and the bridge (the pattern boss's arena platform: planks 432 x
-// 20 across the top of its body, every pixel of it one the hero or the
-// boss can stand on).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge };
-inline constexpr int kDemoHazardLooks = 7;
+// out of), the bridge (the pattern boss's arena platform: planks 432 x 20
+// across the top of its body, every pixel of it one the hero or the boss
+// can stand on) and the planks (the path platforms, 96 x 18, their whole
+// bodies).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Planks };
+inline constexpr int kDemoHazardLooks = 8;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,
@@ -146,12 +147,13 @@ enum class MoverLook : int {
     Spinner,     // a spinning bar, 80 x 10 around its anchor
     Switch,      // a floor switch, 36 x 18
     Bump,        // a springy bump, 60 x 60
-    Enemy,       // a small beetle, 24 x 24 (the walker's 40 x 48)
+    Enemy,       // a small beetle, 24 x 24
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
+    Walker,      // a big beetle as tall as the walker's and thrower's bodies, 40 x 48
 };
-inline constexpr int kDemoMoverLooks = 12;
+inline constexpr int kDemoMoverLooks = 13;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

@@ -416,6 +416,8 @@ constexpr HazardSprite kHazardSprites[] = {
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
     {kSubtypeArenaPlatform, HazardLook::Bridge},
+    // The path platforms (type 8): bodies of 96 x 18, drawn whole.
+    {194, HazardLook::Planks}, {195, HazardLook::Planks}, {208, HazardLook::Planks},
 };
 
 // The look an actor type is drawn with when its row names no sprite.
@@ -700,7 +702,9 @@ void addDemoGameActorSprites(ActorTables& tables) {
         std::vector<int32_t>& v = row.values;
         if (v.size() < 6 || v[2] != 8 || v[3] != 18 || !placedSubtypes().count(row.subtype)) continue;
         if (v[5] == 2 || v[5] == 44) continue;
-        v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
+        // The walker and the thrower stand 48 px tall: drawn so.
+        const bool walker = row.subtype == kDemoWalkerSubtype || row.subtype == kDemoThrowerSubtype;
+        v[2] = kFirstMoverEntry + static_cast<int>(walker ? MoverLook::Walker : moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
     // The walker's shots and the fly-by's drops (192, a type-84 shot that
