@@ -60,6 +60,8 @@ constexpr int kReach = 8;
 constexpr int kNear = 48;
 // Hero states of standing on something: standing, walking, skidding.
 constexpr int kStand = 0, kWalk = 1, kSkid = 6;
+// The path platforms and the arena's platform.
+constexpr int kPlatformType = 8;
 
 struct Box {
     int l = 0, t = 0, r = 0, b = 0;
@@ -146,8 +148,9 @@ bool onMap(cActor* h, const Box& body) {
 // Checks each step of play and keeps what it finds: one line a fault.
 class Referee {
 public:
-    // `standing`: also check what the hero stands on.
-    explicit Referee(bool standing) : standing_(standing) {}
+    // `standing`: also check what the hero stands on (of type `standOn`
+    // alone when it is 0 or more).
+    explicit Referee(bool standing, int standOn = -1) : standing_(standing), standOn_(standOn) {}
     void stepped(int step) {
         if (game::cg().gameState != kPlay) {
             health_ = -1;
@@ -206,7 +209,7 @@ private:
         std::vector<cActor*> under;
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
             cActor* a = game::activeActor(k);
-            if (!a || a == h || !a->box) continue;
+            if (!a || a == h || !a->box || (standOn_ >= 0 && a->type != standOn_)) continue;
             const Box b = boxOf(a->box);
             if (b.t >= h->posY - 2 && b.t <= h->posY + 3 && b.l < body.r && body.l < b.r) under.push_back(a);
         }
@@ -230,6 +233,7 @@ private:
     }
 
     bool standing_;
+    int standOn_;
     std::map<jint, int> seen_;
     int health_ = -1;
     int hits_ = 0, stands_ = 0;
@@ -245,10 +249,11 @@ std::vector<int> stages() {
 constexpr int kStepBound = 6000;
 
 // Each stage played by the screen-only player and by the careless runner,
-// who runs into what comes.
+// who runs into what comes: what hurts the hero, and the platforms he
+// stands on.
 class SeenHarm : public testing::TestWithParam<int> {};
 
-TEST_P(SeenHarm, WhatHurtsTheHeroIsDrawnWhereItMeetsHim) {
+TEST_P(SeenHarm, WhatHurtsOrHoldsUpTheHeroIsDrawnWhereItMeetsHim) {
     const int stage = GetParam();
     struct Play {
         const char* name;
@@ -269,7 +274,7 @@ TEST_P(SeenHarm, WhatHurtsTheHeroIsDrawnWhereItMeetsHim) {
          }},
     };
     for (const Play& p : plays) {
-        Referee referee(false);
+        Referee referee(true, kPlatformType);
         const e2e::PlayResult r =
             e2e::playStageWith(stage, 1, kStepBound, p.thumb, [&](int step) { referee.stepped(step); });
         std::printf("stage %d, %s: %d steps, %d hits by actors, %d steps standing on actors\n", stage, p.name, r.steps,
