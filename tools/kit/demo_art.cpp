@@ -783,16 +783,6 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.box(0xFF808080, -2, -40, 3, 40);
             p.triangle(0xFF3070E0, 1, -40, 16, 6 + bob * 2, 0, 12);
             break;
-        case MoverLook::Walker:  // a big beetle standing up, its body's size
-            p.disc(0xFFA02820, -20, -46 + bob, 40, 40);
-            p.disc(0xFFC03028, -16, -42 + bob, 32, 32);
-            p.box(0xFF401010, -16, -8, 6, 8);
-            p.box(0xFF401010, 10, -8, 6, 8);
-            p.disc(0xFFFFFFFF, -12, -38 + bob, 10, 10);
-            p.disc(0xFFFFFFFF, 2, -38 + bob, 10, 10);
-            p.disc(0xFF000000, -8, -35 + bob, 4, 4);
-            p.disc(0xFF000000, 6, -35 + bob, 4, 4);
-            break;
         }
         p.done();
     }

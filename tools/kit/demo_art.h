@@ -146,13 +146,12 @@ enum class MoverLook : int {
     Spinner,     // a spinning bar, 80 x 10 around its anchor
     Switch,      // a floor switch, 36 x 18
     Bump,        // a springy bump, 60 x 60
-    Enemy,       // a small beetle, 24 x 24
+    Enemy,       // a small beetle, 24 x 24 (the walker's 40 x 48)
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
-    Walker,      // a big beetle as tall as the walker's and thrower's bodies, 40 x 48
 };
-inline constexpr int kDemoMoverLooks = 13;
+inline constexpr int kDemoMoverLooks = 12;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

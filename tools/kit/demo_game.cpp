@@ -700,9 +700,7 @@ void addDemoGameActorSprites(ActorTables& tables) {
         std::vector<int32_t>& v = row.values;
         if (v.size() < 6 || v[2] != 8 || v[3] != 18 || !placedSubtypes().count(row.subtype)) continue;
         if (v[5] == 2 || v[5] == 44) continue;
-        // The walker and the thrower stand 48 px tall: drawn so.
-        const bool walker = row.subtype == kDemoWalkerSubtype || row.subtype == kDemoThrowerSubtype;
-        v[2] = kFirstMoverEntry + static_cast<int>(walker ? MoverLook::Walker : moverLook(v[5]));
+        v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
     // The walker's shots and the fly-by's drops (192, a type-84 shot that
