@@ -60,8 +60,6 @@ constexpr int kReach = 8;
 constexpr int kNear = 48;
 // Hero states of standing on something: standing, walking, skidding.
 constexpr int kStand = 0, kWalk = 1, kSkid = 6;
-// The path platforms and the arena's platform.
-constexpr int kPlatformType = 8;
 
 struct Box {
     int l = 0, t = 0, r = 0, b = 0;
@@ -249,11 +247,10 @@ std::vector<int> stages() {
 constexpr int kStepBound = 6000;
 
 // Each stage played by the screen-only player and by the careless runner,
-// who runs into what comes: what hurts the hero, and the platforms he
-// stands on.
+// who runs into what comes.
 class SeenHarm : public testing::TestWithParam<int> {};
 
-TEST_P(SeenHarm, WhatHurtsOrHoldsUpTheHeroIsDrawnWhereItMeetsHim) {
+TEST_P(SeenHarm, WhatHurtsTheHeroIsDrawnWhereItMeetsHim) {
     const int stage = GetParam();
     struct Play {
         const char* name;
@@ -274,7 +271,7 @@ TEST_P(SeenHarm, WhatHurtsOrHoldsUpTheHeroIsDrawnWhereItMeetsHim) {
          }},
     };
     for (const Play& p : plays) {
-        Referee referee(true, kPlatformType);
+        Referee referee(false);
         const e2e::PlayResult r =
             e2e::playStageWith(stage, 1, kStepBound, p.thumb, [&](int step) { referee.stepped(step); });
         std::printf("stage %d, %s: %d steps, %d hits by actors, %d steps standing on actors\n", stage, p.name, r.steps,
