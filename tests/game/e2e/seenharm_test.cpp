@@ -30,7 +30,6 @@
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
-#include "runtime/objectmanager.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/careless.h"
 #include "tests/game/e2e/controlscover.h"
@@ -47,7 +46,7 @@ using Image = javax_microedition_lcdui_Image;
 constexpr int kPlay = 14;
 constexpr int kCanvasW = 480, kCanvasH = 800;
 constexpr int kCell = 36;  // the map's cell size
-constexpr uint16_t kBlank = 0xF81F;  // a colour no actor of the demo paints
+constexpr uint16_t kBlank = e2e::ViewCover::kBlank;
 // A patch of 10 x 10 pixels: what a person makes out at a glance. The
 // effect sprite's spark, 20 to 56 pixels, is less.
 constexpr int kSeenPixels = 100;
@@ -73,26 +72,19 @@ Box boxOf(ShortArray* a) {
 }
 
 // The actor's paint alone on a blank screen (480 x 800, the view turned a
-// quarter).
-std::vector<uint16_t> paintAlone(cActor* a) {
-    Image* image = Image::createImage(kCanvasW, kCanvasH);
-    ObjectManager::instance()->addRoot(reinterpret_cast<Object**>(&image));
-    ShortArray* px = Image::getPixelShorts(image);
-    for (jint i = 0; i < px->length(); ++i) px->data()[i] = static_cast<jshort>(kBlank);
-    javax_microedition_lcdui_Graphics* g = image->getGraphics();
-    g->resetForPaint();
-    g->setClip(0, 0, kCanvasW, kCanvasH);
-    auto* saved = game::cg().graphics;
-    game::cg().graphics = g;
+// quarter), its animation and place left as they were.
+cActor* g_painted = nullptr;
+void paintThatActor() {
+    cActor* a = g_painted;
     const jint anim = a->anim, aframe = a->frame, x = a->posX, y = a->posY;
     game::paintActor(a);
     a->anim = anim, a->frame = aframe, a->posX = x, a->posY = y;
-    game::cg().graphics = saved;
-    px = Image::getPixelShorts(image);
-    std::vector<uint16_t> out(static_cast<size_t>(px->length()));
-    for (jint i = 0; i < px->length(); ++i) out[size_t(i)] = static_cast<uint16_t>(px->data()[i]);
-    ObjectManager::instance()->removeRoot(reinterpret_cast<Object**>(&image));
-    return out;
+}
+std::vector<uint16_t> paintAlone(cActor* a) {
+    g_painted = a;
+    std::vector<uint16_t> px = e2e::ViewCover::paintedPixels(&paintThatActor);
+    g_painted = nullptr;
+    return px;
 }
 
 // The on-screen controls' plates, which let what lies under them show
