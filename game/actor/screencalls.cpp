@@ -99,7 +99,10 @@ void endLevelEnd(cActor* effect) {
 void spawnFallingHero() {
     BSprite* sprite = getSpriteById(8, 1);
     if (!sprite) return;
-    if (cActor* e = cActor::spawnEffect(sprite, 10, 400, 360, 11, 0)) e->flags |= 0x20000;
+    // View-fixed (paint flag 0x20000): the game-over screen has no map, and
+    // a hero fallen far into a level left the camera there; drawn relative
+    // to it, the figure landed anywhere on the screen, over the title too.
+    cActor::spawnEffect(sprite, 10, 400, 360, 11, 0x20000);
 }
 
 void clearLevelActors(bool dropCharacters) {

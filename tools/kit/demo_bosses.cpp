@@ -22,7 +22,7 @@ namespace {
 constexpr int kArenaColumns = 30, kArenaWidth = kArenaColumns * 36;
 // The floor line's y in the map.
 constexpr int kArenaFloor = 432;
-constexpr int kGateColumn = 23;
+constexpr int kGateColumn = 23, kLeftWallColumn = 1;
 // The first column of rock in an anchor boss's second arena: the view's
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
@@ -283,8 +283,15 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // from the floor to the top (column kRockColumn on), so the hero never
     // stands where a drop and its mark are hidden.
     const bool rock = secondType == 24 || secondType == 33;
+    // The first arena of an anchor or waypoint boss is walled on the left
+    // too, in the view's first column (the limits start at x 36): the map's
+    // edge alone let a hero walk on past the view's edge, out of sight. (The
+    // pattern boss's minions stand at that column's edge and the arena
+    // boss's helpers keep their ledge there: those arenas keep it open.)
+    const bool leftWall = firstType != 102 && !helpers;
     auto solid = [&](int c, int r) {
-        return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn);
+        return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn) ||
+               (leftWall && c == kLeftWallColumn && r < firstFloorRow);
     };
     std::ostringstream map;
     map << "layer 4 " << 2 * kArenaColumns << " " << rows << "\n";

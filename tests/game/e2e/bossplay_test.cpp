@@ -5,9 +5,11 @@
 // their post on the first arena's ledge (95 strikes while the boss rushes,
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
-// too). The game is stepped by the run loop's own pass, headless.
+// too); the first arenas of stages 9 and 10 are walled on both sides within
+// the view. The game is stepped by the run loop's own pass, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 
 namespace bossplay_test {
@@ -179,6 +182,46 @@ TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
     EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
     EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
     EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+// The first arena of stages 9 and 10: a hero who holds Left from the start,
+// then Right until he stops, meets a wall on each side that the screen
+// shows (solid cells drawn in the view's first and last columns), and is
+// never drawn past the view's edge.
+TEST(BossesInPlay, TheFirstArenasAreWalledOnBothSidesWithinTheView) {
+    for (const int stage : {9, 10}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        stepdriver::StepDriver drv;
+        stepdriver::Options o;
+        o.level = "stage:" + std::to_string(stage);
+        o.seed = 1;
+        o.newGame = true;
+        std::string error;
+        ASSERT_TRUE(drv.load(o, error)) << error;
+        int step = 0, outside = 0, leftMost = 1 << 30, rightMost = -(1 << 30);
+        bool wallLeft = false, wallRight = false;
+        for (const int32_t key : {-3, -4}) {
+            drv.keyDown(key);
+            for (int i = 0; i < 240; ++i) {
+                drv.step();
+                const e2e::ScreenView v = e2e::captureScreen(++step);
+                if (v.screen != e2e::Screen::Play || !v.hasHero) continue;
+                if (v.hero.drawn.left < v.view.left || v.hero.drawn.right > v.view.right) ++outside;
+                leftMost = std::min(leftMost, v.hero.box.left);
+                rightMost = std::max(rightMost, v.hero.box.right);
+                // A solid cell beside the hero, in the view, at his height.
+                const int row = (v.hero.box.top + v.hero.box.bottom) / 2 / e2e::kCellSize;
+                const int edgeL = v.view.left / e2e::kCellSize, edgeR = (v.view.right - 1) / e2e::kCellSize;
+                wallLeft = wallLeft || (v.map.at(edgeL, row) >= 0 && v.hero.box.left - (edgeL + 1) * e2e::kCellSize < 4);
+                wallRight = wallRight || (v.map.at(edgeR, row) >= 0 && edgeR * e2e::kCellSize - v.hero.box.right < 4);
+            }
+            drv.keyUp(key);
+        }
+        EXPECT_EQ(outside, 0) << "steps with the hero drawn past the view's edge; left-most " << leftMost;
+        EXPECT_TRUE(wallLeft) << "no wall seen against the hero on the left; left-most " << leftMost;
+        EXPECT_TRUE(wallRight) << "no wall seen against the hero on the right; right-most " << rightMost;
+        for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    }
 }
 
 }  // namespace

@@ -530,8 +530,15 @@ TEST_F(ScreensPaint, GameOverShowsTheHero) {
     game::setVariable(5, 0, true);
     game::behaviour::kill(game::cg().hero);
     ASSERT_TRUE(d.stepUntil(kGameOver, 600)) << states();
+    // The camera where a two-arena stage's first fight leaves it (its view
+    // 182 px down the map): the game-over screen is drawn on the view, and
+    // its falling hero stands under the title there too.
+    game::cg().cameraX = 436;
+    game::cg().cameraY = 422;
     steps(10);
     frame("game over");
+    EXPECT_EQ(countIn(ViewBox{300, 90, 200, 60}, rgb565(0x3070D0)), 0) << "a hero drawn over GAME OVER";
+    EXPECT_EQ(countIn(ViewBox{300, 90, 200, 60}, rgb565(0xE0B080)), 0) << "a hero drawn over GAME OVER";
     // The demo hero standing on (400, 360): its blue tunic (17 x 30) and
     // its face and hands.
     EXPECT_GT(countIn(ViewBox{380, 270, 40, 92}, rgb565(0x3070D0)), 17 * 20) << "no hero on the game-over screen";
