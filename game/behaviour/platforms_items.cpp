@@ -254,15 +254,18 @@ void updateType45(cActor* a) {
         return;
     }
     if (a->aiState == 28) {
-        // Down, it stands as it was placed: solid and out of the physics
-        // step, whose ground stick would pull it out of the hero's hands to
-        // his feet when he takes it again. It is taken again only once the
-        // hero has stepped off it: let go at his feet, it would be back in
-        // his hands the next step.
+        // Down, it stands out of the physics step, whose ground stick would
+        // pull it out of the hero's hands to his feet when he takes it
+        // again. Wherever it came down it is taken on touch and stands in
+        // nobody's way: not solid, so that one thrown onto the edge of a
+        // ledge does not close the ladder beside it (the hero climbing
+        // there stopped under it, out of its reach, for good). It is taken
+        // again only once the hero has stepped off it: let go at his feet,
+        // it would be back in his hands the next step.
         if (physicsFlags(a) & 0x1000000) {
             if (!(collisionResult() & 8)) return;
             cActor::stopMotion(a);
-            physicsFlags(a) = kSolidPhysics;
+            physicsFlags(a) = 0;
         }
         a->setAttackBox(plat::param(a, 5), plat::param(a, 6), plat::param(a, 3), plat::param(a, 4));
         if (hero && hero->box && cActor::rectsIntersect(a->attackBox, hero->box)) return;

@@ -23,7 +23,10 @@ constexpr int kLedgeTop = 7;                         // its top row (y 252)
 constexpr int kIceFirst = 6, kIceLast = 11;          // ice on the ledge's top row
 constexpr int kPoolFirst = 13, kPoolLast = 20;       // the pool, rows 7-10
 constexpr int kPoolBottom = 10;
-constexpr int kMireFirst = 24, kMireLast = 28;       // the mire, rows 7-9
+// The mire, rows 7-9: three cells wide, so that from anywhere in it the
+// jump that gets the hero out, straight up and then steered, lands past
+// its edge (from the middle of a wider one he fell back in).
+constexpr int kMireFirst = 24, kMireLast = 26;
 constexpr int kMireBottom = 9;
 constexpr int kSlideFirst = 35;                      // the slide: two cells a row, rows 7-11
 constexpr int kFloatItemColumn = 50, kRunItemColumn = 56;

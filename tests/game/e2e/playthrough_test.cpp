@@ -246,12 +246,8 @@ const Moment kMoments[] = {
 const std::set<std::string> kMomentsNotYetMet = {};
 
 // Log lines of missing content today's demo still gives (the content kit's
-// to mend); each is expected while listed. The lob generator's movers
-// (subtype 153) are made with no parts of their own: their parts are the
-// generator's curve path, handed to each as it is made, after the set-up
-// that pads them (template 131, whose set-up gives parts, is what the
-// anchor bosses drop).
-const std::set<std::string> kContentLinesNotYetMended = {"Actor subtype 153 (type 49): parts padded from 0 to 8"};
+// to mend); each is expected while listed.
+const std::set<std::string> kContentLinesNotYetMended = {};
 
 TEST(PlayThroughCoverage, EveryRareMomentHappensWithNothingMissing) {
     std::map<std::string, bool> moments;

@@ -42,12 +42,8 @@ constexpr int kRandomSteps = 2000;
 // has subtype 122, whose own parts array the set-up makes 27 entries long,
 // and the anchor bosses keep their attack kind in parts[27]: the set-up
 // pads it to 28 (one line, the boss then plays as its type reads).
-// The lob generator's movers (subtype 153) are made with no parts of their
-// own: their parts are the generator's curve path, handed to each as it is
-// made, after the set-up that pads them (one line).
 bool knownShort(std::string_view line) {
-    return line.find("Actor subtype 122 (type 33): parts padded from 27 to 28") != std::string_view::npos ||
-           line.find("Actor subtype 153 (type 49): parts padded from 0 to 8") != std::string_view::npos;
+    return line.find("Actor subtype 122 (type 33): parts padded from 27 to 28") != std::string_view::npos;
 }
 
 // Collects the lines of missing content while it lives; the known padding
