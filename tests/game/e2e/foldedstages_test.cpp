@@ -8,6 +8,7 @@
 // up and down keys as the hero's height asks).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -350,5 +351,131 @@ TEST(TwoArenaStages, AreTheBossStagesSixEightNineAndTen) {
     for (const Pair& p : pairs()) stages.push_back(p.stage);
     EXPECT_EQ(stages, (std::vector<int>{6, 8, 9, 10}));
 }
+
+// Stage 4's flight as a person meets it. The person sees what is drawn:
+// the stone in the view, the foes and the hero on screen, and acts on what
+// it saw four steps before (about a quarter of a second): the fire key for
+// a foe ahead at the hero's height (let go the next step), else the up or
+// down key toward the middle of the gap in the nearest stone ahead in the
+// view. Some hold Up
+// for a while first, as a hand player trying the keys does, or Right all
+// along (which keeps the hero near the view's right edge).
+struct Flyer {
+    const char* name;
+    int upFirst;     // steps of Up held as the flight starts (-1: all along)
+    bool rightHeld;  // the right key held all along
+};
+
+struct Seen {
+    int heroX = 0, heroY = 0, viewRight = 0;
+    bool foeInLine = false;
+};
+
+Seen see(cActor* h) {
+    Seen s{h->posX, h->posY, game::cg().cameraX + 400, false};
+    for (jint j = 0; j < game::cg().activeActorCount; ++j) {
+        cActor* a = game::activeActor(j);
+        if (a && a->type == 6 && a->aiState != 1 && a->posX > h->posX + 40 && a->posX < s.viewRight &&
+            std::abs(a->posY - h->posY) < 30)
+            s.foeInLine = true;
+    }
+    return s;
+}
+
+// The key the person wants from what it saw: 0 for none.
+int32_t flyerKey(const Seen& s, int32_t held) {
+    constexpr int32_t kUp = -1, kDown = -2, kFire = -5;
+    if (s.foeInLine && held != kFire) return kFire;
+    for (int c = s.heroX / 36 + 1; c <= s.viewRight / 36; ++c) {
+        // Two columns at a time (the stone stands two wide); row 0 is the
+        // ceiling, rows 1-11 the way.
+        bool free[12], any = false;
+        for (int r = 0; r < 12; ++r) {
+            free[r] = game::world::collisionCell(c, r) <= 0 && game::world::collisionCell(c + 1, r) <= 0;
+            any = any || (r > 0 && !free[r]);
+        }
+        if (!any) continue;
+        int best = -1, top = 0, bottom = 0;
+        const int heroRow = s.heroY / 36;
+        for (int r = 0; r < 12;) {
+            if (!free[r]) {
+                ++r;
+                continue;
+            }
+            const int t = r;
+            while (r < 12 && free[r]) ++r;
+            const int dist = heroRow < t ? t - heroRow : heroRow >= r ? heroRow - r + 1 : 0;
+            if (best < 0 || dist < best) best = dist, top = t, bottom = r;
+        }
+        const int target = (top + bottom) * 18 + 13;
+        return s.heroY > target + 6 ? kUp : s.heroY < target - 6 ? kDown : 0;
+    }
+    return 0;
+}
+
+class FlightByHand : public testing::TestWithParam<Flyer> {};
+
+TEST_P(FlightByHand, KeepsUpWithTheViewToTheEnd) {
+    constexpr int32_t kUp = -1, kRight = -4, kFly = 38;
+    const Flyer& f = GetParam();
+    const int offset = panelInSteps(4);
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:4";
+    o.seed = 11;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(keyRuns()[1].keys, o.input, error)) << error;
+    for (stepdriver::InputEvent& e : o.input) e.step += offset;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    int flying = -1, deaths = 0, outOfView = 0;
+    int32_t held = 0;
+    std::vector<Seen> seen;
+    for (int i = 0; i < 1600 && !game::cg().levelFinished && deaths == 0; ++i) {
+        cActor* h = game::cg().hero;
+        if (flying < 0 && h && game::ca().heroState == kFly) {
+            // The walk's script ends here: its keys are let go.
+            flying = i;
+            o.input.clear();
+            drv.keyUp(kRight);
+            if (f.rightHeld) drv.keyDown(kRight);
+        }
+        if (flying >= 0 && h && game::ca().heroState == kFly) {
+            seen.push_back(see(h));
+            int32_t want = held;
+            if (f.upFirst < 0 || i - flying < f.upFirst) want = kUp;
+            else if (seen.size() > 4) want = flyerKey(seen[seen.size() - 5], held);
+            if (want != held) {
+                if (held) drv.keyUp(held);
+                if (want) drv.keyDown(want);
+                held = want;
+            }
+            const int top = game::cg().cameraY - 240;
+            if (h->posY < top || h->posY - 26 > top + 480) ++outOfView;
+        }
+        drv.step();
+        for (const std::string& line : drv.lastLines())
+            if (line.find(" sound id=2") != std::string::npos && line.size() == line.find(" sound id=2") + 11) ++deaths;
+    }
+    ASSERT_GE(flying, 0) << "the walk never reached the flight";
+    cActor* h = game::cg().hero;
+    EXPECT_EQ(outOfView, 0) << f.name << ": steps with the hero above or below the view";
+    if (f.upFirst >= 0) {
+        EXPECT_EQ(deaths, 0) << f.name << ": lost a life at x " << h->posX << " y " << h->posY << ", the view's middle at x "
+                             << game::cg().cameraX;
+        EXPECT_NE(game::cg().levelFinished, 0) << f.name << ": hero at x " << h->posX << " y " << h->posY;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage4, FlightByHand,
+                         testing::Values(Flyer{"seeks the gaps", 0, false}, Flyer{"seeks the gaps, right held", 0, true},
+                                         Flyer{"holds up for five seconds first", 80, false},
+                                         Flyer{"holds up and right for five seconds first", 80, true},
+                                         Flyer{"holds up all along", -1, false}),
+                         [](const testing::TestParamInfo<Flyer>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+                             return n;
+                         });
 
 }  // namespace
