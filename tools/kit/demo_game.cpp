@@ -675,7 +675,7 @@ MoverLook moverLook(int type) {
     case 76: return MoverLook::ZoneCrest;
     case 101: return MoverLook::Spinner;
     case 62: return MoverLook::Switch;
-    case 80: return MoverLook::Bump;
+    case 74: case 80: return MoverLook::Bump;  // the bouncer and the bump: spring pads
     case 50: return MoverLook::Marker;
     case 79: case 87: case 89: return MoverLook::Hazard;
     case 108: return MoverLook::Item;  // the health drop: a gem, not a foe

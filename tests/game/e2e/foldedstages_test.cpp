@@ -478,4 +478,55 @@ INSTANTIATE_TEST_SUITE_P(Stage4, FlightByHand,
                              return n;
                          });
 
+// Stage 4's bouncer sunk in the floor before the flight: it is drawn with
+// a look of its own (it was drawn with an effect's sparkle, and a hand
+// player saw no spring), and a hero walking right over it comes down far
+// enough short of the contact hazard after it that a person who sees the
+// landing (four steps on) still has a step to jump: before, he came down
+// onto the hazard's box.
+TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
+    constexpr jint kBouncer = 74, kContact = 87, kWalkStep = 18;
+    constexpr int32_t kUp = -1, kRight = -4;
+    const int offset = panelInSteps(4);
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:4";
+    o.seed = 11;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(keyRuns()[1].keys, o.input, error)) << error;
+    for (stepdriver::InputEvent& e : o.input) e.step += offset;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    cActor *bouncer = nullptr, *spikes = nullptr;
+    bool own = false, bounced = false;
+    int landedX = -1;
+    for (int i = 0; i < 1000 && landedX < 0; ++i) {
+        cActor* h = game::cg().hero;
+        ASSERT_NE(h, nullptr);
+        if (!own && h->posX > 5450) {
+            // From here on only the right key, held.
+            own = true;
+            o.input.clear();
+            drv.keyUp(kUp);
+            drv.keyDown(kRight);
+        }
+        drv.step();
+        h = game::cg().hero;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k)) {
+                if (a->type == kBouncer) bouncer = a;
+                if (a->type == kContact) spikes = a;
+            }
+        if (own && game::ca().heroState == 3) bounced = true;  // off the ground
+        if (own && bounced && game::ca().heroState == 1 && h->posX > 5700) landedX = h->posX;
+    }
+    ASSERT_NE(bouncer, nullptr) << "the bouncer never came into play";
+    ASSERT_NE(spikes, nullptr) << "the contact hazard never came into play";
+    ASSERT_NE(bouncer->sprite, nullptr) << "the bouncer is drawn with no sprite";
+    EXPECT_NE(bouncer->sprite, game::getSpriteById(28, 18)) << "the bouncer is drawn as an effect's sparkle";
+    ASSERT_GT(landedX, 0) << "the walker was never bounced";
+    // The hero's half width and the hazard's: the boxes meet at this gap.
+    const int meet = spikes->posX - 32 - 18;
+    EXPECT_GE(meet - landedX, 5 * kWalkStep) << "landed at x " << landedX << ", the hazard at x " << spikes->posX;
+}
+
 }  // namespace
