@@ -497,12 +497,12 @@ TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
     for (stepdriver::InputEvent& e : o.input) e.step += offset;
     ASSERT_TRUE(drv.load(o, error)) << error;
     cActor *bouncer = nullptr, *spikes = nullptr;
-    bool own = false, bounced = false;
+    bool own = false, bounced = false, inAir = false;
     int landedX = -1;
     for (int i = 0; i < 1000 && landedX < 0; ++i) {
         cActor* h = game::cg().hero;
         ASSERT_NE(h, nullptr);
-        if (!own && h->posX > 5450) {
+        if (!own && h->posX > 5380) {
             // From here on only the right key, held.
             own = true;
             o.input.clear();
@@ -516,8 +516,11 @@ TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
                 if (a->type == kBouncer) bouncer = a;
                 if (a->type == kContact) spikes = a;
             }
-        if (own && game::ca().heroState == 3) bounced = true;  // off the ground
-        if (own && bounced && game::ca().heroState == 1 && h->posX > 5700) landedX = h->posX;
+        // The bounce's sound, then the first step on the ground.
+        for (const std::string& line : drv.lastLines())
+            if (own && line.size() > 12 && line.compare(line.size() - 12, 12, " sound id=19") == 0) bounced = true;
+        if (bounced && game::ca().heroState != 1) inAir = true;
+        if (inAir && game::ca().heroState == 1) landedX = h->posX;
     }
     ASSERT_NE(bouncer, nullptr) << "the bouncer never came into play";
     ASSERT_NE(spikes, nullptr) << "the contact hazard never came into play";
@@ -527,6 +530,7 @@ TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
     // The hero's half width and the hazard's: the boxes meet at this gap.
     const int meet = spikes->posX - 32 - 18;
     EXPECT_GE(meet - landedX, 5 * kWalkStep) << "landed at x " << landedX << ", the hazard at x " << spikes->posX;
+    EXPECT_GT(landedX, bouncer->posX + 64) << "the bounce carried the walker on less than a body";
 }
 
 }  // namespace
