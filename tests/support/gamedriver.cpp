@@ -19,6 +19,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/program.h"
 #include "game/flow/sound.h"
+#include "game/flow/screens/levelstart.h"
 #include "game/flow/states.h"
 #include "game/showcase/install.h"
 #include "game/world/world.h"
@@ -253,6 +254,19 @@ bool GameDriver::pressUntil(int32_t code, int32_t state, int limit) {
         step();
     }
     return gameState() == state;
+}
+
+bool GameDriver::enterStage(int32_t level, int32_t difficulty) {
+    constexpr int32_t kFire = -5, kSoundQuestion = 24, kTitle = 3, kMainMenu = 6, kIntro = 33, kPlay = 14;
+    if (!stepUntil(kSoundQuestion, 2000) || !pressUntil(kFire, kTitle, 200) || !pressUntil(kFire, kMainMenu, 800))
+        return false;
+    game::cg().difficulty = difficulty;
+    game::startLevel(level);
+    for (int i = 0; i < 3000 && gameState() != kPlay && !m_ended; ++i) {
+        if (gameState() == kIntro) pressUntil(kFire, kPlay, 200);
+        step();
+    }
+    return gameState() == kPlay;
 }
 
 void GameDriver::paint() {

@@ -69,6 +69,11 @@ public:
     // every fourth step (answering questions, skipping screens); at most
     // `limit` steps.
     bool pressUntil(int32_t code, int32_t state, int limit);
+    // From the first screen to a stage's play: the sound question, the
+    // title and the main menu answered with the fire key, then stage
+    // `level` started on `difficulty` as the game menu starts it, its intro
+    // skipped. True once the stage is in play.
+    bool enterStage(int32_t level, int32_t difficulty);
 
     int stepIndex() const { return m_step; }
     int32_t gameState() const;

@@ -120,11 +120,13 @@ SpriteModel demoActorSprite(ActorLook look);
 // flat; the others stand shut with teeth up), a spiked ball, the ram (a
 // banded log with an iron head), the launcher (a throwing arm on its
 // pivot, pointing straight up, the same in both frames: turned by the
-// launcher's angle it shows the aim, and stands still while it can fire)
-// and the chest (a banded treasure chest that the hero lifts and shakes
-// items out of).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest };
-inline constexpr int kDemoHazardLooks = 6;
+// launcher's angle it shows the aim, and stands still while it can fire),
+// the chest (a banded treasure chest that the hero lifts and shakes items
+// out of) and the bridge (the pattern boss's arena platform: planks 432 x
+// 20 across the top of its body, every pixel of it one the hero or the
+// boss can stand on).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge };
+inline constexpr int kDemoHazardLooks = 7;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,

@@ -443,6 +443,10 @@ constexpr HazardSprite kHazardSprites[] = {
     {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
     {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
     {kCourseChestSubtype, HazardLook::Chest},
+    // The pattern boss's platform: its body is the arena's width (the boss
+    // lands where it meets it, the hero stands on all of it), and so is
+    // its drawing.
+    {kSubtypeArenaPlatform, HazardLook::Bridge},
 };
 
 // The look an actor type is drawn with when its row names no sprite.
@@ -731,15 +735,18 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[3] = kActorSpritePack;
     }
     // The walker's shots and the fly-by's drops (192, a type-84 shot that
-    // lives by its timer) are drawn as the hazards are: the effect's spark
-    // is a few pixels, and they come low along the floor at the hero.
-    if (size_t(kWalkerShot) < tables.rows.size()) {
-        std::vector<int32_t>& v = tables.rows[size_t(kWalkerShot)].values;
-        if (v.size() >= 6 && v[2] == 8 && v[3] == 18) {
+    // lives by its timer) and what the thrower throws at the hero are drawn
+    // as the hazards are: the effect's spark is a few pixels (20 to 56), a
+    // glint a player takes for an effect, and each of them hurts.
+    std::vector<int> hurling = {kWalkerShot};
+    for (const DemoThrow& d : kDemoThrows) hurling.push_back(d.templateId);
+    for (int subtype : hurling)
+        for (ActorTables::Row& row : tables.rows) {
+            std::vector<int32_t>& v = row.values;
+            if (row.subtype != subtype || v.size() < 6 || v[2] != 8 || v[3] != 18) continue;
             v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
             v[3] = kActorSpritePack;
         }
-    }
     // The hazards and props with looks of their own.
     for (const HazardSprite& h : kHazardSprites)
         for (ActorTables::Row& row : tables.rows)

@@ -19,7 +19,6 @@
 namespace e2e {
 
 namespace {
-constexpr uint16_t kBlank = 0xF81F;  // a colour neither the controls nor the HUD paint
 constexpr int kCanvasW = 480, kCanvasH = 800;
 
 void paintControls() {
@@ -47,6 +46,13 @@ void paintGauge() { game::paintTargetGauge(); }
 }  // namespace
 
 std::vector<bool> ViewCover::paintedBy(void (*paint)()) {
+    const std::vector<uint16_t> px = paintedPixels(paint);
+    std::vector<bool> covered(px.size(), false);
+    for (size_t i = 0; i < px.size(); ++i) covered[i] = px[i] != kBlank;
+    return covered;
+}
+
+std::vector<uint16_t> ViewCover::paintedPixels(void (*paint)()) {
     using Image = javax_microedition_lcdui_Image;
     Image* image = Image::createImage(kCanvasW, kCanvasH);
     ObjectManager::instance()->addRoot(reinterpret_cast<Object**>(&image));
@@ -60,10 +66,10 @@ std::vector<bool> ViewCover::paintedBy(void (*paint)()) {
     paint();
     game::cg().graphics = saved;
     px = Image::getPixelShorts(image);
-    std::vector<bool> covered(static_cast<size_t>(px->length()), false);
-    for (jint i = 0; i < px->length(); ++i) covered[size_t(i)] = static_cast<uint16_t>(px->data()[i]) != kBlank;
+    std::vector<uint16_t> out(static_cast<size_t>(px->length()));
+    for (jint i = 0; i < px->length(); ++i) out[size_t(i)] = static_cast<uint16_t>(px->data()[i]);
     ObjectManager::instance()->removeRoot(reinterpret_cast<Object**>(&image));
-    return covered;
+    return out;
 }
 
 void ViewCover::assign(std::vector<bool> covered) {

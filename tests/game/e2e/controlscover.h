@@ -7,6 +7,7 @@
 // and the pixels it changed; the game's state is left as it was.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace e2e {
@@ -19,6 +20,11 @@ struct MapBox {
 // The covered pixels of the view.
 class ViewCover {
 public:
+    // A colour no piece of the play view paints.
+    static constexpr uint16_t kBlank = 0xF81F;
+    // The canvas (480 x 800, the view turned) as `paint` leaves it, painted
+    // over kBlank with the game's graphics pointed at it.
+    static std::vector<uint16_t> paintedPixels(void (*paint)());
     int pixels() const { return pixels_; }
     // Covered pixels inside a box of map pixels, the view's left top at
     // (left, top) of the map.

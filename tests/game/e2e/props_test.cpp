@@ -5,7 +5,9 @@
 // shakes count its coins as they fly out and leave none lying on the floor;
 // the launcher fires on either action key ('5' or Return) while its arm
 // stands still, along the angle the arm is drawn at, and that arm shows on
-// the screen beside the hero at each of its angles.
+// the screen beside the hero at each of its angles. The ram thrown onto
+// the ledge beside the ladder's top neither closes the ladder nor is lost;
+// the mire on that ledge lets a hero sunk to its bottom out by a jump.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,6 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
-#include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
@@ -34,7 +35,12 @@ constexpr jint kFloorY = 432;
 // Where the course puts the launcher and the chest in stage 2: its columns
 // 76 and 97, the course starting two columns after the blocks' 40.
 constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 97) * 36 + 18;
-constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5';
+constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5', kUp = -1;
+constexpr jint kClimb = 27, kMire = 26, kJump = 3;
+// The course's ladder (its column 3) and the ledge right of it, whose top
+// is row 7; the mire on the ledge, the course's columns 24-26, rows 7-9.
+constexpr jint kLadderLeft = (42 + 3) * 36, kLadderRight = kLadderLeft + 36, kLedgeTop = 7 * 36;
+constexpr jint kMireLeft = (42 + 24) * 36, kMireRight = (42 + 27) * 36;
 
 cActor* hero() { return game::cg().hero; }
 jint heroState() { return game::ca().heroState; }
@@ -303,16 +309,7 @@ TEST(StageTwoProps, TheLaunchersArmShowsItsAimOnTheScreen) {
     o.seed = 3;
     std::string error;
     ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.stepUntil(24, 2000));
-    ASSERT_TRUE(d.pressUntil(kReturn, 3, 200));
-    ASSERT_TRUE(d.pressUntil(kReturn, 6, 800));
-    game::cg().difficulty = 2;
-    game::startLevel(1);
-    for (int i = 0; i < 3000 && d.gameState() != 14 && !d.ended(); ++i) {
-        if (d.gameState() == 33) d.pressUntil(kReturn, 14, 200);
-        d.step();
-    }
-    ASSERT_EQ(d.gameState(), 14);
+    ASSERT_TRUE(d.enterStage(1, 2));
     cActor::moveTo(hero(), (kLauncherX - 200) << 8, kFloorY << 8);
     for (int i = 0; i < 60; ++i) d.step();
     d.keyDown(kRight);
@@ -360,6 +357,125 @@ TEST(StageTwoProps, TheLaunchersArmShowsItsAimOnTheScreen) {
     }
     EXPECT_NE(angles[0], angles[1]);
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The ram thrown high from the floor left of the ladder comes down on the
+// ledge's edge beside the ladder's top, reaching over the ladder. The hero
+// climbing the ladder is not stopped under it (he was, with his head at the
+// ledge and the ram out of his reach, so that the stage's way was lost): he
+// climbs to the ladder's top, and the ram is his to take again up there.
+TEST(StageTwoProps, TheRamThrownOntoTheLedgeByTheLadderLeavesTheLadderOpen) {
+    stepdriver::StepDriver drv;
+    loadStage1(drv);
+    if (testing::Test::HasFatalFailure()) return;
+    cActor* ram = activeOf(45, 33);
+    ASSERT_NE(ram, nullptr) << "stage 2 has its ram";
+    cActor::moveTo(hero(), (ram->posX - 70) << 8, kFloorY << 8);
+    drv.keyDown(kRight);
+    for (int i = 0; i < 60 && hero()->carried != ram; ++i) drv.step();
+    drv.keyUp(kRight);
+    ASSERT_EQ(hero()->carried, ram) << "the hero never took the ram";
+    // Carried along to the floor 220 px left of the ladder.
+    const jint offX = ram->posX - hero()->posX, offY = ram->posY - hero()->posY;
+    const jint at = kLadderLeft - 220;
+    cActor::moveTo(hero(), at << 8, kFloorY << 8);
+    cActor::moveTo(ram, (at + offX) << 8, (kFloorY + offY) << 8);
+    drv.keyDown(kRight);
+    for (int i = 0; i < 3; ++i) drv.step();
+    drv.keyUp(kRight);
+    for (int i = 0; i < 10 && game::ca().heroState != kAimThrow; ++i) drv.step();
+    ASSERT_EQ(game::ca().heroState, kAimThrow) << "standing with the ram, the hero aims it";
+    // The star at the top of its swing, then the throw.
+    bool high = false;
+    for (int i = 0; i < 60 && !high; ++i) {
+        const cActor* star = game::ca().aimMarker;
+        high = star && star->posY - ram->posY < -80;
+        if (!high) drv.step();
+    }
+    ASSERT_TRUE(high) << "the star never stood high";
+    drv.keyDown(kReturn);
+    drv.step();
+    drv.keyUp(kReturn);
+    for (int i = 0; i < 80; ++i) drv.step();
+    ASSERT_EQ(ram->posY, kLedgeTop) << "the ram did not come down on the ledge";
+    ASSERT_LT(ram->box->data()[0], kLadderRight) << "the ram does not reach over the ladder (x " << ram->posX << ")";
+
+    // Up the ladder from its foot.
+    cActor::moveTo(hero(), ((kLadderLeft + kLadderRight) / 2) << 8, kFloorY << 8);
+    for (int i = 0; i < 5; ++i) drv.step();
+    drv.keyDown(kUp);
+    jint highest = kFloorY;
+    bool climbed = false;
+    for (int i = 0; i < 120; ++i) {
+        drv.step();
+        climbed = climbed || game::ca().heroState == kClimb;
+        highest = std::min(highest, hero()->posY);
+    }
+    drv.keyUp(kUp);
+    EXPECT_TRUE(climbed);
+    EXPECT_LT(highest, kLedgeTop - 100) << "the climb stopped under the ram, the hero's feet at y " << highest;
+
+    // Off the ladder's top onto the ledge: the ram is his, in his hands or
+    // lying on the ledge, taken when he walks into it.
+    drv.keyDown(kRight);
+    for (int i = 0; i < 10; ++i) drv.step();
+    drv.keyUp(kRight);
+    for (int i = 0; i < 40; ++i) drv.step();
+    ASSERT_EQ(ram->type, 45);
+    if (hero()->carried != ram) {
+        EXPECT_EQ(ram->posY, kLedgeTop) << "the ram is not on the ledge";
+        cActor::moveTo(hero(), (ram->posX + 70) << 8, kLedgeTop << 8);
+        drv.keyDown(kLeft);
+        for (int i = 0; i < 30 && hero()->carried != ram; ++i) drv.step();
+        drv.keyUp(kLeft);
+    }
+    EXPECT_EQ(hero()->carried, ram) << "the ram is not taken again on the ledge";
+}
+
+// Walked into from the ledge, the hero sinks into the mire and, standing
+// still, to its bottom. From there a jump gets him out onto the ledge past
+// it, as a person plays it: the jump to the right held until he is out, or
+// the jump up held until he is seen out of the mud and the right key
+// pressed a reaction time (4 steps) later. (The mire was five cells wide:
+// jumped out straight up from its middle, no steering reached its edge, and
+// he fell back in, again and again.)
+TEST(StageTwoProps, TheMireIsLeftByAJumpFromItsBottom) {
+    constexpr int32_t kJumpRight = '3', kJumpUp = '2';
+    for (const bool sideJump : {true, false}) {
+        SCOPED_TRACE(sideJump ? "the jump to the right" : "the jump up, then right");
+        stepdriver::StepDriver drv;
+        loadStage1(drv);
+        if (testing::Test::HasFatalFailure()) return;
+        cActor::moveTo(hero(), (kMireLeft - 70) << 8, kLedgeTop << 8);
+        for (int i = 0; i < 10; ++i) drv.step();
+        drv.keyDown(kRight);
+        for (int i = 0; i < 60 && game::ca().heroState != kMire; ++i) drv.step();
+        drv.keyUp(kRight);
+        ASSERT_EQ(game::ca().heroState, kMire) << "walked in, the hero is held by the mire";
+        for (int i = 0; i < 40; ++i) drv.step();
+        ASSERT_EQ(game::ca().heroState, kMire);
+        ASSERT_GT(hero()->posY, kLedgeTop + 90) << "standing still, he sinks to the bottom";
+
+        const int32_t key = sideJump ? kJumpRight : kJumpUp;
+        drv.keyDown(key);
+        for (int i = 0; i < 60 && game::ca().heroState == kMire; ++i) drv.step();
+        EXPECT_EQ(game::ca().heroState, kJump) << "the held jump never got him out of the mud";
+        if (sideJump) {
+            for (int i = 0; i < 20; ++i) drv.step();
+            drv.keyUp(key);
+        } else {
+            // Seen above the mud, the right key a reaction time later.
+            for (int i = 0; i < 4; ++i) drv.step();
+            drv.keyUp(key);
+            drv.keyDown(kRight);
+            for (int i = 0; i < 20; ++i) drv.step();
+            drv.keyUp(kRight);
+        }
+        for (int i = 0; i < 20; ++i) drv.step();
+        EXPECT_NE(game::ca().heroState, kMire) << "he fell back into the mire at x " << hero()->posX;
+        EXPECT_EQ(hero()->posY, kLedgeTop) << "he is not on the ledge";
+        EXPECT_GT(hero()->box->data()[0], kMireRight) << "he is not past the mire";
+    }
 }
 
 }  // namespace
