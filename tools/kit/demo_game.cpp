@@ -447,6 +447,8 @@ constexpr HazardSprite kHazardSprites[] = {
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
     {kSubtypeArenaPlatform, HazardLook::Bridge},
+    // The path platforms (type 8): bodies of 96 x 18, drawn whole.
+    {194, HazardLook::Planks}, {195, HazardLook::Planks}, {208, HazardLook::Planks},
 };
 
 // The look an actor type is drawn with when its row names no sprite.

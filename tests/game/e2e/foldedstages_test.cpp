@@ -8,6 +8,7 @@
 // up and down keys as the hero's height asks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -26,6 +27,7 @@
 #include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/support/stepdriver.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_game.h"
 
@@ -531,6 +533,54 @@ TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
     const int meet = spikes->posX - 32 - 18;
     EXPECT_GE(meet - landedX, 5 * kWalkStep) << "landed at x " << landedX << ", the hazard at x " << spikes->posX;
     EXPECT_GT(landedX, bouncer->posX + 64) << "the bounce carried the walker on less than a body";
+}
+
+// The path platform of stage 4's movers (subtype 194; 195 and 208 share
+// its look) is drawn as wide as the body the hero stands on: drawn half as
+// wide, the hero stood on its undrawn half, on nothing to be seen.
+cActor* g_alone = nullptr;
+void paintAlone() {
+    cActor* a = g_alone;
+    const jint anim = a->anim, frame = a->frame, x = a->posX, y = a->posY;
+    game::paintActor(a);
+    a->anim = anim, a->frame = frame, a->posX = x, a->posY = y;
+}
+
+TEST(StageFourPathPlatform, IsDrawnAsWideAsItsBody) {
+    constexpr int kCanvasW = 480;  // the canvas is the view turned a quarter
+    KeyRun run = keyRuns()[1];
+    run.types = {194};
+    const int offset = panelInSteps(run.stage);
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(run.stage);
+    o.seed = 11;
+    std::string error;
+    ASSERT_TRUE(stepdriver::parseInputScript(run.keys, o.input, error)) << error;
+    for (stepdriver::InputEvent& e : o.input) e.step += offset;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    std::map<jint, int> drawnWidth;  // by subtype, measured when first in the view
+    for (int i = 0; i < 900 && drawnWidth.size() < run.types.size(); ++i) {
+        drv.step();
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || !std::count(run.types.begin(), run.types.end(), a->subtype) || drawnWidth.count(a->subtype)) continue;
+            if (std::abs(a->posX - game::cg().cameraX) > 300 || std::abs(a->posY - game::cg().cameraY) > 200) continue;
+            g_alone = a;
+            const std::vector<uint16_t> px = e2e::ViewCover::paintedPixels(&paintAlone);
+            g_alone = nullptr;
+            int lo = 1 << 20, hi = -1;
+            for (size_t j = 0; j < px.size(); ++j)
+                if (px[j] != e2e::ViewCover::kBlank) {
+                    const int vx = static_cast<int>(j / kCanvasW);
+                    lo = std::min(lo, vx), hi = std::max(hi, vx);
+                }
+            drawnWidth[a->subtype] = hi < 0 ? 0 : hi - lo + 1;
+            EXPECT_GE(drawnWidth[a->subtype], cActor::getWidth(a) - 4)
+                << "subtype " << a->subtype << ": drawn " << drawnWidth[a->subtype] << " px wide, its body " << cActor::getWidth(a);
+        }
+    }
+    EXPECT_EQ(drawnWidth.size(), run.types.size()) << "the path platform never came into the view";
 }
 
 }  // namespace
