@@ -210,12 +210,13 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
          " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
     s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
-    s += at(kDemoContactSubtype, 2, 900, 432, "");
+    s += at(kDemoContactSubtype, 2, 950, 432, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, -150, 432, " " + std::to_string(idBase) + " 2");
-    // The bouncer lets a walking hero down about 110 px on: it stands well
-    // before the contact hazard (150 px nearer, he came down onto it).
-    s += at(kDemoSunkBouncerSubtype, 5, 600, 436, " 64 24 -32 -12");
+    // The bouncer lets a walking hero down about 110 px on: it stands 300 px
+    // before the contact hazard (at 150 px he came down onto it), and the
+    // hazard clear of the controls when the view stands at the flight's camp.
+    s += at(kDemoSunkBouncerSubtype, 5, 650, 436, " 64 24 -32 -12");
     return s;
 }
 
