@@ -1376,13 +1376,6 @@ SpriteModel demoHazardSprite(HazardLook look) {
                     p.box(0xFFFFD060, -196 + k * 48 + bob * 2, -12, 4, 3);
                 }
                 break;
-            case HazardLook::Planks:  // planks on an iron frame, the path platform's size
-                p.box(0xFF404850, -48, -18, 96, 18);
-                p.box(0xFFA07040, -46, -16, 92, 10);
-                for (int k = 0; k < 4; ++k) p.box(0xFF704820, -46 + k * 23, -16, 2, 10);
-                p.box(0xFFFFD060, -40 + bob * 4, -4, 6, 3);
-                p.box(0xFFFFD060, 34 - bob * 4, -4, 6, 3);
-                break;
             case HazardLook::Launcher:
                 // A throwing arm on its pivot (the anchor), pointing straight
                 // up: drawn turned by the launcher's angle, it points where

@@ -122,12 +122,11 @@ SpriteModel demoActorSprite(ActorLook look);
 // pivot, pointing straight up, the same in both frames: turned by the
 // launcher's angle it shows the aim, and stands still while it can fire),
 // the chest (a banded treasure chest that the hero lifts and shakes items
-// out of), the bridge (the pattern boss's arena platform: planks 432 x 20
-// across the top of its body, every pixel of it one the hero or the boss
-// can stand on) and the planks (the path platforms, 96 x 18, their whole
-// bodies).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Planks };
-inline constexpr int kDemoHazardLooks = 8;
+// out of) and the bridge (the pattern boss's arena platform: planks 432 x
+// 20 across the top of its body, every pixel of it one the hero or the
+// boss can stand on).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge };
+inline constexpr int kDemoHazardLooks = 7;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,

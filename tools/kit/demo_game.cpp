@@ -447,8 +447,6 @@ constexpr HazardSprite kHazardSprites[] = {
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
     {kSubtypeArenaPlatform, HazardLook::Bridge},
-    // The path platforms (type 8): bodies of 96 x 18, drawn whole.
-    {194, HazardLook::Planks}, {195, HazardLook::Planks}, {208, HazardLook::Planks},
 };
 
 // The look an actor type is drawn with when its row names no sprite.
@@ -748,6 +746,15 @@ void addDemoGameActorSprites(ActorTables& tables) {
             if (row.subtype != subtype || v.size() < 6 || v[2] != 8 || v[3] != 18) continue;
             v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
             v[3] = kActorSpritePack;
+        }
+    // The path platforms (type 8) have bodies of 96 x 18: drawn with the
+    // carrying platform's planks, as wide (the platform look is 48 px, and
+    // the hero stood on the undrawn half).
+    for (ActorTables::Row& row : tables.rows)
+        if ((row.subtype == 194 || row.subtype == 195 || row.subtype == 208) && row.values.size() >= 5) {
+            row.values[2] = kFirstMoverEntry + static_cast<int>(MoverLook::Slab);
+            row.values[3] = kActorSpritePack;
+            row.values[4] = 0;
         }
     // The hazards and props with looks of their own.
     for (const HazardSprite& h : kHazardSprites)

@@ -271,16 +271,25 @@ int panelInSteps(int stage) {
     return n;
 }
 
-TEST_P(FoldedStage, PlaysToItsEndByKeys) {
-    const KeyRun& k = GetParam();
-    const int offset = panelInSteps(k.stage);
-    stepdriver::StepDriver drv;
+// The options that start a stage with its walk's keys counted from the
+// panel's coming in (seed 11). It runs a driver of its own to count them:
+// call it before the test's driver is made.
+stepdriver::Options walkOptions(const KeyRun& run) {
+    const int offset = panelInSteps(run.stage);
     stepdriver::Options o;
-    o.level = "stage:" + std::to_string(k.stage);
+    o.level = "stage:" + std::to_string(run.stage);
     o.seed = 11;
     std::string error;
-    ASSERT_TRUE(stepdriver::parseInputScript(k.keys, o.input, error)) << error;
+    EXPECT_TRUE(stepdriver::parseInputScript(run.keys, o.input, error)) << error;
     for (stepdriver::InputEvent& e : o.input) e.step += offset;
+    return o;
+}
+
+TEST_P(FoldedStage, PlaysToItsEndByKeys) {
+    const KeyRun& k = GetParam();
+    stepdriver::Options o = walkOptions(k);
+    stepdriver::StepDriver drv;
+    std::string error;
     ASSERT_TRUE(drv.load(o, error)) << error;
     std::set<int> met;
     int deaths = 0;
@@ -420,14 +429,9 @@ class FlightByHand : public testing::TestWithParam<Flyer> {};
 TEST_P(FlightByHand, KeepsUpWithTheViewToTheEnd) {
     constexpr int32_t kUp = -1, kRight = -4, kFly = 38;
     const Flyer& f = GetParam();
-    const int offset = panelInSteps(4);
+    stepdriver::Options o = walkOptions(keyRuns()[1]);
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:4";
-    o.seed = 11;
     std::string error;
-    ASSERT_TRUE(stepdriver::parseInputScript(keyRuns()[1].keys, o.input, error)) << error;
-    for (stepdriver::InputEvent& e : o.input) e.step += offset;
     ASSERT_TRUE(drv.load(o, error)) << error;
     int flying = -1, deaths = 0, outOfView = 0;
     int32_t held = 0;
@@ -489,14 +493,9 @@ INSTANTIATE_TEST_SUITE_P(Stage4, FlightByHand,
 TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
     constexpr jint kBouncer = 74, kContact = 87, kWalkStep = 18;
     constexpr int32_t kUp = -1, kRight = -4;
-    const int offset = panelInSteps(4);
+    stepdriver::Options o = walkOptions(keyRuns()[1]);
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:4";
-    o.seed = 11;
     std::string error;
-    ASSERT_TRUE(stepdriver::parseInputScript(keyRuns()[1].keys, o.input, error)) << error;
-    for (stepdriver::InputEvent& e : o.input) e.step += offset;
     ASSERT_TRUE(drv.load(o, error)) << error;
     cActor *bouncer = nullptr, *spikes = nullptr;
     bool own = false, bounced = false, inAir = false;
@@ -538,26 +537,13 @@ TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
 // The path platform of stage 4's movers (subtype 194; 195 and 208 share
 // its look) is drawn as wide as the body the hero stands on: drawn half as
 // wide, the hero stood on its undrawn half, on nothing to be seen.
-cActor* g_alone = nullptr;
-void paintAlone() {
-    cActor* a = g_alone;
-    const jint anim = a->anim, frame = a->frame, x = a->posX, y = a->posY;
-    game::paintActor(a);
-    a->anim = anim, a->frame = frame, a->posX = x, a->posY = y;
-}
-
 TEST(StageFourPathPlatform, IsDrawnAsWideAsItsBody) {
     constexpr int kCanvasW = 480;  // the canvas is the view turned a quarter
     KeyRun run = keyRuns()[1];
     run.types = {194};
-    const int offset = panelInSteps(run.stage);
+    stepdriver::Options o = walkOptions(run);
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:" + std::to_string(run.stage);
-    o.seed = 11;
     std::string error;
-    ASSERT_TRUE(stepdriver::parseInputScript(run.keys, o.input, error)) << error;
-    for (stepdriver::InputEvent& e : o.input) e.step += offset;
     ASSERT_TRUE(drv.load(o, error)) << error;
     std::map<jint, int> drawnWidth;  // by subtype, measured when first in the view
     for (int i = 0; i < 900 && drawnWidth.size() < run.types.size(); ++i) {
@@ -566,9 +552,7 @@ TEST(StageFourPathPlatform, IsDrawnAsWideAsItsBody) {
             cActor* a = game::activeActor(k);
             if (!a || !std::count(run.types.begin(), run.types.end(), a->subtype) || drawnWidth.count(a->subtype)) continue;
             if (std::abs(a->posX - game::cg().cameraX) > 300 || std::abs(a->posY - game::cg().cameraY) > 200) continue;
-            g_alone = a;
-            const std::vector<uint16_t> px = e2e::ViewCover::paintedPixels(&paintAlone);
-            g_alone = nullptr;
+            const std::vector<uint16_t> px = e2e::ViewCover::actorAlone(a);
             int lo = 1 << 20, hi = -1;
             for (size_t j = 0; j < px.size(); ++j)
                 if (px[j] != e2e::ViewCover::kBlank) {
