@@ -212,6 +212,10 @@ std::string fullHeightZone(int id, int c, int script) {
 std::string withFlight(const std::string& level, int columns, int idBase, int endScript) {
     const int c0 = columns;
     std::string s = extendRoom(level, columns, kFlightColumns, "withFlight", [&](Grid& g, int) {
+        // A stone ceiling over the whole flight: the flying hero rises
+        // freely, and without it Up held took him off the top of the room,
+        // past the end zone's top, out of the view for good.
+        for (int c = 0; c < kFlightColumns; ++c) put(g, c0 + c, 0, '6');
         for (const Pillar& p : kFlightPillars)
             for (int r = p.top; r <= p.bottom; ++r) {
                 put(g, c0 + p.column, r, '6');

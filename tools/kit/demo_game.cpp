@@ -679,7 +679,7 @@ MoverLook moverLook(int type) {
     case 76: return MoverLook::ZoneCrest;
     case 101: return MoverLook::Spinner;
     case 62: return MoverLook::Switch;
-    case 80: return MoverLook::Bump;
+    case 74: case 80: return MoverLook::Bump;  // the bouncer and the bump: spring pads
     case 50: return MoverLook::Marker;
     case 79: case 87: case 89: return MoverLook::Hazard;
     case 108: return MoverLook::Item;  // the health drop: a gem, not a foe
@@ -746,6 +746,15 @@ void addDemoGameActorSprites(ActorTables& tables) {
             if (row.subtype != subtype || v.size() < 6 || v[2] != 8 || v[3] != 18) continue;
             v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
             v[3] = kActorSpritePack;
+        }
+    // The path platforms (type 8) have bodies of 96 x 18: drawn with the
+    // carrying platform's planks, as wide (the platform look is 48 px, and
+    // the hero stood on the undrawn half).
+    for (ActorTables::Row& row : tables.rows)
+        if ((row.subtype == 194 || row.subtype == 195 || row.subtype == 208) && row.values.size() >= 5) {
+            row.values[2] = kFirstMoverEntry + static_cast<int>(MoverLook::Slab);
+            row.values[3] = kActorSpritePack;
+            row.values[4] = 0;
         }
     // The hazards and props with looks of their own.
     for (const HazardSprite& h : kHazardSprites)

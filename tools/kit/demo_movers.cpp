@@ -76,11 +76,12 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoTimedHazardSubtype, 89, 36, 36, 0x20);
     setRow(t, kDemoSwitchSubtype, 62, 36, 18, 0x20);
     setRow(t, kDemoBumpSubtype, 80, 60, 60, 0x20);
-    // The bouncer sunk in the floor: the demo level's bouncer (type 74, its
-    // sprite (28, 18)) with a body of 4 x 2 px below the floor line, out of
-    // the walking hero's way; its bounce box (its parameters) reaches above
-    // the floor.
-    t.rows[static_cast<size_t>(kDemoSunkBouncerSubtype)].values = {400, 240, 28, 18, 0, 74, 4, 2, 160, 10, -1, 10};
+    // The bouncer sunk in the floor: a bouncer (type 74) with a body of
+    // 4 x 2 px below the floor line, out of the walking hero's way; its
+    // bounce box (its parameters) reaches above the floor. Drawn as a spring
+    // pad standing on the floor (the demo level's bouncer sprite, an
+    // effect's sparkle, left it unseen under the way).
+    t.rows[static_cast<size_t>(kDemoSunkBouncerSubtype)].values = {400, 240, 8, 18, 0, 74, 4, 2, 160, 10, -1, 10};
 
     // Programs keep the number of ints per state of the game's tables, so
     // each row is padded after its last deciding pair with pairs that never
@@ -209,10 +210,13 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
          " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
     s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
-    s += at(kDemoContactSubtype, 2, 900, 432, "");
+    s += at(kDemoContactSubtype, 2, 950, 432, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, -150, 432, " " + std::to_string(idBase) + " 2");
-    s += at(kDemoSunkBouncerSubtype, 5, 750, 436, " 64 24 -32 -12");
+    // The bouncer lets a walking hero down about 110 px on: it stands 300 px
+    // before the contact hazard (at 150 px he came down onto it), and the
+    // hazard clear of the controls when the view stands at the flight's camp.
+    s += at(kDemoSunkBouncerSubtype, 5, 650, 436, " 64 24 -32 -12");
     return s;
 }
 

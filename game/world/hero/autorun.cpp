@@ -34,6 +34,10 @@ jint heroState40(cActor* h, jint phase) {
     // The held item (cActor.heldItem, the magician constants' attachedEffect).
     if (cActor* item = magician().attachedEffect) cActor::moveBy(item, vx(h), 0);
     jint d = h->posX - cg().cameraX;
+    // Past the sprint's bound the hero runs no faster than the view
+    // scrolls: the sprint's speed, kept on past the bound (with the key
+    // held or let go), took him off the view's right edge.
+    if (d >= 332 && vx(h) > 2880 * f / 256) setVx(h, 2880 * f / 256);
     if (has(act::RIGHT) && d < 332) {
         setVx(h, 4416 * f / 256);
     } else if (has(act::LEFT) && d > -366) {

@@ -2,7 +2,8 @@
 // headless over the kit's demo archive as it starts a stage (the loading
 // table's records, then play), a fixed seed, a scripted key script and
 // nothing else. Checked at every step: the hero lives and stays in the view
-// (within 400 px of the camera across, 240 px up or down); after the start
+// (within 400 px of the camera across, his whole body when ahead of it,
+// 240 px up or down); after the start
 // the hero is in the run (state 40). A hop under the run-speed pickup takes
 // it (its sprite's taken animation and sound 22): the run factor is 256
 // before, 460 from that step on, and the pickup is gone; a hero that never
@@ -98,6 +99,12 @@ struct KeyRun {
 const KeyRun kRuns[] = {
     {"HopUnderThePickup", "72 down up\n74 up up\n", true},
     {"NoKeys", "", false},
+    // The right key held all along (a sprint), and held for two seconds
+    // then let go: the sprint ends at its bound, the hero stays in the view.
+    {"RightHeld", "3 down right\n", false},
+    {"SprintThenLetGo", "3 down right\n35 up right\n", false},
+    // The right key held with a hop every 30 steps (one takes the pickup).
+    {"SprintAndHop", "3 down right\n40 down up\n42 up up\n70 down up\n72 up up\n100 down up\n102 up up\n130 down up\n132 up up\n160 down up\n162 up up\n190 down up\n192 up up\n220 down up\n222 up up\n250 down up\n252 up up\n280 down up\n282 up up\n", true},
 };
 
 class AutoRunPlay : public ::testing::TestWithParam<KeyRun> {};
@@ -128,6 +135,9 @@ TEST_P(AutoRunPlay, PlaysThroughByKeys) {
         ASSERT_EQ(game::getVariable(5), lives) << "a life lost by step " << n;
         const jint dx = hero->posX - game::cg().cameraX, dy = hero->posY - game::cg().cameraY;
         ASSERT_LE(std::abs(dx), 400) << "step " << n << ": hero x " << hero->posX << ", camera x " << game::cg().cameraX;
+        // Ahead of the view's middle, the whole body in the view.
+        ASSERT_LE(dx + cActor::getWidth(hero) / 2, 400)
+            << "step " << n << ": hero x " << hero->posX << ", camera x " << game::cg().cameraX;
         ASSERT_LE(std::abs(dy), 240) << "step " << n << ": hero y " << hero->posY << ", camera y " << game::cg().cameraY;
         if (firstRun < 0 && game::ca().heroState == kRunState) firstRun = n;
         // The run factor: 256 before the pickup, 460 from the step it is

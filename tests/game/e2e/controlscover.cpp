@@ -8,6 +8,7 @@
 #include "display/lcdui/graphics.h"
 #include "display/lcdui/image.h"
 #include "game/actor/actor.h"
+#include "game/actor/paint.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/screen.h"
@@ -70,6 +71,23 @@ std::vector<uint16_t> ViewCover::paintedPixels(void (*paint)()) {
     for (jint i = 0; i < px->length(); ++i) out[size_t(i)] = static_cast<uint16_t>(px->data()[i]);
     ObjectManager::instance()->removeRoot(reinterpret_cast<Object**>(&image));
     return out;
+}
+
+namespace {
+cActor* g_alone = nullptr;
+void paintTheActorAlone() {
+    cActor* a = g_alone;
+    const jint anim = a->anim, frame = a->frame, x = a->posX, y = a->posY;
+    game::paintActor(a);
+    a->anim = anim, a->frame = frame, a->posX = x, a->posY = y;
+}
+}  // namespace
+
+std::vector<uint16_t> ViewCover::actorAlone(cActor* a) {
+    g_alone = a;
+    std::vector<uint16_t> px = paintedPixels(&paintTheActorAlone);
+    g_alone = nullptr;
+    return px;
 }
 
 void ViewCover::assign(std::vector<bool> covered) {

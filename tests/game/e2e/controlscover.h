@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class cActor;
+
 namespace e2e {
 
 // A box of map pixels.
@@ -25,6 +27,9 @@ public:
     // The canvas (480 x 800, the view turned) as `paint` leaves it, painted
     // over kBlank with the game's graphics pointed at it.
     static std::vector<uint16_t> paintedPixels(void (*paint)());
+    // The canvas as the actor's own paint alone leaves it, its animation
+    // and place left as they were.
+    static std::vector<uint16_t> actorAlone(cActor* a);
     int pixels() const { return pixels_; }
     // Covered pixels inside a box of map pixels, the view's left top at
     // (left, top) of the map.

@@ -8,6 +8,8 @@
 // up and down keys as the hero's height asks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -25,6 +27,7 @@
 #include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/support/stepdriver.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_game.h"
 
@@ -268,16 +271,25 @@ int panelInSteps(int stage) {
     return n;
 }
 
-TEST_P(FoldedStage, PlaysToItsEndByKeys) {
-    const KeyRun& k = GetParam();
-    const int offset = panelInSteps(k.stage);
-    stepdriver::StepDriver drv;
+// The options that start a stage with its walk's keys counted from the
+// panel's coming in (seed 11). It runs a driver of its own to count them:
+// call it before the test's driver is made.
+stepdriver::Options walkOptions(const KeyRun& run) {
+    const int offset = panelInSteps(run.stage);
     stepdriver::Options o;
-    o.level = "stage:" + std::to_string(k.stage);
+    o.level = "stage:" + std::to_string(run.stage);
     o.seed = 11;
     std::string error;
-    ASSERT_TRUE(stepdriver::parseInputScript(k.keys, o.input, error)) << error;
+    EXPECT_TRUE(stepdriver::parseInputScript(run.keys, o.input, error)) << error;
     for (stepdriver::InputEvent& e : o.input) e.step += offset;
+    return o;
+}
+
+TEST_P(FoldedStage, PlaysToItsEndByKeys) {
+    const KeyRun& k = GetParam();
+    stepdriver::Options o = walkOptions(k);
+    stepdriver::StepDriver drv;
+    std::string error;
     ASSERT_TRUE(drv.load(o, error)) << error;
     std::set<int> met;
     int deaths = 0;
@@ -349,6 +361,210 @@ TEST(TwoArenaStages, AreTheBossStagesSixEightNineAndTen) {
     std::vector<int> stages;
     for (const Pair& p : pairs()) stages.push_back(p.stage);
     EXPECT_EQ(stages, (std::vector<int>{6, 8, 9, 10}));
+}
+
+// Stage 4's flight as a person meets it. The person sees what is drawn:
+// the stone in the view, the foes and the hero on screen, and acts on what
+// it saw four steps before (about a quarter of a second): the fire key for
+// a foe ahead at the hero's height (let go the next step), else the up or
+// down key toward the middle of the gap in the nearest stone ahead in the
+// view. Some hold Up
+// for a while first, as a hand player trying the keys does, or Right all
+// along (which keeps the hero near the view's right edge).
+struct Flyer {
+    const char* name;
+    int upFirst;     // steps of Up held as the flight starts (-1: all along)
+    bool rightHeld;  // the right key held all along
+};
+
+struct Seen {
+    int heroX = 0, heroY = 0, viewRight = 0;
+    bool foeInLine = false;
+};
+
+Seen see(cActor* h) {
+    Seen s{h->posX, h->posY, game::cg().cameraX + 400, false};
+    for (jint j = 0; j < game::cg().activeActorCount; ++j) {
+        cActor* a = game::activeActor(j);
+        if (a && a->type == 6 && a->aiState != 1 && a->posX > h->posX + 40 && a->posX < s.viewRight &&
+            std::abs(a->posY - h->posY) < 30)
+            s.foeInLine = true;
+    }
+    return s;
+}
+
+// The key the person wants from what it saw: 0 for none.
+int32_t flyerKey(const Seen& s, int32_t held) {
+    constexpr int32_t kUp = -1, kDown = -2, kFire = -5;
+    if (s.foeInLine && held != kFire) return kFire;
+    for (int c = s.heroX / 36 + 1; c <= s.viewRight / 36; ++c) {
+        // Two columns at a time (the stone stands two wide); row 0 is the
+        // ceiling, rows 1-11 the way.
+        bool free[12], any = false;
+        for (int r = 0; r < 12; ++r) {
+            free[r] = game::world::collisionCell(c, r) <= 0 && game::world::collisionCell(c + 1, r) <= 0;
+            any = any || (r > 0 && !free[r]);
+        }
+        if (!any) continue;
+        int best = -1, top = 0, bottom = 0;
+        const int heroRow = s.heroY / 36;
+        for (int r = 0; r < 12;) {
+            if (!free[r]) {
+                ++r;
+                continue;
+            }
+            const int t = r;
+            while (r < 12 && free[r]) ++r;
+            const int dist = heroRow < t ? t - heroRow : heroRow >= r ? heroRow - r + 1 : 0;
+            if (best < 0 || dist < best) best = dist, top = t, bottom = r;
+        }
+        const int target = (top + bottom) * 18 + 13;
+        return s.heroY > target + 6 ? kUp : s.heroY < target - 6 ? kDown : 0;
+    }
+    return 0;
+}
+
+class FlightByHand : public testing::TestWithParam<Flyer> {};
+
+TEST_P(FlightByHand, KeepsUpWithTheViewToTheEnd) {
+    constexpr int32_t kUp = -1, kRight = -4, kFly = 38;
+    const Flyer& f = GetParam();
+    stepdriver::Options o = walkOptions(keyRuns()[1]);
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    int flying = -1, deaths = 0, outOfView = 0;
+    int32_t held = 0;
+    std::vector<Seen> seen;
+    for (int i = 0; i < 1600 && !game::cg().levelFinished && deaths == 0; ++i) {
+        cActor* h = game::cg().hero;
+        if (flying < 0 && h && game::ca().heroState == kFly) {
+            // The walk's script ends here: its keys are let go.
+            flying = i;
+            o.input.clear();
+            drv.keyUp(kRight);
+            if (f.rightHeld) drv.keyDown(kRight);
+        }
+        if (flying >= 0 && h && game::ca().heroState == kFly) {
+            seen.push_back(see(h));
+            int32_t want = held;
+            if (f.upFirst < 0 || i - flying < f.upFirst) want = kUp;
+            else if (seen.size() > 4) want = flyerKey(seen[seen.size() - 5], held);
+            if (want != held) {
+                if (held) drv.keyUp(held);
+                if (want) drv.keyDown(want);
+                held = want;
+            }
+            const int top = game::cg().cameraY - 240;
+            if (h->posY < top || h->posY - 26 > top + 480) ++outOfView;
+        }
+        drv.step();
+        for (const std::string& line : drv.lastLines())
+            if (line.find(" sound id=2") != std::string::npos && line.size() == line.find(" sound id=2") + 11) ++deaths;
+    }
+    ASSERT_GE(flying, 0) << "the walk never reached the flight";
+    cActor* h = game::cg().hero;
+    EXPECT_EQ(outOfView, 0) << f.name << ": steps with the hero above or below the view";
+    if (f.upFirst >= 0) {
+        EXPECT_EQ(deaths, 0) << f.name << ": lost a life at x " << h->posX << " y " << h->posY << ", the view's middle at x "
+                             << game::cg().cameraX;
+        EXPECT_NE(game::cg().levelFinished, 0) << f.name << ": hero at x " << h->posX << " y " << h->posY;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage4, FlightByHand,
+                         testing::Values(Flyer{"seeks the gaps", 0, false}, Flyer{"seeks the gaps, right held", 0, true},
+                                         Flyer{"holds up for five seconds first", 80, false},
+                                         Flyer{"holds up and right for five seconds first", 80, true},
+                                         Flyer{"holds up all along", -1, false}),
+                         [](const testing::TestParamInfo<Flyer>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
+                             return n;
+                         });
+
+// Stage 4's bouncer sunk in the floor before the flight: it is drawn with
+// a look of its own (it was drawn with an effect's sparkle, and a hand
+// player saw no spring), and a hero walking right over it comes down far
+// enough short of the contact hazard after it that a person who sees the
+// landing (four steps on) still has a step to jump: before, he came down
+// onto the hazard's box.
+TEST(StageFourBouncer, IsDrawnAndSetsAWalkerDownShortOfTheSpikes) {
+    constexpr jint kBouncer = 74, kContact = 87, kWalkStep = 18;
+    constexpr int32_t kUp = -1, kRight = -4;
+    stepdriver::Options o = walkOptions(keyRuns()[1]);
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    cActor *bouncer = nullptr, *spikes = nullptr;
+    bool own = false, bounced = false, inAir = false;
+    int landedX = -1;
+    for (int i = 0; i < 1000 && landedX < 0; ++i) {
+        cActor* h = game::cg().hero;
+        ASSERT_NE(h, nullptr);
+        if (!own && h->posX > 5380) {
+            // From here on only the right key, held.
+            own = true;
+            o.input.clear();
+            drv.keyUp(kUp);
+            drv.keyDown(kRight);
+        }
+        drv.step();
+        h = game::cg().hero;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k)) {
+                if (a->type == kBouncer) bouncer = a;
+                if (a->type == kContact) spikes = a;
+            }
+        // The bounce's sound, then the first step on the ground.
+        for (const std::string& line : drv.lastLines())
+            if (own && line.size() > 12 && line.compare(line.size() - 12, 12, " sound id=19") == 0) bounced = true;
+        if (bounced && game::ca().heroState != 1) inAir = true;
+        if (inAir && game::ca().heroState == 1) landedX = h->posX;
+    }
+    ASSERT_NE(bouncer, nullptr) << "the bouncer never came into play";
+    ASSERT_NE(spikes, nullptr) << "the contact hazard never came into play";
+    ASSERT_NE(bouncer->sprite, nullptr) << "the bouncer is drawn with no sprite";
+    EXPECT_NE(bouncer->sprite, game::getSpriteById(28, 18)) << "the bouncer is drawn as an effect's sparkle";
+    ASSERT_GT(landedX, 0) << "the walker was never bounced";
+    // The hero's half width and the hazard's: the boxes meet at this gap.
+    const int meet = spikes->posX - 32 - 18;
+    EXPECT_GE(meet - landedX, 5 * kWalkStep) << "landed at x " << landedX << ", the hazard at x " << spikes->posX;
+    EXPECT_GT(landedX, bouncer->posX + 64) << "the bounce carried the walker on less than a body";
+}
+
+// The path platform of stage 4's movers (subtype 194; 195 and 208 share
+// its look) is drawn as wide as the body the hero stands on: drawn half as
+// wide, the hero stood on its undrawn half, on nothing to be seen.
+TEST(StageFourPathPlatform, IsDrawnAsWideAsItsBody) {
+    constexpr int kCanvasW = 480;  // the canvas is the view turned a quarter
+    KeyRun run = keyRuns()[1];
+    run.types = {194};
+    stepdriver::Options o = walkOptions(run);
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    std::map<jint, int> drawnWidth;  // by subtype, measured when first in the view
+    for (int i = 0; i < 900 && drawnWidth.size() < run.types.size(); ++i) {
+        drv.step();
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || !std::count(run.types.begin(), run.types.end(), a->subtype) || drawnWidth.count(a->subtype)) continue;
+            if (std::abs(a->posX - game::cg().cameraX) > 300 || std::abs(a->posY - game::cg().cameraY) > 200) continue;
+            const std::vector<uint16_t> px = e2e::ViewCover::actorAlone(a);
+            int lo = 1 << 20, hi = -1;
+            for (size_t j = 0; j < px.size(); ++j)
+                if (px[j] != e2e::ViewCover::kBlank) {
+                    const int vx = static_cast<int>(j / kCanvasW);
+                    lo = std::min(lo, vx), hi = std::max(hi, vx);
+                }
+            drawnWidth[a->subtype] = hi < 0 ? 0 : hi - lo + 1;
+            EXPECT_GE(drawnWidth[a->subtype], cActor::getWidth(a) - 4)
+                << "subtype " << a->subtype << ": drawn " << drawnWidth[a->subtype] << " px wide, its body " << cActor::getWidth(a);
+        }
+    }
+    EXPECT_EQ(drawnWidth.size(), run.types.size()) << "the path platform never came into the view";
 }
 
 }  // namespace

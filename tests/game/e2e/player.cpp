@@ -705,8 +705,9 @@ struct Player::Impl {
         int target = -1;
         for (int x = h.x + 40; x <= h.x + 220 && target < 0; x += 18) {
             const int c = x / kCellSize;
+            // Stone in rows 1-11 is in the way; row 0 alone is a ceiling.
             bool blocked = false;
-            for (int r = 0; r < 12; ++r) blocked = blocked || solid(c, r);
+            for (int r = 1; r < 12; ++r) blocked = blocked || solid(c, r);
             if (!blocked) continue;
             int best = -1, bestD = 1 << 30;
             for (int r = 0; r + 1 < 12; ++r) {

@@ -71,22 +71,6 @@ Box boxOf(ShortArray* a) {
     return {a->data()[0], a->data()[1], a->data()[2], a->data()[3]};
 }
 
-// The actor's paint alone on a blank screen (480 x 800, the view turned a
-// quarter), its animation and place left as they were.
-cActor* g_painted = nullptr;
-void paintThatActor() {
-    cActor* a = g_painted;
-    const jint anim = a->anim, aframe = a->frame, x = a->posX, y = a->posY;
-    game::paintActor(a);
-    a->anim = anim, a->frame = aframe, a->posX = x, a->posY = y;
-}
-std::vector<uint16_t> paintAlone(cActor* a) {
-    g_painted = a;
-    std::vector<uint16_t> px = e2e::ViewCover::paintedPixels(&paintThatActor);
-    g_painted = nullptr;
-    return px;
-}
-
 // The on-screen controls' plates, which let what lies under them show
 // through (their own tests keep the stages' hazards clear of them).
 class ControlsMask : public e2e::ControlsCover {
@@ -108,7 +92,7 @@ const ControlsMask& controls() {
 // plates, or that `cover` (the paint of the hero it meets, drawn after it)
 // covers.
 int ownPixelsShown(cActor* a, ShortArray* frame, const Box& within, const std::vector<uint16_t>* cover = nullptr) {
-    const std::vector<uint16_t> own = paintAlone(a);
+    const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
     const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
     int shown = 0;
     for (int vy = std::max(0, within.t - top); vy < std::min(kCanvasW, within.b - top); ++vy)
@@ -180,7 +164,7 @@ private:
         ++hits_;
         // The hero is painted over the actors of his layer: where he stands
         // over what hurts him, it was in view until he met it.
-        const std::vector<uint16_t> hero = paintAlone(h);
+        const std::vector<uint16_t> hero = e2e::ViewCover::actorAlone(h);
         int best = 0;
         std::string names;
         for (cActor* a : near) {
