@@ -186,6 +186,10 @@ void addDemoBossRows(ActorTables& t) {
         // The arena platform (type 8) is boxed by its record height and
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
+        // A carrier hands its facing to its rider every step unless its
+        // flags hold 0x4000000: the arena platform never turns, so without
+        // the bit a hero standing on it could not turn round to walk left.
+        if (r.subtype == kSubtypeArenaPlatform) values[8] |= 0x4000000;
         if (std::find(std::begin(kPlacedBosses), std::end(kPlacedBosses), r.subtype) != std::end(kPlacedBosses))
             values[8] = 0;
     }
