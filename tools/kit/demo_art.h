@@ -114,9 +114,9 @@ SpriteModel demoActorSprite(ActorLook look);
 // Looks of the hazards and props a player must tell apart, each its own
 // shape and colours, in the beetle's timing (two frames of 4 steps in every
 // one of kDemoActorAnims animations, each frame's rectangle its drawing's
-// bounds): a two-phase flame (even animations a low ember, odd ones the
-// flame up to 40 px tall: its burning animation, base + 1, is the taller
-// box), biting jaws (animation 2, the trap's safe phase, lies open and
+// bounds): a two-phase flame (even animations a low fire 14 px tall, in the
+// flame's colours since it hurts as well, odd ones the flame up to 40 px
+// tall: its burning animation, base + 1, is the taller box), biting jaws (animation 2, the trap's safe phase, lies open and
 // flat; the others stand shut with teeth up), a spiked ball, the ram (a
 // banded log with an iron head), the launcher (a throwing arm on its
 // pivot, pointing straight up, the same in both frames: turned by the
@@ -124,9 +124,11 @@ SpriteModel demoActorSprite(ActorLook look);
 // the chest (a banded treasure chest that the hero lifts and shakes items
 // out of) and the bridge (the pattern boss's arena platform: planks 432 x
 // 20 across the top of its body, every pixel of it one the hero or the
-// boss can stand on).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge };
-inline constexpr int kDemoHazardLooks = 7;
+// boss can stand on), and the turret (a squat stone mortar, its iron barrel
+// open upward: a machine, not a creature; what it fires is drawn on its
+// own).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Turret };
+inline constexpr int kDemoHazardLooks = 8;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,
