@@ -657,7 +657,7 @@ TEST(DemoArt, WhatTheBossesThrowIsAStarThatCanBeSeen) {
 // unlike the beetle every foe wears; they keep the beetle's timing (two
 // frames of 4 steps in every animation: the traps' cycles read those
 // lengths); the flame's burning animation (odd) stands taller than its
-// ember (even), the box it hurts with, and the jaws lie flat only in their
+// low fire (even), the box it hurts with, and the jaws lie flat only in their
 // safe animation (2).
 TEST(DemoArt, HazardLooksTellThemApartAndKeepTheBeetlesTiming) {
     std::vector<kit::SpriteModel> looks;

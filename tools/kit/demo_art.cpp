@@ -1323,10 +1323,11 @@ SpriteModel demoHazardSprite(HazardLook look) {
             const int bob = f;
             switch (look) {
             case HazardLook::Flame:
-                if (kind == 0) {  // an ember on a stone: low, glowing
+                if (kind == 0) {  // a low fire on the stone: it burns too, in the flame's colours
                     p.box(0xFF505050, -12, -6, 24, 6);
-                    p.disc(0xFFC04010, -7, -12 + bob, 14, 8);
-                    p.disc(0xFFFFA030, -4, -10 + bob, 8, 5);
+                    p.triangle(0xFFE02010, -12, -6, 24, 0, 12 - bob * 2, -8);
+                    p.triangle(0xFFFF8020, -8, -6, 16, 0, 8 + bob * 2, -6);
+                    p.triangle(0xFFFFE060, -4, -6, 8, 0, 4, -4 + bob);
                 } else {  // the flame: tongues of red, orange and yellow
                     p.box(0xFF505050, -12, -6, 24, 6);
                     p.triangle(0xFFE02010, -12, -6, 24, 0, 12 - bob * 3, -34);
@@ -1391,11 +1392,24 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.disc(0xFF303030, -8, -8, 16, 16);       // the pivot
                 p.disc(0xFF909090, -3, -3, 6, 6);
                 break;
+            case HazardLook::Turret:
+                // A stone mortar on its plinth, the barrel's mouth up. It
+                // does not bob: a machine stands still.
+                p.box(0xFF4A4A52, -20, -10, 40, 10);  // the plinth
+                p.box(0xFF8A8A92, -18, -12, 36, 3);
+                p.box(0xFF2E3038, -11, -30, 22, 20);  // the barrel
+                p.box(0xFF5A6068, -11, -24, 22, 3);   // its band
+                p.box(0xFF70747C, -13, -34, 26, 5);   // the rim
+                p.box(0xFF101014, -8, -33, 16, 3);    // the mouth
+                break;
             }
             p.done();
         }
     // Each frame's rectangle is its drawing's bounds (a triangle's corners
-    // counted): the flame's and the jaws' routines hurt with it.
+    // counted): the flame's and the jaws' routines hurt with it. The game
+    // measures a frame by its modules' placed sizes, where a triangle
+    // counts only its first corner: a size-only module over the bounds,
+    // placed last, makes the measured box the drawing's too.
     for (SpriteFrame& f : m.frames) {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         auto take = [&](int x, int y) {
@@ -1411,6 +1425,16 @@ SpriteModel demoHazardSprite(HazardLook look) {
             }
         }
         f.rects.push_back(FrameRect{x0, y0, x1 - x0, y1 - y0});
+        // In pieces of at most 200 x 200, as a box is split (a module's
+        // sides are bytes).
+        for (int oy = y0; oy < y1; oy += 200)
+            for (int ox = x0; ox < x1; ox += 200) {
+                const SpriteModule bounds = SpriteModule::sizeOnly(std::min(200, x1 - ox), std::min(200, y1 - oy));
+                auto it = std::find(m.modules.begin(), m.modules.end(), bounds);
+                const int index = static_cast<int>(it - m.modules.begin());
+                if (it == m.modules.end()) m.modules.push_back(bounds);
+                f.modules.push_back(FrameModule{index, ox, oy, 0, 0});
+            }
     }
     for (int a = 0; a < kDemoActorAnims; ++a) {
         // The flame burns in its odd animations; the jaws lie open in

@@ -114,23 +114,25 @@ SpriteModel demoActorSprite(ActorLook look);
 // Looks of the hazards and props a player must tell apart, each its own
 // shape and colours, in the beetle's timing (two frames of 4 steps in every
 // one of kDemoActorAnims animations, each frame's rectangle its drawing's
-// bounds): a two-phase flame (even animations a low ember, odd ones the
-// flame up to 40 px tall: its burning animation, base + 1, is the taller
-// box), biting jaws (animation 2, the trap's safe phase, lies open and
+// bounds): a two-phase flame (even animations a low fire 14 px tall, in the
+// flame's colours since it hurts as well, odd ones the flame up to 40 px
+// tall: its burning animation, base + 1, is the taller box), biting jaws (animation 2, the trap's safe phase, lies open and
 // flat; the others stand shut with teeth up), a spiked ball, the ram (a
 // banded log with an iron head), the launcher (a throwing arm on its
 // pivot, pointing straight up, the same in both frames: turned by the
 // launcher's angle it shows the aim, and stands still while it can fire),
 // the chest (a banded treasure chest that the hero lifts and shakes items
-// out of) and the bridge (the pattern boss's arena platform: planks
+// out of), the bridge (the pattern boss's arena platform: planks
 // kArenaPlatformWidth x 20 across the top of its body, every pixel of it
-// one the hero or the boss can stand on).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge };
+// one the hero or the boss can stand on), and the turret (a squat stone
+// mortar, its iron barrel open upward: a machine, not a creature; what it
+// fires is drawn on its own).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Turret };
+inline constexpr int kDemoHazardLooks = 8;
 // The arena platform's width: twelve planks of 48 px. It reaches past the
 // points the pattern boss crosses to (140 px inside the camera limits,
 // 176 and 696 in her arena), so that she stands on it wherever she stops.
 inline constexpr int kArenaPlatformWidth = 576;
-inline constexpr int kDemoHazardLooks = 7;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,

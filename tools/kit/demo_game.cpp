@@ -443,6 +443,10 @@ constexpr HazardSprite kHazardSprites[] = {
     {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
     {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
     {kCourseChestSubtype, HazardLook::Chest},
+    // The turrets and the hatch: only what they fire or let out hurts, and
+    // none takes a strike; drawn as machines, not as the foe a strike fells.
+    {hazard_subtypes::kTurret81, HazardLook::Turret}, {hazard_subtypes::kTurret83, HazardLook::Turret},
+    {hazard_subtypes::kHatch, HazardLook::Turret},
     // The pattern boss's platform: its body is the arena's width (the boss
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
@@ -458,7 +462,8 @@ ActorLook typeLook(int type) {
         return ActorLook::Item;
     case 4:
         return ActorLook::Block;
-    case 8: case 9: case 12: case 44: case 52: case 53: case 55: case 58: case 61: case 64: case 75:
+    // The speed pad (66) lies flat on the floor: a slab, not a foe.
+    case 8: case 9: case 12: case 44: case 52: case 53: case 55: case 58: case 61: case 64: case 66: case 75:
         return ActorLook::Platform;
     case 14: case 16: case 28: case 36: case 38: case 48: case 49: case 70: case 71: case 73: case 76: case 77:
     case 78: case 84: case 85: case 99: case 101: case 110:

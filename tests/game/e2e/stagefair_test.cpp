@@ -19,6 +19,8 @@
 #include <tuple>
 #include <vector>
 
+#include "display/lcdui/graphics.h"
+#include "display/lcdui/image.h"
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
@@ -433,6 +435,150 @@ TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
     }
 }
 
+// The jump button after a run on the pad's right cell: the jump goes to
+// the right when the finger comes onto the button within nine steps (about
+// half a second) of the last step it held the cell, however long it held
+// it; later, straight up. The window is counted from the cell's letting go,
+// not from its touch: a run of 2.7 s, then the button 1-9 steps after the
+// lift, jumps to the right.
+TEST(Stage1Pad, TheJumpButtonJumpsTowardTheCellLetGoWithinNineSteps) {
+    constexpr int kRun = 44;  // 2.7 s on the right cell
+    struct Case {
+        int after;    // steps from the lift to the button's touch
+        bool toward;  // a jump to the right expected
+    };
+    const Case cases[] = {{1, true}, {2, true}, {3, true}, {5, true}, {9, true}, {10, false}, {14, false}};
+    for (const Case& c : cases) {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, 0));
+        standAt(drv, 200, kFloorY);
+        jint vx = 0;
+        bool jumped = false;
+        for (int i = 0; i < kRun + c.after + 20 && !jumped; ++i) {
+            if (i == 0) drv.touchDown(kPadRightX, kPadRightY);
+            if (i == kRun) drv.touchUp(kPadRightX, kPadRightY);
+            if (i == kRun + c.after) drv.touchDown(kJumpButtonX, kJumpButtonY);
+            if (i == kRun + c.after + 2) drv.touchUp(kJumpButtonX, kJumpButtonY);
+            const jint y = hero()->posY;
+            drv.step();
+            // The first step of the rise: its speed across.
+            if (i > kRun && hero()->posY < y) {
+                jumped = true;
+                vx = hero()->motion->data()[2];
+            }
+        }
+        ASSERT_TRUE(jumped) << "no jump from the button " << c.after << " steps after the lift";
+        if (c.toward) {
+            EXPECT_GT(vx, 0) << "the button " << c.after << " steps after the lift jumped straight up";
+        } else {
+            EXPECT_EQ(vx, 0) << "the button " << c.after << " steps after the lift jumped across";
+        }
+    }
+}
+
+// What kills in the pit is drawn where it kills. A running jump given at
+// any step of the run-up either crosses or comes down in the pit; one that
+// comes down there (its middle over the pit, whatever its front overlaps)
+// drops onto the pit's floor of cells that kill, and on the step the
+// countdown to the hero's death starts, the frame shows those cells' spikes
+// right under his feet, and his feet stand below the grass, in the pit.
+TEST(Stage1Pit, WhatKillsInItIsDrawnUnderTheFeetOfAHeroItKills) {
+    Pit pit;
+    {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, 0));
+        pit = findPit(kRunUpX, kFloorRow);
+    }
+    // The spikes' light grey, as the screen holds it (RGB565).
+    const uint16_t kSpike = uint16_t(((0xD0 >> 3) << 11) | ((0xD0 >> 2) << 5) | (0xD0 >> 3));
+    constexpr int kCanvasW = 480, kSeenSpikes = 40;
+    int killed = 0;
+    std::string seen;
+    for (int at = 4; at < 30; ++at) {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, 0));
+        standAt(drv, kRunUpX, kFloorY);
+        bool counting = false;
+        for (int i = 0; i < 80 && !counting && game::cg().gameState == kStatePlay && hero(); ++i) {
+            keysJump<kKeyUp, 3, true>(drv, i, at);
+            drv.step();
+            counting = game::ca().deathCountdown > 0;
+        }
+        seen += counting ? 'K' : '.';
+        if (!counting) continue;
+        ++killed;
+        cActor* h = hero();
+        const Box body = boxOf(h);
+        EXPECT_GT(body.b, kFloorY + 20) << "run-up jump at step " << at << ": killed by the pit while standing on the grass, feet at y "
+                                        << body.b;
+        // The frame's spikes in the cell under his feet, across his body.
+        ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+        const int left = game::world::getLayerX(h->layer) - 400, top = game::world::getLayerY(h->layer) - 240;
+        int spikes = 0;
+        for (int y = std::max(0, body.b - 8 - top); y < std::min(kCanvasW, body.b + game::world::kCell - top); ++y)
+            for (int x = std::max(0, body.l - left); x < std::min(800, body.r - left); ++x)
+                spikes += uint16_t(frame->data()[size_t(kCanvasW - 1 - y) + size_t(x) * kCanvasW]) == kSpike;
+        EXPECT_GE(spikes, kSeenSpikes) << "run-up jump at step " << at << ": the hero dies in the pit (x " << h->posX << ", pit "
+                                       << pit.near << "-" << pit.far << ") over " << spikes << " pixels of spikes";
+    }
+    std::printf("run-up jumps, K where the pit kills: [%s]\n", seen.c_str());
+    EXPECT_GT(killed, 0) << "no run-up jump came down in the pit";
+}
+
+// --- stage 3's foes -------------------------------------------------------------
+
+// What the stage of hazards draws as a foe (the red beetle a strike fells)
+// is one: a hero put where it is, pressing the strike key, is hurt by it
+// where it meets him or has it offered to his strike. A thing that does
+// neither is drawn as what it is (a machine, a pad), not as a foe.
+TEST(Stage3Foes, WhatIsDrawnAsAFoeHurtsOrTakesAStrike) {
+    constexpr int kStage = 2, kBeetlePixels = 100;
+    const uint16_t kBeetle = uint16_t(((0xC0 >> 3) << 11) | ((0x30 >> 2) << 5) | (0x28 >> 3));
+    auto beetlePixels = [&](cActor* a) {
+        int n = 0;
+        for (uint16_t px : e2e::ViewCover::actorAlone(a)) n += px == kBeetle;
+        return n;
+    };
+    // The actors drawn as a foe along the stage, by their ids, from a hero
+    // standing every 400 px.
+    std::map<jint, Box> foes;  // id -> its body where it was seen
+    {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, kStage));
+        for (jint x = 400; x < kit::kHazardsStageEndX; x += 400) {
+            standAt(drv, x, kFloorY);
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (a && a != hero() && beetlePixels(a) >= kBeetlePixels) foes.emplace(a->uniqueId, boxOf(a));
+            }
+        }
+    }
+    std::printf("stage 3: %zu actors drawn as a foe\n", foes.size());
+    for (const auto& [id, seen] : foes) {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, kStage));
+        // The hero's feet at the bottom of its body, in its middle.
+        game::hero::resetHero(hero(), (seen.l + seen.r) / 2, seen.b);
+        bool hurt = false, offered = false;
+        for (int i = 0; i < 16 && hero() && game::cg().gameState == kStatePlay; ++i) {
+            if (i % 4 == 0) drv.keyDown(kKeyFire);
+            if (i % 4 == 2) drv.keyUp(kKeyFire);
+            const jint health = game::getVariable(3);
+            drv.step();
+            cActor* foe = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                if (cActor* a = game::activeActor(k); a && a->uniqueId == id) foe = a;
+            if (!foe || !hero()) continue;
+            offered = offered || game::ca().partnerActor == foe;
+            const Box f = boxOf(foe), h = boxOf(hero());
+            const bool meets = f.l < h.r + 8 && h.l - 8 < f.r && f.t < h.b + 8 && h.t - 8 < f.b;
+            hurt = hurt || (meets && game::getVariable(3) < health);
+        }
+        EXPECT_TRUE(hurt || offered) << "stage 3's actor " << id << " at " << text(seen)
+                                     << " is drawn as a foe, but neither hurts the hero that meets it nor takes his strike";
+    }
+}
+
 // --- stage 1's ledge ----------------------------------------------------------
 
 // The coins on the wooden ledge (its top at y 468, 144 px over the block
@@ -643,6 +789,47 @@ TEST(Stage3TimedHazards, EachLeavesAWayPastThatAReactionCanTake) {
                     t.what, text(m.sweep).c_str(), m.period, spot, best, seen.c_str());
         EXPECT_GE(best, kWayPastSteps);
     }
+}
+
+// The fire vent hurts in both of its phases: the tall flame, and the low
+// fire it burns down to between flames (its body the low drawing's box).
+// Walked into at any step of its cycle, the step it hurts the hero shows
+// the colours of its fire where it meets him, whichever phase it is in.
+TEST(Stage3Vent, HurtsOnlyWhereItsFireShows) {
+    constexpr int kStage = 2, kSeenFire = 20, kCanvasW = 480;
+    auto rgb565 = [](uint32_t c) { return uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)); };
+    const std::set<uint16_t> fire = {rgb565(0xE02010), rgb565(0xFF8020), rgb565(0xFFE060)};
+    const jint x = recordX(kit::hazard_subtypes::kFlame);
+    ASSERT_GT(x, 0);
+    std::set<jint> phases;  // the vent's animations at the hits
+    for (int wait = 0; wait < 32; wait += 2) {
+        stepdriver::StepDriver drv;
+        ASSERT_TRUE(loadStage(drv, kStage));
+        standAt(drv, x - 150, kFloorY);
+        const jint health = game::getVariable(3);
+        for (int i = 0; i < wait + 30 && game::getVariable(3) == health; ++i) {
+            if (i == wait) drv.keyDown(kKeyRight);
+            drv.step();
+        }
+        ASSERT_LT(game::getVariable(3), health) << "walked past the vent unhurt, the right key from step " << wait;
+        cActor* vent = nullptr;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->subtype == kit::hazard_subtypes::kFlame) vent = a;
+        ASSERT_NE(vent, nullptr);
+        phases.insert(vent->anim);
+        const Box b = boxOf(vent);
+        ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+        const int left = game::world::getLayerX(vent->layer) - 400, top = game::world::getLayerY(vent->layer) - 240;
+        int shown = 0;
+        for (int y = std::max(0, b.t - top); y < std::min(kCanvasW, b.b - top); ++y)
+            for (int px = std::max(0, b.l - left); px < std::min(800, b.r - left); ++px)
+                shown += fire.count(uint16_t(frame->data()[size_t(kCanvasW - 1 - y) + size_t(px) * kCanvasW])) > 0;
+        EXPECT_GE(shown, kSeenFire) << "the vent hurt the hero (right key from step " << wait << ", its animation " << vent->anim
+                                    << ") showing " << shown << " pixels of fire in its box " << text(b);
+    }
+    std::printf("the vent hurt in its animations:");
+    for (jint a : phases) std::printf(" %d", a);
+    std::printf("\n");
 }
 
 }  // namespace
