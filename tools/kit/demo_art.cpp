@@ -1368,15 +1368,17 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
                 p.box(0xFF302010, -1, -20 + bob, 2, 4);
                 break;
-            case HazardLook::Bridge:  // planks on an iron frame, the arena platform's width
-                p.box(0xFF404850, -216, -20, 432, 20);
-                p.box(0xFF90B0D0, -216, -20, 432, 3);
-                p.box(0xFF6080A0, -214, -17, 428, 13);
-                for (int k = 0; k < 9; ++k) {
-                    p.box(0xFF304050, -216 + k * 48, -17, 2, 13);
-                    p.box(0xFFFFD060, -196 + k * 48 + bob * 2, -12, 4, 3);
+            case HazardLook::Bridge: {  // planks on an iron frame, the arena platform's width
+                constexpr int w = kArenaPlatformWidth, half = w / 2;
+                p.box(0xFF404850, -half, -20, w, 20);
+                p.box(0xFF90B0D0, -half, -20, w, 3);
+                p.box(0xFF6080A0, -half + 2, -17, w - 4, 13);
+                for (int k = 0; k < w / 48; ++k) {
+                    p.box(0xFF304050, -half + k * 48, -17, 2, 13);
+                    p.box(0xFFFFD060, -half + 20 + k * 48 + bob * 2, -12, 4, 3);
                 }
                 break;
+            }
             case HazardLook::Launcher:
                 // A throwing arm on its pivot (the anchor), pointing straight
                 // up: drawn turned by the launcher's angle, it points where

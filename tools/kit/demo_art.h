@@ -122,13 +122,17 @@ SpriteModel demoActorSprite(ActorLook look);
 // pivot, pointing straight up, the same in both frames: turned by the
 // launcher's angle it shows the aim, and stands still while it can fire),
 // the chest (a banded treasure chest that the hero lifts and shakes items
-// out of) and the bridge (the pattern boss's arena platform: planks 432 x
-// 20 across the top of its body, every pixel of it one the hero or the
-// boss can stand on), and the turret (a squat stone mortar, its iron barrel
-// open upward: a machine, not a creature; what it fires is drawn on its
-// own).
+// out of), the bridge (the pattern boss's arena platform: planks
+// kArenaPlatformWidth x 20 across the top of its body, every pixel of it
+// one the hero or the boss can stand on), and the turret (a squat stone
+// mortar, its iron barrel open upward: a machine, not a creature; what it
+// fires is drawn on its own).
 enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Turret };
 inline constexpr int kDemoHazardLooks = 8;
+// The arena platform's width: twelve planks of 48 px. It reaches past the
+// points the pattern boss crosses to (140 px inside the camera limits,
+// 176 and 696 in her arena), so that she stands on it wherever she stops.
+inline constexpr int kArenaPlatformWidth = 576;
 SpriteModel demoHazardSprite(HazardLook look);
 
 // Looks of the actors whose rows name the effect sprite (8, 18) (movers,

@@ -131,11 +131,14 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // defeat script is also the one the boss's freeze restarts; the
         // platform (type 8) in the middle, link rows 22 and 23 for the
         // minions, which stand at them: in the game's stages on the floor
-        // line.
+        // line. There the platform's top stands 28 px over the floor, low
+        // enough that the hero's highest jump from it (102 px) ends short
+        // of the planks of the boss's perch.
         const int minionY = inStage ? kArenaFloor : 420;
         return "object 238 " + boss + " " + x(436) + " " + y(431) + f + "0 600 200 -300 -150 " + d + " " + d + "\n" +
-               "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " " + y(400) + " 7 0 160 0 0 0 0 0\n" +
-               "link 22 " + x(76) + " " + y(minionY) + " 0 0 0\nlink 23 " + x(796) + " " + y(minionY) + " 0 0 0\n";
+               "object 140 " + std::to_string(idBase + 1) + " " + x(436) + " " + y(inStage ? 424 : 400) +
+               " 7 0 160 0 0 0 0 0\n" + "link 22 " + x(76) + " " + y(minionY) + " 0 0 0\nlink 23 " + x(796) + " " +
+               y(minionY) + " 0 0 0\n";
     }
     case 92:
         // The defeat script is also the one the boss's freeze restarts.
@@ -162,7 +165,7 @@ void addDemoBossRows(ActorTables& t) {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 60},    {kSubtypeAnchorBoss, 24, 20, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
-        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, 432, 20},
+        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, kArenaPlatformWidth, 20},
         // Minions and the companion of type 92: the two summoned minions are
         // type 6; the sweep's minion (263) and the companion (253) are
         // passive (type 110), moved by others. The type-92 boss's pair (252)
@@ -186,6 +189,10 @@ void addDemoBossRows(ActorTables& t) {
         // The arena platform (type 8) is boxed by its record height and
         // width (constants 12 and 13) while it streams.
         values = rowFor(r.subtype == kSubtypeArenaPlatform ? 14 : values.size(), r.type, r.w, r.h);
+        // A carrier hands its facing to its rider every step unless its
+        // flags hold 0x4000000: the arena platform never turns, so without
+        // the bit a hero standing on it could not turn round to walk left.
+        if (r.subtype == kSubtypeArenaPlatform) values[8] |= 0x4000000;
         if (std::find(std::begin(kPlacedBosses), std::end(kPlacedBosses), r.subtype) != std::end(kPlacedBosses))
             values[8] = 0;
     }
@@ -273,8 +280,10 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // meets the post with his head) and the step up to it from the floor
     // (columns 3-5, row 6): planks (class 22) that hold what comes down on
     // them and let the rest pass, the step under the ledge's end (a jump
-    // straight up goes through a plank and comes down on it).
+    // straight up goes through a plank and comes down on it). Where the
+    // pattern boss fights, her perch: planks across her arena's view.
     auto ledge = [&](int c, int r) {
+        if (firstType == 102) return r == kPatternPerchRow && c >= 1 && c < kGateColumn;
         return helpers && ((c >= 1 && c <= 3 && r == 4) || (c >= 3 && c <= 5 && r == 6));
     };
     // The anchor bosses' drops come down anywhere across the view, each

@@ -69,7 +69,15 @@ std::string bossArenaPairLevel(int firstType, int secondType);
 // map's top left corner, must be within a jump from a ledge), and the top
 // of that arena's camera limits.
 int stageArenaFloor(int firstType);
+// The pattern boss's perch: her high leap ends against the top of the
+// camera limits, where the game holds her box (102 px high in the poses she
+// perches in) inside them. Her first arena's limits start where that puts
+// her feet on the top of row kPatternPerchRow, which holds planks (class
+// 22, drawn) across the arena: she and the figure she summons there stand
+// on them.
+inline constexpr int kPatternPerchRow = 8, kPatternPerchHeight = 102;
 inline int stageArenaViewTop(int firstType) {
+    if (firstType == 102) return kPatternPerchRow * 36 - kPatternPerchHeight;
     return stageArenaFloor(firstType) > kStageArenaFloorInView ? stageArenaFloor(firstType) - kStageArenaFloorInView
                                                                 : 0;
 }

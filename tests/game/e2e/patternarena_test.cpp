@@ -1,0 +1,212 @@
+// The pattern boss's arena, the first of stage 7 (stage:6), played through
+// the run loop's own pass, headless: the hero turns and walks either way
+// on the arena's platform, by keys and by the on-screen pad; wherever the
+// boss and the figure she summons come to rest, what they stand on is
+// drawn (the platform's planks, or the planks of her perch high in the
+// view), and the hero's highest jump from the platform stays short of the
+// perch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/data/statics.h"
+#include "game/flow/screens/flowseams.h"
+#include "game/flow/variables.h"
+#include "game/world/map.h"
+#include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/screenview.h"
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_bosses.h"
+
+namespace patternarena_test {
+
+namespace {
+
+constexpr int32_t kLeftKey = -3, kRightKey = -4, kJumpKey = '2';
+// The pad's left and right cells (zones 3 and 4 of the in-game controls).
+constexpr jint kPadLeft = 3, kPadRight = 4;
+// Collision class of planks: they hold what comes down on them.
+constexpr jint kPlank = 22;
+
+cActor* activeOfType(jint type) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k)
+        if (cActor* a = game::activeActor(k); a && a->type == type) return a;
+    return nullptr;
+}
+
+cActor* hero() { return game::cg().hero; }
+
+jint boxAt(cActor* a, int i) { return a->box->data()[i]; }
+
+bool load(stepdriver::StepDriver& drv, uint32_t seed) {
+    stepdriver::Options o;
+    o.level = "stage:6";
+    o.seed = seed;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    return error.empty();
+}
+
+// From the stage's start: right to x 330, then a jump straight up through
+// the platform, which he comes down on. True when he stands on it.
+bool ontoThePlatform(stepdriver::StepDriver& drv) {
+    drv.keyDown(kRightKey);
+    for (int i = 0; i < 300 && hero()->posX < 330; ++i) drv.step();
+    drv.keyUp(kRightKey);
+    for (int i = 0; i < 4; ++i) drv.step();
+    drv.keyDown(kJumpKey);
+    drv.step();
+    drv.step();
+    drv.keyUp(kJumpKey);
+    cActor* p = activeOfType(8);
+    if (!p) return false;
+    for (int i = 0; i < 40; ++i) {
+        drv.step();
+        if (i > 4 && hero()->posY == boxAt(p, 1) && game::ca().heroState == 0) return true;
+    }
+    return false;
+}
+
+struct Press {
+    const char* name;
+    bool pad;
+    bool left;
+};
+
+void press(stepdriver::StepDriver& drv, const Press& p, bool down) {
+    if (!p.pad) {
+        if (down) drv.keyDown(p.left ? kLeftKey : kRightKey);
+        else drv.keyUp(p.left ? kLeftKey : kRightKey);
+        return;
+    }
+    IntArray* z = game::padZone(p.left ? kPadLeft : kPadRight);
+    ASSERT_NE(z, nullptr);
+    const int32_t x = z->data()[0] + z->data()[2] / 2, y = z->data()[1] + z->data()[3] / 2;
+    if (down) drv.touchDown(x, y);
+    else drv.touchUp(x, y);
+}
+
+class OnThePlatform : public testing::TestWithParam<Press> {};
+
+// Standing still on the platform facing away, the hero held toward the
+// other side turns and walks there, whichever side and whatever the input.
+TEST_P(OnThePlatform, TheHeroTurnsAndWalksWhereHeIsSent) {
+    const Press p = GetParam();
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(load(drv, 1));
+    ASSERT_TRUE(ontoThePlatform(drv)) << "the hero is not on the platform; at (" << hero()->posX << ", "
+                                      << hero()->posY << ")";
+    // Facing away: a short step the other way, then standing still.
+    const Press away{p.name, false, !p.left};
+    press(drv, away, true);
+    for (int i = 0; i < 2; ++i) drv.step();
+    press(drv, away, false);
+    for (int i = 0; i < 8; ++i) drv.step();
+    ASSERT_EQ(game::ca().heroState, 0) << "the hero does not stand";
+    ASSERT_EQ(hero()->facing, p.left ? 0 : 1) << "the hero does not face away";
+    const jint from = hero()->posX;
+    press(drv, p, true);
+    for (int i = 0; i < 12; ++i) drv.step();
+    const jint moved = hero()->posX - from;
+    press(drv, p, false);
+    drv.step();
+    EXPECT_EQ(hero()->facing, p.left ? 1 : 0) << "the hero did not turn";
+    EXPECT_GE(p.left ? -moved : moved, 100) << "the hero walked " << moved << " px in 12 steps";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OnThePlatform,
+                         testing::Values(Press{"KeyLeft", false, true}, Press{"KeyRight", false, false},
+                                         Press{"PadLeft", true, true}, Press{"PadRight", true, false}),
+                         [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
+
+// What a figure's feet rest on, as the screen shows it: the platform's
+// drawing (its top, within its drawn ends) or a drawn plank's top.
+std::string restsOn(const e2e::ScreenView& v, cActor* platform, jint x, jint y) {
+    if (platform) {
+        for (const e2e::Drawn& d : v.actors) {
+            if (d.id != static_cast<uint32_t>(platform->uniqueId)) continue;
+            if (y == d.drawn.top && x >= d.drawn.left && x < d.drawn.right) return "the platform";
+        }
+    }
+    ShortArray* painted = game::world::layerCells(2);
+    const jint c = x / e2e::kCellSize, r = y / e2e::kCellSize;
+    if (y % e2e::kCellSize == 0 && painted && (game::world::collisionCell(c, r) & 0x1FFF) == kPlank &&
+        painted->data()[r * game::cg().collisionWidth + c] >= 0)
+        return "a plank";
+    return {};
+}
+
+// The screen-only player's fight against the pattern boss: every place the
+// boss (102) or her second figure (103) comes to rest above the floor is
+// drawn ground, the platform or the perch's planks, and so is every place
+// the hero stands still on the platform's height.
+TEST(PatternArena, WhereverTheBossAndHerFiguresRestTheGroundIsDrawn) {
+    constexpr int kRest = 4;
+    constexpr jint kFloor = 432;
+    struct Rest {
+        jint x = 0, y = 0;
+        int steps = 0;
+    };
+    std::map<jint, Rest> rest;
+    std::map<std::string, std::string> nothing;
+    int perched = 0, onPlatform = 0;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* p = activeOfType(8);
+        if (!p || game::cg().gameState != 14 || !hero()) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (jint k = -1; k < game::cg().activeActorCount; ++k) {
+            cActor* a = k < 0 ? hero() : game::activeActor(k);
+            if (!a || !(a->flags & 0x80) || (a != hero() && a->type != 102 && a->type != 103)) continue;
+            Rest& s = rest[a == hero() ? -1 : a->uniqueId];
+            s.steps = s.x == a->posX && s.y == a->posY ? s.steps + 1 : 0;
+            s.x = a->posX;
+            s.y = a->posY;
+            if (s.steps != kRest || a->posY >= kFloor) continue;
+            if (a == hero() && a->posY != boxAt(p, 1)) continue;
+            const std::string on = restsOn(v, p, a->posX, a->posY);
+            if (on == "a plank") ++perched;
+            if (on == "the platform" && a != hero()) ++onPlatform;
+            const std::string who = a == hero() ? "the hero" : "the type-" + std::to_string(a->type) + " figure";
+            if (on.empty())
+                nothing.emplace(who, "(" + std::to_string(a->posX) + ", " + std::to_string(a->posY) + ") at step " +
+                                         std::to_string(step));
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(perched, 0) << "the boss never rested on her perch";
+    EXPECT_GT(onPlatform, 0) << "the boss never rested on the platform";
+    for (const auto& [who, where] : nothing) ADD_FAILURE() << who << " rests on nothing drawn at " << where;
+}
+
+// The perch is the boss's alone: the hero's highest jump from the
+// platform (the jump key held to its end) turns short of the perch's
+// planks and comes down on the platform again.
+TEST(PatternArena, TheHerosHighestJumpFromThePlatformStaysUnderThePerch) {
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(load(drv, 1));
+    ASSERT_TRUE(ontoThePlatform(drv)) << "the hero is not on the platform";
+    cActor* p = activeOfType(8);
+    ASSERT_NE(p, nullptr);
+    const jint top = boxAt(p, 1), perch = kit::kPatternPerchRow * e2e::kCellSize;
+    jint highest = hero()->posY;
+    drv.keyDown(kJumpKey);
+    for (int i = 0; i < 40; ++i) {
+        drv.step();
+        if (i == 14) drv.keyUp(kJumpKey);
+        highest = std::min(highest, hero()->posY);
+    }
+    EXPECT_LT(highest, top - 90) << "the held jump was not the highest";
+    EXPECT_GT(highest, perch) << "the hero's feet rose to the perch";
+    EXPECT_EQ(hero()->posY, top) << "the hero did not come down on the platform";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+}  // namespace
+
+}  // namespace patternarena_test
