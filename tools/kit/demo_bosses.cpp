@@ -27,6 +27,9 @@ constexpr int kGateColumn = 23, kLeftWallColumn = 1;
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
+// The script that takes the first arena's beaten boss out of the level,
+// queued by its defeat script to run once that one is done.
+constexpr int kBeatenBossLeavesScript = 12;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 
@@ -367,10 +370,14 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // The first boss's defeat opens the gate (collision and painted cells)
     // and lets the camera follow the hero on; the beaten boss is hidden (an
     // anchor boss stays where it fell, in the hero's way, and a hidden
-    // actor is no obstacle).
+    // actor is no obstacle) and leaves the level once the script is done
+    // with it (its record loses the active and drawn flags, 160): kept, it
+    // stayed the target, and the pointer at the view's edge pointed the
+    // hero back at a boss no longer to be seen.
     text += "script " + std::to_string(kFirstBossDefeatScript) +
-            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n"
-            "  target actor 100\n    key 0\n      op 23 128\n";
+            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n      op 107 " +
+            std::to_string(kBeatenBossLeavesScript) + "\n  target actor 100\n    key 0\n      op 23 128\n";
+    text += "script " + std::to_string(kBeatenBossLeavesScript) + "\n  target none\n    key 0\n      op 104 100 160\n";
     // The way on is a checkpoint: a hero lost in the second arena starts
     // again there, past the first arena's beaten boss and its gate. The
     // boss, done with its defeat by now, leaves the level there: its record
