@@ -4,6 +4,7 @@
 // limits from rectangle 50 ({36, 0} to {836, 432}), the hero at x 120,
 // script 2 setting the limits and script 9 ending the level.
 #include "tools/kit/demo_bosses.h"
+#include "tools/kit/demo_blocks.h"
 #include "tools/kit/level_builder.h"
 
 #include "tools/kit/demo_art.h"
@@ -366,6 +367,11 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             std::to_string(kOpenWayScript) + " 0 0\n";
     text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 5 " +
             std::to_string(kSecondArenaScript) + " 0 0\n";
+    // The stage's five special items, on the way between the arenas: the
+    // first boss's beating opens the way to them.
+    for (int k = 0; k < 5; ++k)
+        text += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(950 + k) + " " +
+                std::to_string((kGateColumn + 1 + k) * 36 + 18) + " " + std::to_string(firstFloor) + " 7 0 160 1 4 -1\n";
     text += "script 2\n  target none\n    key 0\n      op 111 50\n";
     // The first boss's defeat opens the gate (collision and painted cells)
     // and lets the camera follow the hero on; the beaten boss is hidden (an
