@@ -307,16 +307,17 @@ void paintCoin(Painter& p, int cx, int cy) {
     p.disc(0xFFFFF0A0, cx - 6, cy - 7, 6, 6);
 }
 
-// A blue gem centred (cx, cy), 28 px across, facets lit from the upper
-// left (with `glint`, a spark of light on its crown): the special items' look.
-void paintGem(Painter& p, int cx, int cy, bool glint) {
-    p.triangle(0xFF2060C0, cx, cy + 14, -14, -20, 14, -20);
-    p.box(0xFF3080E0, cx - 14, cy - 14, 28, 8);
-    p.triangle(0xFF80C0FF, cx - 14, cy - 6, 14, 0, 14, 20);
-    p.box(0xFFE0F0FF, cx - 10, cy - 12, 6, 3);
+// A blue gem 2w px across and as tall, centred (cx, cy): a crown band over a
+// pavilion that comes to a point at the bottom, its left facet lit (with
+// `glint`, a spark of light on its crown): the special items' look.
+void paintGem(Painter& p, int cx, int cy, int w, bool glint) {
+    p.box(0xFF3080E0, cx - w, cy - w, 2 * w, w / 2 + 1);
+    p.triangle(0xFF2060C0, cx - w, cy - w / 2, 2 * w, 0, w, w + w / 2);
+    p.triangle(0xFF80C0FF, cx - w, cy - w / 2, w, 0, w, w + w / 2);
+    p.box(0xFFE0F0FF, cx - w + 3, cy - w + 1, w / 2, 2);
     if (glint) {
-        p.box(0xFFFFFFFF, cx + 5, cy - 19, 2, 8);
-        p.box(0xFFFFFFFF, cx + 2, cy - 16, 8, 2);
+        p.box(0xFFFFFFFF, cx + w / 3, cy - w - 4, 2, 8);
+        p.box(0xFFFFFFFF, cx + w / 3 - 3, cy - w - 1, 8, 2);
     }
 }
 
@@ -1456,19 +1457,21 @@ SpriteModel demoSpecialItemSprite() {
     SpriteModel m;
     m.images = noImages();
     Painter p{m, {}};
-    // 0: the gem around its anchor; 1 and 2: the gem a little above its
-    // anchor, plain and glinting; 3: the small chest standing on its anchor.
-    paintGem(p, 0, 0, false);
+    // 0: the gem around its anchor, 28 px; 1 and 2: a gem of 22 px standing
+    // on its anchor, plain and glinting; 3: the small chest standing on its
+    // anchor.
+    paintGem(p, 0, 0, 14, false);
     p.done();
-    paintGem(p, 0, -8, false);
+    paintGem(p, 0, -11, 11, false);
     p.done();
-    paintGem(p, 0, -8, true);
+    paintGem(p, 0, -11, 11, true);
     p.done();
     paintSmallChest(p, 0, -13);
     p.done();
     addDrawingBounds(m);
+    // The gem glints every 12 steps (its frames turn every 3).
     SpriteAnim gem, chest;
-    gem.frames = {AnimFrame{1, 10, 0, 0, 0}, AnimFrame{2, 4, 0, 0, 0}};
+    gem.frames = {AnimFrame{1, 3, 0, 0, 0}, AnimFrame{1, 3, 0, 0, 0}, AnimFrame{1, 3, 0, 0, 0}, AnimFrame{2, 3, 0, 0, 0}};
     chest.frames = {AnimFrame{3, 4, 0, 0, 0}};
     m.anims.push_back(gem);
     for (int a = 1; a < kDemoActorAnims; ++a) m.anims.push_back(chest);

@@ -109,10 +109,11 @@ SpriteModel demoSecretIconSprite(SpriteModel base);
 // Block is one solid 36 x 36 cell of a tile block (crate, wall, strip), its
 // bottom edge on the anchor, as the block painter stands each cell.
 // The special items' sprite: frame 0 a blue gem around its anchor (the
-// results' special row and the level intro show it), animation 0 the gem a
-// little above its anchor, glinting (the special items in play, the intro's
-// turning item); every other animation a small treasure chest standing on
-// its anchor (the secrets, which a block reveals playing animation 1).
+// results' special row shows it), animation 0 a smaller gem standing on its
+// anchor, glinting (the special items in play, the intro's turning item,
+// which stands on the intro's count line); every other animation a small
+// treasure chest standing on its anchor (the secrets, which a block
+// reveals playing animation 1).
 SpriteModel demoSpecialItemSprite();
 // Where it is: entry 49 of pack 19, loaded with every level into sprite
 // slot 42, the slot a level's special-item entry names (the level intro,
