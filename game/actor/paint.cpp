@@ -404,14 +404,20 @@ void game::paintActor(cActor* a) {
                 paintSprite(a, vx, vy, a->paintFlags);
             }
             if (a == cg().hero && ca().heroState == 37 && gfx()) {
+                // The charge ring around the hero, its centre 99 px over his
+                // feet in the view. The graphics draw on the upright canvas,
+                // which the view lies across (canvas x = 480 - view y, canvas
+                // y = view x, angles a quarter turn behind): given the view's
+                // own coordinates, the ring stood in the sky, far from the hero.
                 Graphics* g = gfx();
-                jint r = ca().ringRadius >> 8;
-                jint start = java::irem(java::imul(cg().playFrames, 2000) >> 8, 360);
+                const jint r = ca().ringRadius >> 8;
+                const jint left = java::isub(java::isub(480, java::isub(vy, 99)), r), top = java::isub(vx, r);
+                jint start = java::irem(java::iadd(java::irem(java::imul(cg().playFrames, 2000) >> 8, 360), 270), 360);
                 for (int k = 0; k < 5; ++k) {
                     g->setColor(0xFF0000);
-                    g->drawArc(vx - r, vy - r - 99, 2 * r - 1, 2 * r - 1, start, 27);
+                    g->drawArc(left, top, 2 * r - 1, 2 * r - 1, start, 27);
                     g->setColor((cg().playFrames & 1) == 0 ? 0xFFFF00 : 0x00FF00);
-                    g->drawArc(vx - r, vy - r - 99, 2 * r - 1, 2 * r - 1, start + 27, 45);
+                    g->drawArc(left, top, 2 * r - 1, 2 * r - 1, start + 27, 45);
                     start += 72;
                 }
             }

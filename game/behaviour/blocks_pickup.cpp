@@ -1,7 +1,7 @@
 // Pickups: the test that decides whether the hero takes an item actor
-// (checkPickup: partner offers, the pickup box, counting, bursts, respawn,
-// conversion into an effect) and the item's effect on the game variables
-// and the saved progress (applyPickup).
+// (checkPickup: partner offers, the pickup box, counting, special items,
+// bursts, respawn, conversion into an effect) and the item's effect on the
+// game variables and the saved progress (applyPickup).
 //
 // Invariants: an item with amount 0 is never taken; a kind outside the
 // variable table changes no variable (logged once a kind); the ten-piece
@@ -148,11 +148,14 @@ void checkPickup(cActor* item, jint fromRoutine) {
         h->setAnim(0);
         return;
     }
-    // 7.
+    // 7. An item with flag 4 is one of the level's special items: taken, it
+    // counts on the results' special row (without it, that count stayed 0
+    // whatever the player took).
     if ((flags & 4) || (kind == 5 && fromRoutine == 0)) {
         heroBurst();
         markRecord(item, true);
         playSound(11);
+        if ((flags & 4) && len(ca().itemCounts) > 0) ca().itemCounts->data()[0] = java::iadd(ca().itemCounts->data()[0], 1);
     } else {
         addPickupCount(kind, flags);
     }

@@ -435,6 +435,10 @@ void updateLevelObjects() {
             if ((a->flags & 0x80000) || isPinned(a)) {
                 a->viewRating = rating;
             } else {
+                // The target leaves with its actor: the pool keeps the
+                // removed actor for reuse, and a gauge or pointer left on it
+                // would follow whatever actor the slot holds next.
+                if (cg().targetActor == a) cg().targetActor = nullptr;
                 removeActorAt(a->poolSlot);
                 live.rebuild();
             }

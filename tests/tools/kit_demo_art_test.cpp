@@ -255,10 +255,13 @@ TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
         {1, 80, "page 1/2 is NORMAL, page 2/2 HARD", "Seite 1/2 ist NORMAL, Seite 2/2 SCHWER"},
         {0, 46, "VICTORY", "SIEG"},        {0, 56, "You have won", "Gewonnen"},
         {0, 25, ":", ":"},
-        // Stage 2's launcher fires on the action keys, and a chest held is
-        // shaken with them.
+        // Stage 2's launcher fires on the action keys, and a sack held is
+        // shaken with them; the items page names the special items' look
+        // and what a small chest is.
         {1, 75, "catapult, 5 or Return", "Katapult wirft dich 5 oder Eingabe"},
-        {1, 77, "chest and shake", "Truhe fest und sch\xC3\xBCttle"},
+        {1, 77, "sack and shake", "Sack fest und sch\xC3\xBCttle"},
+        {1, 77, "special items, blue gems", "Sonderteile, blaue Edelsteine"},
+        {1, 77, "small chest is a secret", "kleine Truhe ist ein Geheimnis"},
     };
     for (const Named& n : named)
         for (bool german : {false, true}) {

@@ -64,6 +64,7 @@
 //   266      course   50     the course's launcher                 free
 //   170      course   45     the object the hero shakes items out  named subtype
 #include "tools/kit/actortables.h"
+#include "tools/kit/demo_art.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_course.h"
 #include "tools/kit/demo.h"
@@ -98,10 +99,11 @@ std::vector<std::vector<int32_t>> programOfShape(std::initializer_list<int> ints
 
 // Rows of 12 ints among rows 229..275 (no demo actor uses them): as many
 // as the rows of 14 below row 209, the block family's (its crate, wall,
-// wave and gap strips, ram, four items, pusher and carrier) and the four
+// wave and gap strips, ram, four items, pusher and carrier), the four
 // type-8 platforms' (140, 194, 195, 208: their record box reads
-// parameters 12 and 13).
-constexpr int kRowsGivingWay[] = {250, 254, 259, 260, 264, 265, 266, 267, 268, 270, 247, 232, 235, 236, 244};
+// parameters 12 and 13), the drop's and the secret's (8 and 19: their
+// pickup kinds).
+constexpr int kRowsGivingWay[] = {250, 254, 259, 260, 264, 265, 266, 267, 268, 270, 247, 232, 235, 236, 244, 248, 249};
 
 }  // namespace
 
@@ -143,10 +145,15 @@ ActorTables demoActorTables() {
     // The shot of the flying hero (template 199) is a common-AI shot (73);
     // the item an enemy or a burst drops (template 8) is an item (2).
     t.rows[199].values = {400, 240, 8, 18, 0, 73, 16, 16, 0x20, 10, -1, 10};
-    t.rows[8].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
-    // The special and secret items a crate hides (templates 6 and 19) are items too.
+    // It heals (pickup kind 3, the taken item turning into effect 5): a kind
+    // 0 item would count on the results' item row, whose total holds only
+    // what the level places.
+    t.rows[8].values = {400, 240, kDemoHealthDropEntry, kDemoLooksPack, 0, 2, 24, 24, 0x20, 10, -1, 10, 3, 5};
+    // The item a crate may hide (template 6) is an item too; the secret
+    // (template 19) is a small chest whose taking counts on the results'
+    // secret row (pickup kind 5: a life).
     t.rows[6].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
-    t.rows[19].values = {400, 240, 8, 18, 0, 2, 24, 24, 0x20, 10, -1, 10};
+    t.rows[19].values = {400, 240, kDemoSpecialItemEntry, kDemoLooksPack, 0, 2, 24, 24, 0x20, 10, -1, 10, 5, 5};
     addDemoHazardRows(t);
 
     t.programs.resize(22);

@@ -279,6 +279,59 @@ SpriteModel demoTileSprite() {
     return m;
 }
 
+// Gives every frame of m its drawing's bounds (a triangle's corners
+// counted) as its rectangle.
+void addDrawingBounds(SpriteModel& m) {
+    for (SpriteFrame& f : m.frames) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        auto take = [&](int x, int y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        };
+        for (const FrameModule& fm : f.modules) {
+            const SpriteModule& mod = m.modules[size_t(fm.index)];
+            take(fm.x, fm.y);
+            take(fm.x + mod.width, fm.y + mod.height);
+            if (mod.marker == kMarkerFillTriangle && mod.params.size() == 4) {
+                take(fm.x + mod.params[0], fm.y + mod.params[1]);
+                take(fm.x + mod.params[2], fm.y + mod.params[3]);
+            }
+        }
+        f.rects.push_back(FrameRect{x0, y0, x1 - x0, y1 - y0});
+    }
+}
+
+// A gold coin centred (cx, cy), 26 px across: the counted items' look.
+void paintCoin(Painter& p, int cx, int cy) {
+    p.disc(0xFFA07010, cx - 13, cy - 13, 26, 26);
+    p.disc(0xFFF0C030, cx - 11, cy - 11, 22, 22);
+    p.disc(0xFFFFF0A0, cx - 6, cy - 7, 6, 6);
+}
+
+// A blue gem 2w px across and as tall, centred (cx, cy): a crown band over a
+// pavilion that comes to a point at the bottom, its left facet lit (with
+// `glint`, a spark of light on its crown): the special items' look.
+void paintGem(Painter& p, int cx, int cy, int w, bool glint) {
+    p.box(0xFF3080E0, cx - w, cy - w, 2 * w, w / 2 + 1);
+    p.triangle(0xFF2060C0, cx - w, cy - w / 2, 2 * w, 0, w, w + w / 2);
+    p.triangle(0xFF80C0FF, cx - w, cy - w / 2, w, 0, w, w + w / 2);
+    p.box(0xFFE0F0FF, cx - w + 3, cy - w + 1, w / 2, 2);
+    if (glint) {
+        p.box(0xFFFFFFFF, cx + w / 3, cy - w - 4, 2, 8);
+        p.box(0xFFFFFFFF, cx + w / 3 - 3, cy - w - 1, 8, 2);
+    }
+}
+
+// A small treasure chest centred (cx, cy), 32 x 26, its lid banded in gold:
+// the secrets' look.
+void paintSmallChest(Painter& p, int cx, int cy) {
+    p.box(0xFF502810, cx - 16, cy - 13, 32, 26);
+    p.box(0xFF9A5A28, cx - 14, cy - 3, 28, 14);
+    p.box(0xFFB06A30, cx - 14, cy - 11, 28, 6);
+    p.box(0xFFE0B040, cx - 16, cy - 5, 32, 3);
+    p.box(0xFFE0B040, cx - 3, cy - 7, 6, 8);
+    p.box(0xFF302010, cx - 1, cy - 4, 2, 3);
+}
+
 SpriteModel demoHudSprite() {
     SpriteModel m;
     m.images = noImages();
@@ -335,9 +388,7 @@ SpriteModel demoHudSprite() {
     take(43);
     // 0: the special item (the coin the intro counts), whole around its
     // anchor: the results' third row shows it as its icon.
-    p.disc(0xFFA07010, -13, -13, 26, 26);
-    p.disc(0xFFF0C030, -11, -11, 22, 22);
-    p.disc(0xFFFFF0A0, -6, -7, 6, 6);
+    paintCoin(p, 0, 0);
     take(0);
     // 51: a clock around its anchor, the results' time row's icon.
     p.disc(0xFF303848, -15, -15, 30, 30);
@@ -586,11 +637,8 @@ SpriteModel demoItemIconSprite(SpriteModel m) {
     const SpriteFrame blank = p.frame;
     p.frame = {};
     while (m.frames.size() < 11) m.frames.push_back(blank);
-    // 10: a blue gem around its anchor, facets lit from the upper left.
-    p.triangle(0xFF2060C0, 0, 14, -14, -20, 14, -20);
-    p.box(0xFF3080E0, -14, -14, 28, 8);
-    p.triangle(0xFF80C0FF, -14, -6, 14, 0, 14, 20);
-    p.box(0xFFE0F0FF, -10, -12, 6, 3);
+    // 10: a gold coin around its anchor, the look of the items the row counts.
+    paintCoin(p, 0, 0);
     m.frames[10] = std::move(p.frame);
     return m;
 }
@@ -600,12 +648,7 @@ SpriteModel demoSecretIconSprite(SpriteModel m) {
     if (m.frames.empty()) m.frames.resize(1);
     Painter p{m, {}};
     // 0: a treasure chest around its anchor, its lid banded in gold.
-    p.box(0xFF502810, -16, -13, 32, 26);
-    p.box(0xFF9A5A28, -14, -3, 28, 14);
-    p.box(0xFFB06A30, -14, -11, 28, 6);
-    p.box(0xFFE0B040, -16, -5, 32, 3);
-    p.box(0xFFE0B040, -3, -7, 6, 8);
-    p.box(0xFF302010, -1, -4, 2, 3);
+    paintSmallChest(p, 0, 0);
     m.frames[0] = std::move(p.frame);
     return m;
 }
@@ -1360,13 +1403,14 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFF303030, -9, -20, 3, 14);
                 p.box(0xFF303030, 2, -20, 3, 14);
                 break;
-            case HazardLook::Chest:  // a treasure chest, its lid banded in gold
-                p.box(0xFF502810, -22, -34 + bob, 44, 34 - bob);
-                p.box(0xFF9A5A28, -20, -18 + bob, 40, 16 - bob);
-                p.box(0xFFB06A30, -20, -32 + bob, 40, 12);
-                p.box(0xFFE0B040, -22, -21 + bob, 44, 4);
-                p.box(0xFFE0B040, -4, -24 + bob, 8, 9);
-                p.box(0xFF302010, -1, -20 + bob, 2, 4);
+            case HazardLook::Sack:  // a plump sack of coins tied at the neck, a coin at its mouth
+                p.disc(0xFF5A4020, -24, -34 + bob, 48, 34 - bob);
+                p.disc(0xFFB08850, -21, -31 + bob, 42, 28 - bob);
+                p.disc(0xFFC8A468, -15, -27 + bob, 14, 10);
+                p.triangle(0xFFB08850, -9, -32 + bob, 18, 0, 9, -12);
+                p.box(0xFF6A3010, -10, -36 + bob, 20, 4);
+                p.disc(0xFFF0C030, -5, -48 + bob, 10, 10);
+                p.disc(0xFFFFF0A0, -2, -46 + bob, 3, 3);
                 break;
             case HazardLook::Bridge: {  // planks on an iron frame, the arena platform's width
                 constexpr int w = kArenaPlatformWidth, half = w / 2;
@@ -1410,26 +1454,15 @@ SpriteModel demoHazardSprite(HazardLook look) {
     // measures a frame by its modules' placed sizes, where a triangle
     // counts only its first corner: a size-only module over the bounds,
     // placed last, makes the measured box the drawing's too.
+    addDrawingBounds(m);
     for (SpriteFrame& f : m.frames) {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        auto take = [&](int x, int y) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        };
-        for (const FrameModule& fm : f.modules) {
-            const SpriteModule& mod = m.modules[size_t(fm.index)];
-            take(fm.x, fm.y);
-            take(fm.x + mod.width, fm.y + mod.height);
-            if (mod.marker == kMarkerFillTriangle && mod.params.size() == 4) {
-                take(fm.x + mod.params[0], fm.y + mod.params[1]);
-                take(fm.x + mod.params[2], fm.y + mod.params[3]);
-            }
-        }
-        f.rects.push_back(FrameRect{x0, y0, x1 - x0, y1 - y0});
+        const FrameRect r = f.rects.back();
         // In pieces of at most 200 x 200, as a box is split (a module's
         // sides are bytes).
-        for (int oy = y0; oy < y1; oy += 200)
-            for (int ox = x0; ox < x1; ox += 200) {
-                const SpriteModule bounds = SpriteModule::sizeOnly(std::min(200, x1 - ox), std::min(200, y1 - oy));
+        for (int oy = r.y; oy < r.y + r.h; oy += 200)
+            for (int ox = r.x; ox < r.x + r.w; ox += 200) {
+                const SpriteModule bounds =
+                    SpriteModule::sizeOnly(std::min(200, r.x + r.w - ox), std::min(200, r.y + r.h - oy));
                 auto it = std::find(m.modules.begin(), m.modules.end(), bounds);
                 const int index = static_cast<int>(it - m.modules.begin());
                 if (it == m.modules.end()) m.modules.push_back(bounds);
@@ -1445,6 +1478,57 @@ SpriteModel demoHazardSprite(HazardLook look) {
         const int first = second ? 2 : 0;
         SpriteAnim anim;
         anim.frames = {AnimFrame{first, 4, 0, 0, 0}, AnimFrame{first + 1, 4, 0, 0, 0}};
+        m.anims.push_back(anim);
+    }
+    return m;
+}
+
+SpriteModel demoSpecialItemSprite() {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // 0: the gem around its anchor, 28 px; 1 and 2: a gem of 22 px standing
+    // on its anchor, plain and glinting; 3: the small chest standing on its
+    // anchor.
+    paintGem(p, 0, 0, 14, false);
+    p.done();
+    paintGem(p, 0, -11, 11, false);
+    p.done();
+    paintGem(p, 0, -11, 11, true);
+    p.done();
+    paintSmallChest(p, 0, -13);
+    p.done();
+    addDrawingBounds(m);
+    // The gem glints every 12 steps (its frames turn every 3).
+    SpriteAnim gem, chest;
+    gem.frames = {AnimFrame{1, 3, 0, 0, 0}, AnimFrame{1, 3, 0, 0, 0}, AnimFrame{1, 3, 0, 0, 0}, AnimFrame{2, 3, 0, 0, 0}};
+    chest.frames = {AnimFrame{3, 4, 0, 0, 0}};
+    m.anims.push_back(gem);
+    for (int a = 1; a < kDemoActorAnims; ++a) m.anims.push_back(chest);
+    return m;
+}
+
+SpriteModel demoHealthDropSprite() {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // A red heart standing on its anchor, dark-rimmed, lit at its top left;
+    // the second drawing a beat larger.
+    for (int beat = 0; beat < 2; ++beat) {
+        const int r = 7 + beat, cy = -16 - beat;
+        p.disc(0xFF601018, -2 * r - 1, cy - r - 1, 2 * r + 2, 2 * r + 2);
+        p.disc(0xFF601018, -1, cy - r - 1, 2 * r + 2, 2 * r + 2);
+        p.triangle(0xFF601018, -2 * r - 1, cy + 1, 4 * r + 2, 0, 2 * r + 1, 2 * r + 3);
+        p.disc(0xFFE03040, -2 * r, cy - r, 2 * r, 2 * r);
+        p.disc(0xFFE03040, 0, cy - r, 2 * r, 2 * r);
+        p.triangle(0xFFE03040, -2 * r, cy, 4 * r, 0, 2 * r, 2 * r);
+        p.disc(0xFFFFC0C0, -r - 2, cy - r + 2, 4, 4);
+        p.done();
+    }
+    addDrawingBounds(m);
+    for (int a = 0; a < kDemoActorAnims; ++a) {
+        SpriteAnim anim;
+        anim.frames = {AnimFrame{0, 6, 0, 0, 0}, AnimFrame{1, 4, 0, 0, 0}};
         m.anims.push_back(anim);
     }
     return m;

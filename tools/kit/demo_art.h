@@ -94,8 +94,9 @@ SpriteModel demoMenuRowSprite();
 // that showed the replaced frames show copies of them.
 SpriteModel demoIndicatorSprite(SpriteModel base);
 // Sprite reference 4 of group 18 made from `base` (the hero's sprite, whose
-// frames and animations it keeps): frame 10 the results' item icon (a gem
-// around its anchor); frames the base lacks below it show nothing.
+// frames and animations it keeps): frame 10 the results' item icon (a gold
+// coin around its anchor, as the items the row counts are drawn); frames
+// the base lacks below it show nothing.
 SpriteModel demoItemIconSprite(SpriteModel base);
 // Sprite reference 9 of group 18 (the bonus picture) made from `base`: its
 // frame 0, which the bonus screen's animation 0 and the results' secrets
@@ -107,6 +108,22 @@ SpriteModel demoSecretIconSprite(SpriteModel base);
 // frames that bob, and kDemoActorAnims animations of those two frames.
 // Block is one solid 36 x 36 cell of a tile block (crate, wall, strip), its
 // bottom edge on the anchor, as the block painter stands each cell.
+// The special items' sprite: frame 0 a blue gem around its anchor (the
+// results' special row shows it), animation 0 a smaller gem standing on its
+// anchor, glinting (the special items in play, the intro's turning item,
+// which stands on the intro's count line); every other animation a small
+// treasure chest standing on its anchor (the secrets, which a block
+// reveals playing animation 1).
+SpriteModel demoSpecialItemSprite();
+// Where it is: entry 49 of pack 19, loaded with every level into sprite
+// slot 42, the slot a level's special-item entry names (the level intro,
+// the results and a block's revealed special draw it by that slot).
+inline constexpr int kDemoLooksPack = 19, kDemoSpecialItemEntry = 49, kDemoSpecialItemSlot = 42;
+inline constexpr int kDemoHealthDropEntry = 50;
+// What a beaten foe or a boss's drop leaves: a red heart that beats,
+// standing on its anchor, in every one of kDemoActorAnims animations.
+SpriteModel demoHealthDropSprite();
+
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
@@ -121,13 +138,13 @@ SpriteModel demoActorSprite(ActorLook look);
 // banded log with an iron head), the launcher (a throwing arm on its
 // pivot, pointing straight up, the same in both frames: turned by the
 // launcher's angle it shows the aim, and stands still while it can fire),
-// the chest (a banded treasure chest that the hero lifts and shakes items
-// out of), the bridge (the pattern boss's arena platform: planks
-// kArenaPlatformWidth x 20 across the top of its body, every pixel of it
-// one the hero or the boss can stand on), and the turret (a squat stone
-// mortar, its iron barrel open upward: a machine, not a creature; what it
-// fires is drawn on its own).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Chest, Bridge, Turret };
+// the sack (a plump sack of coins that the hero lifts and shakes coins
+// out of: not the small chest of the secrets), the bridge (the pattern
+// boss's arena platform: planks kArenaPlatformWidth x 20 across the top of
+// its body, every pixel of it one the hero or the boss can stand on), and
+// the turret (a squat stone mortar, its iron barrel open upward: a
+// machine, not a creature; what it fires is drawn on its own).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Sack, Bridge, Turret };
 inline constexpr int kDemoHazardLooks = 8;
 // The arena platform's width: twelve planks of 48 px. It reaches past the
 // points the pattern boss crosses to (140 px inside the camera limits,

@@ -1,5 +1,6 @@
 // The block family's demo content (see demo_blocks.h).
 #include "tools/kit/demo_blocks.h"
+#include "tools/kit/demo_art.h"
 
 #include "tools/kit/describe.h"
 #include "tools/kit/sprite.h"
@@ -184,11 +185,12 @@ layer 4 40 14
 6666666666666666666666666666666666666666
 object 0 1 200 432 7 0 160 2 -1 -1 -1 -1
 # The crate: 3 x 2 cells, solid, damage frames from animation 12, hiding an
-# item, a secret and a special item (kinds 2, 19 and 6, chained).
+# item, a secret and a special item (templates 2, 19 and 2 with sub-kind 4,
+# chained; the special drawn with the sprite in slot 42, animation 0).
 object 60 10 100 396 7 0 160 1 12 0 3 2 500 -1 0 0 -1
 item 500 118 380 501 2 0 1 0 0 0
 item 501 118 380 502 19 0 1 0 0 0
-item 502 118 380 0 6 0 1 0 0 0
+item 502 118 380 0 2 4 42 0 0 0
 # The wall: one column of two cells, hit bits 1, 2, 4 and 16, two hits a cell;
 # on the cell grid (column 11), so its box and its collision cells agree, and
 # low enough to jump onto and stomp.
@@ -252,7 +254,9 @@ void addDemoBlockRows(ActorTables& t) {
     // The pusher is a contact actor (0x1000000): the hero's sweep meets it,
     // is stopped at its side or carried on it, and it takes the hero along.
     row(kDemoPusherSubtype, {400, 240, -1, 18, 0, 88, 72, 72, 0x10000A0, 10, -1, 10, 0, -1});
-    row(kDemoCollectibleSubtype, {400, 240, 8, 18, 0, 2, 24, 24, 32, 10, -1, 10, 0, 3});
+    // The special items: blue gems (their own sprite, the one the levels
+    // name for the results' special row and the intro).
+    row(kDemoCollectibleSubtype, {400, 240, kDemoSpecialItemEntry, kDemoLooksPack, 0, 2, 24, 24, 32, 10, -1, 10, 0, 3});
     // Damaged content: a block whose cells are 0 pixels wide (row of 12).
     row(kDemoBadCellSubtype, {400, 240, -1, 18, 0, 4, 0, 36, 160, 10, -1, 10});
     row(kDemoCarrierSubtype, {400, 240, -1, 18, 0, 17, 64, 48, 160, 10, -1, 10, 0, -1});

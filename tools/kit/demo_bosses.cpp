@@ -4,6 +4,7 @@
 // limits from rectangle 50 ({36, 0} to {836, 432}), the hero at x 120,
 // script 2 setting the limits and script 9 ending the level.
 #include "tools/kit/demo_bosses.h"
+#include "tools/kit/demo_blocks.h"
 #include "tools/kit/level_builder.h"
 
 #include "tools/kit/demo_art.h"
@@ -27,6 +28,9 @@ constexpr int kGateColumn = 23, kLeftWallColumn = 1;
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
+// The script that takes the first arena's beaten boss out of the level,
+// queued by its defeat script to run once that one is done.
+constexpr int kBeatenBossLeavesScript = 12;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 
@@ -372,14 +376,23 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             std::to_string(kOpenWayScript) + " 0 0\n";
     text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 5 " +
             std::to_string(kSecondArenaScript) + " 0 0\n";
+    // The stage's five special items, on the way between the arenas: the
+    // first boss's beating opens the way to them.
+    for (int k = 0; k < 5; ++k)
+        text += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(950 + k) + " " +
+                std::to_string((kGateColumn + 1 + k) * 36 + 18) + " " + std::to_string(firstFloor) + " 7 0 160 1 4 -1\n";
     text += "script 2\n  target none\n    key 0\n      op 111 50\n";
     // The first boss's defeat opens the gate (collision and painted cells)
     // and lets the camera follow the hero on; the beaten boss is hidden (an
     // anchor boss stays where it fell, in the hero's way, and a hidden
-    // actor is no obstacle).
+    // actor is no obstacle) and leaves the level once the script is done
+    // with it (its record loses the active and drawn flags, 160): kept, it
+    // stayed the target, and the pointer at the view's edge pointed the
+    // hero back at a boss no longer to be seen.
     text += "script " + std::to_string(kFirstBossDefeatScript) +
-            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n"
-            "  target actor 100\n    key 0\n      op 23 128\n";
+            "\n  target none\n    key 0\n      op 100 53 4\n      op 100 53 2\n      op 111 51\n      op 107 " +
+            std::to_string(kBeatenBossLeavesScript) + "\n  target actor 100\n    key 0\n      op 23 128\n";
+    text += "script " + std::to_string(kBeatenBossLeavesScript) + "\n  target none\n    key 0\n      op 104 100 160\n";
     // The way on is a checkpoint: a hero lost in the second arena starts
     // again there, past the first arena's beaten boss and its gate. The
     // boss, done with its defeat by now, leaves the level there: its record

@@ -4,9 +4,11 @@
 
 #include "tools/kit/bytes.h"
 #include "tools/kit/demo_art.h"
+#include "tools/kit/demo_blocks.h"
 #include "tools/kit/demo_movers.h"
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -40,10 +42,12 @@ constexpr int kLauncherAngles[] = {30, 60, -1, -1, -1, -1, -1, -1};
 // ring is small starts and the one a press while it is large starts.
 constexpr int kRingColumn = 90;
 constexpr int kRingScript = 93, kRingInTime = 94, kRingLate = 95;
-// The chest: its column; the time it can be shaken (ms), the items in it and
+// The sack: its column; the time it can be shaken (ms), the coins in it and
 // the items a shake gives; its grip box (80 x 80 over its foot).
 constexpr int kChestColumn = 97;
 constexpr int kChest[] = {3000, 6, 2, 80, 80, -40, -80};
+// The special items' columns: one on the ledge, three on the floor.
+constexpr int kSpecialColumns[] = {22, 47, 66, 86};
 
 using Grid = std::vector<std::string>;
 
@@ -138,8 +142,8 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
                                "withHeroCourse", [&](Grid& g, int) { writeCourse(g, c0); });
     s += "# The hero's course: a ladder up to a ledge with ice, a pool and a mire on it,\n"
          "# a slide down from its end, two items on the floor after it, a launcher\n"
-         "# that fires the hero over a high wall, a ring to press in time and a chest\n"
-         "# to shake items out of.\n";
+         "# that fires the hero over a high wall, a ring to press in time, a sack\n"
+         "# to shake coins out of, and four special items.\n";
     s += item(kCourseFloatItemSubtype, idBase, (c0 + kFloatItemColumn) * kTileSize + kTileSize / 2, 1500);
     s += item(kCourseRunItemSubtype, idBase + 1, (c0 + kRunItemColumn) * kTileSize + kTileSize / 2, 2000);
     // The launcher: its box (50 x 50 around it) at the walking hero's
@@ -162,6 +166,13 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
          " 7 0 160";
     for (int v : kChest) s += " " + std::to_string(v);
     s += "\n";
+    // Four special items (blue gems; the crate of the stage's first room
+    // hides the fifth): on the ledge between the pool and the mire, on the
+    // floor past the slide, before the launcher and past the high wall.
+    for (size_t k = 0; k < std::size(kSpecialColumns); ++k)
+        s += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(idBase + 5 + static_cast<int>(k)) +
+             " " + std::to_string((c0 + kSpecialColumns[k]) * kTileSize + kTileSize / 2) + " " +
+             std::to_string((kSpecialColumns[k] < kLedgeLast ? kLedgeTop : kFloorRow) * kTileSize) + " 7 0 160 1 4 -1\n";
     s += "script " + std::to_string(kRingInTime) + "\n  target none\n    key 0\n      op 129\n";
     s += "script " + std::to_string(kRingLate) + "\n  target none\n    key 0\n      op 126 16\n";
     return s + cameraRect(heroCourseRoomColumns(familyColumns));
@@ -262,7 +273,7 @@ void addDemoCourseRows(ActorTables& t) {
     // The flight's speed pad (type 66), as tall as the flight.
     t.rows[static_cast<size_t>(kCourseFlightPadSubtype)].values = {400, 240, -1, 18, 0, 66, 36, (kFloorRow - 2) * kTileSize,
                                                                    0x20, 10, -1, 10};
-    // The chest (type 45): drawn, as big as the hero's grip box is wide.
+    // The sack (type 45): drawn, as big as the hero's grip box is wide.
     t.rows[static_cast<size_t>(kCourseChestSubtype)].values = {400, 240, -1, 18, 0, 45, 60, 48, 0xA0, 10, -1, 10};
 }
 

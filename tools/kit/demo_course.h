@@ -19,9 +19,12 @@
 //     that shrinks and grows again; the special-move key pressed while it
 //     is small starts a show of fireworks, pressed while it is large a
 //     quake of the view; either lets the hero go on;
-//   - a chest (type 45, subtype 170, the object the game shakes): walked
-//     into, the hero takes hold of it and shakes items out of it with the
-//     action key until it is empty or the time is up.
+//   - a sack (type 45, subtype 170, the object the game shakes): walked
+//     into, the hero takes hold of it and shakes coins out of it with the
+//     action key until it is empty or the time is up;
+//   - four special items (blue gems, pickup flag 4), one on the ledge and
+//     three on the floor (the crate of the stage's first room hides the
+//     fifth).
 //
 // Invariants: the course keeps the room's height and floor (rows 12 and 13
 // of a 14-row room); every cell it writes lies between its first column and
@@ -37,7 +40,7 @@ namespace kit {
 
 inline constexpr int kHeroCourseColumns = 110;
 // The course's items by subtype (type 2, kinds 2 and 8), its launcher's
-// (type 50) and its chest's (type 45; the game shakes subtype 170).
+// (type 50) and its sack's (type 45; the game shakes subtype 170).
 inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,
                      kCourseChestSubtype = 170, kCourseFlightPadSubtype = 139;
 

@@ -37,6 +37,10 @@ constexpr int kWalkerShot = 192;         // the walker's shot and the fly-by's d
 constexpr int kSoundPack = 3;
 constexpr int kTilesPack = 0, kTilesEntry = 4;
 constexpr int kRecordsPerStage = 10;
+// The ids of the special items a stage places on its floor, and of the
+// item entry that names the special items' sprite for the level (the
+// intro's and the results' special item).
+constexpr int kSpecialIdBase = 950, kSpecialEntryId = 999;
 // Stage n's level pack is "pack<40 + n>": pack numbers up to 26 name the
 // sprite groups the game looks sprites up in (pack 22 holds a boss's
 // effect), so level packs stay above them.
@@ -66,14 +70,22 @@ constexpr NamedSprite kSpeedStreaks{20, 50};
 // What the bosses throw and drop (pack 19 after the bosses' looks): spawned,
 // never placed, so it loads with every level.
 constexpr NamedSprite kThrownLooks{19, 48};
+// The special items and the secrets (in the slot the levels name for their
+// special item), and the heart a beaten foe or a boss's drop leaves.
+constexpr NamedSprite kSpecialItem{kDemoLooksPack, kDemoSpecialItemEntry};
+constexpr NamedSprite kHealthDrop{kDemoLooksPack, kDemoHealthDropEntry};
+static_assert(kSpecialItem.entry > kThrownLooks.entry && kHealthDrop.entry > kThrownLooks.entry,
+              "the pickups' looks follow the thrown things'");
 constexpr NamedSprite kLevelSprites[] = {kFireworks,    kShowGlow,     kBossPortraits, kScaleGlow,
                                          kArenaBurst,   kArenaShot,    kBonusPicture,  kChainLinks,
-                                         kScreenMarks,  kSpeedStreaks, kThrownLooks};
+                                         kScreenMarks,  kSpeedStreaks, kThrownLooks,   kSpecialItem,
+                                         kHealthDrop};
 // Loading records from here on (after every stage's own records, so a
 // level's object list can still ask for them): the named sprites, then the
 // sprites the stages' object lists ask for, in a group no load request
-// selects (they load only when asked for).
-constexpr int kFirstExtraRecord = 360, kLastExtraRecord = 412;
+// selects (they load only when asked for). The start-up records at 413
+// (the logo) and 414 (the offscreen buffer) are stepped over.
+constexpr int kFirstExtraRecord = 360, kLastExtraRecord = 419;
 constexpr int kOnRequestGroup = 30;
 // The level-object scan's resource ranges (the game's constant table): a
 // record's value 7 + k below bound r names entry value - bound(r - 1) of
@@ -184,7 +196,19 @@ std::string piecesAndCollectibles(int x, int floorY, int idBase) {
              std::to_string(x + 440 + 60 * i) + " " + std::to_string(floorY) + " 7 " + std::to_string(i) + " 32 1 0 -1\n";
     for (int i = 0; i < 5; ++i)
         s += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(idBase + 10 + i) + " " +
-             std::to_string(x + 80 * i) + " " + std::to_string(floorY) + " 7 0 32 1 4 -1\n";
+             std::to_string(x + 80 * i) + " " + std::to_string(floorY) + " 7 0 160 1 4 -1\n";
+    return s;
+}
+
+// Five special items (blue gems: pickup flag 4, counted on the results'
+// special row) on the floor at floorY, at the x given, their records from
+// id 950 on.
+std::string specialsOnTheFloor(std::initializer_list<int> xs, int floorY) {
+    std::string s = "# The stage's five special items.\n";
+    int id = kSpecialIdBase;
+    for (int x : xs)
+        s += "object " + std::to_string(kDemoCollectibleSubtype) + " " + std::to_string(id++) + " " + std::to_string(x) +
+             " " + std::to_string(floorY) + " 7 0 160 1 4 -1\n";
     return s;
 }
 
@@ -283,7 +307,8 @@ std::vector<DemoStage> makeStages() {
         triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
                      heroCourseRoomColumns(40) * kTileSize - 156, 432),
         // The hazards along an open floor, walked.
-        triggerStage(2, "pack_hazards", demoHazardsStage(), kHazardsStageEndX, 648),
+        triggerStage(2, "pack_hazards", demoHazardsStage() + specialsOnTheFloor({1050, 2100, 3100, 4150, 6200}, 648),
+                     kHazardsStageEndX, 648),
         // The items, then the platform items on the same floor, the pieces
         // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", demoItemsStage(), "pack_platform_items",
@@ -295,7 +320,8 @@ std::vector<DemoStage> makeStages() {
         // actors, then the flight.
         flightStage(foldedStage(4, "level_movers", kDemoMovers, "pack_carriers",
                                 demoCarriersObjects(1500, 432, kFoldedIdBase, true) +
-                                    demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60),
+                                    demoSmallMoversObjects(4900, 432, kFoldedIdBase + 60) +
+                                    specialsOnTheFloor({5125, 5275, 5450, 5700, 5950}, 432),
                                 170, 432),
                     170, kFoldedIdBase + 80, 432),
         // The enemies (moved on, clear of the hero's start: the walker
@@ -304,7 +330,9 @@ std::vector<DemoStage> makeStages() {
         // bestiary: one of each further common-AI type, its trap and its
         // snares; between them a second thrower on a ledge over the way.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase) + kLedgeThrower, (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
+                    demoBestiaryObjects(2400, 432, kFoldedIdBase) + kLedgeThrower +
+                        specialsOnTheFloor({650, 1250, 2300, 3750, 4800}, 432),
+                    (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone
@@ -324,6 +352,11 @@ std::vector<DemoStage> makeStages() {
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
+        // The level's special item: a block's or a container's item entry
+        // of template 2, sub-kind 4, naming the sprite slot it is drawn
+        // with, as the level's own hidden special items do.
+        d.level += "item " + std::to_string(kSpecialEntryId) + " 0 0 -1 2 4 " + std::to_string(kDemoSpecialItemSlot) +
+                   " 0 0 0\n";
         d.pack = kFirstStagePack + d.stage;
         d.group = kDemoAnyLevelGroup + d.stage;
         d.firstRecord = kFirstStageRecord + kRecordsPerStage * (d.stage - 1);
@@ -442,7 +475,7 @@ constexpr HazardSprite kHazardSprites[] = {
     {hazard_subtypes::kSpringTrap, HazardLook::Jaws}, {hazard_subtypes::kBall, HazardLook::SpikeBall},
     {hazard_subtypes::kLinkMover, HazardLook::SpikeBall}, {hazard_subtypes::kContact, HazardLook::SpikeBall},
     {kDemoRamSubtype, HazardLook::Ram},               {kCourseLauncherSubtype, HazardLook::Launcher},
-    {kCourseChestSubtype, HazardLook::Chest},
+    {kCourseChestSubtype, HazardLook::Sack},
     // The turrets and the hatch: only what they fire or let out hurts, and
     // none takes a strike; drawn as machines, not as the foe a strike fells.
     {hazard_subtypes::kTurret81, HazardLook::Turret}, {hazard_subtypes::kTurret83, HazardLook::Turret},
@@ -552,6 +585,8 @@ Bytes extraSprite(int pack, int entry) {
     if (pack == kSpeedStreaks.pack && entry == kSpeedStreaks.entry) return encodeSprite(demoSpeedStreakSprite());
     if (pack == kScreenMarks.pack && entry == kScreenMarks.entry) return encodeSprite(demoScreenMarkSprite());
     if (pack == kThrownLooks.pack && entry == kThrownLooks.entry) return encodeSprite(demoThrownSprite());
+    if (pack == kSpecialItem.pack && entry == kSpecialItem.entry) return encodeSprite(demoSpecialItemSprite());
+    if (pack == kHealthDrop.pack && entry == kHealthDrop.entry) return encodeSprite(demoHealthDropSprite());
     if (pack == kActorSpritePack && entry >= kFirstMoverEntry && entry < kFirstMoverEntry + kDemoMoverLooks)
         return encodeSprite(demoMoverSprite(MoverLook(entry - kFirstMoverEntry)));
     if (pack == kActorSpritePack && entry >= kFirstBossEntry && entry < kFirstBossEntry + kDemoBossLooks)
@@ -582,8 +617,10 @@ void addExtraSpriteRecords(LoadTable& table) {
     // A sprite a level's play names loads with every level (into the slot
     // another group loads it to, if one does); one the object lists ask
     // for loads when asked for, unless some record loads it already.
+    // The special items' sprite goes into the slot the levels name.
+    if (usedSlots.count(kDemoSpecialItemSlot)) throw KitError("demo loading table: the special items' slot is taken");
     auto add = [&](int pack, int entry, int group) {
-        int into = -1;
+        int into = pack == kSpecialItem.pack && entry == kSpecialItem.entry ? kDemoSpecialItemSlot : -1;
         for (const LoadRecord& r : table)
             if (r.opcode == 1 && r.pack == pack && r.resource == entry) {
                 if (group == kOnRequestGroup || r.group == group) return;

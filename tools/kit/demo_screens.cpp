@@ -150,16 +150,16 @@ constexpr Named kSlot1[] = {
      "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite."},
     {77, "ITEMS\n"
          "\n"
-         "Collect coins on your way.\n"
-         "Every stage hides five special items: find them all!\n"
-         "Key 0 does what the + button does.\n"
-         "Hold on to a chest and shake its coins out with 5 or Return.",
+         "Collect coins on your way. A small chest is a secret: a life.\n"
+         "Every stage hides five special items, blue gems: find them all!\n"
+         "Key 0 does what the + button does; held in a ring, press it while the ring is small.\n"
+         "Hold on to a sack and shake its coins out with 5 or Return.",
      "GEGENST\u00c4NDE\n"
      "\n"
-     "Sammle unterwegs M\u00fcnzen.\n"
-     "Jede Stufe versteckt f\u00fcnf Sonderteile: finde sie alle!\n"
-     "Taste 0 tut, was die +-Taste tut.\n"
-     "Halte eine Truhe fest und sch\u00fcttle ihre M\u00fcnzen mit 5 oder Eingabe heraus."},
+     "Sammle unterwegs M\u00fcnzen. Eine kleine Truhe ist ein Geheimnis: ein Leben.\n"
+     "Jede Stufe versteckt f\u00fcnf Sonderteile, blaue Edelsteine: finde sie alle!\n"
+     "Taste 0 tut, was die +-Taste tut; in einem Ring dr\u00fccke sie, solange er klein ist.\n"
+     "Halte einen Sack fest und sch\u00fcttle seine M\u00fcnzen mit 5 oder Eingabe heraus."},
     {78, "CARRYING\n"
          "\n"
          "Walk into the ram to take it over your head.\n"

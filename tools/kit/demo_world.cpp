@@ -101,13 +101,18 @@ layer 4 120 20
 666666666666666666666666666666666666666666ff6666666666666666666666666666666666666666666666666666666666666666666666666666
 object 0 1 120 648 7 0 160 2 -1 -1 -1 -1
 rect 10 0 0 4320 720
-# Two coins (subtype 198, type 2, one each to the collect counter) on the
-# ledge, and a plank below its left end: the ledge stands 144 px over the
-# block beside the ramp, beyond the hero's highest jump (about 100 px), and
-# the plank halves that climb: a jump from the block lands on the plank, a
-# jump from the plank on the ledge.
-object 198 40 900 468 7 0 160 1 0 -1
-object 198 41 1040 468 7 0 160 1 0 -1
+# Two of the stage's five special items (blue gems, subtype 245: pickup
+# flag 4, counted on the results' special row) on the ledge, and a plank
+# below its left end: the ledge stands 144 px over the block beside the
+# ramp, beyond the hero's highest jump (about 100 px), and the plank halves
+# that climb: a jump from the block lands on the plank, a jump from the
+# plank on the ledge. The other three stand on the floor along the way, in
+# the open: past the block, before the walls and past them.
+object 245 40 900 468 7 0 160 1 4 -1
+object 245 41 1040 468 7 0 160 1 4 -1
+object 245 48 1420 648 7 0 160 1 4 -1
+object 245 49 2340 648 7 0 160 1 4 -1
+object 245 50 3150 648 7 0 160 1 4 -1
 # The checkpoint marker (193) past the pit: the hero walks through it (its
 # record leaves out the solid flag 128).
 object 193 42 1760 648 7 0 32
@@ -120,10 +125,13 @@ object 194 43 2700 450 7 0 160 2 81 0 0 0
 object 195 44 3300 520 7 0 160 0 -1 0 0 0
 # A crusher (196) high on the right, period 24 steps.
 object 196 45 3500 400 7 0 160 24
-# A container (203) behind the hero's start, holding item 600: an item of
-# template 198.
-item 600 60 560 -1 198 0 1 0 0 0
+# A container (203) behind the hero's start, holding item 600: a coin
+# (template 2, counted on the results' item row, whose total it is).
+item 600 60 560 -1 2 0 1 0 0 0
 object 203 46 60 648 7 0 160 600 60 60 -30 -60
+# The level's special item: the entry of template 2, sub-kind 4, that names
+# the sprite slot (42) the intro and the results draw the special items with.
+item 999 0 0 -1 2 4 42 0 0 0
 # The exit: a trigger zone (204) over x 3960-4140, y 468-648, that starts
 # script 1 (the level's end) as soon as the hero is inside.
 object 204 47 3960 468 7 0 32 180 180 0 1 -1 0

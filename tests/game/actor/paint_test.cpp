@@ -292,8 +292,8 @@ TEST_F(PaintTest, RepeatOfDamagedValuesWrapsAsJavaInts) {
 }
 
 // The charge ring of hero state 37: five red and five yellow/green arcs of
-// 27 and 45 degrees round the hero, turning with the frame counter (drawn
-// only since partial arcs are drawn at all).
+// 27 and 45 degrees round the hero, turning with the frame counter, centred
+// 99 px over his feet in the view.
 TEST_F(PaintTest, State37Ring) {
     BSprite* body = blocks({fill(0xFF808080, 10, 20)}, -5, -20);
     cActor* h = actortest::makeHero(60, 130);
@@ -306,11 +306,21 @@ TEST_F(PaintTest, State37Ring) {
     ca().ringRadius = 30 << 8;
     cg().playFrames = 9;  // start (9 * 2000 >> 8) mod 360 = 70; odd: green
     paintActor(h);
-    // The ring is drawn straight on the screen's Graphics (unturned), its
-    // box at (60 - 30, 130 - 30 - 99), 59 px across.
-    spritetest::expectGolden("state37_ring", *screen, 20, 0, 80, 70, kGolden);
-    // The arcs are partial: more than the body is painted.
-    EXPECT_GT(screen->countNot(0), 10 * 20 + 40) << screen->countNot(0);
+    // The hero stands at view (60, 130); the ring's centre is 99 px over
+    // his feet, view (60, 31). The Graphics draw on the upright canvas the
+    // view lies across: that centre is canvas (480 - 31, 60) = (449, 60),
+    // and every red or green pixel lies on the ring, 29-30 px from it.
+    int onRing = 0, elsewhere = 0;
+    for (jint y = 0; y < screen->height; ++y)
+        for (jint x = 0; x < screen->width; ++x) {
+            const uint16_t p = screen->at(x, y);
+            if (p != 0xF800 && p != 0x07E0) continue;
+            const jint dx = x - 449, dy = y - 60, d2 = dx * dx + dy * dy;
+            (d2 >= 27 * 27 && d2 <= 31 * 31 ? onRing : elsewhere) += 1;
+        }
+    EXPECT_GT(onRing, 60) << "the ring is not drawn round the hero";
+    EXPECT_EQ(elsewhere, 0) << "ring colours away from the ring";
+    spritetest::expectGolden("state37_ring", *screen, 400, 10, 80, 100, kGolden);
 }
 
 // A structure (segment record 0) spanning x 99-100 at the height of an

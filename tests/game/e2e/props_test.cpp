@@ -1,13 +1,15 @@
 // Stage 2's props (stage:1) played through the whole program, by keys: the
 // ram, taken on touch, goes where its swinging star points when the action
 // key throws it and comes down to rest on the floor (never hanging in the
-// air), and waits there until the hero has stepped off it; the chest's
+// air), and waits there until the hero has stepped off it; the sack's
 // shakes count its coins as they fly out and leave none lying on the floor;
 // the launcher fires on either action key ('5' or Return) while its arm
 // stands still, along the angle the arm is drawn at, and that arm shows on
 // the screen beside the hero at each of its angles. The ram thrown onto
 // the ledge beside the ladder's top neither closes the ladder nor is lost;
 // the mire on that ledge lets a hero sunk to its bottom out by a jump.
+// The ring the hero is held in past the high wall is drawn around him, and
+// the special-move key pressed while it is small lets him go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +34,7 @@ namespace {
 
 constexpr jint kStand = 0, kUseObject = 22, kOrbit = 31, kAimThrow = 35;
 constexpr jint kFloorY = 432;
-// Where the course puts the launcher and the chest in stage 2: its columns
+// Where the course puts the launcher and the sack in stage 2: its columns
 // 76 and 97, the course starting two columns after the blocks' 40.
 constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 97) * 36 + 18;
 constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5', kUp = -1;
@@ -215,19 +217,19 @@ TEST(StageTwoProps, TheRamLetGoRestsAtTheHerosFeetUntilHeStepsOff) {
     expectTakenAgainOverHead(drv, ram, 60);
 }
 
-// The chest held: each shake with the action key throws its coins out and
+// The sack held: each shake with the action key throws its coins out and
 // counts them (the collect counter, game variable 0, two a shake, six in
 // all); the coins fly and none of them is left lying on the floor once
-// they have come down. The chest is used up and the hero walks on.
-TEST(StageTwoProps, TheChestsCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
+// they have come down. The sack is used up and the hero walks on.
+TEST(StageTwoProps, TheSacksCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
     stepdriver::StepDriver drv;
     loadStage1(drv);
     if (testing::Test::HasFatalFailure()) return;
     // Brought near with the view (past the ring's zone, which would hold the
     // hero walking in).
-    cActor* chest = streamedIn(drv, kChestX, 45, kit::kCourseChestSubtype);
-    ASSERT_NE(chest, nullptr) << "stage 2 has its chest";
-    ASSERT_TRUE(walkInto(drv, chest->posX, 70, [] { return heroState() == kUseObject; })) << "the hero never took hold of it";
+    cActor* sack = streamedIn(drv, kChestX, 45, kit::kCourseChestSubtype);
+    ASSERT_NE(sack, nullptr) << "stage 2 has its sack";
+    ASSERT_TRUE(walkInto(drv, sack->posX, 70, [] { return heroState() == kUseObject; })) << "the hero never took hold of it";
     const jint counted = game::getVariable(0);
     int most = 0;
     for (int shake = 1; shake <= 3; ++shake) {
@@ -240,8 +242,8 @@ TEST(StageTwoProps, TheChestsCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
     }
     EXPECT_GE(most, 2) << "no coin flew out";
     for (int i = 0; i < 20 && heroState() != kStand; ++i) drv.step();
-    EXPECT_EQ(heroState(), kStand) << "the hero still holds the chest";
-    EXPECT_EQ(activeOf(45, kit::kCourseChestSubtype), nullptr) << "the empty chest is still there";
+    EXPECT_EQ(heroState(), kStand) << "the hero still holds the sack";
+    EXPECT_EQ(activeOf(45, kit::kCourseChestSubtype), nullptr) << "the empty sack is still there";
     int left = activeCount(2, 2);
     for (int i = 0; i < 80 && left > 0; ++i) {
         drv.step();
@@ -254,6 +256,57 @@ TEST(StageTwoProps, TheChestsCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
     for (int i = 0; i < 6; ++i) drv.step();
     drv.keyUp(kRight);
     EXPECT_GT(hero()->posX, x) << "the hero cannot walk on";
+}
+
+// The ring zone (the course's column 90) holds the hero in a ring that
+// shrinks and grows again. On the screen the ring's red arcs lie around
+// him, centred 99 px over his feet, within the ring's largest radius (50
+// px) of that centre, and nowhere else; '0' (the special move) pressed
+// while the ring is small lets him go on.
+TEST(StageTwoProps, TheRingIsDrawnAroundTheHeroItHolds) {
+    constexpr jint kRingX = (42 + 90) * 36, kHeldInRing = 37, kSmall = 3840;
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/props-ring";
+    o.seed = 4;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+    cActor::moveTo(hero(), (kRingX - 150) << 8, kFloorY << 8);
+    game::world::setCameraCentre(kRingX - 150, kFloorY - 100);
+    for (int i = 0; i < 40; ++i) d.step();
+    d.keyDown(kRight);
+    for (int i = 0; i < 120 && heroState() != kHeldInRing; ++i) d.step();
+    d.keyUp(kRight);
+    ASSERT_EQ(heroState(), kHeldInRing) << "the ring zone did not hold the hero";
+    const uint16_t red = 0xF800;
+    int checked = 0;
+    for (int i = 0; i < 30; ++i) {
+        d.step();
+        const int cx = hero()->posX - game::world::getLayerX(-1) + 400;
+        const int cy = hero()->posY - game::world::getLayerY(-1) + 240 - 99;
+        int near = 0, far = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (d.screen()[size_t(x) * 480 + size_t(479 - y)] != red) continue;
+                const int dx = x - cx, dy = y - cy;
+                (dx * dx + dy * dy <= 52 * 52 ? near : far) += 1;
+            }
+        if (game::ca().ringRadius >= (8 << 8)) {
+            EXPECT_GT(near, 0) << "no ring around the hero at step " << i;
+            ++checked;
+        }
+        EXPECT_EQ(far, 0) << "the ring's red away from the hero at step " << i;
+    }
+    EXPECT_GT(checked, 10);
+    for (int i = 0; i < 20 && game::ca().ringRadius >= kSmall; ++i) d.step();
+    ASSERT_LT(game::ca().ringRadius, kSmall);
+    d.keyDown('0');
+    d.step();
+    d.keyUp('0');
+    for (int i = 0; i < 120 && heroState() == kHeldInRing; ++i) d.step();
+    EXPECT_NE(heroState(), kHeldInRing) << "the special move did not let the hero go";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 // The launcher takes the hero and swings its arm between its angles. A key

@@ -22,6 +22,7 @@
 #include "display/lcdui/graphics.h"
 #include "display/lcdui/image.h"
 #include "game/actor/actor.h"
+#include "game/actor/screencalls.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
@@ -581,17 +582,17 @@ TEST(Stage3Foes, WhatIsDrawnAsAFoeHurtsOrTakesAStrike) {
 
 // --- stage 1's ledge ----------------------------------------------------------
 
-// The coins on the wooden ledge (its top at y 468, 144 px over the block
-// beside the ramp and 180 over the floor) taken by the whole program from
-// the stage's start, by keys alone: the right key up the ramp onto the
-// block; from its right end '3' (a jump to the right) lands on the plank
-// below the ledge; from the plank '3' again lands on the ledge; the right
-// key along it. Each coin taken is one more on the collect counter and one
-// more item in the level's tally. The hero's highest jump is measured
-// there too: it stays short of the ledge from the block (the plank is
-// needed), and reaches the plank from the block and the ledge from the
-// plank.
-TEST(Stage1Ledge, ItsCoinsAreTakenByKeysFromTheStagesStart) {
+// The special items on the wooden ledge (its top at y 468, 144 px over the
+// block beside the ramp and 180 over the floor) taken by the whole program
+// from the stage's start, by keys alone: the right key up the ramp onto
+// the block; from its right end '3' (a jump to the right) lands on the
+// plank below the ledge; from the plank '3' again lands on the ledge; the
+// right key along it. Each one taken is one more on the results' special
+// row (and none on the item row: the collect counter stays). The hero's
+// highest jump is measured there too: it stays short of the ledge from the
+// block (the plank is needed), and reaches the plank from the block and
+// the ledge from the plank.
+TEST(Stage1Ledge, ItsSpecialItemsAreTakenByKeysFromTheStagesStart) {
     constexpr jint kBlockY = 612, kPlankY = 540, kLedgeY = 468;
     gamedriver::GameDriver d;
     gamedriver::Options o;
@@ -604,7 +605,7 @@ TEST(Stage1Ledge, ItsCoinsAreTakenByKeysFromTheStagesStart) {
     ASSERT_EQ(d.gameState(), kStatePlay);
     ASSERT_NE(hero(), nullptr);
     const jint counter = game::getVariable(0);
-    auto taken = [] { return game::cg().levelStats->data()[7]; };
+    auto taken = [] { return game::specialItemCount(); };
     ASSERT_EQ(taken(), 0);
 
     // The right key until the hero stands near the block's right end.
@@ -641,8 +642,9 @@ TEST(Stage1Ledge, ItsCoinsAreTakenByKeysFromTheStagesStart) {
     d.keyUp(kKeyRight);
     for (int i = 0; i < 30; ++i) d.step();
 
-    EXPECT_EQ(taken(), 2) << "coins taken on the ledge";
-    EXPECT_EQ(game::getVariable(0), counter + 2) << "the collect counter";
+    EXPECT_EQ(taken(), 2) << "special items taken on the ledge";
+    EXPECT_EQ(game::cg().levelStats->data()[7], 0) << "the item row";
+    EXPECT_EQ(game::getVariable(0), counter) << "the collect counter";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 

@@ -201,14 +201,15 @@ TEST_F(DemoGame, BootToResultsAndTheNextStage) {
     ASSERT_TRUE(runUntil(33, 2000)) << where();
     for (int i = 0; i < 8; ++i) pass();
     expectScreen("demo_stage0_intro");
-    // The special item (the level's item sprite: the demo's coin, 0xF0C030)
-    // turns beside its count at (391, 387): on the view rows 369-393 of the
-    // count "5" drawn from (414, 381), not above them.
-    int coin = 0, coinAbove = 0;
+    // The special item (the level's special-item sprite: the demo's blue
+    // gem, its crown 0x3080E0) turns beside its count at (391, 387): on the
+    // view rows 369-393 of the count "5" drawn from (414, 381), not above
+    // them.
+    int gem = 0, gemAbove = 0;
     for (jint vy = 300; vy < 400; ++vy)
-        for (jint vx = 370; vx < 410; ++vx) (vy >= 365 ? coin : coinAbove) += screen->at(480 - 1 - vy, vx) == 0xF606;
-    EXPECT_GT(coin, 20) << "no special item beside its count on the intro";
-    EXPECT_EQ(coinAbove, 0) << "the special item stands apart from its count";
+        for (jint vx = 370; vx < 410; ++vx) (vy >= 365 ? gem : gemAbove) += screen->at(480 - 1 - vy, vx) == 0x341C;
+    EXPECT_GT(gem, 20) << "no special item beside its count on the intro";
+    EXPECT_EQ(gemAbove, 0) << "the special item stands apart from its count";
     // The intro names the stage once: its place, its number and its title
     // are three different lines (the golden holds their pictures), the
     // first of them well clear of the screen's top edge.

@@ -123,13 +123,14 @@ TEST_F(LevelObjects, RecordsTooShortForTheExtraValueAskForNothingMoreAndTheScanG
     EXPECT_EQ(game::ca().item4Id, 0);
 }
 
-// The demo stage's own list (13 records: objects, a camera rectangle, two
-// links, a container's item; three records of 7 values) is read whole,
+// The demo stage's own list (17 records: objects, a camera rectangle, two
+// links, a container's item, the special-item entry; three records of 7
+// values) is read whole,
 // without a log line: every object's sprite is asked for, the exit
 // trigger's (the last record) too.
 TEST_F(LevelObjects, TheDemoStageListIsReadWhole) {
     const kit::LevelModel stage = kit::parseLevelDescription(kit::kDemoStage);
-    ASSERT_EQ(stage.objects.size(), 13u);
+    ASSERT_EQ(stage.objects.size(), 17u);
     const kit::Bytes bytes = kit::encodeLevelObjects(stage.objects);
     ByteArray* a = newByteArray(static_cast<jint>(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) a->data()[i] = static_cast<jbyte>(bytes[i]);
@@ -138,7 +139,7 @@ TEST_F(LevelObjects, TheDemoStageListIsReadWhole) {
         ++*static_cast<int*>(n);
         return true;
     }, &visited));
-    EXPECT_EQ(visited, 13);
+    EXPECT_EQ(visited, 17);
     screenstest::LogCapture log;
     game::loadLevelObjectAssets(a, &record);
     EXPECT_EQ(log.count(), 0u);

@@ -1,0 +1,298 @@
+// What the results screen and the heads-up display show against play, the
+// whole program stepped headless: each stage's rows have as totals what the
+// stage holds that the player can take and the row counts (its placed
+// items and those hidden in blocks and containers, by the pickup rules);
+// the special items a stage places (records with pickup flag 4) each count
+// on the special row when the hero takes them, and the tally gives them
+// their points; the boss pointer at the view's edge leads only to a live
+// boss that is drawn, through the two-arena stages played by the
+// screen-only player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/screencalls.h"
+#include "game/data/statics.h"
+#include "game/flow/screen.h"
+#include "game/flow/screens/levelend.h"
+#include "game/flow/variables.h"
+#include "game/world/camera.h"
+#include "tests/game/e2e/bot.h"
+#include "tests/support/gamedriver.h"
+#include "tests/support/stepdriver.h"
+#include "tools/kit/demo_course.h"
+#include "tools/kit/demo_game.h"
+
+namespace results_test {
+
+namespace {
+
+struct Special {
+    jint x, y;
+};
+
+// The records of the running level whose pickup flags (value 8) hold 4.
+std::vector<Special> placedSpecials() {
+    std::vector<Special> out;
+    ShortArray* starts = game::cg().recordStarts;
+    ShortArray* values = game::cg().recordValues;
+    for (jint k = 0; starts && values && k + 1 < starts->length(); ++k) {
+        const jint s = starts->data()[k], e = starts->data()[k + 1];
+        if (e - s <= 8 || cActor::getSubtypeParam(values->data()[s], 5) != 2) continue;
+        if (values->data()[s + 8] & 4) out.push_back({values->data()[s + 2], values->data()[s + 3]});
+    }
+    return out;
+}
+
+jint typeOf(jint subtype) { return cActor::getSubtypeParam(subtype, 5); }
+jint pickupKindOf(jint subtype) { return cActor::getSubtypeParam(subtype, 12); }
+
+// What the running level holds that the player can take, by the row that
+// counts it when taken: items (kind 0, ten for a burst), secrets (kind 5,
+// taken on touch) and special items (pickup flag 4); placed records and
+// the entries of the item table that a block or a container hides (an
+// entry whose id a record names, and the entries chained after it).
+struct Takeable {
+    int items = 0, secrets = 0, specials = 0;          // placed, and hidden items and specials
+    std::vector<jint> secretTemplates, specialSubtypes;  // hidden secrets' templates; placed specials
+};
+
+Takeable takeable() {
+    Takeable t;
+    ShortArray* starts = game::cg().recordStarts;
+    ShortArray* values = game::cg().recordValues;
+    const jint items = game::ca().itemCount;
+    auto itemRow = [&](jint id) -> const jshort* {
+        for (jint n = 0; n < items; ++n)
+            if (game::ca().itemIds->data()[n] == id) return game::ca().items->data() + n * 9;
+        return nullptr;
+    };
+    std::set<jint> hidden;
+    for (jint k = 0; starts && values && k + 1 < starts->length(); ++k) {
+        const jint s = starts->data()[k], e = starts->data()[k + 1];
+        const jint subtype = values->data()[s];
+        for (jint i = s + 7; i < e; ++i)
+            for (jint id = values->data()[i]; itemRow(id) && hidden.insert(id).second;) id = itemRow(id)[2];
+        // A placed item is taken on touch once it has dropped to the ground:
+        // one whose record starts it dropped (its third parameter below 0)
+        // and gives an amount.
+        if (e - s <= 9 || typeOf(subtype) != 2 || values->data()[s + 7] <= 0 || values->data()[s + 9] >= 0) continue;
+        const jint kind = pickupKindOf(subtype), flags = values->data()[s + 8];
+        if (flags & 4) {
+            ++t.specials;
+            t.specialSubtypes.push_back(subtype);
+        } else if (flags & 8) {
+            t.items += 10;  // a burst into ten items
+        } else if (kind == 0) {
+            ++t.items;
+        } else if (kind == 5) {
+            ++t.secrets;
+        }
+    }
+    for (jint id : hidden) {
+        const jshort* v = itemRow(id);
+        const jint tmpl = v[3], sub = v[4];
+        if (tmpl == 2 && sub == 4) {
+            ++t.specials;
+        } else if (typeOf(tmpl) == 2 && pickupKindOf(tmpl) == 0) {
+            t.items += sub == 8 ? 10 : 1;
+        } else if (tmpl == 19 || (typeOf(tmpl) == 2 && pickupKindOf(tmpl) == 5)) {
+            t.secretTemplates.push_back(tmpl);
+        }
+    }
+    return t;
+}
+
+// Every stage: the item row's total is what the stage holds of counted
+// items (with what a shaken sack holds, which the game adds itself); the
+// secret row's total is its secrets, each of a kind whose taking the row
+// counts; on the stages whose results show the special row, the stage
+// holds the five it counts, drawn with the sprite the row and the intro
+// show.
+TEST(ResultsRows, EveryRowsTotalIsWhatTheStageHolds) {
+    for (int stage = 0; stage <= 10; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        stepdriver::StepDriver d;
+        stepdriver::Options o;
+        o.level = "stage:" + std::to_string(stage);
+        o.seed = 2;
+        o.newGame = true;
+        std::string error;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        d.step();
+        Takeable t = takeable();
+        // A sack's contents count as they leave it (the game adds them to
+        // the total as the sack is placed).
+        ShortArray* starts = game::cg().recordStarts;
+        ShortArray* values = game::cg().recordValues;
+        for (jint k = 0; starts && values && k + 1 < starts->length(); ++k) {
+            const jint s = starts->data()[k], e = starts->data()[k + 1];
+            if (cActor::getSubtypeParam(values->data()[s], 5) == 45 && e - s > 8) t.items += values->data()[s + 8];
+        }
+        EXPECT_EQ(game::cg().itemsTotal, t.items) << "the item row";
+        EXPECT_EQ(game::cg().secretsTotal, static_cast<jint>(t.secretTemplates.size()) + t.secrets) << "the secret row";
+        for (jint tmpl : t.secretTemplates) EXPECT_EQ(pickupKindOf(tmpl), 5) << "secret template " << tmpl;
+        if (stage == 7 || stage == 10) continue;  // no special row
+        EXPECT_EQ(t.specials, 5) << "the special row";
+        BSprite* shown = game::spriteAt(game::ca().item4Id);
+        ASSERT_NE(shown, nullptr) << "no special item's sprite for the row and the intro";
+        for (jint subtype : t.specialSubtypes)
+            EXPECT_EQ(game::getSpriteById(cActor::getSubtypeParam(subtype, 2), cActor::getSubtypeParam(subtype, 3)), shown)
+                << "special item " << subtype << " drawn otherwise than on the row";
+        for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    }
+}
+
+// The stage with the counted collectibles: each one the hero stands on is
+// one more on the special row, up to the five it places, and the tally's
+// special line gives 50 points each.
+TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:3";
+    o.seed = 4;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 4; ++i) d.step();
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_EQ(specials.size(), 5u) << "the stage's special items";
+    EXPECT_EQ(game::specialItemCount(), 0);
+    int taken = 0;
+    for (const Special& s : specials) {
+        cActor* hero = game::cg().hero;
+        ASSERT_NE(hero, nullptr);
+        cActor::moveTo(hero, s.x << 8, (s.y - 1) << 8);
+        for (int i = 0; i < 150 && game::specialItemCount() == taken; ++i) d.step();
+        ++taken;
+        EXPECT_EQ(game::specialItemCount(), taken) << "the special item at x " << s.x;
+    }
+    EXPECT_EQ(game::computeLevelScore(), game::cg().levelStats->data()[5]);
+    EXPECT_EQ(game::cg().levelStats->data()[2], 5 * 50) << "the special line's points";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+uint16_t rgb565(uint32_t rgb) {
+    return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
+}
+
+// Pixels of colour rgb in the view's box [x0, x1) x [y0, y1).
+int pixelsOf(const std::vector<uint16_t>& screen, uint32_t rgb, int x0, int y0, int x1, int y1) {
+    const uint16_t c = rgb565(rgb);
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += screen[static_cast<size_t>(x) * 480 + static_cast<size_t>(479 - y)] == c;
+    return n;
+}
+
+// Stage 2 played by the whole program: the hero takes the special items
+// the stage places and shakes the sack empty, then walks out through the
+// stage's end. The results count what he took, of the totals the stage
+// holds (the crate left whole: its coin, its secret and its special item
+// untaken), and each row's icon is drawn as what it counts is: the item
+// row a gold coin (the sack's coins), the special row a blue gem.
+TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
+    constexpr uint32_t kCoinGold = 0xF0C030, kGemBlue = 0x3080E0, kChestWood = 0x9A5A28;
+    constexpr int32_t kRight = -4, kReturn = -5, kFire = -5;
+    constexpr jint kFloorY = 432, kShaking = 22, kLevelEnd = 21, kResults = 30;
+    const kit::DemoStage* stage = nullptr;
+    for (const kit::DemoStage& s : kit::demoStages())
+        if (s.stage == 1) stage = &s;
+    ASSERT_NE(stage, nullptr);
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/results-stage2";
+    o.seed = 6;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+    for (int i = 0; i < 60; ++i) d.step();
+    ASSERT_EQ(d.gameState(), 14);
+    auto hero = [] { return game::cg().hero; };
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_EQ(specials.size(), 4u) << "the stage's placed special items (the crate hides the fifth)";
+    int taken = 0;
+    for (const Special& s : specials) {
+        cActor::moveTo(hero(), s.x << 8, (s.y - 1) << 8);
+        for (int i = 0; i < 150 && game::specialItemCount() == taken; ++i) d.step();
+        ASSERT_EQ(game::specialItemCount(), ++taken) << "the special item at x " << s.x << " not taken";
+    }
+    // The sack: the hero walks into it and shakes it with the action key
+    // until it is empty.
+    const jint sackX = (42 + 97) * 36 + 18;
+    cActor::moveTo(hero(), (sackX - 120) << 8, kFloorY << 8);
+    game::world::setCameraCentre(sackX - 120, kFloorY - 100);
+    d.keyDown(kRight);
+    for (int i = 0; i < 120 && game::ca().heroState != kShaking; ++i) d.step();
+    d.keyUp(kRight);
+    ASSERT_EQ(game::ca().heroState, kShaking) << "the hero never took hold of the sack";
+    for (int shake = 0; shake < 3; ++shake) {
+        d.keyDown(kReturn);
+        d.step();
+        d.keyUp(kReturn);
+        for (int i = 0; i < 10; ++i) d.step();
+    }
+    for (int i = 0; i < 60 && game::ca().heroState == kShaking; ++i) d.step();
+    const jint* stats = game::cg().levelStats->data();
+    EXPECT_EQ(stats[7], 6) << "the sack's coins on the item row";
+    EXPECT_EQ(stats[8], 0) << "the secret row";
+    EXPECT_EQ(game::specialItemCount(), 4) << "the special row";
+    // Out through the stage's end.
+    cActor::moveTo(hero(), stage->endX << 8, stage->endY << 8);
+    ASSERT_TRUE(d.stepUntil(kLevelEnd, 300)) << "the stage did not end";
+    ASSERT_TRUE(d.pressUntil(kFire, kResults, 3000)) << "no results";
+    for (int i = 0; i < 8; ++i) d.step();
+    ASSERT_EQ(d.gameState(), kResults);
+    EXPECT_EQ(game::cg().itemsTotal, 7);
+    EXPECT_EQ(game::cg().secretsTotal, 1);
+    EXPECT_EQ(game::cg().levelStats->data()[7], 6);
+    EXPECT_EQ(game::specialItemCount(), 4);
+    // The rows' icons, around x 185 beside each row's line (rows 60 apart
+    // from y 45, the icon at the middle of the line's text).
+    const std::vector<uint16_t>& screen = d.screen();
+    auto row = [](int k) { return 45 + 60 * k; };
+    EXPECT_GT(pixelsOf(screen, kCoinGold, 160, row(0) + 10, 210, row(0) + 60), 100) << "the item row's coin";
+    EXPECT_EQ(pixelsOf(screen, kGemBlue, 160, row(0) + 10, 210, row(0) + 60), 0) << "a gem on the item row";
+    EXPECT_GT(pixelsOf(screen, kChestWood, 160, row(1) + 10, 210, row(1) + 60), 100) << "the secret row's chest";
+    EXPECT_GT(pixelsOf(screen, kGemBlue, 160, row(2) + 10, 210, row(2) + 60), 60) << "the special row's gem";
+    EXPECT_EQ(pixelsOf(screen, kCoinGold, 160, row(2) + 10, 210, row(2) + 60), 0) << "a coin on the special row";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// The stages of two arenas, played through by the screen-only player. At
+// every step the target the gauge and the pointer follow is an actor of
+// the pool's live part (a removed one stays in the pool for reuse, and a
+// target left on it followed the next actor put there), and while it lies
+// beyond the view, where the pointer points at it, it is drawn: the first
+// boss, beaten and hidden, is no longer pointed at as the hero walks on.
+TEST(ResultsRows, ThePointerLeadsOnlyToABossInPlay) {
+    for (int stage : {6, 8, 9, 10}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        int dangling = 0, hidden = 0;
+        const e2e::PlayResult r = e2e::playStageWith(stage, 3, 12000, e2e::screenOnlyPlayer(stage, 3), [&](int) {
+            const cActor* t = game::cg().targetActor;
+            if (!t || game::cg().gameState != 14) return;
+            const jint slot = t->poolSlot;
+            if (slot < 0 || slot >= game::cg().actorCount ||
+                game::cg().actorPool->data()[slot] != reinterpret_cast<const Object*>(t)) {
+                ++dangling;
+                return;
+            }
+            const jint dx = t->posX - game::world::getLayerX(-1), dy = t->posY - game::world::getLayerY(-1);
+            const bool beyond = dx < -400 || dx > 400 || dy < -240 || dy > 240;
+            if (beyond && !(t->flags & 0x80)) ++hidden;
+        });
+        EXPECT_TRUE(r.finished) << r.stuckOn;
+        EXPECT_EQ(dangling, 0) << "steps whose target had left the pool";
+        EXPECT_EQ(hidden, 0) << "steps the pointer pointed at an actor not drawn";
+        for (const std::string& v : r.violations) ADD_FAILURE() << v;
+    }
+}
+
+}  // namespace
+
+}  // namespace results_test
