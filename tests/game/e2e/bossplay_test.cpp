@@ -5,20 +5,23 @@
 // their post on the first arena's ledge (95 strikes while the boss rushes,
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
-// too); the first arenas of stages 9 and 10 are walled on both sides within
-// the view. The game is stepped by the run loop's own pass, headless.
+// too); stage 10's melee boss reels long enough after a blow for a second
+// one and then for a step back; the first arenas of stages 9 and 10 are
+// walled on both sides within the view. The game is stepped by the run loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/enemies.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/screenview.h"
@@ -182,6 +185,61 @@ TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
     EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
     EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
     EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+// The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
+// the first blow in one of its openings throws the hero against it and it
+// reels, held long enough for him to see the reel and strike again, which
+// lands (it takes two blows a reel at most); so it falls within nine reels
+// of one life. After the reel it stands up before it winds up its next
+// blow, long enough for the hero beside it to see it and step back out of
+// the blow's reach. Seen in the screen-only player's play (seed 1), which
+// strikes again when it sees the reel.
+TEST(BossesInPlay, TheMeleeBossReelsLongEnoughForASecondBlowAndAStepBack) {
+    // Its states: recovery (open), hit reactions, standing up, its blows.
+    constexpr jint kRecovery = 52, kReel = 53, kReelBladeOut = 55, kStandUp = 54, kBlowA = 49, kBlowB = 50;
+    constexpr int kHitPoints = 18, kMaxBlowsAReel = 2;
+    // A person answers 4 steps after he sees; the hero walks out of the
+    // blow's reach (from beside the boss, about 60 px) in about 10.
+    constexpr int kReaction = 4, kStepOut = 10;
+    struct Reel {
+        int life = 0, blows = 0;
+    };
+    std::vector<Reel> reels;
+    jint lastState = -1, lastHp = -1;
+    int life = 0, reelEnd = -1, shortestToBlow = 1 << 30;
+    const e2e::PlayResult r = e2e::playStageWith(10, 1, 12000, e2e::screenOnlyPlayer(10, 1), [&](int step) {
+        if (game::cg().gameState != game::kStatePlay) return;
+        cActor* a = activeOfType(97);
+        if (!a || !a->parts) return;
+        const jint state = a->aiState, hp = a->parts->data()[2];
+        if (hp > lastHp && lastHp >= 0) ++life;  // set up again after a life lost
+        const bool reeling = state == kReel || state == kReelBladeOut;
+        // (The last blow takes it from its recovery to its defeat.)
+        if ((reeling || state == 1) && lastState == kRecovery) reels.push_back({life, 0});
+        if (!reels.empty() && hp < lastHp && hp >= 0 && (reeling || state == 1)) reels.back().blows += lastHp - hp;
+        if (state == kStandUp && lastState != kStandUp) reelEnd = step;
+        if ((state == kBlowA || state == kBlowB) && lastState != state && reelEnd >= 0) {
+            shortestToBlow = std::min(shortestToBlow, step - reelEnd);
+            reelEnd = -1;
+        }
+        if (state == 45 && lastState != kStandUp && lastState != 47) reelEnd = -1;
+        lastState = state;
+        lastHp = hp;
+    });
+    ASSERT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_FALSE(reels.empty()) << "the boss never reeled from a blow";
+    int lastLife = 0, twice = 0, more = 0;
+    for (const Reel& x : reels) {
+        if (x.life == reels.back().life) ++lastLife;
+        if (x.blows == kMaxBlowsAReel) ++twice;
+        if (x.blows > kMaxBlowsAReel) ++more;
+    }
+    EXPECT_GT(twice, 0) << "no reel took a second blow";
+    EXPECT_EQ(more, 0) << "a reel took more than two blows";
+    EXPECT_LE(lastLife, (kHitPoints + kMaxBlowsAReel - 1) / kMaxBlowsAReel)
+        << "reels in the life the boss fell: " << lastLife << " (two blows a reel would fell it in nine)";
+    EXPECT_GE(shortestToBlow, kReaction + kStepOut) << "steps from the end of a reel to the boss's next blow";
 }
 
 // The first arena of stages 9 and 10: a hero who holds Left from the start,
