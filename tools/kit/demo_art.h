@@ -183,6 +183,12 @@ inline constexpr int kMeleeBossRecoverySteps = 24;
 // time to step back out of the blow's reach.
 inline constexpr int kMeleeBossReelSteps = 24;
 inline constexpr int kMeleeBossRiseSteps = 12;
+// Its own look holds its recoveries (kneeling after its last blow, a throw
+// or a charge: 51-53, 60-62, 78-80) for kMeleeBossKneelSteps, two and a
+// half seconds: a hero who waits out of its blows' reach sees it kneel and
+// has the time to walk in and strike (a second and a half, less his
+// reaction, was spent on the walk).
+inline constexpr int kMeleeBossKneelSteps = 40;
 SpriteModel demoArenaSprite();
 
 // The bosses' sprites: the hero's frames (0-23) in a colour scheme of each

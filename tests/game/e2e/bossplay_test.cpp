@@ -23,9 +23,11 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
+#include "game/world/scripts.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
+#include "tools/kit/demo_bosses.h"
 
 namespace bossplay_test {
 
@@ -240,6 +242,72 @@ TEST(BossesInPlay, TheMeleeBossReelsLongEnoughForASecondBlowAndAStepBack) {
     EXPECT_LE(lastLife, (kHitPoints + kMaxBlowsAReel - 1) / kMaxBlowsAReel)
         << "reels in the life the boss fell: " << lastLife << " (two blows a reel would fell it in nine)";
     EXPECT_GE(shortestToBlow, kReaction + kStepOut) << "steps from the end of a reel to the boss's next blow";
+}
+
+// Stage 10's melee boss and a hero who waits where a person would, out of
+// its blows' reach but in its sight: the first boss taken out of the level
+// as beaten, the hero put in the second arena's first cells (which wakes
+// its boss) and then 180 px from it, he stands still. He draws only its
+// close blows (its throws and charges wait for a hero further off), which
+// miss him, and after every third it kneels, open, for two and a half
+// seconds at least: time for a person to see it, walk in and strike.
+TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKneel) {
+    constexpr jint kBlowA = 49, kBlowB = 50, kRecovery = 52, kThrow = 51, kCharge = 48;
+    // Where he waits, and how long a kneel lasts at least (2.5 s).
+    constexpr int kWaitAt = 180, kKneelSteps = 40, kWatchSteps = 900;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:10";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    // The first arena's boss out of the way, as beaten (its drops would
+    // fall on the second arena too), and its defeat script run: the gate
+    // open.
+    cActor* first = nullptr;
+    for (int i = 0; i < 60 && !(first = activeOfType(56)); ++i) drv.step();
+    ASSERT_NE(first, nullptr);
+    game::removeActor(first, true);
+    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    // In the second arena's first cells (it starts 30 cells of 36 px in):
+    // the zone there wakes its boss.
+    constexpr jint kSecondArenaX = 30 * 36;
+    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
+    cActor* boss = nullptr;
+    for (int i = 0; i < 120 && !(boss = activeOfType(97)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr) << "the melee boss never came into play";
+    const jint health = game::getVariable(3);
+    int closeBlows = 0, distanceAttacks = 0, kneels = 0, shortestKneel = 1 << 30, kneelFrom = -1;
+    jint last = boss->aiState;
+    for (int step = 0; step < kWatchSteps; ++step) {
+        h = game::cg().hero;
+        if (step == 0 || game::ca().heroState == 0) {
+            cActor::moveTo(h, (boss->posX - kWaitAt) << 8, h->posY << 8);
+        }
+        drv.step();
+        const jint now = boss->aiState;
+        if (now != last) {
+            if (now == kBlowA || now == kBlowB) ++closeBlows;
+            if (now == kThrow || now == kCharge) ++distanceAttacks;
+            if (now == kRecovery) kneelFrom = step;
+            if (last == kRecovery && kneelFrom >= 0) {
+                ++kneels;
+                shortestKneel = std::min(shortestKneel, step - kneelFrom);
+            }
+        }
+        last = now;
+    }
+    EXPECT_GT(closeBlows, 5) << "close blows drawn";
+    EXPECT_EQ(distanceAttacks, 0) << "throws and charges at a hero " << kWaitAt << " px off";
+    EXPECT_EQ(game::getVariable(3), health) << "health lost to blows that should miss";
+    EXPECT_GT(kneels, 1);
+    EXPECT_GE(shortestKneel, kKneelSteps) << "steps the boss knelt, open";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 // The first arena of stages 9 and 10: a hero who holds Left from the start,
