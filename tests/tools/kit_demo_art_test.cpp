@@ -539,8 +539,12 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
                 }
                 // The figure-built bosses wait as long as the arena sprite's
                 // animations lasted (but for what the companion and the
-                // melee boss's blade show, the demo's to time).
-                const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112 : a == 94;
+                // melee boss's blade show, and the melee boss's kneels, reels
+                // and stands after a reel, the demo's to time).
+                const bool meleeOwn = (a >= 51 && a <= 53) || (a >= 60 && a <= 65) || (a >= 78 && a <= 89);
+                const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112
+                                       : l.look == kit::BossLook::Melee ? a == 94 || meleeOwn
+                                                                        : a == 94;
                 if (!ownTiming && (l.look == kit::BossLook::Melee || l.look == kit::BossLook::Pattern ||
                                    l.look == kit::BossLook::Arena || l.look == kit::BossLook::Thrower)) {
                     EXPECT_EQ(steps(m.anims[size_t(a)]), steps(arena.anims[size_t(a)])) << meaning.what;
@@ -551,7 +555,10 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
     for (int phase = 0; phase < 3; ++phase) {
         for (int windUp : {39, 45, 54, 72}) EXPECT_GE(steps(melee.anims[size_t(windUp + phase)]), 8) << windUp + phase;
         for (int recovery : {51, 60, 78})
-            EXPECT_GE(steps(melee.anims[size_t(recovery + phase)]), 24) << recovery + phase;
+            EXPECT_GE(steps(melee.anims[size_t(recovery + phase)]), kit::kMeleeBossKneelSteps) << recovery + phase;
+        for (int reel : {81, 84, 87})
+            EXPECT_GE(steps(melee.anims[size_t(reel + phase)]), kit::kMeleeBossReelSteps) << reel + phase;
+        EXPECT_GE(steps(melee.anims[size_t(63 + phase)]), kit::kMeleeBossRiseSteps) << 63 + phase;
     }
     // The companion is seen tucked up for half a second (at 62 ms a step)
     // before each throw, and held by the hero for some steps.

@@ -1141,8 +1141,10 @@ struct BossFigure {
 // The melee boss (97): purple and red. Its stands, wind-ups, blows,
 // recoveries and charge each show a drawing of their own (the first blow
 // swings ahead, the last brings the sword down to the ground; after it, a
-// throw or a charge it kneels winded, open to hits), and its thrown blade
-// (the projectile, 94) spins.
+// throw or a charge it kneels winded, open to hits), its kneel, its reel
+// after a hit and the stand up after it are held long enough to walk in,
+// land a second blow and step back (demo_art.h), and its thrown blade (the
+// projectile, 94) spins.
 SpriteModel meleeLook() {
     BossFigure b(arenaSpriteFacingRight());
     b.m.images->palettes = {{0x00000000, 0xFF9030B0, 0xFFE04040, 0xFF401858, 0xFF502060, 0xFF202020, 0xFFF0F0F0,
@@ -1161,8 +1163,11 @@ SpriteModel meleeLook() {
     b.redraw(57, {b.throwing}, 3);
     b.redraw(72, {b[D::Crouched]}, 3);
     b.redraw(75, {b.dash}, 3);
-    for (int recovery : {51, 60, 78}) b.redraw(recovery, {b[D::Kneeling]}, 3);
-    for (int reel : {81, 84, 87}) b.redraw(reel, {b.hurt}, 3);
+    for (int phase = 0; phase < 3; ++phase) {
+        for (int recovery : {51, 60, 78}) b.set(recovery + phase, {{b[D::Kneeling], kMeleeBossKneelSteps}});
+        for (int reel : {81, 84, 87}) b.set(reel + phase, {{b.hurt, kMeleeBossReelSteps}});
+        b.set(63 + phase, {{b.stand, kMeleeBossRiseSteps}});
+    }
     b.redraw(92, {b.hurt});
     b.redraw(93, {b.dead});
     const int blade = b[D::Blade];

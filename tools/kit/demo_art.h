@@ -197,6 +197,21 @@ SpriteModel mirrorSprite(SpriteModel m);
 // whatever the animation shows.
 inline constexpr int kMeleeBossWindUpSteps = 8;
 inline constexpr int kMeleeBossRecoverySteps = 24;
+// The melee boss's own look holds its reel after a hit (animations 81-89)
+// for kMeleeBossReelSteps: the boss takes a second blow while it reels, and
+// a hero thrown against it by his first blow sees the reel, strikes again
+// and lands it (a reel of a quarter of a second ended before he could). It
+// then stands up for kMeleeBossRiseSteps (63-65) before its next blow is
+// wound up: the hero left beside it by his blows sees it stand and has the
+// time to step back out of the blow's reach.
+inline constexpr int kMeleeBossReelSteps = 24;
+inline constexpr int kMeleeBossRiseSteps = 12;
+// Its own look holds its recoveries (kneeling after its last blow, a throw
+// or a charge: 51-53, 60-62, 78-80) for kMeleeBossKneelSteps, two and a
+// half seconds: a hero who waits out of its blows' reach sees it kneel and
+// has the time to walk in and strike (a second and a half, less his
+// reaction, was spent on the walk).
+inline constexpr int kMeleeBossKneelSteps = 40;
 SpriteModel demoArenaSprite();
 
 // The bosses' sprites: the hero's frames (0-23) in a colour scheme of each

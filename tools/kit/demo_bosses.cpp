@@ -115,12 +115,14 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     };
     switch (bossType) {
     case 97:
-        // Attack box 260 x 90 around the boss: a hero within it draws its
-        // close blows, which reach 94 px ahead of it, so one that keeps just
-        // beyond them (and within its own strike's reach) sees them miss and
-        // can strike in the recovery after the third; defeat script 9;
-        // script 3 holds the boss (its target) for 40 steps.
-        return "object 246 " + boss + " " + x(600) + " " + y(431) + f + "0 260 90 -130 -90 " + d + "\n" +
+        // Attack box 400 x 90 around the boss: a hero within it draws its
+        // close blows, which reach 94 px ahead of it, so one that keeps
+        // beyond them, anywhere up to 200 px from it, sees them miss, and
+        // walks in to strike when it kneels after the third; while he keeps
+        // there it throws nothing and never charges (its distance attacks
+        // wait for a hero out of the box). Defeat script 9; script 3 holds
+        // the boss (its target) for 40 steps.
+        return "object 246 " + boss + " " + x(600) + " " + y(431) + f + "0 400 90 -200 -90 " + d + "\n" +
                "script 3\n  target actor " + boss + "\n    key 0\n    key 40\n";
     case 94:
         // Attack box 160 x 160 above its feet: a companion the hero throws

@@ -5,24 +5,29 @@
 // their post on the first arena's ledge (95 strikes while the boss rushes,
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
-// too); the first arenas of stages 9 and 10 are walled on both sides within
-// the view. The game is stepped by the run loop's own pass, headless.
+// too); stage 10's melee boss reels long enough after a blow for a second
+// one and then for a step back; the first arenas of stages 9 and 10 are
+// walled on both sides within the view. The game is stepped by the run loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/enemies.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
+#include "game/world/scripts.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
+#include "tools/kit/demo_bosses.h"
 
 namespace bossplay_test {
 
@@ -182,6 +187,127 @@ TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
     EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
     EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
     EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+// The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
+// the first blow in one of its openings throws the hero against it and it
+// reels, held long enough for him to see the reel and strike again, which
+// lands (it takes two blows a reel at most); so it falls within nine reels
+// of one life. After the reel it stands up before it winds up its next
+// blow, long enough for the hero beside it to see it and step back out of
+// the blow's reach. Seen in the screen-only player's play (seed 1), which
+// strikes again when it sees the reel.
+TEST(BossesInPlay, TheMeleeBossReelsLongEnoughForASecondBlowAndAStepBack) {
+    // Its states: recovery (open), hit reactions, standing up, its blows.
+    constexpr jint kRecovery = 52, kReel = 53, kReelBladeOut = 55, kStandUp = 54, kBlowA = 49, kBlowB = 50;
+    constexpr int kHitPoints = 18, kMaxBlowsAReel = 2;
+    // A person answers 4 steps after he sees; the hero walks out of the
+    // blow's reach (from beside the boss, about 60 px) in about 10.
+    constexpr int kReaction = 4, kStepOut = 10;
+    struct Reel {
+        int life = 0, blows = 0;
+    };
+    std::vector<Reel> reels;
+    jint lastState = -1, lastHp = -1;
+    int life = 0, reelEnd = -1, shortestToBlow = 1 << 30;
+    const e2e::PlayResult r = e2e::playStageWith(10, 1, 12000, e2e::screenOnlyPlayer(10, 1), [&](int step) {
+        if (game::cg().gameState != game::kStatePlay) return;
+        cActor* a = activeOfType(97);
+        if (!a || !a->parts) return;
+        const jint state = a->aiState, hp = a->parts->data()[2];
+        if (hp > lastHp && lastHp >= 0) ++life;  // set up again after a life lost
+        const bool reeling = state == kReel || state == kReelBladeOut;
+        // (The last blow takes it from its recovery to its defeat.)
+        if ((reeling || state == 1) && lastState == kRecovery) reels.push_back({life, 0});
+        if (!reels.empty() && hp < lastHp && hp >= 0 && (reeling || state == 1)) reels.back().blows += lastHp - hp;
+        if (state == kStandUp && lastState != kStandUp) reelEnd = step;
+        if ((state == kBlowA || state == kBlowB) && lastState != state && reelEnd >= 0) {
+            shortestToBlow = std::min(shortestToBlow, step - reelEnd);
+            reelEnd = -1;
+        }
+        if (state == 45 && lastState != kStandUp && lastState != 47) reelEnd = -1;
+        lastState = state;
+        lastHp = hp;
+    });
+    ASSERT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_FALSE(reels.empty()) << "the boss never reeled from a blow";
+    int lastLife = 0, twice = 0, more = 0;
+    for (const Reel& x : reels) {
+        if (x.life == reels.back().life) ++lastLife;
+        if (x.blows == kMaxBlowsAReel) ++twice;
+        if (x.blows > kMaxBlowsAReel) ++more;
+    }
+    EXPECT_GT(twice, 0) << "no reel took a second blow";
+    EXPECT_EQ(more, 0) << "a reel took more than two blows";
+    EXPECT_LE(lastLife, (kHitPoints + kMaxBlowsAReel - 1) / kMaxBlowsAReel)
+        << "reels in the life the boss fell: " << lastLife << " (two blows a reel would fell it in nine)";
+    EXPECT_GE(shortestToBlow, kReaction + kStepOut) << "steps from the end of a reel to the boss's next blow";
+}
+
+// Stage 10's melee boss and a hero who waits where a person would, out of
+// its blows' reach but in its sight: the first boss taken out of the level
+// as beaten, the hero put in the second arena's first cells (which wakes
+// its boss) and then 180 px from it, he stands still. He draws only its
+// close blows (its throws and charges wait for a hero further off), which
+// miss him, and after every third it kneels, open, for two and a half
+// seconds at least: time for a person to see it, walk in and strike.
+TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKneel) {
+    constexpr jint kBlowA = 49, kBlowB = 50, kRecovery = 52, kThrow = 51, kCharge = 48;
+    // Where he waits, and how long a kneel lasts at least (2.5 s).
+    constexpr int kWaitAt = 180, kKneelSteps = 40, kWatchSteps = 900;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:10";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    // The first arena's boss out of the way, as beaten (its drops would
+    // fall on the second arena too), and its defeat script run: the gate
+    // open.
+    cActor* first = nullptr;
+    for (int i = 0; i < 60 && !(first = activeOfType(56)); ++i) drv.step();
+    ASSERT_NE(first, nullptr);
+    game::removeActor(first, true);
+    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    // In the second arena's first cells (it starts 30 cells of 36 px in):
+    // the zone there wakes its boss.
+    constexpr jint kSecondArenaX = 30 * 36;
+    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
+    cActor* boss = nullptr;
+    for (int i = 0; i < 120 && !(boss = activeOfType(97)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr) << "the melee boss never came into play";
+    const jint health = game::getVariable(3);
+    int closeBlows = 0, distanceAttacks = 0, kneels = 0, shortestKneel = 1 << 30, kneelFrom = -1;
+    jint last = boss->aiState;
+    for (int step = 0; step < kWatchSteps; ++step) {
+        h = game::cg().hero;
+        if (step == 0 || game::ca().heroState == 0) {
+            cActor::moveTo(h, (boss->posX - kWaitAt) << 8, h->posY << 8);
+        }
+        drv.step();
+        const jint now = boss->aiState;
+        if (now != last) {
+            if (now == kBlowA || now == kBlowB) ++closeBlows;
+            if (now == kThrow || now == kCharge) ++distanceAttacks;
+            if (now == kRecovery) kneelFrom = step;
+            if (last == kRecovery && kneelFrom >= 0) {
+                ++kneels;
+                shortestKneel = std::min(shortestKneel, step - kneelFrom);
+            }
+        }
+        last = now;
+    }
+    EXPECT_GT(closeBlows, 5) << "close blows drawn";
+    EXPECT_EQ(distanceAttacks, 0) << "throws and charges at a hero " << kWaitAt << " px off";
+    EXPECT_EQ(game::getVariable(3), health) << "health lost to blows that should miss";
+    EXPECT_GT(kneels, 1);
+    EXPECT_GE(shortestKneel, kKneelSteps) << "steps the boss knelt, open";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 // The first arena of stages 9 and 10: a hero who holds Left from the start,

@@ -896,8 +896,23 @@ struct Player::Impl {
             }
         }
         if (!meleeOpen(b.image) && !lastBlow) ++openRound_;
+        // Reeling from the blow, it takes one more: the first blow threw
+        // the hero against it, and he strikes again from where he landed.
+        if (b.image == kHurt && reelStrikeFor_ != openRound_ && strikeFor_ == openRound_ && adx <= kInReach) {
+            rule_ = "melee reel";
+            reelStrikeFor_ = openRound_;
+            if (!facing(b.x)) combo({{in, 1}, {0, 1}, {kFire, 1}});
+            else tap(kFire);
+            return true;
+        }
         if (meleeOpen(b.image)) {
             rule_ = "melee struck";
+            // Still kneeling after the blow: it lands as the hero is
+            // thrown against it, and the reel shows it.
+            if (b.image == kKneeling && reelStrikeFor_ != openRound_) {
+                release();
+                return true;
+            }
             if (adx < kWait - 10) hold(out, 2);
             return true;
         }
@@ -1446,7 +1461,7 @@ struct Player::Impl {
     int foeStrikes_ = 0;
     bool specialDone_ = false;
     int best_ = 1 << 30, lastGoalKey_ = -1, stuckFor_ = 0, tries_ = 0, backOff_ = 0, furthest_ = kNone, lastX_ = kNone;
-    int nudgeWait_ = 0, openRound_ = 0, strikeFor_ = -1, caughtAt_ = -100;
+    int nudgeWait_ = 0, openRound_ = 0, strikeFor_ = -1, reelStrikeFor_ = -1, caughtAt_ = -100;
     int hangFor_ = 0, towedFor_ = 0, seatedFor_ = 0, chainWait_ = 0, launcherAngle_ = -1, steepest_ = 360;
     std::set<uintptr_t> ridden_, tried_;
     uintptr_t switchJumped_ = 0;  // the switch the last jump was aimed at
