@@ -272,8 +272,14 @@ TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKnee
     cActor* first = nullptr;
     for (int i = 0; i < 60 && !(first = activeOfType(56)); ++i) drv.step();
     ASSERT_NE(first, nullptr);
-    game::removeActor(first, true);
+    // The script hides the boss and then takes it out of the level; the
+    // boss is held still until it is done.
     game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
+        first->aiState = 30;
+        drv.step();
+    }
+    ASSERT_FALSE(game::world::isScriptRunning());
     // In the second arena's first cells (it starts 30 cells of 36 px in):
     // the zone there wakes its boss.
     constexpr jint kSecondArenaX = 30 * 36;
