@@ -959,6 +959,9 @@ SpriteModel demoThrownSprite() {
         p.done();
     }
     addMoverAnims(m);
+    SpriteAnim landed;
+    for (int k = 0; k < kLandedDropSteps / 4; ++k) landed.frames.push_back(AnimFrame{k % 2, 4, 0, 0, 0});
+    m.anims[3] = landed;
     return m;
 }
 
@@ -1258,7 +1261,7 @@ SpriteModel anchorLook(BossLook look) {
         b.m.anims[3] = anim({{b[D::BladeBack], 2}, {b[D::BladeBack], 2}, {b.throwing, 2}, {b.throwing, 2}});
         b.m.anims[4] = anim({{b[D::ArmsRaised], 4}, {b[D::ArmsSpread], 4}});
         b.m.anims[5] = anim({{hover, 4}});
-        b.m.anims[13] = anim({{b[D::Crouched], 4}, {b[D::Crouched], 4}});
+        b.m.anims[13] = anim({{b[D::Crouched], kWaypointDiveWindUpSteps / 2}, {b[D::Crouched], kWaypointDiveWindUpSteps / 2}});
         b.m.anims[14] = anim({{b.fly, 4}});
         b.m.anims[6] = anim({{kneel, 6}, {kneel, 6}});
         b.m.anims[7] = anim({{b.hurt, 4}, {b.hurt, 4}, {kneel, 4}});

@@ -6,7 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too); the first arenas of stages 9 and 10 are walled on both sides within
-// the view. The game is stepped by the run loop's own pass, headless.
+// the view; stage 10's first boss crouches over the hero long enough for a
+// roll a reaction later to clear its dive. The game is stepped by the run
+// loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +224,49 @@ TEST(BossesInPlay, TheFirstArenasAreWalledOnBothSidesWithinTheView) {
         EXPECT_TRUE(wallRight) << "no wall seen against the hero on the right; right-most " << rightMost;
         for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
     }
+}
+
+// Stage 10's first boss chases the hero's x along the top, stops over him,
+// crouches in the air and dives. A hero who stands still until the crouch
+// shows and rolls out from under it a reaction time later (toward the
+// arena's middle) is clear when it lands: the crouch is held long enough.
+// (Drawn two frames of 4 steps, the dive reached him before the roll
+// carried him clear.)
+TEST(BossesInPlay, AHeroWhoRollsAReactionAfterTheWaypointBossCrouchesIsClearOfItsDive) {
+    constexpr jint kWaypointBoss = 21, kCrouching = 23, kDiving = 9, kLanded = 21;
+    constexpr int32_t kRollRight = '9', kRollLeft = '7';
+    constexpr jint kArenaMiddle = 436;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    int crouchedAt = -1, step = 0;
+    jint healthAtCrouch = -1, landedAt = -1;
+    bool met = false;
+    for (; step < 3000 && landedAt < 0; ++step) {
+        drv.step();
+        cActor* b = activeOfType(kWaypointBoss);
+        cActor* h = game::cg().hero;
+        if (!b || !h) continue;
+        if (crouchedAt < 0 && b->aiState == kCrouching) {
+            crouchedAt = step;
+            healthAtCrouch = game::getVariable(3);
+        }
+        if (crouchedAt < 0) continue;
+        const int32_t roll = h->posX < kArenaMiddle ? kRollRight : kRollLeft;
+        if (step == crouchedAt + e2e::kReactionSteps) drv.keyDown(roll);
+        if (step == crouchedAt + e2e::kReactionSteps + 8) drv.keyUp(roll);
+        met = met || (b->aiState == kDiving && touches(b, h));
+        if (b->aiState == kLanded) landedAt = step;
+    }
+    ASSERT_GE(crouchedAt, 0) << "the boss never crouched over the hero";
+    ASSERT_GE(landedAt, 0) << "the boss never landed";
+    EXPECT_FALSE(met) << "the dive met the hero, " << landedAt - crouchedAt << " steps after the crouch showed";
+    EXPECT_EQ(game::getVariable(3), healthAtCrouch) << "the hero was hurt by the dive";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 }  // namespace
