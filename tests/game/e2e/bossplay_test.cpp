@@ -7,7 +7,8 @@
 // whose box meets the hero's as his health drops (when the other is not
 // too); the first arenas of stages 9 and 10 are walled on both sides within
 // the view; stage 10's first boss crouches over the hero long enough for a
-// roll a reaction later to clear its dive. The game is stepped by the run
+// roll a reaction later to clear its dive, and flies over a standing hero
+// but near where it leaps from the floor. The game is stepped by the run
 // loop's own pass, headless.
 #include <gtest/gtest.h>
 
@@ -267,6 +268,54 @@ TEST(BossesInPlay, AHeroWhoRollsAReactionAfterTheWaypointBossCrouchesIsClearOfIt
     EXPECT_FALSE(met) << "the dive met the hero, " << landedAt - crouchedAt << " steps after the crouch showed";
     EXPECT_EQ(game::getVariable(3), healthAtCrouch) << "the hero was hurt by the dive";
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// Stage 10's first boss, flying (state 3, its touch hurting): between its
+// waypoints its feet keep over a standing hero's head, wherever he stands;
+// leaping up from the floor (from a landing, and at the fight's start) to
+// its first waypoint, high at the left, its body is down at a standing
+// hero's height for less than the first half of the way: a hero who sees
+// it come has it over his head by the time it reaches him, or rolls out of
+// its way (a roll outruns its flight). Watched over the screen-only
+// player's play.
+TEST(BossesInPlay, TheWaypointBossFliesOverAStandingHeroButNearWhereItLeapsFrom) {
+    constexpr jint kWaypointBoss = 21, kFlying = 3, kStanding = 0;
+    constexpr int kOnTheFloor = 420;
+    constexpr int kFloorLine = 432;
+    int headTop = kFloorLine;  // the top of a standing hero's box on the floor
+    int flights = 0, lowBetween = 0, leaps = 0, worstLow = 0, worstSpan = 0;
+    jint lastState = -1, fromX = 0, lowX = 0;
+    bool leap = false;
+    auto endLeap = [&](jint toX) {
+        const int span = std::abs(toX - fromX), low = std::abs(lowX - fromX);
+        if (leap && low * 2 > span && low > worstLow) {
+            worstLow = low;
+            worstSpan = span;
+        }
+    };
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int) {
+        cActor* h = game::cg().hero;
+        if (h && h->box && game::ca().heroState == kStanding)
+            headTop = std::min<int>(headTop, kFloorLine - (h->box->data()[3] - h->box->data()[1]));
+        cActor* b = activeOfType(kWaypointBoss);
+        if (!b || !b->box) return;
+        if (b->aiState == kFlying && lastState != kFlying) {
+            leap = b->posY >= kOnTheFloor;
+            ++(leap ? leaps : flights);
+            fromX = lowX = b->posX;
+        }
+        if (b->aiState != kFlying && lastState == kFlying) endLeap(b->posX);
+        if (b->aiState == kFlying && b->box->data()[3] > headTop) {
+            if (leap) lowX = b->posX;
+            else ++lowBetween;
+        }
+        lastState = b->aiState;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(flights, 0);
+    ASSERT_GT(leaps, 1) << "the boss never leapt from a landing";
+    EXPECT_EQ(lowBetween, 0) << "steps of flights between waypoints down at a standing hero's head (top " << headTop << ")";
+    EXPECT_EQ(worstLow, 0) << "a leap of " << worstSpan << " px flew " << worstLow << " px down at a standing hero's height";
 }
 
 }  // namespace
