@@ -32,7 +32,8 @@ enum DemoTile : int {
     kTileMire = 18,      // dark mud with bubbles
     kTileLadder = 19,    // two rails and rungs, open between them
     kTileIce = 20,       // a frozen slab, open below like the ledge
-    kDemoTileFrames = 21,
+    kTileTangle = 21,    // a low bramble tangle over the ground, open above
+    kDemoTileFrames = 22,
 };
 
 inline constexpr int kTileSize = 36;

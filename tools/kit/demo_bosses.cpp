@@ -312,11 +312,21 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             map << (solid(c, r) ? '6' : ledge(c, r) ? 'm' : '.');
         map << '\n';
     }
+    // The companion-throwing boss holds the hero where he stands from the
+    // moment it comes into play (he may only jump up on the spot and act),
+    // as the camera's limits turn to its arena and bring him within them:
+    // its arena's floor, from the limits' left edge on, is overgrown with a
+    // low bramble tangle, drawn in front of his feet.
+    const bool tangle = secondType == 94;
+    const int tangleFrom = kArenaColumns + 1;
     map << "layer 3 " << 2 * kArenaColumns << " " << rows << "\n";
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 2 * kArenaColumns; ++c) {
             const int f = floorRowAt(c);
-            map << (c ? " " : "") << (r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
+            const bool tangled = tangle && c >= tangleFrom && r == f - 1;
+            map << (c ? " " : "")
+                << (tangled ? std::to_string(kTileTangle)
+                            : r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
         }
         map << '\n';
     }
