@@ -30,7 +30,7 @@ constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The waypoint boss's waypoints: the first, whence each round starts and
 // to which it leaps from a landing, and the other two (feet at these y;
 // the floor's line at 432, the view's top at 182).
-constexpr int kWaypointTopY = 250, kWaypointFlightY = 340;
+constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 340;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 
@@ -109,8 +109,8 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     // arena of the game's stages, whose right-hand strip is rock, short of
     // the rock.
     const bool walled = inStage && dx == kArenaWidth;
-    auto anchors = [&](int firstY = 380, int restY = 380) {
-        return "link 1 " + x(200) + " " + y(firstY) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(restY) +
+    auto anchors = [&](int firstX = 200, int firstY = 380, int restY = 380) {
+        return "link 1 " + x(firstX) + " " + y(firstY) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(restY) +
                " 3 0 0\nlink 3 " + x(walled ? 590 : 672) + " " + y(restY) + " 0 0 0\n";
     };
     switch (bossType) {
@@ -149,13 +149,14 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
     case 21:
         // The waypoint boss flies from waypoint to waypoint, its feet over
-        // a standing hero's head (kWaypointFlightY: the hero stands 66 px
-        // tall), so that only a hero who jumps into it meets it there; from
-        // a landing it leaps back to the first waypoint, high at the left
-        // (kWaypointTopY), and its rise clears a standing hero's head within
-        // some 110 px of where it landed.
+        // a standing hero's head (kWaypointFlightY: a standing hero's body
+        // reaches 85 px over the floor), so that only a hero who jumps into
+        // it meets it there; from a landing it leaps back to the first
+        // waypoint, high at the left, in full view under the view's top and
+        // right of the health pips (kWaypointTop), always the same way up,
+        // and clears a standing hero's head about halfway there.
         return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" +
-               anchors(kWaypointTopY, kWaypointFlightY);
+               anchors(kWaypointTopX, kWaypointTopY, kWaypointFlightY);
     default: return {};
     }
 }

@@ -274,10 +274,10 @@ TEST(BossesInPlay, AHeroWhoRollsAReactionAfterTheWaypointBossCrouchesIsClearOfIt
 // waypoints its feet keep over a standing hero's head, wherever he stands;
 // leaping up from the floor (from a landing, and at the fight's start) to
 // its first waypoint, high at the left, its body is down at a standing
-// hero's height for less than the first half of the way: a hero who sees
-// it come has it over his head by the time it reaches him, or rolls out of
-// its way (a roll outruns its flight). Watched over the screen-only
-// player's play.
+// hero's height for less than the first 60% of the way (at the floor's
+// height, it was the whole way): a hero who sees it come from afar has it
+// over his head as it reaches him, or rolls out of its way (a roll
+// outruns its flight). Watched over the screen-only player's play.
 TEST(BossesInPlay, TheWaypointBossFliesOverAStandingHeroButNearWhereItLeapsFrom) {
     constexpr jint kWaypointBoss = 21, kFlying = 3, kStanding = 0;
     constexpr int kOnTheFloor = 420;
@@ -288,7 +288,7 @@ TEST(BossesInPlay, TheWaypointBossFliesOverAStandingHeroButNearWhereItLeapsFrom)
     bool leap = false;
     auto endLeap = [&](jint toX) {
         const int span = std::abs(toX - fromX), low = std::abs(lowX - fromX);
-        if (leap && low * 2 > span && low > worstLow) {
+        if (leap && low * 10 > span * 6 && low > worstLow) {
             worstLow = low;
             worstSpan = span;
         }
