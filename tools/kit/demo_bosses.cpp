@@ -30,7 +30,7 @@ constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The waypoint boss's waypoints: the first, whence each round starts and
 // to which it leaps from a landing, and the other two (feet at these y;
 // the floor's line at 432, the view's top at 182).
-constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 340;
+constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 
@@ -151,7 +151,11 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // The waypoint boss flies from waypoint to waypoint, its feet over
         // a standing hero's head (kWaypointFlightY: a standing hero's body
         // reaches 85 px over the floor), so that only a hero who jumps into
-        // it meets it there; from a landing it leaps back to the first
+        // it meets it there; what it drops from its last waypoint (50 to
+        // 100 px over it) falls 8 steps or more before it reaches his head,
+        // time for a roll a reaction after it shows; its dive falls as long.
+        // (Its feet there keep clear of the gauge's bar under them.)
+        // From a landing it leaps back to the first
         // waypoint, high at the left, in full view under the view's top and
         // right of the health pips (kWaypointTop), always the same way up,
         // and clears a standing hero's head about halfway there.

@@ -7,8 +7,9 @@
 // whose box meets the hero's as his health drops (when the other is not
 // too); the first arenas of stages 9 and 10 are walled on both sides within
 // the view; stage 10's first boss crouches over the hero long enough for a
-// roll a reaction later to clear its dive, and flies over a standing hero
-// but near where it leaps from the floor. The game is stepped by the run
+// roll a reaction later to clear its dive, flies over a standing hero but
+// near where it leaps from the floor, and lets its drops go high enough to
+// be rolled away from. The game is stepped by the run
 // loop's own pass, headless.
 #include <gtest/gtest.h>
 
@@ -316,6 +317,44 @@ TEST(BossesInPlay, TheWaypointBossFliesOverAStandingHeroButNearWhereItLeapsFrom)
     ASSERT_GT(leaps, 1) << "the boss never leapt from a landing";
     EXPECT_EQ(lowBetween, 0) << "steps of flights between waypoints down at a standing hero's head (top " << headTop << ")";
     EXPECT_EQ(worstLow, 0) << "a leap of " << worstSpan << " px flew " << worstLow << " px down at a standing hero's height";
+}
+
+// Stage 10's first boss's drops from above (each shown by a mark at the
+// view's top as it lets them go) come down from high enough that a hero
+// standing where one falls has it over his head for at least
+// kSeenBeforeHead steps: a reaction (4 steps) and a roll of 4 more, which
+// carries him some 45 px, clear of it (a drop lets go at its boss's
+// height less 50 to 100 px; from its flight height of 340 the nearest
+// reached his head in 5 steps). Watched over the screen-only player's
+// play.
+TEST(BossesInPlay, TheWaypointBossDropsFallLongEnoughForARollFromUnderThem) {
+    constexpr jint kDrop = 15;
+    constexpr int kFloorLine = 432, kSeenBeforeHead = 8;
+    int headTop = kFloorLine, drops = 0, shortest = 1 << 30;
+    std::map<cActor*, int> falling;  // a drop in the air: the steps since it was let go
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int) {
+        cActor* h = game::cg().hero;
+        if (h && h->box && game::ca().heroState == 0)
+            headTop = std::min<int>(headTop, kFloorLine - (h->box->data()[3] - h->box->data()[1]));
+        std::map<cActor*, int> still;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kDrop || !a->box) continue;
+            auto it = falling.find(a);
+            const int steps = it == falling.end() ? 0 : it->second + 1;
+            if (it == falling.end() && a->box->data()[3] >= headTop) continue;  // not one let go from above
+            if (a->box->data()[3] >= headTop) {
+                ++drops;
+                shortest = std::min(shortest, steps);
+                continue;
+            }
+            still[a] = steps;
+        }
+        falling = std::move(still);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(drops, 0) << "no drop came down to a hero's head height";
+    EXPECT_GE(shortest, kSeenBeforeHead) << "a drop reached a standing hero's head this many steps after it was let go";
 }
 
 }  // namespace
