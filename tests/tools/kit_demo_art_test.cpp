@@ -637,11 +637,18 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
 // What the bosses throw and drop is seen at play size: a star at least 24
 // px across (the sparks it once was are 12), in the effect sprite's timing
 // (every animation's length as the effect sprite's: the throws' routines
-// read them) and without hit rectangles, as the effect sprite.
+// read them) and without hit rectangles, as the effect sprite; but the
+// waypoint boss's drop, landed, stays where it fell kLandedDropSteps
+// (animation 3, which its routine plays to the end).
 TEST(DemoArt, WhatTheBossesThrowIsAStarThatCanBeSeen) {
     const kit::SpriteModel star = kit::demoThrownSprite(), spark = kit::heroEffectSprite(8);
     ASSERT_EQ(star.anims.size(), spark.anims.size());
+    constexpr size_t kLanded = 3;
+    int landedSteps = 0;
+    for (const kit::AnimFrame& f : star.anims[kLanded].frames) landedSteps += f.time;
+    EXPECT_EQ(landedSteps, kit::kLandedDropSteps);
     for (size_t a = 0; a < star.anims.size(); ++a) {
+        if (a == kLanded) continue;
         ASSERT_EQ(star.anims[a].frames.size(), spark.anims[a].frames.size()) << a;
         for (size_t k = 0; k < star.anims[a].frames.size(); ++k)
             EXPECT_EQ(star.anims[a].frames[k].time, spark.anims[a].frames[k].time) << a;

@@ -276,6 +276,19 @@ SpriteModel demoTileSprite() {
     p.box(0xFFFFFFFF, 22, 5, 4, 2);
     for (int k = 0; k < 3; ++k) p.triangle(0xFFC0E8FF, 3 + k * 12, 10, 8, 0, 4, 9 + (k % 2) * 5);
     p.done();
+    // 21 tangle: bramble stems knotted low over the ground, the bottom 14
+    // px of the cell, with thorns and berries; open above. Drawn in front
+    // of the actors, it holds the feet of what stands in it.
+    p.box(0xFF2C5020, 0, s - 6, s, 4);
+    for (int k = 0; k < 4; ++k) {
+        p.triangle(0xFF3C6828, k * 9, s - 3, 9, 0, 4 + (k % 2) * 2, -11);
+        p.triangle(0xFFD8D0A0, k * 9 + 2, s - 8, 3, 0, 1, -4);
+    }
+    p.box(0xFF2C5020, 2, s - 12, 14, 2);
+    p.box(0xFF2C5020, 18, s - 10, 16, 2);
+    p.disc(0xFFC03050, 7, s - 11, 4, 4);
+    p.disc(0xFFC03050, 25, s - 9, 4, 4);
+    p.done();
     return m;
 }
 
@@ -1002,6 +1015,9 @@ SpriteModel demoThrownSprite() {
         p.done();
     }
     addMoverAnims(m);
+    SpriteAnim landed;
+    for (int k = 0; k < kLandedDropSteps / 4; ++k) landed.frames.push_back(AnimFrame{k % 2, 4, 0, 0, 0});
+    m.anims[3] = landed;
     return m;
 }
 
@@ -1306,7 +1322,7 @@ SpriteModel anchorLook(BossLook look) {
         b.m.anims[3] = anim({{b[D::BladeBack], 2}, {b[D::BladeBack], 2}, {b.throwing, 2}, {b.throwing, 2}});
         b.m.anims[4] = anim({{b[D::ArmsRaised], 4}, {b[D::ArmsSpread], 4}});
         b.m.anims[5] = anim({{hover, 4}});
-        b.m.anims[13] = anim({{b[D::Crouched], 4}, {b[D::Crouched], 4}});
+        b.m.anims[13] = anim({{b[D::Crouched], kWaypointDiveWindUpSteps / 2}, {b[D::Crouched], kWaypointDiveWindUpSteps / 2}});
         b.m.anims[14] = anim({{b.fly, 4}});
         b.m.anims[6] = anim({{kneel, 6}, {kneel, 6}});
         b.m.anims[7] = anim({{b.hurt, 4}, {b.hurt, 4}, {kneel, 4}});

@@ -32,7 +32,8 @@ enum DemoTile : int {
     kTileMire = 18,      // dark mud with bubbles
     kTileLadder = 19,    // two rails and rungs, open between them
     kTileIce = 20,       // a frozen slab, open below like the ledge
-    kDemoTileFrames = 21,
+    kTileTangle = 21,    // a low bramble tangle over the ground, open above
+    kDemoTileFrames = 22,
 };
 
 inline constexpr int kTileSize = 36;
@@ -243,7 +244,9 @@ SpriteModel demoArenaSprite();
 //   11 (5 frames, a star drawn back, released on the fourth, after
 //   kBossThrowWindUpSteps); the waypoint boss hovers aloft, throws with
 //   animation 3 (4 frames, released on the third) and crouches in the air
-//   before it dives (13). The gauge paints the anchor boss's frame 6, its
+//   before it dives (13) for kWaypointDiveWindUpSteps: a second, long
+//   enough for a person who sees it crouch over him to roll out from under
+//   it after a reaction of four steps. The gauge paints the anchor boss's frame 6, its
 //   kin's 14 and the waypoint boss's 11: those frames are each boss's face
 //   (what the hero's drawings had there moves to a frame of its own);
 // - the companion-throwing boss (94) and its companion (111), whose facing
@@ -258,6 +261,7 @@ inline constexpr int kDemoBossLooks = 8;
 inline constexpr int kBossStrikeWindUpSteps = 14;
 inline constexpr int kBossThrowWindUpSteps = 9;
 inline constexpr int kCompanionWindUpSteps = 8;
+inline constexpr int kWaypointDiveWindUpSteps = 16;
 inline constexpr int kCompanionHeldSteps = 3;
 SpriteModel demoBossSprite(BossLook look);
 
@@ -293,7 +297,10 @@ SpriteModel demoBossPortraitSprite();
 // star 28 px across that turns, 13 px above its anchor, in the effect
 // sprite's timing (kDemoMoverAnims animations, the even ones one frame of 2
 // steps, the odd ones both drawings of 2 steps each) and, like it, with no
-// hit rectangles.
+// hit rectangles; but for animation 3, which the waypoint boss's drop
+// plays where it has landed, a hazard for as long as it plays: the star
+// stuck in the ground, turning, for kLandedDropSteps.
+inline constexpr int kLandedDropSteps = 32;
 SpriteModel demoThrownSprite();
 // The screen marks (sprite 10 of pack 18): the coin the drops and marks
 // show (the actor look Item's frames and animations), and frame 15, the

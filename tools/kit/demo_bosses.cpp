@@ -31,6 +31,10 @@ constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The script that takes the first arena's beaten boss out of the level,
 // queued by its defeat script to run once that one is done.
 constexpr int kBeatenBossLeavesScript = 12;
+// The waypoint boss's waypoints: the first, whence each round starts and
+// to which it leaps from a landing, and the other two (feet at these y;
+// the floor's line at 432, the view's top at 182).
+constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 
@@ -109,9 +113,9 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     // arena of the game's stages, whose right-hand strip is rock, short of
     // the rock.
     const bool walled = inStage && dx == kArenaWidth;
-    auto anchors = [&] {
-        return "link 1 " + x(200) + " " + y(380) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(380) +
-               " 3 0 0\nlink 3 " + x(walled ? 590 : 672) + " " + y(380) + " 0 0 0\n";
+    auto anchors = [&](int firstX = 200, int firstY = 380, int restY = 380) {
+        return "link 1 " + x(firstX) + " " + y(firstY) + " 2 0 0\nlink 2 " + x(walled ? 400 : 436) + " " + y(restY) +
+               " 3 0 0\nlink 3 " + x(walled ? 590 : 672) + " " + y(restY) + " 0 0 0\n";
     };
     switch (bossType) {
     case 97:
@@ -152,7 +156,20 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     case 24: return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
     case 33: return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
     case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 21: return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" + anchors();
+    case 21:
+        // The waypoint boss flies from waypoint to waypoint, its feet over
+        // a standing hero's head (kWaypointFlightY: a standing hero's body
+        // reaches 85 px over the floor), so that only a hero who jumps into
+        // it meets it there; what it drops from its last waypoint (50 to
+        // 100 px over it) falls 8 steps or more before it reaches his head,
+        // time for a roll a reaction after it shows; its dive falls as long.
+        // (Its feet there keep clear of the gauge's bar under them.)
+        // From a landing it leaps back to the first
+        // waypoint, high at the left, in full view under the view's top and
+        // right of the health pips (kWaypointTop), always the same way up,
+        // and clears a standing hero's head about halfway there.
+        return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" +
+               anchors(kWaypointTopX, kWaypointTopY, kWaypointFlightY);
     default: return {};
     }
 }
@@ -315,11 +332,21 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             map << (solid(c, r) ? '6' : ledge(c, r) ? 'm' : '.');
         map << '\n';
     }
+    // The companion-throwing boss holds the hero where he stands from the
+    // moment it comes into play (he may only jump up on the spot and act),
+    // as the camera's limits turn to its arena and bring him within them:
+    // its arena's floor, from the limits' left edge on, is overgrown with a
+    // low bramble tangle, drawn in front of his feet.
+    const bool tangle = secondType == 94;
+    const int tangleFrom = kArenaColumns + 1;
     map << "layer 3 " << 2 * kArenaColumns << " " << rows << "\n";
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 2 * kArenaColumns; ++c) {
             const int f = floorRowAt(c);
-            map << (c ? " " : "") << (r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
+            const bool tangled = tangle && c >= tangleFrom && r == f - 1;
+            map << (c ? " " : "")
+                << (tangled ? std::to_string(kTileTangle)
+                            : r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
         }
         map << '\n';
     }

@@ -695,14 +695,17 @@ void addDemoGameLoading(LoadTable& table) {
             table[size_t(i)] = LoadRecord{op, slot, d.group, param, pack, resource};
             ++i;
         };
-        // The tiles of layer 2, the level pack's layers (the record names
-        // itself for its pack), objects, scripts, regions, the music, then
-        // the fixed actors and the play state.
+        // The tiles of layers 0 and 2 (and 3, the ground drawn in front of
+        // the actors, where the level has it: a layer without its tiles
+        // draws nothing), the level pack's layers (the record names itself
+        // for its pack), objects, scripts, regions, the music, then the
+        // fixed actors and the play state.
+        const LevelModel m = parseLevelDescription(d.level);
         put(15, 0, 0, kTilesPack, kTilesEntry);
         put(15, 0, 2, kTilesPack, kTilesEntry);
+        if (m.layers[3]) put(15, 0, 3, kTilesPack, kTilesEntry);
         put(12, 0, 0, d.pack, i);
         put(9, 0, 0, d.pack, 15);
-        const LevelModel m = parseLevelDescription(d.level);
         if (m.scripts) put(10, 0, 0, d.pack, 16);
         if (m.regions) put(11, 0, 0, d.pack, 17);
         put(19, d.music, 0x3, kSoundPack, d.music);

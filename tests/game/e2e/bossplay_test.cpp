@@ -7,7 +7,11 @@
 // whose box meets the hero's as his health drops (when the other is not
 // too); stage 10's melee boss reels long enough after a blow for a second
 // one and then for a step back; the first arenas of stages 9 and 10 are
-// walled on both sides within the view. The game is stepped by the run loop's own pass, headless.
+// walled on both sides within the view; stage 10's first boss crouches
+// over the hero long enough for a roll a reaction later to clear its dive,
+// flies over a standing hero but near where it leaps from the floor, and
+// lets its drops go high enough to be rolled away from. The game is
+// stepped by the run loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,6 +358,135 @@ TEST(BossesInPlay, TheFirstArenasAreWalledOnBothSidesWithinTheView) {
         EXPECT_TRUE(wallRight) << "no wall seen against the hero on the right; right-most " << rightMost;
         for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
     }
+}
+
+// Stage 10's first boss chases the hero's x along the top, stops over him,
+// crouches in the air and dives. A hero who stands still until the crouch
+// shows and rolls out from under it a reaction time later (toward the
+// arena's middle) is clear when it lands: the crouch is held long enough.
+// (Drawn two frames of 4 steps, the dive reached him before the roll
+// carried him clear.)
+TEST(BossesInPlay, AHeroWhoRollsAReactionAfterTheWaypointBossCrouchesIsClearOfItsDive) {
+    constexpr jint kWaypointBoss = 21, kCrouching = 23, kDiving = 9, kLanded = 21;
+    constexpr int32_t kRollRight = '9', kRollLeft = '7';
+    constexpr jint kArenaMiddle = 436;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    int crouchedAt = -1, step = 0;
+    jint healthAtCrouch = -1, landedAt = -1;
+    bool met = false;
+    for (; step < 3000 && landedAt < 0; ++step) {
+        drv.step();
+        cActor* b = activeOfType(kWaypointBoss);
+        cActor* h = game::cg().hero;
+        if (!b || !h) continue;
+        if (crouchedAt < 0 && b->aiState == kCrouching) {
+            crouchedAt = step;
+            healthAtCrouch = game::getVariable(3);
+        }
+        if (crouchedAt < 0) continue;
+        const int32_t roll = h->posX < kArenaMiddle ? kRollRight : kRollLeft;
+        if (step == crouchedAt + e2e::kReactionSteps) drv.keyDown(roll);
+        if (step == crouchedAt + e2e::kReactionSteps + 8) drv.keyUp(roll);
+        met = met || (b->aiState == kDiving && touches(b, h));
+        if (b->aiState == kLanded) landedAt = step;
+    }
+    ASSERT_GE(crouchedAt, 0) << "the boss never crouched over the hero";
+    ASSERT_GE(landedAt, 0) << "the boss never landed";
+    EXPECT_FALSE(met) << "the dive met the hero, " << landedAt - crouchedAt << " steps after the crouch showed";
+    EXPECT_EQ(game::getVariable(3), healthAtCrouch) << "the hero was hurt by the dive";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// Stage 10's first boss, flying (state 3, its touch hurting): between its
+// waypoints its feet keep over a standing hero's head, wherever he stands;
+// leaping up from the floor (from a landing, and at the fight's start) to
+// its first waypoint, high at the left, its body is down at a standing
+// hero's height for less than the first 60% of the way (at the floor's
+// height, it was the whole way): a hero who sees it come from afar has it
+// over his head as it reaches him, or rolls out of its way (a roll
+// outruns its flight). Watched over the screen-only player's play.
+TEST(BossesInPlay, TheWaypointBossFliesOverAStandingHeroButNearWhereItLeapsFrom) {
+    constexpr jint kWaypointBoss = 21, kFlying = 3, kStanding = 0;
+    constexpr int kOnTheFloor = 420;
+    constexpr int kFloorLine = 432;
+    int headTop = kFloorLine;  // the top of a standing hero's box on the floor
+    int flights = 0, lowBetween = 0, leaps = 0, worstLow = 0, worstSpan = 0;
+    jint lastState = -1, fromX = 0, lowX = 0;
+    bool leap = false;
+    auto endLeap = [&](jint toX) {
+        const int span = std::abs(toX - fromX), low = std::abs(lowX - fromX);
+        if (leap && low * 10 > span * 6 && low > worstLow) {
+            worstLow = low;
+            worstSpan = span;
+        }
+    };
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int) {
+        cActor* h = game::cg().hero;
+        if (h && h->box && game::ca().heroState == kStanding)
+            headTop = std::min<int>(headTop, kFloorLine - (h->box->data()[3] - h->box->data()[1]));
+        cActor* b = activeOfType(kWaypointBoss);
+        if (!b || !b->box) return;
+        if (b->aiState == kFlying && lastState != kFlying) {
+            leap = b->posY >= kOnTheFloor;
+            ++(leap ? leaps : flights);
+            fromX = lowX = b->posX;
+        }
+        if (b->aiState != kFlying && lastState == kFlying) endLeap(b->posX);
+        if (b->aiState == kFlying && b->box->data()[3] > headTop) {
+            if (leap) lowX = b->posX;
+            else ++lowBetween;
+        }
+        lastState = b->aiState;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(flights, 0);
+    ASSERT_GT(leaps, 1) << "the boss never leapt from a landing";
+    EXPECT_EQ(lowBetween, 0) << "steps of flights between waypoints down at a standing hero's head (top " << headTop << ")";
+    EXPECT_EQ(worstLow, 0) << "a leap of " << worstSpan << " px flew " << worstLow << " px down at a standing hero's height";
+}
+
+// Stage 10's first boss's drops from above (each shown by a mark at the
+// view's top as it lets them go) come down from high enough that a hero
+// standing where one falls has it over his head for at least
+// kSeenBeforeHead steps: a reaction (4 steps) and a roll of 4 more, which
+// carries him some 45 px, clear of it (a drop lets go at its boss's
+// height less 50 to 100 px; from its flight height of 340 the nearest
+// reached his head in 5 steps). Watched over the screen-only player's
+// play.
+TEST(BossesInPlay, TheWaypointBossDropsFallLongEnoughForARollFromUnderThem) {
+    constexpr jint kDrop = 15;
+    constexpr int kFloorLine = 432, kSeenBeforeHead = 8;
+    int headTop = kFloorLine, drops = 0, shortest = 1 << 30;
+    std::map<cActor*, int> falling;  // a drop in the air: the steps since it was let go
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int) {
+        cActor* h = game::cg().hero;
+        if (h && h->box && game::ca().heroState == 0)
+            headTop = std::min<int>(headTop, kFloorLine - (h->box->data()[3] - h->box->data()[1]));
+        std::map<cActor*, int> still;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kDrop || !a->box) continue;
+            auto it = falling.find(a);
+            const int steps = it == falling.end() ? 0 : it->second + 1;
+            if (it == falling.end() && a->box->data()[3] >= headTop) continue;  // not one let go from above
+            if (a->box->data()[3] >= headTop) {
+                ++drops;
+                shortest = std::min(shortest, steps);
+                continue;
+            }
+            still[a] = steps;
+        }
+        falling = std::move(still);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(drops, 0) << "no drop came down to a hero's head height";
+    EXPECT_GE(shortest, kSeenBeforeHead) << "a drop reached a standing hero's head this many steps after it was let go";
 }
 
 }  // namespace

@@ -296,6 +296,87 @@ TEST(SeenHarm, TheArenaPlatformIsDrawnWhereTheHeroStandsOnIt) {
     for (const std::string& f : referee.faults()) ADD_FAILURE() << f;
 }
 
+// Stage 10's second arena: a companion that bounces off the hero or the
+// thrower flies up and falls on through the floor until it leaves the
+// camera's limits. Below the floor line it is in the ground, which is drawn
+// in front of the actors there: no pixel of its own shows in the frame.
+TEST(SeenHarm, ACompanionFallingThroughTheFloorIsHiddenByTheGround) {
+    constexpr jint kCompanion = 111, kBouncedOff = 1;
+    constexpr int kFloorLine = 432;
+    int below = 0, shown = 0, worst = 0;
+    std::string where;
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int step) {
+        if (game::cg().gameState != kPlay) return;
+        ShortArray* frame = Image::getPixelShorts(game::cg().graphics->getTarget());
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kCompanion || a->aiState != kBouncedOff || !(a->flags & 0x80) || !a->box) continue;
+            const Box b = boxOf(a->box);
+            if (b.t < kFloorLine + 8) continue;
+            ++below;
+            const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+            const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
+            int n = 0;
+            for (size_t i = 0; i < own.size(); ++i) {
+                if (own[i] == kBlank || controls().covers(i)) continue;
+                const int vy = kCanvasW - 1 - int(i % kCanvasW);
+                if (vy + top < kFloorLine) continue;
+                n += static_cast<uint16_t>(frame->data()[i]) == own[i];
+            }
+            if (n > 0) ++shown;
+            if (n > worst) {
+                worst = n;
+                where = "step " + std::to_string(step) + ": " + who(a) + " layer " + std::to_string(a->layer) + " view x " + std::to_string(a->posX - left);
+            }
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(below, 0) << "no companion fell below the floor line";
+    EXPECT_EQ(shown, 0) << shown << " of " << below << " steps show a companion inside the ground; most " << worst
+                        << " px at " << where;
+}
+
+// Stage 10's second boss holds the hero where he stands while it fights
+// (his keys but the jump straight up and the action do nothing): what
+// holds him is drawn. On every step of the fight that he stands, the
+// frame shows the bramble tangle over his feet (while he is not blinking
+// after a hit): of his own pixels in the
+// 10 px above them, a part (at least kTangled) is drawn over.
+TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosFeet) {
+    constexpr jint kThrower = 94, kSetUp = 0, kGone = 30;
+    constexpr int kFeetBand = 10, kTangled = 10;
+    int held = 0, shown = 0, least = 1 << 30;
+    std::string where;
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int step) {
+        if (game::cg().gameState != kPlay) return;
+        cActor* h = game::cg().hero;
+        bool fighting = false;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == kThrower && a->aiState != kSetUp && a->aiState != kGone)
+                fighting = true;
+        if (!fighting || !h || !h->box || game::ca().heroState != kStand || h->timer > 0) return;
+        ++held;
+        ShortArray* frame = Image::getPixelShorts(game::cg().graphics->getTarget());
+        const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(h);
+        const int left = game::world::getLayerX(h->layer) - 400, top = game::world::getLayerY(h->layer) - 240;
+        int covered = 0;
+        for (int vy = h->posY - kFeetBand - top; vy < h->posY - top; ++vy)
+            for (int vx = h->box->data()[0] - left; vx < h->box->data()[2] - left; ++vx) {
+                if (vy < 0 || vy >= kCanvasW || vx < 0 || vx >= kCanvasH) continue;
+                const size_t i = size_t(kCanvasW - 1 - vy) + size_t(vx) * kCanvasW;
+                if (own[i] != kBlank && !controls().covers(i) && static_cast<uint16_t>(frame->data()[i]) != own[i]) ++covered;
+            }
+        if (covered >= kTangled) ++shown;
+        if (covered < least) {
+            least = covered;
+            where = "step " + std::to_string(step) + ", the hero at (" + std::to_string(h->posX) + ", " + std::to_string(h->posY) + ")";
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(held, 0) << "the hero never stood in the fight";
+    EXPECT_EQ(shown, held) << "steps held with nothing drawn over his feet; least " << least << " px at " << where;
+}
+
 }  // namespace
 
 }  // namespace seenharm_test
