@@ -313,7 +313,8 @@ std::vector<DemoStage> makeStages() {
         // bestiary: one of each further common-AI type, its trap and its
         // snares; between them a second thrower on a ledge over the way.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase) + kLedgeThrower, (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
+                    demoBestiaryObjects(kDemoBestiaryX, kDemoBestiaryFloorY, kFoldedIdBase) + kLedgeThrower,
+                    (kDemoBestiaryX + kDemoBestiaryLength + 300) / kTileSize, kDemoBestiaryFloorY),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone

@@ -181,7 +181,8 @@ struct CarelessThumb::Impl {
     // until kVisitHurts hurts or
     // kVisitSteps after the last one; it gives up on a thing it cannot get
     // into in kVisitSteps, and leaves sooner when its health runs low. A
-    // thing that cost it a life it never stops at again.
+    // thing that cost it a life it never stops at again. Under a thing
+    // that comes down at it, it stands and watches it come.
     bool visit(const ScreenView& v) {
         const Drawn& h = v.hero;
         std::map<uintptr_t, std::pair<int, int>> at;
@@ -190,6 +191,16 @@ struct CarelessThumb::Impl {
         lastAt_ = std::move(at);
         if (!visiting_) {
             if (v.hud.health <= kLowHealth) return false;
+            // Something coming down at it from above: it stands and watches
+            // it come.
+            for (const Drawn& a : v.actors) {
+                auto was = before.find(a.id);
+                if (was != before.end() && a.y > was->second.second && a.box.bottom <= h.box.top &&
+                    a.box.right > h.box.left - kOverlap && a.box.left < h.box.right + kOverlap && !deadly_.count(a.picture)) {
+                    release();
+                    return true;
+                }
+            }
             const Drawn* next = nullptr;
             for (const Drawn& a : v.actors) {
                 auto was = before.find(a.id);

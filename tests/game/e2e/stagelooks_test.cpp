@@ -2,7 +2,9 @@
 // headless (its own start-up, menus and run loop; the screen as painted):
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
 // standing start; its chains hang from stone and end in a grip; its floor
-// switch, stomped, runs up the flag of the marker standing beside it.
+// switch, stomped, runs up the flag of the marker standing beside it; stage
+// 5's snares each leave a person a way clear of their beast, taken a
+// reaction time after the beast is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,15 +20,17 @@
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
+#include "tests/game/e2e/player.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo_game.h"
 #include "tools/kit/demo_movers.h"
 
 namespace stagelooks_test {
 
 namespace {
 
-constexpr int32_t kRight = -4, kDown = -2, kJumpRight = '3';
-constexpr int32_t kAfterDeath = 22;
+constexpr int32_t kLeft = -3, kRight = -4, kDown = -2, kJumpUp = '2', kJumpRight = '3';
+constexpr int32_t kPlay = 14, kAfterDeath = 22;
 constexpr jint kFloorY = 432, kCell = 36;
 
 cActor* hero() { return game::cg().hero; }
@@ -246,6 +250,50 @@ TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
     EXPECT_GE(raisedAfter, 0) << "the stomped switch shows nothing the player can see";
     EXPECT_EQ(flag(kFlagLowered), 0) << "the flag is up, no longer at its foot";
     EXPECT_FALSE(p.died());
+}
+
+// --- stage 5's snares -------------------------------------------------------------
+
+// Each snare: the hero walks into its zone and is held; a person sees the
+// beast drawn and, a reaction time later, walks out from under a faller or
+// jumps a shot coming along the floor as it comes near.
+TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    int index = -1;
+    for (const kit::DemoSnare& snare : kit::kDemoSnares) {
+        ++index;
+        SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
+        const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
+        p.putHeroAt(zone - 220);
+        const jint health = game::getVariable(3);
+        p.hold(kRight);
+        cActor* beast = nullptr;
+        int seenAt = -1, hitAt = -1;
+        bool fromAbove = false;
+        for (int i = 0; i < 160 && hitAt < 0 && !p.died(); ++i) {
+            p.step();
+            if (game::getVariable(3) < health) hitAt = i;
+            if (!beast) beast = activeOf(snare.type, snare.subtype);
+            if (beast && seenAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) {
+                seenAt = i;
+                fromAbove = beast->posY < hero()->posY - 120;
+            }
+            if (seenAt < 0 || i < seenAt + e2e::kReactionSteps) continue;
+            if (i == seenAt + e2e::kReactionSteps) p.hold(fromAbove ? kLeft : 0);
+            if (fromAbove && i == seenAt + e2e::kReactionSteps + 10) p.hold(0);
+            // A shot along the floor, jumped as it comes within 60 px.
+            if (!fromAbove && (beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 &&
+                boxAt(hero(), 3) >= kFloorY)
+                p.hold(kJumpUp);
+            if (i > seenAt + 70) break;
+        }
+        p.hold(0);
+        EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
+        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn";
+        ASSERT_FALSE(p.died());
+        p.steps(60);  // a hurt hero's guard runs out before the next one
+    }
 }
 
 }  // namespace
