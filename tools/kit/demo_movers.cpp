@@ -59,8 +59,8 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoHolderSubtype, 41, 24, 60);
     setRow(t, kDemoSlowPickupSubtype, 65, 24, 24);
     setRow(t, kDemoTimedSubtype, 72, 24, 24, kSolid);
-    // The zone's crest is drawn a flame (24 px) at a time across its width.
-    setRow(t, kDemoZoneSubtype, 76, 24, 4);
+    // The zone's crest is drawn a flame (16 px) at a time across its width.
+    setRow(t, kDemoZoneSubtype, 76, 16, 4);
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10, kSolid);
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
@@ -164,9 +164,9 @@ const char* const kDemoMovers = R"(
 # slow-down pickup, timed animation, spinner with a platform hung at the
 # end of its 40-px arm, level with its top (a hero landing on it, off the
 # spinner's middle, turns the spinner and is let down), and a deadly zone
-# 24 px wide rising from the floor to 40 px, well after the spinner (a
-# hero runs up to it and jumps it; what is drawn of it above the floor,
-# its crest of flame and the black below, is what kills).
+# 16 px wide rising from the floor to 24 px, well after the spinner (a
+# hero runs up to it and jumps it, at a run too; what is drawn of it above
+# the floor, its crest of flame and the black below, is what kills).
 layer 4 60 14
 6..........................................................6
 6..........................................................6
@@ -188,7 +188,7 @@ object 181 30 600 432 7 0 160 3 0 200
 object 182 31 800 300 7 0 160 0
 object 183 32 130 432 7 0 160 0
 object 184 33 900 432 7 0 160 500
-object 186 34 1700 432 7 0 160 24 40 -12 -40 2
+object 186 34 1700 432 7 0 160 16 24 -8 -24 2
 object 187 35 1100 395 7 0 160 0 0 0 40 0
 object 194 36 1140 390 7 0 160 0 35 0 0 0
 )";

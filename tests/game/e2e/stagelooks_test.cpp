@@ -170,6 +170,29 @@ TEST(RisingZone, IsJumpedFromAStandingStartBesideIt) {
     EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
 }
 
+// At a run too, for a window a person can hit: the jump key pressed
+// anywhere from 100 to 170 px before it (four steps of the run)
+// clears it.
+TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
+    for (const jint gap : {100, 135, 170}) {
+        SCOPED_TRACE("jump key at " + std::to_string(gap) + " px before it");
+        Play p(4);
+        ASSERT_TRUE(p.ready()) << p.error();
+        cActor* z = risenZone(p);
+        ASSERT_NE(z, nullptr);
+        const jint left = z->originX, right = z->spanRight;
+        p.putHeroAt(left - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < left - gap; ++i) p.step();
+        p.hold(kJumpRight);
+        p.steps(16);
+        p.hold(0);
+        p.steps(20);
+        EXPECT_FALSE(p.died());
+        EXPECT_GT(boxAt(hero(), 0), right);
+    }
+}
+
 // --- stage 4's chains -----------------------------------------------------------
 
 constexpr jint kChainType = 52, kModeChainSubtype = 201;
