@@ -359,7 +359,8 @@ TEST(DemoArt, EveryStageActorNamesASpriteOfPackNineteenOrItsOwn) {
 // throws depend on it): each shows a look of its own. The movers' looks keep that
 // sprite's animations (number, frames and lengths) and its lack of hit
 // rectangles, so the actors move and touch as they did; each is distinct
-// and draws something in both frames.
+// and draws something in every frame (the marker's raised flag, the
+// animations a switch's press plays on it, has drawings of its own).
 TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
     kit::ActorTables t = kit::demoActorTables();
     kit::addDemoGameActorSprites(t);
@@ -384,8 +385,18 @@ TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
     for (size_t a = 0; a < looks.size(); ++a) {
         const kit::SpriteModel& m = looks[a];
         ASSERT_EQ(m.anims.size(), spark.anims.size()) << a;
-        for (size_t n = 0; n < m.anims.size(); ++n) EXPECT_EQ(m.anims[n].frames, spark.anims[n].frames) << a << " " << n;
-        ASSERT_EQ(m.frames.size(), spark.frames.size()) << a;
+        for (size_t n = 0; n < m.anims.size(); ++n) {
+            ASSERT_EQ(m.anims[n].frames.size(), spark.anims[n].frames.size()) << a << " " << n;
+            for (size_t k = 0; k < m.anims[n].frames.size(); ++k) {
+                // The same timing; the drawing may be one of the look's own.
+                kit::AnimFrame f = m.anims[n].frames[k];
+                EXPECT_GE(f.frame, 0);
+                EXPECT_LT(size_t(f.frame), m.frames.size()) << a << " " << n;
+                f.frame = spark.anims[n].frames[k].frame;
+                EXPECT_EQ(f, spark.anims[n].frames[k]) << a << " " << n;
+            }
+        }
+        ASSERT_GE(m.frames.size(), spark.frames.size()) << a;
         for (size_t f = 0; f < m.frames.size(); ++f) {
             EXPECT_TRUE(m.frames[f].rects.empty()) << a;
             const Box b = drawnReach(m, f);

@@ -798,14 +798,13 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.disc(0xFFF0F0F0, -5, -17, 10, 10);
             p.box(0xFF202020, -1, -15 + bob, 2, 4);
             break;
-        case MoverLook::ZoneCrest:  // flames along the top of the dark
-            p.box(0xFFC03010, 0, -4, 100, 4);
-            for (int k = 0; k < 5; ++k) {
-                const int h = 10 + ((k + bob) % 2) * 6;
-                p.triangle(0xFFF08020, k * 20, -4, 20, 0, 10, -h);
-                p.triangle(0xFFFFE060, k * 20 + 6, -4, 8, 0, 4, -h / 2);
-            }
+        case MoverLook::ZoneCrest: {  // a flame on the top of the dark, 16 px wide
+            const int h = 14 + bob * 6;
+            p.box(0xFFC03010, 0, -4, 16, 4);
+            p.triangle(0xFFF08020, 0, -4, 16, 0, 8, -h);
+            p.triangle(0xFFFFE060, 4, -4, 8, 0, 4, -h / 2);
             break;
+        }
         case MoverLook::Spinner:  // a striped bar with a hub
             p.box(0xFF505860, -40, -5, 80, 10);
             for (int k = 0; k < 4; ++k) p.box(0xFFE0C040, -36 + k * 20 + bob * 4, -5, 8, 10);
@@ -835,14 +834,30 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.triangle(0xFF20A050, -10, -14 + bob, 20, 0, 10, 12);
             p.box(0xFF40D070, -10, -20 + bob, 20, 6);
             break;
-        case MoverLook::Marker:  // a flag on a pole
+        case MoverLook::Marker:  // a flag on a pole, lowered to its foot
             p.box(0xFF808080, -2, -40, 3, 40);
-            p.triangle(0xFF3070E0, 1, -40, 16, 6 + bob * 2, 0, 12);
+            p.box(0xFF505860, -8, -3, 16, 3);
+            p.triangle(0xFF3070E0, 1, -15, 16, 6 + bob * 2, 0, 12);
             break;
         }
         p.done();
     }
     addMoverAnims(m);
+    if (look == MoverLook::Marker) {
+        // Animations 3 and 4 (what a switch's press plays on its target):
+        // the flag run up to the top of the pole, in yellow.
+        const size_t raised = m.frames.size();
+        for (int bob = 0; bob < 2; ++bob) {
+            p.box(0xFF808080, -2, -40, 3, 40);
+            p.box(0xFF505860, -8, -3, 16, 3);
+            p.triangle(0xFFF0D020, 1, -40, 16, 6 + bob * 2, 0, 12);
+            p.done();
+        }
+        for (int a : {3, 4}) {
+            m.anims[size_t(a)].frames = {AnimFrame{int(raised), 2, 0, 0, 0}};
+            if (a % 2) m.anims[size_t(a)].frames.push_back(AnimFrame{int(raised) + 1, 2, 0, 0, 0});
+        }
+    }
     return m;
 }
 
@@ -857,9 +872,22 @@ SpriteModel demoChainLinkSprite() {
         p.put(SpriteModule::arc(0xFF505860, w, h, 0, 360), -w / 2, -h / 2);
         p.done();
     }
+    // The grip at a chain's free end: a brass ring, twice a link's size,
+    // hung below the last link (the painter draws animations 12 and 13 on
+    // the last link only), turning with it.
+    for (int f = 0; f < 20; ++f) {
+        const int w = 14 + (f < 10 ? f : 19 - f), h = 30 - (f < 10 ? f : 19 - f);
+        p.put(SpriteModule::fillArc(0xFFB0B8C0, 6, 14, 0, 360), -3, -7);
+        p.put(SpriteModule::arc(0xFF505860, 6, 14, 0, 360), -3, -7);
+        for (int k = 0; k < 3; ++k)
+            p.put(SpriteModule::arc(k == 1 ? 0xFFF0C040 : 0xFF906010, w - 2 * k, h - 2 * k, 0, 360), -(w - 2 * k) / 2,
+                  5 + k);
+        p.done();
+    }
     for (int a = 0; a < kDemoChainAnims; ++a) {
         SpriteAnim anim;
-        for (int f = 0; f < 20; ++f) anim.frames.push_back(AnimFrame{f, 4, 0, 0, 0});
+        const int first = a >= kDemoChainGripAnim ? 20 : 0;
+        for (int f = 0; f < 20; ++f) anim.frames.push_back(AnimFrame{first + f, 4, 0, 0, 0});
         m.anims.push_back(anim);
     }
     return m;

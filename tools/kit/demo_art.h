@@ -268,7 +268,10 @@ SpriteModel demoBossSprite(BossLook look);
 // The chains' links (type 52): kDemoChainAnims animations of 20 frames,
 // frame f a link ring at the f-th of 20 steps of a half turn, anchored at
 // the link's centre (the chain painter picks the frame by the link's angle).
+// From animation kDemoChainGripAnim on (the pieces the painter draws on a
+// chain's last link) a link with a brass grip ring hanging below it.
 inline constexpr int kDemoChainAnims = 14;
+inline constexpr int kDemoChainGripAnim = 12;
 SpriteModel demoChainLinkSprite();
 
 // The level end's fireworks (sprite 22 of pack 18): kDemoFireworkAnims

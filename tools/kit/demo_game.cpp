@@ -137,21 +137,22 @@ std::string widenedRoom(const std::string& text, int columns) {
            std::to_string(columns * kTileSize) + " " + std::to_string(rows * kTileSize) + "\n";
 }
 
-// The level text with planks (class 22: a ledge that holds what comes down
-// on it and lets the rest pass) in row `row` of its collision layer, from
-// column `first` to `last`.
-std::string withPlanks(const std::string& text, int first, int last, int row) {
+// The level text with cells of class `cell` (its letter in the collision
+// layer's rows: 'm' planks, class 22, a ledge that holds what comes down on
+// it and lets the rest pass; '6' stone) in rows `top` to `bottom` of its
+// collision layer, from column `first` to `last`.
+std::string withCells(const std::string& text, int first, int last, int top, int bottom, char cell) {
     std::istringstream in(text);
     std::string out, line;
     while (std::getline(in, line)) {
         out += line + "\n";
         int w = 0, h = 0;
         if (std::sscanf(line.c_str(), "layer 4 %d %d", &w, &h) != 2) continue;
-        if (row < 0 || row >= h || first < 0 || last >= w || first > last)
-            throw KitError("withPlanks: the planks lie outside the room");
+        if (top < 0 || bottom >= h || top > bottom || first < 0 || last >= w || first > last)
+            throw KitError("withCells: the cells lie outside the room");
         for (int r = 0; r < h && std::getline(in, line); ++r) {
-            if (r == row)
-                for (int c = first; c <= last; ++c) line[static_cast<size_t>(c)] = 'm';
+            if (r >= top && r <= bottom)
+                for (int c = first; c <= last; ++c) line[static_cast<size_t>(c)] = cell;
             out += line + "\n";
         }
     }
@@ -301,6 +302,14 @@ constexpr int kFoldedIdBase = 100;
 constexpr int kLedgeFirstColumn = 52, kLedgeLastColumn = 56, kLedgeRow = 8;
 const char* const kLedgeThrower = "object 86 22 1962 288 7 0 160 -1 24 24 -12 -24\n";
 
+// Stage 4's chains hang from stone: a column of stone from the ceiling
+// down to the cell that holds each chain's top link (the carriers' chains
+// at x 2000, y 34 and x 2400 and 2900, y 84: columns 55, 66 and 80).
+struct ChainAnchor {
+    int column, bottomRow;
+};
+constexpr ChainAnchor kChainAnchors[] = {{55, 1}, {66, 2}, {80, 2}};
+
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
         // The blocks, then the hero's course.
@@ -330,9 +339,9 @@ std::vector<DemoStage> makeStages() {
         // bestiary: one of each further common-AI type, its trap and its
         // snares; between them a second thrower on a ledge over the way.
         foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(2400, 432, kFoldedIdBase) + kLedgeThrower +
-                        specialsOnTheFloor({650, 1250, 2300, 3750, 4800}, 432),
-                    (2400 + kDemoBestiaryLength + 300) / kTileSize, 432),
+                    demoBestiaryObjects(kDemoBestiaryX, kDemoBestiaryFloorY, kFoldedIdBase) + kLedgeThrower +
+                        specialsOnTheFloor({650, 1250, 2300, 3750, 4800}, kDemoBestiaryFloorY),
+                    (kDemoBestiaryX + kDemoBestiaryLength + 300) / kTileSize, kDemoBestiaryFloorY),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone
@@ -348,7 +357,9 @@ std::vector<DemoStage> makeStages() {
         return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
-    stage(5).level = withPlanks(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow);
+    stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
+    for (const ChainAnchor& a : kChainAnchors)
+        stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);

@@ -50,6 +50,8 @@ struct DemoStage {
 
 // The joined stages, in stage order.
 const std::vector<DemoStage>& demoStages();
+// Where stage 5's bestiary (demoBestiaryObjects) starts, on its floor.
+inline constexpr int kDemoBestiaryX = 2400, kDemoBestiaryFloorY = 432;
 // A stage's level as its pack holds it: a level without painted cells gains
 // a layer 2 drawn over its collision cells and a far backdrop in layer 0.
 LevelModel demoStageLevel(const DemoStage& stage);

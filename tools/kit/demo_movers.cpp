@@ -59,7 +59,8 @@ void addDemoMoverTables(ActorTables& t) {
     setRow(t, kDemoHolderSubtype, 41, 24, 60);
     setRow(t, kDemoSlowPickupSubtype, 65, 24, 24);
     setRow(t, kDemoTimedSubtype, 72, 24, 24, kSolid);
-    setRow(t, kDemoZoneSubtype, 76, 100, 4);
+    // The zone's crest is drawn a flame (16 px) at a time across its width.
+    setRow(t, kDemoZoneSubtype, 76, 16, 4);
     setRow(t, kDemoSpinnerSubtype, 101, 80, 10, kSolid);
     // The bestiary, the small movers and the framework actors: none of them
     // solid, the hero walks through (or into) them.
@@ -160,9 +161,12 @@ object 86 21 1000 432 7 0 160 -1 24 24 -12 -24
 
 const char* const kDemoMovers = R"(
 # Movers: platform (it throws the hero up and on to the right), holder,
-# slow-down pickup, timed animation, rising zone, spinner with a platform
-# hung at the end of its 40-px arm, level with its top: a hero landing on
-# it, off the spinner's middle, turns the spinner and is let down.
+# slow-down pickup, timed animation, spinner with a platform hung at the
+# end of its 40-px arm, level with its top (a hero landing on it, off the
+# spinner's middle, turns the spinner and is let down), and a deadly zone
+# 16 px wide rising from the floor to 24 px, well after the spinner (a
+# hero runs up to it and jumps it, at a run too; what is drawn of it above
+# the floor, its crest of flame and the black below, is what kills).
 layer 4 60 14
 6..........................................................6
 6..........................................................6
@@ -184,7 +188,7 @@ object 181 30 600 432 7 0 160 3 0 200
 object 182 31 800 300 7 0 160 0
 object 183 32 130 432 7 0 160 0
 object 184 33 900 432 7 0 160 500
-object 186 34 1500 432 7 0 160 100 0 -50 -100 2
+object 186 34 1700 432 7 0 160 16 24 -8 -24 2
 object 187 35 1100 395 7 0 160 0 0 0 40 0
 object 194 36 1140 390 7 0 160 0 35 0 0 0
 )";
@@ -194,14 +198,14 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
         return "object " + std::to_string(subtype) + " " + std::to_string(idBase + k) + " " + std::to_string(dx + x) + " " +
                std::to_string(y - 432 + floorY) + " 7 0 160" + params + "\n";
     };
-    std::string s = "# The small movers, drawn: a switch to stomp before them that plays the\n"
-                    "# animation of a marker in the air, a trap on the way striking 30 steps\n"
-                    "# after it wakes and every 30 steps after each strike (its strikes throw\n"
+    std::string s = "# The small movers, drawn: a switch to stomp before them that runs up\n"
+                    "# the flag of a marker standing on the floor past it, a trap on the way\n"
+                    "# striking 30 steps after it wakes and every 30 steps after each strike (its strikes throw\n"
                     "# back a hero walking into it), a timed hazard on the way (hurting 4 steps\n"
                     "# in 56), a bouncer sunk in the floor under the way (a hero walking over it\n"
                     "# is bounced on) and a contact hazard on the way, to jump; the slow-down\n"
                     "# pickup.\n";
-    s += at(kDemoMarkerSubtype, 0, 0, 150, " 0 0 0 0 0 0 0 0 0 0");
+    s += at(kDemoMarkerSubtype, 0, 0, 432, " 0 0 0 0 0 0 0 0 0 0");
     // The slow-down pickup on the way (the movers' one lies behind the
     // hero's start), just before the flight, which ends the slow walk.
     s += at(kDemoSlowPickupSubtype, 7, 1150, 432, " 0");

@@ -68,12 +68,18 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 // After the trap, the snares: the bestiary's other shots and fallers one
 // at a time. A snare's zone holds the hero six steps (keys locked,
 // standing) as its middle enters, and lets loose the snare's beast, aimed
-// at where the held hero stands (about 40 px into the zone): a shot from
+// at where the held hero stands (about 30 px into the zone): a shot from
 // ahead (facing left), level (105) or arcing down (51, 69), or a faller
-// from just above (90 with its landing mark, 35, 104 slow); and two health
-// drops that fall onto the way beyond it, to make good the hurt. The
-// snares lie kDemoSnareStep apart, more than the steps a hurt hero's guard
-// lasts (53) at a walk: each beast finds the hero unguarded.
+// from above (90 with its landing mark, 35, 104 slow); and two health
+// drops that fall onto the way beyond it, to make good a hurt. Each beast
+// starts in view and far enough off that it reaches the held hero's place
+// no sooner than about fifteen steps after it is let loose: the hold's six
+// steps, a person's reaction (four) and the time a jump or a few steps
+// take to get clear of it (a level shot, 13 px a step, is jumped; an
+// arcing shot or a faller, let go high over the way, is walked out from
+// under). The snares lie
+// kDemoSnareStep apart, more than the steps a hurt hero's guard lasts (53)
+// at a walk: each beast finds the hero unguarded.
 struct DemoSnare {
     int subtype;
     int type;
@@ -81,8 +87,8 @@ struct DemoSnare {
 };
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
 inline constexpr DemoSnare kDemoSnares[] = {
-    {24, 105, 150, 416}, {23, 69, 125, 432}, {21, 51, 210, 432},
-    {35, 90, 40, 300},   {36, 35, 40, 300},  {39, 104, 40, 400},
+    {24, 105, 340, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
+    {35, 90, 40, 60},    {36, 35, 40, 200},  {39, 104, 40, 60},
 };
 
 // The small movers and framework actors of the movers' stage end: a

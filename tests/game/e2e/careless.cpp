@@ -45,6 +45,9 @@ constexpr int kSlow = 4;      // px a step a thing the visitor stops at moves at
 // hops for a thing overhead kHopAhead steps of its pace ahead of it (the
 // reaction, the take-off).
 constexpr int kCoast = 3, kRunPace = 12, kHopAhead = 6;
+// How far before a thing that cost it a life the runner's jump over it
+// takes off (at its pace, a reaction time later).
+constexpr int kDeadlyJump = 60;
 
 // A thing on the hero's way: its box reaches the band of the hero's body.
 bool onTheWay(const Drawn& a, const Drawn& hero) {
@@ -122,12 +125,21 @@ struct CarelessThumb::Impl {
         good_->see(v);
     }
 
-    // The runner: right, with a jump, a roll or a strike now and then.
-    void run(const ScreenView&) {
+    // The runner: right, with a jump, a roll or a strike now and then. A
+    // thing whose look has cost it a life is jumped as it comes up ahead
+    // (it learns that much).
+    void run(const ScreenView& v) {
         if (held_ && held_ != kRight && left_ > 0) return;  // a move runs its course
         if (standing_ > 0) {
             --standing_;
             return;
+        }
+        for (const Drawn& a : v.actors) {
+            const int gap = a.box.left - v.hero.box.right;
+            if (deadly_.count(a.picture) && onTheWay(a, v.hero) && gap > 0 && gap < kDeadlyJump + kHopAhead * pace_) {
+                hold(kJumpRight, 14);
+                return;
+            }
         }
         if (stuck_ >= kStuckSteps) {
             // Stuck: a roll into what stops it (a wall may break), then a
@@ -169,7 +181,8 @@ struct CarelessThumb::Impl {
     // until kVisitHurts hurts or
     // kVisitSteps after the last one; it gives up on a thing it cannot get
     // into in kVisitSteps, and leaves sooner when its health runs low. A
-    // thing that cost it a life it never stops at again.
+    // thing that cost it a life it never stops at again. Under a thing
+    // that comes down at it, it stands and watches it come.
     bool visit(const ScreenView& v) {
         const Drawn& h = v.hero;
         std::map<uintptr_t, std::pair<int, int>> at;
@@ -178,6 +191,16 @@ struct CarelessThumb::Impl {
         lastAt_ = std::move(at);
         if (!visiting_) {
             if (v.hud.health <= kLowHealth) return false;
+            // Something coming down at it from above: it stands and watches
+            // it come.
+            for (const Drawn& a : v.actors) {
+                auto was = before.find(a.id);
+                if (was != before.end() && a.y > was->second.second && a.box.bottom <= h.box.top &&
+                    a.box.right > h.box.left - kOverlap && a.box.left < h.box.right + kOverlap && !deadly_.count(a.picture)) {
+                    release();
+                    return true;
+                }
+            }
             const Drawn* next = nullptr;
             for (const Drawn& a : v.actors) {
                 auto was = before.find(a.id);
@@ -208,6 +231,9 @@ struct CarelessThumb::Impl {
         for (const Drawn& a : v.actors)
             if (a.id == visiting_) thing = &a;
         if (!thing || now_ - visitFrom_ >= kVisitSteps || hurts_ >= kVisitHurts || v.hud.health <= kLowHealth) {
+            // Its health gone at the thing (a touch that kills): the life is
+            // lost there, as when the screen goes.
+            if (v.hud.health <= 0) deadly_.insert(visitingAs_.first);
             visiting_ = 0;
             release();
             return false;

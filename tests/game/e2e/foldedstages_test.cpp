@@ -313,9 +313,10 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
 // Stage 3: the items, then the platform items: the walk jumps every 22
 // steps (over the pushers, the items and the container). Stage 4: the
 // movers, then the carriers: onto the carrying platform, over the timed
-// animation and the spinner, under the deadly zone, along the carriers,
-// and off the bar the push zone lifts the hero to, over the timed hazard and
-// the switch of the small movers; then the flight, its
+// animation and the spinner, over the deadly zone risen from the floor,
+// along the carriers, and off the bar the push zone lifts the hero to, over
+// the timed hazard and the switch of the small movers and, after the
+// bouncer, the contact hazard; then the flight, its
 // pillars and block passed by the up and down keys, its push zones (type
 // 80) met on the way.
 std::vector<KeyRun> keyRuns() {
@@ -324,7 +325,7 @@ std::vector<KeyRun> keyRuns() {
         walk += std::to_string(k) + " down up\n" + std::to_string(k + 8) + " up up\n" + std::to_string(k + 9) +
                 " down right\n";
     std::string movers = "0 down right\n";
-    for (int k : {18, 57, 77, 277, 328, 382, 394})
+    for (int k : {18, 57, 77, 120, 277, 328, 382, 394, 440})
         movers += std::to_string(k) + " down up\n" + std::to_string(k + 8) + " up up\n" + std::to_string(k + 9) +
                   " down right\n";
     return {{3, walk, {39, 44, 45, 58}}, {4, movers, {52, 53, 61, 64, 75, 80}, true}};

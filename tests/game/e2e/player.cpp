@@ -184,6 +184,8 @@ constexpr int kReach = 83, kReachTop = 116;
 // The band above its feet the hero's body fills while it walks, and how
 // high a jump carries its head.
 constexpr int kWalkBand = 80, kJumpHeight = 260;
+// How fast the hero runs along the floor (px a step).
+constexpr int kRunSpeed = 18;
 
 struct Thing {
     const Drawn* d = nullptr;
@@ -346,10 +348,12 @@ struct Player::Impl {
                     hazardOver_ = true;
             }
             // Something flying at the hero fast: jumped when it would arrive
-            // within a few steps.
+            // within a few steps (at the speed they close on each other: a
+            // hero on its way toward a shot, at a run soon, meets it sooner).
             if (t.seenBefore && std::abs(t.dy) < 60 && std::abs(t.dx) > 30 && t.kind != Kind::Figure) {
                 const bool closing = (t.dx > 0 && t.vx <= -3) || (t.dx < 0 && t.vx >= 3);
-                if (closing && (std::abs(t.dx) < 170 || std::abs(t.dx) < std::abs(t.vx) * kShotWarning)) {
+                const int closingSpeed = std::abs(t.vx) + (t.dx * dir_ > 0 ? std::max(std::abs(heroVx_), kRunSpeed) : 0);
+                if (closing && (std::abs(t.dx) < 170 || std::abs(t.dx) < closingSpeed * kShotWarning)) {
                     incoming_ = true;
                     incomingFrom_ = t.dx > 0 ? 1 : -1;
                 }

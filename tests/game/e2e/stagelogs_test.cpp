@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
@@ -121,9 +122,18 @@ std::set<int> walkStage(int n) {
     };
     cActor* hero = game::cg().hero;
     const int width = game::cg().mapPixelWidth;
+    // A rising deadly zone (type 76) kills whatever the health: the walk
+    // steps over it.
+    auto inDeadlyZone = [](int x, int y) {
+        for (jint k = 0; k < game::cg().activeActorCount; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == 76 && a->box && x + 40 > ShortArray::at(a->box, 0) &&
+                                                  x - 40 < ShortArray::at(a->box, 2) && y > ShortArray::at(a->box, 1) - 100)
+                return true;
+        return false;
+    };
     for (int x = hero ? hero->posX : 100; x < width - 40 && !game::cg().levelFinished; x += 54) {
         const int y = floorOf(x / 36);
-        if (y < 0) continue;
+        if (y < 0 || inDeadlyZone(x, y)) continue;
         for (int k = 0; k < 3 && !game::cg().levelFinished; ++k) {
             if ((hero = game::cg().hero)) cActor::moveTo(hero, x << 8, (y - 1) << 8);
             stepOnce();

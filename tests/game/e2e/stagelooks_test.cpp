@@ -1,0 +1,324 @@
+// What stages 4 and 5 draw is what they do, on the whole program stepped
+// headless (its own start-up, menus and run loop; the screen as painted):
+// stage 4's rising deadly zone kills where it is drawn and is jumped from a
+// standing start; its chains hang from stone and end in a grip; its floor
+// switch, stomped, runs up the flag of the marker standing beside it; stage
+// 5's snares each leave a person a way clear of their beast, taken a
+// reaction time after the beast is drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/pool.h"
+#include "game/data/statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/variables.h"
+#include "game/world/body.h"
+#include "game/world/camera.h"
+#include "game/world/map.h"
+#include "tests/game/e2e/player.h"
+#include "tests/support/gamedriver.h"
+#include "tools/kit/demo_game.h"
+#include "tools/kit/demo_movers.h"
+
+namespace stagelooks_test {
+
+namespace {
+
+constexpr int32_t kLeft = -3, kRight = -4, kDown = -2, kJumpUp = '2', kJumpRight = '3';
+constexpr int32_t kPlay = 14, kAfterDeath = 22;
+constexpr jint kFloorY = 432, kCell = 36;
+
+cActor* hero() { return game::cg().hero; }
+
+cActor* activeOf(jint type, jint subtype) {
+    for (jint k = 0; k < game::cg().activeActorCount; ++k)
+        if (cActor* a = game::activeActor(k); a && a->type == type && a->subtype == subtype) return a;
+    return nullptr;
+}
+
+jint boxAt(const cActor* a, int k) { return ShortArray::at(a->box, k); }
+
+// RGB565 of an opaque 0xRRGGBB colour, as the screen holds it.
+constexpr uint16_t rgb565(uint32_t rgb) {
+    return uint16_t(((rgb >> 19) & 31) << 11 | ((rgb >> 10) & 63) << 5 | ((rgb >> 3) & 31));
+}
+
+// The stage in play on the whole program, from its first logo on.
+class Play {
+public:
+    explicit Play(int stage) {
+        gamedriver::Options o;
+        o.folder = std::filesystem::current_path().string() + "/looks-" + std::to_string(stage);
+        std::string error;
+        booted_ = d_.boot(o, error) && d_.enterStage(stage, 2);
+        error_ = error;
+    }
+    bool ready() const { return booted_ && hero(); }
+    const std::string& error() const { return error_; }
+    // The hero set down on the floor at x, the view over it, and the
+    // actors around it brought into play.
+    void putHeroAt(jint x) {
+        game::world::moveHeroBy(hero(), (x - hero()->posX) << 8, 0);
+        game::world::updateCamera(0);
+        steps(30);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) step();
+    }
+    void step() {
+        d_.step();
+        if (game::cg().gameState == kAfterDeath) died_ = true;
+    }
+    void hold(int32_t code) {
+        if (held_) d_.keyUp(held_);
+        held_ = code;
+        if (code) d_.keyDown(code);
+    }
+    bool died() const { return died_; }
+    // The view's pixel at world point (x, y); 0xFFFF (white) outside the view.
+    uint16_t pixel(jint x, jint y) const {
+        const jint vx = x - game::cg().cameraX + 400, vy = y - game::cg().cameraY + 240;
+        if (vx < 0 || vx >= 800 || vy < 0 || vy >= 480) return 0xFFFF;
+        return d_.screen()[size_t(vx) * 480 + size_t(479 - vy)];
+    }
+    // Pixels of the given colours in the world rectangle.
+    int count(jint l, jint t, jint r, jint b, std::initializer_list<uint16_t> colours) const {
+        int n = 0;
+        for (jint y = t; y < b; ++y)
+            for (jint x = l; x < r; ++x)
+                for (uint16_t c : colours) n += pixel(x, y) == c;
+        return n;
+    }
+    bool inView(jint x, jint y) const { return pixel(x, y) != 0xFFFF; }
+
+private:
+    gamedriver::GameDriver d_;
+    bool booted_ = false, died_ = false;
+    int32_t held_ = 0;
+    std::string error_;
+};
+
+// --- stage 4's rising deadly zone ---------------------------------------------
+
+constexpr jint kZoneType = 76, kZoneSubtype = kit::kDemoZoneSubtype;
+
+// The zone risen to its height, the hero standing before it.
+cActor* risenZone(Play& p) {
+    p.putHeroAt(1580);
+    cActor* z = activeOf(kZoneType, kZoneSubtype);
+    for (int i = 0; i < 120 && z; ++i) {
+        const jint y = z->posY;
+        p.step();
+        if (z->posY == y) break;
+    }
+    return z;
+}
+
+TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    cActor* z = risenZone(p);
+    ASSERT_NE(z, nullptr) << "no rising zone in stage 4";
+    const jint left = z->originX, right = z->spanRight, top = z->posY;
+    ASSERT_LT(top, kFloorY) << "the zone has risen above the floor";
+    // What the view shows of it above the floor: black from under its crest
+    // down to the floor, across its width.
+    const jint mid = (left + right) / 2;
+    for (jint y = top + 2; y < kFloorY; ++y) EXPECT_EQ(p.pixel(mid, y), 0) << "zone column at y " << y;
+    // Its deadly box holds every drawn row above the floor.
+    EXPECT_LE(boxAt(z, 1), top + 2);
+    EXPECT_GE(boxAt(z, 3), kFloorY - 1) << "the black drawn down to the floor kills down to it";
+    // A hero walking on along the floor dies at it.
+    p.hold(kRight);
+    jint diedAt = -1;
+    for (int i = 0; i < 200 && !p.died() && hero()->posX < right + 60; ++i) {
+        p.step();
+        if (p.died() && diedAt < 0) diedAt = hero()->posX;
+    }
+    p.hold(0);
+    ASSERT_TRUE(p.died()) << "the hero walked through the drawn zone to x " << hero()->posX;
+    EXPECT_GT(diedAt + 17, left - 20);
+    EXPECT_LT(diedAt - 17, right + 20);
+}
+
+TEST(RisingZone, IsJumpedFromAStandingStartBesideIt) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    cActor* z = risenZone(p);
+    ASSERT_NE(z, nullptr);
+    const jint left = z->originX, right = z->spanRight;
+    // Up to it at a walk, stopped a few px short of its black, then a jump
+    // to the right from standing still.
+    p.hold(kRight);
+    for (int i = 0; i < 100 && boxAt(hero(), 2) < left - 110; ++i) p.step();
+    p.hold(0);
+    p.steps(12);
+    ASSERT_LT(boxAt(hero(), 2), left) << "stopped short of it";
+    ASSERT_GT(boxAt(hero(), 2), left - 80) << "and beside it";
+    ASSERT_FALSE(p.died());
+    // The jump key held through the jump, as a person holds it.
+    p.hold(kJumpRight);
+    p.steps(16);
+    p.hold(0);
+    p.steps(20);
+    EXPECT_FALSE(p.died()) << "a standing jump beside it clears it";
+    EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
+}
+
+// At a run too, for a window a person can hit: the jump key pressed
+// anywhere from 100 to 170 px before it (four steps of the run)
+// clears it.
+TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
+    for (const jint gap : {100, 135, 170}) {
+        SCOPED_TRACE("jump key at " + std::to_string(gap) + " px before it");
+        Play p(4);
+        ASSERT_TRUE(p.ready()) << p.error();
+        cActor* z = risenZone(p);
+        ASSERT_NE(z, nullptr);
+        const jint left = z->originX, right = z->spanRight;
+        p.putHeroAt(left - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < left - gap; ++i) p.step();
+        p.hold(kJumpRight);
+        p.steps(16);
+        p.hold(0);
+        p.steps(20);
+        EXPECT_FALSE(p.died());
+        EXPECT_GT(boxAt(hero(), 0), right);
+    }
+}
+
+// --- stage 4's chains -----------------------------------------------------------
+
+constexpr jint kChainType = 52, kModeChainSubtype = 201;
+// The chains' grip, in its two brass tones.
+constexpr uint16_t kBrass = rgb565(0xF0C040), kDarkBrass = rgb565(0x906010);
+// Stone: its face and its mortar (earth where the column meets the map's top).
+constexpr uint16_t kStone = rgb565(0x606870), kMortar = rgb565(0x404850), kEarth = rgb565(0x704828);
+
+TEST(Chains, HangFromStoneAndEndInAGrip) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    int seen = 0;
+    for (jint x : {2200, 2600}) {
+        p.putHeroAt(x);
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* c = game::activeActor(k);
+            if (!c || c->type != kChainType || c->subtype == kModeChainSubtype || !c->parts || !p.inView(c->posX, c->posY + 60))
+                continue;
+            ++seen;
+            // What it hangs from: the cell holding its top is stone, and the
+            // view shows stone around its top link.
+            EXPECT_GT(game::world::collisionCell(c->posX / kCell, c->posY / kCell), 0) << "chain at x " << c->posX;
+            EXPECT_GT(p.count(c->posX - 17, c->posY, c->posX + 17, c->posY + 20, {kStone, kMortar, kEarth}), 200)
+                << "no stone drawn round the top of the chain at x " << c->posX;
+            // What hangs from it: the grip at its last link.
+            const jint n = c->getParamOr(0);
+            const jint lx = c->posX + (IntArray::at(c->parts, 2 + 3 * (n - 1)) >> 8);
+            const jint ly = c->posY + (IntArray::at(c->parts, 3 + 3 * (n - 1)) >> 8);
+            EXPECT_GT(p.count(lx - 30, ly - 10, lx + 30, ly + 50, {kBrass, kDarkBrass}), 20)
+                << "no grip drawn at the end of the chain at x " << c->posX << " (last link at " << lx << "," << ly << ")";
+        }
+    }
+    EXPECT_GE(seen, 2) << "the two chains over the way were in view";
+}
+
+// --- stage 4's floor switch and its marker -----------------------------------
+
+constexpr uint16_t kFlagLowered = rgb565(0x3070E0), kFlagRaised = rgb565(0xF0D020);
+
+TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    p.putHeroAt(4560);
+    cActor* sw = activeOf(62, kit::kDemoSwitchSubtype);
+    cActor* marker = activeOf(50, kit::kDemoMarkerSubtype);
+    ASSERT_NE(sw, nullptr);
+    ASSERT_NE(marker, nullptr);
+    // The marker stands on the floor, in view with the switch.
+    EXPECT_GT(game::world::collisionCell(marker->posX / kCell, marker->posY / kCell), 0) << "under its foot";
+    EXPECT_LE(game::world::collisionCell(marker->posX / kCell, (marker->posY - 1) / kCell), 0) << "at its foot";
+    ASSERT_TRUE(p.inView(marker->posX, marker->posY - 40)) << "the flag in view beside the switch";
+    auto flag = [&](uint16_t colour) {
+        return p.count(marker->posX - 4, marker->posY - 44, marker->posX + 22, marker->posY, {colour});
+    };
+    EXPECT_GT(flag(kFlagLowered), 20) << "the flag at its pole's foot";
+    EXPECT_EQ(flag(kFlagRaised), 0);
+    // To the switch, a jump and the down key over it: a stomp.
+    p.hold(kRight);
+    for (int i = 0; i < 100 && hero()->posX < sw->posX - 100; ++i) p.step();
+    p.hold(0);
+    p.steps(12);
+    p.hold(kJumpRight);
+    bool stomped = false;
+    for (int i = 0; i < 40 && !stomped; ++i) {
+        p.step();
+        if (std::abs(hero()->posX - sw->posX) < 14 && hero()->posY < kFloorY - 20) {
+            p.hold(kDown);
+            stomped = true;
+        }
+    }
+    ASSERT_TRUE(stomped) << "the jump passed over the switch (hero at " << hero()->posX << ")";
+    int raisedAfter = -1;
+    for (int i = 0; i < 30 && raisedAfter < 0; ++i) {
+        p.step();
+        if (flag(kFlagRaised) > 20) raisedAfter = i;
+    }
+    p.hold(0);
+    EXPECT_GE(raisedAfter, 0) << "the stomped switch shows nothing the player can see";
+    EXPECT_EQ(flag(kFlagLowered), 0) << "the flag is up, no longer at its foot";
+    EXPECT_FALSE(p.died());
+}
+
+// --- stage 5's snares -------------------------------------------------------------
+
+// Each snare: the hero walks into its zone and is held; a person sees the
+// beast drawn and, a reaction time later, walks out from under a faller or
+// jumps a shot coming along the floor as it comes near.
+TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    int index = -1;
+    for (const kit::DemoSnare& snare : kit::kDemoSnares) {
+        ++index;
+        SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
+        const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
+        p.putHeroAt(zone - 220);
+        const jint health = game::getVariable(3);
+        p.hold(kRight);
+        cActor* beast = nullptr;
+        int seenAt = -1, hitAt = -1;
+        bool fromAbove = false;
+        for (int i = 0; i < 160 && hitAt < 0 && !p.died(); ++i) {
+            p.step();
+            if (game::getVariable(3) < health) hitAt = i;
+            if (!beast) beast = activeOf(snare.type, snare.subtype);
+            if (beast && seenAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) {
+                seenAt = i;
+                fromAbove = beast->posY < hero()->posY - 120;
+            }
+            if (seenAt < 0 || i < seenAt + e2e::kReactionSteps) continue;
+            if (i == seenAt + e2e::kReactionSteps) p.hold(fromAbove ? kLeft : 0);
+            if (fromAbove && i == seenAt + e2e::kReactionSteps + 10) p.hold(0);
+            // A shot along the floor, jumped as it comes within 60 px.
+            if (!fromAbove && (beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 &&
+                boxAt(hero(), 3) >= kFloorY)
+                p.hold(kJumpUp);
+            if (i > seenAt + 70) break;
+        }
+        p.hold(0);
+        EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
+        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn";
+        ASSERT_FALSE(p.died());
+        p.steps(60);  // a hurt hero's guard runs out before the next one
+    }
+}
+
+}  // namespace
+
+}  // namespace stagelooks_test
