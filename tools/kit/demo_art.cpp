@@ -158,6 +158,25 @@ void addMoverAnims(SpriteModel& m) {
 
 }  // namespace
 
+SpriteModel demoEndingSprite() {
+    SpriteModel m;
+    m.images = noImages();
+    Painter p{m, {}};
+    // Frame 0 from its top-left corner over the whole view: the hollow at
+    // dawn, the sky dark where the text runs and brightening toward a low
+    // sun, the hills quiet and the hedge parted in the middle.
+    static const uint32_t kBands[] = {0xFF0C1228, 0xFF101630, 0xFF141A36, 0xFF181E3C, 0xFF1C2242, 0xFF222848,
+                                      0xFF2A2C4C, 0xFF34304E, 0xFF40364E, 0xFF4C3C4C, 0xFF5A4248, 0xFF684844};
+    for (int b = 0; b < 12; ++b) p.box(kBands[b], 0, b * 40, kViewWidth, 40);
+    p.disc(0xFFF0B060, 620, 330, 120, 120);
+    for (int h = 0; h < 5; ++h) p.disc(0xFF1C3024, -60 + h * 190, 380, 240, 160);
+    p.box(0xFF1C3024, 0, 440, kViewWidth, 40);
+    for (int t = 0; t < 20; ++t)
+        if (t < 8 || t > 11) p.triangle(0xFF0E1A12, t * 40, 480, 20, -40 - (t % 3) * 10, 40, 0);
+    p.done();
+    return m;
+}
+
 SpriteModel demoLogoSprite() {
     // The maker's mark on the white logo screen: a green seal with a leaf
     // and a berry, the maker's name under it.

@@ -42,6 +42,10 @@ inline constexpr int kViewWidth = 800, kViewHeight = 480;
 // The screens' backdrop (sprite 117): frame 0 the full-view backdrop,
 // frame 1 the title's banner over it; both anchored at the view's centre.
 SpriteModel demoBackdropSprite();
+// The ending's backdrop (sprite 106, also behind a scrolling dialog):
+// frame 0 covers the whole 800 x 480 view from its top-left corner, so
+// what scrolls over it is drawn on a clean picture every frame.
+SpriteModel demoEndingSprite();
 // The logos of the first screens, one frame and one animation each around
 // the view's centre: the maker's mark for the white first logo (sprite 113)
 // and the game's mark for the black second logo (sprite 114).

@@ -158,6 +158,8 @@ void addDemoData(std::vector<DemoEntry>& out) {
         // keys), entry 5 the menus' row pieces (105: the highlight).
         e[0].payload = encodeSprite(demoIndicatorSprite(parseSpriteDescription(kDemoHeroSprite)));
         e[5].payload = encodeSprite(demoMenuRowSprite());
+        // Entry 6 (sprite 106) is the ending's backdrop, the whole view.
+        e[6].payload = encodeSprite(demoEndingSprite());
         // Entry 4 (sprite reference 4) adds the results' item icon.
         e[4].payload = encodeSprite(demoItemIconSprite(parseSpriteDescription(kDemoHeroSprite)));
         // Entry 9 (the bonus picture, reference 9) shows a chest.

@@ -246,6 +246,9 @@ void paintEnding() {
     setFontPalette(0, 8);
     drawParagraph(0, getString(46), 400, cg().endingScroll, 770, 17);
     if (cg().endingScroll > 30) cg().endingScroll -= 1;
+    // The prompt stands below the text's band: drawn inside that band's
+    // clip it would never be seen, and the player not told to go on.
+    if (Graphics* g = cg().graphics) g->setClip(0, 0, 480, 800);
     drawBlinkingText(0, 0, 3, 400, 475, 33, 8);
 }
 

@@ -88,9 +88,12 @@ bool commonRow(jint id) {
 }  // namespace
 
 jint backKeyOver(jint state) {
-    // Anywhere on the stack below the screen.
+    // Over the ending (anywhere on the stack below the screen) the left
+    // soft key goes back too; the right one, under the BACK label these
+    // screens draw, always does, or a player pressing the key the screen
+    // shows would be stuck there.
     for (jint s = getStateBelow(state), guard = 0; s > 0 && guard < 8; s = getStateBelow(s), ++guard)
-        if (s == 18) return kLeftSoft;
+        if (s == 18) return kLeftSoft | kRightSoft;
     return kRightSoft;
 }
 

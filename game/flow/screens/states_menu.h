@@ -32,7 +32,7 @@ void state33(jint message);
 void state34(jint message);
 void state35(jint message);
 
-// The records screen's back key: the left soft key when the end-of-game
+// The records screen's back keys: both soft keys when the end-of-game
 // state lies below on the stack, else the right one.
 jint recordsBackKey();
 jint backKeyOver(jint state);

@@ -73,20 +73,27 @@ TEST_F(MenuStates, RecordsBackKeyByWhatLiesBelow) {
         std::vector<jint> covered;
         jint key;
     };
-    const Case cases[] = {{{18}, 0x40000}, {{6, 31}, 0x20000}, {{}, 0x20000}, {{18, 30}, 0x40000}};
+    const Case cases[] = {{{18}, 0x60000}, {{6, 31}, 0x20000}, {{}, 0x20000}, {{18, 30}, 0x60000}};
     for (const Case& c : cases) {
         screenstest::setStack(8, c.covered);
         EXPECT_EQ(game::recordsBackKey(), c.key) << c.covered.size();
     }
-    // The back key pops the records screen, the other one does nothing.
-    screenstest::setStack(8, {18});
+    // Over the ending either soft key pops the records screen (the right
+    // one is under the BACK label); elsewhere the left one does nothing.
+    for (jint key : {0x20000, 0x40000}) {
+        screenstest::setStack(8, {18});
+        screenstest::run(game::state8, 2);
+        screenstest::requests().clear();
+        screenstest::setKeys(key);
+        screenstest::run(game::state8, 0);
+        EXPECT_EQ(screenstest::requests(), (Requests{{2, -1}})) << std::hex << key;
+    }
+    screenstest::setStack(8, {6, 31});
     screenstest::run(game::state8, 2);
-    screenstest::setKeys(0x20000);
-    screenstest::run(game::state8, 0);
-    EXPECT_TRUE(screenstest::requests().empty());
+    screenstest::requests().clear();
     screenstest::setKeys(0x40000);
     screenstest::run(game::state8, 0);
-    EXPECT_EQ(screenstest::requests(), (Requests{{2, -1}}));
+    EXPECT_TRUE(screenstest::requests().empty());
 }
 
 TEST_F(MenuStates, MainMenuRowsByProgressAndPromotion) {
