@@ -24,6 +24,9 @@ constexpr int kArenaColumns = 30, kArenaWidth = kArenaColumns * 36;
 // The floor line's y in the map.
 constexpr int kArenaFloor = 432;
 constexpr int kGateColumn = 23, kLeftWallColumn = 1;
+// The column, from the second arena's left edge, of the stone block on
+// the companion-throwing boss's floor.
+constexpr int kThrowerKerbColumn = 8;
 // The first column of rock in an anchor boss's second arena: the view's
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
@@ -321,9 +324,18 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // pattern boss's minions stand at that column's edge and the arena
     // boss's helpers keep their ledge there: those arenas keep it open.)
     const bool leftWall = firstType != 102 && !helpers;
+    // The companion-throwing boss's arena: a knee-high stone block on its
+    // floor (one cell, over which the companions fly at chest height) stops
+    // a hero dashed toward the boss by an action key pressed with no
+    // companion in reach, kThrowerKerbColumn cells in: from there on the
+    // fastest catchable throw is drawn more than a reaction before it is
+    // within his reach (the boss throws from 560 px in).
+    const bool kerb = secondType == 94;
+    const int kerbColumn = kArenaColumns + kThrowerKerbColumn;
     auto solid = [&](int c, int r) {
         return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn) ||
-               (leftWall && c == kLeftWallColumn && r < firstFloorRow);
+               (leftWall && c == kLeftWallColumn && r < firstFloorRow) ||
+               (kerb && c == kerbColumn && r == secondFloorRow - 1);
     };
     std::ostringstream map;
     map << "layer 4 " << 2 * kArenaColumns << " " << rows << "\n";
@@ -345,7 +357,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             const int f = floorRowAt(c);
             const bool tangled = tangle && c >= tangleFrom && r == f - 1;
             map << (c ? " " : "")
-                << (tangled ? std::to_string(kTileTangle)
+                << (kerb && c == kerbColumn && r == f - 1 ? std::to_string(kTileWall)
+                    : tangled                            ? std::to_string(kTileTangle)
                             : r < f ? "." : std::to_string(r == f ? kTileGround : kTileWall));
         }
         map << '\n';

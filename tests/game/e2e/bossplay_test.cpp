@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -487,6 +489,165 @@ TEST(BossesInPlay, TheWaypointBossDropsFallLongEnoughForARollFromUnderThem) {
     EXPECT_TRUE(r.finished) << r.stuckOn;
     ASSERT_GT(drops, 0) << "no drop came down to a hero's head height";
     EXPECT_GE(shortest, kSeenBeforeHead) << "a drop reached a standing hero's head this many steps after it was let go";
+}
+
+
+// Stage 10's second arena. The screen-only player walks the hero in; as
+// the companion-throwing boss's fight starts and holds him, a thumb first
+// holds the action key with no companion in reach (a mistimed catch: it
+// dashes him toward the boss as far as it carries), then answers each
+// throw as a person who sees it come does: its key reaches the game a
+// reaction after the frame it decided on, the action key for a catchable
+// companion (due a step after it comes within his reach), a jump straight
+// up for a fast one (due well before it reaches him, so that he is in the
+// air as it passes under him).
+// A throw as the test saw it: its first step thrown, the hero's distance
+// from the boss then, and whether it was caught or hurt him.
+struct Throw {
+    int seenAt = -1;
+    bool fast = false;
+    jint heroToBoss = 0;
+    bool caught = false, hurt = false;
+    int windowFrom = -1, windowTo = -1;  // steps an action would catch it
+};
+
+class AnswersEachThrowAReactionLater : public e2e::Thumb {
+public:
+    // How far in front of his body a standing hero's catch reaches.
+    static constexpr int kReach = 62;
+    static constexpr int kJumpLead = 8;
+    static constexpr int kDashSteps = 40;
+    explicit AnswersEachThrowAReactionLater(e2e::KeyLine& keys)
+        : keys_(keys), walker_(e2e::screenOnlyPlayer(9, 1)(keys)) {}
+    void see(const e2e::ScreenView& v) override {
+        cActor* boss = activeOfType(94);
+        if (!boss || boss->aiState == 0 || boss->aiState == 30) {
+            if (!took_) walker_->see(v);
+            return;
+        }
+        if (!took_) {
+            // A mistimed catch first: the action key held with no companion
+            // in reach dashes him toward the boss as far as it carries.
+            walker_->liftAll();
+            took_ = true;
+            keys_.press(v.step, -5);
+            held_ = -5;
+            liftAt_ = v.step + kDashSteps;
+        }
+        if (v.step < liftAt_ && held_ == -5 && answered_.empty()) return;
+        if (held_ && v.step >= liftAt_) {
+            keys_.lift(v.step, held_);
+            held_ = 0;
+        }
+        for (const e2e::Drawn& d : v.actors) {
+            cActor* c = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount && !c; ++k)
+                if (cActor* a = game::activeActor(k); a && a->type == 111 && a->posX == d.x && a->posY == d.y) c = a;
+            if (!c) continue;
+            if (c->aiState != kThrown && c->aiState != kThrownFast) {
+                answered_.erase(c);
+                lastX_.erase(c);
+                continue;
+            }
+            if (answered_.count(c)) continue;
+            // Its speed from the last frame it was drawn in, and the steps
+            // until it comes within reach (catchable) or to his body
+            // (fast): the key goes down a reaction before it is a step
+            // within.
+            const auto last = lastX_.find(c);
+            const int lastLeft = last == lastX_.end() ? -1 : last->second;
+            lastX_[c] = d.box.left;
+            if (lastLeft <= d.box.left) continue;
+            const int speed = lastLeft - d.box.left;
+            const bool fast = c->aiState == kThrownFast;
+            const int gap = d.box.left - v.hero.box.right - (fast ? 0 : kReach);
+            if (gap > speed * (e2e::kReactionSteps + (fast ? kJumpLead : -1))) continue;
+            answered_.insert(c);
+            if (held_) keys_.lift(v.step, held_);
+            held_ = fast ? '2' : -5;
+            keys_.press(v.step, held_);
+            liftAt_ = v.step + (fast ? 8 : 1);
+        }
+    }
+    void liftAll() override {
+        walker_->liftAll();
+        if (held_) keys_.lift(0, held_);
+        held_ = 0;
+    }
+    std::string describe() const override { return took_ ? "answering throws" : walker_->describe(); }
+
+private:
+    e2e::KeyLine& keys_;
+    std::unique_ptr<e2e::Thumb> walker_;
+    bool took_ = false;
+    int32_t held_ = 0;
+    int liftAt_ = 0;
+    std::set<cActor*> answered_;
+    std::map<cActor*, int> lastX_;
+};
+
+TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterItShows) {
+    std::map<cActor*, Throw> throws;
+    std::vector<Throw> done;
+    jint healthAtStart = -1, healthAtEnd = -1, heldAtX = 0, bossX = 0, nearest = 1 << 30;
+    int fightSteps = 0;
+    const e2e::PlayResult r = e2e::playStageWith(
+        9, 1, 9000, [](e2e::KeyLine& keys) { return std::make_unique<AnswersEachThrowAReactionLater>(keys); },
+        [&](int step) {
+            cActor* boss = activeOfType(94);
+            cActor* h = game::cg().hero;
+            if (!boss || !h || boss->aiState == 0 || boss->aiState == 30) return;
+            if (healthAtStart < 0) {
+                healthAtStart = healthAtEnd = game::getVariable(3);
+                heldAtX = h->posX;
+                bossX = boss->posX;
+            }
+            ++fightSteps;
+            nearest = std::min(nearest, std::abs(boss->posX - h->posX));
+            const jint health = game::getVariable(3);
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* c = game::activeActor(k);
+                if (!c || c->type != 111) continue;
+                auto it = throws.find(c);
+                if ((c->aiState == kThrown || c->aiState == kThrownFast) && it == throws.end()) {
+                    Throw t;
+                    t.seenAt = step;
+                    t.fast = c->aiState == kThrownFast;
+                    t.heroToBoss = std::abs(boss->posX - h->posX);
+                    it = throws.emplace(c, t).first;
+                }
+                if (it == throws.end()) continue;
+                if (c->aiState == 48) it->second.caught = true;
+                if (game::ca().partnerActor == c && game::ca().partnerMode == 8) {
+                    if (it->second.windowFrom < 0) it->second.windowFrom = step;
+                    it->second.windowTo = step;
+                }
+                if (touches(c, h) && health < healthAtEnd) it->second.hurt = true;
+                if (c->aiState != kThrown && c->aiState != kThrownFast) {
+                    done.push_back(it->second);
+                    throws.erase(it);
+                }
+            }
+            healthAtEnd = health;
+        });
+    ASSERT_GE(healthAtStart, 0) << "the thrower's fight never started; " << r.stuckOn;
+    std::string list;
+    int missed = 0;
+    for (const Throw& t : done) {
+        list += " [" + std::to_string(t.seenAt) + (t.fast ? " fast" : "") + " at " + std::to_string(t.heroToBoss) +
+                " win " + std::to_string(t.windowFrom) + ".." + std::to_string(t.windowTo) + (t.caught ? " caught" : "") + (t.hurt ? " hurt" : "") + "]";
+        if (t.hurt || (!t.fast && !t.caught)) ++missed;
+    }
+    const std::string figures = "held at x " + std::to_string(heldAtX) + ", the boss at " + std::to_string(bossX) +
+                                ", nearest " + std::to_string(nearest) + " px, " + std::to_string(fightSteps) +
+                                " steps; throws (step, px off, catch window):" + list;
+    // Dashed as far as the action key carries him, he is still far enough
+    // off that every throw comes a reaction and more before it reaches him:
+    // each catchable one is caught, no fast one hurts him, and the fight is
+    // won without a hurt.
+    EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
+    EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
+    EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
 }
 
 }  // namespace
