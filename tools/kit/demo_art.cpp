@@ -817,11 +817,11 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.disc(0xFFF0F0F0, -5, -17, 10, 10);
             p.box(0xFF202020, -1, -15 + bob, 2, 4);
             break;
-        case MoverLook::ZoneCrest: {  // a flame on the top of the dark, 16 px wide
-            const int h = 14 + bob * 6;
-            p.box(0xFFC03010, 0, -4, 16, 4);
-            p.triangle(0xFFF08020, 0, -4, 16, 0, 8, -h);
-            p.triangle(0xFFFFE060, 4, -4, 8, 0, 4, -h / 2);
+        case MoverLook::ZoneCrest: {  // a flame 16 px wide, its tip at the top of the dark and its
+            // base 18 px under it: all of it inside the zone's deadly box; its tongue sways
+            p.box(0xFFC03010, 0, 14, 16, 4);
+            p.triangle(0xFFF08020, 0, 14, 16, 0, 6 + bob * 4, -14);
+            p.triangle(0xFFFFE060, 4, 14, 8, 0, 4, -6 - bob * 3);
             break;
         }
         case MoverLook::Spinner:  // a striped bar with a hub

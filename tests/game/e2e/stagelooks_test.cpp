@@ -1,10 +1,10 @@
 // What stages 4 and 5 draw is what they do, on the whole program stepped
 // headless (its own start-up, menus and run loop; the screen as painted):
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
-// standing start; its chains hang from stone and end in a grip; its floor
-// switch, stomped, runs up the flag of the marker standing beside it; stage
-// 5's snares each leave a person a way clear of their beast, taken a
-// reaction time after the beast is drawn.
+// standing start or at a run; its chains hang from stone and end in a grip;
+// its floor switch, stomped, runs up the flag of the marker standing beside
+// it; stage 5's snares each leave a person a way clear of their beast, taken
+// a reaction time after the beast is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +106,8 @@ private:
 // --- stage 4's rising deadly zone ---------------------------------------------
 
 constexpr jint kZoneType = 76, kZoneSubtype = kit::kDemoZoneSubtype;
+// The flame on its black: a red base, an orange tongue, a yellow heart.
+constexpr uint16_t kFlameRed = rgb565(0xC03010), kFlameOrange = rgb565(0xF08020), kFlameYellow = rgb565(0xFFE060);
 
 // The zone risen to its height, the hero standing before it.
 cActor* risenZone(Play& p) {
@@ -126,13 +128,20 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     ASSERT_NE(z, nullptr) << "no rising zone in stage 4";
     const jint left = z->originX, right = z->spanRight, top = z->posY;
     ASSERT_LT(top, kFloorY) << "the zone has risen above the floor";
-    // What the view shows of it above the floor: black from under its crest
-    // down to the floor, across its width.
-    const jint mid = (left + right) / 2;
-    for (jint y = top + 2; y < kFloorY; ++y) EXPECT_EQ(p.pixel(mid, y), 0) << "zone column at y " << y;
+    // What the view shows of it above the floor: its flame on black, every
+    // pixel of its width from its top down to the floor one or the other.
+    for (jint y = top; y < kFloorY; ++y)
+        for (jint x = left; x < right; ++x) {
+            const uint16_t c = p.pixel(x, y);
+            EXPECT_TRUE(c == 0 || c == kFlameRed || c == kFlameOrange || c == kFlameYellow)
+                << "zone pixel " << x << "," << y << " is " << std::hex << c;
+        }
+    EXPECT_GT(p.count(left, top, right, kFloorY, {kFlameRed, kFlameOrange, kFlameYellow}), 60) << "a flame is drawn on it";
+    // None of the flame is drawn above its top, where it would not kill.
+    EXPECT_EQ(p.count(left - 4, top - 40, right + 4, top, {kFlameRed, kFlameOrange, kFlameYellow}), 0);
     // Its deadly box holds every drawn row above the floor.
-    EXPECT_LE(boxAt(z, 1), top + 2);
-    EXPECT_GE(boxAt(z, 3), kFloorY - 1) << "the black drawn down to the floor kills down to it";
+    EXPECT_LE(boxAt(z, 1), top);
+    EXPECT_GE(boxAt(z, 3), kFloorY - 1) << "the zone drawn down to the floor kills down to it";
     // A hero walking on along the floor dies at it.
     p.hold(kRight);
     jint diedAt = -1;
@@ -146,35 +155,46 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     EXPECT_LT(diedAt - 17, right + 20);
 }
 
+// A jump to the right from standing still, the key held through the jump as
+// a person holds it, clears the zone and lands past it: from where a hero
+// walked up to it and let go stopped, and from wherever a person comes to
+// rest within 60 px of it, right up against its black, and further out too.
 TEST(RisingZone, IsJumpedFromAStandingStartBesideIt) {
-    Play p(4);
-    ASSERT_TRUE(p.ready()) << p.error();
-    cActor* z = risenZone(p);
-    ASSERT_NE(z, nullptr);
-    const jint left = z->originX, right = z->spanRight;
-    // Up to it at a walk, stopped a few px short of its black, then a jump
-    // to the right from standing still.
-    p.hold(kRight);
-    for (int i = 0; i < 100 && boxAt(hero(), 2) < left - 110; ++i) p.step();
-    p.hold(0);
-    p.steps(12);
-    ASSERT_LT(boxAt(hero(), 2), left) << "stopped short of it";
-    ASSERT_GT(boxAt(hero(), 2), left - 80) << "and beside it";
-    ASSERT_FALSE(p.died());
-    // The jump key held through the jump, as a person holds it.
-    p.hold(kJumpRight);
-    p.steps(16);
-    p.hold(0);
-    p.steps(20);
-    EXPECT_FALSE(p.died()) << "a standing jump beside it clears it";
-    EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
+    constexpr jint kWalkedUp = -1;
+    for (const jint gap : {kWalkedUp, 2, 20, 40, 60, 100}) {
+        SCOPED_TRACE(gap == kWalkedUp ? std::string("walked up to it and stopped short")
+                                      : "standing " + std::to_string(gap) + " px before it");
+        Play p(4);
+        ASSERT_TRUE(p.ready()) << p.error();
+        cActor* z = risenZone(p);
+        ASSERT_NE(z, nullptr);
+        const jint left = z->originX, right = z->spanRight;
+        if (gap == kWalkedUp) {
+            p.hold(kRight);
+            for (int i = 0; i < 100 && boxAt(hero(), 2) < left - 110; ++i) p.step();
+            p.hold(0);
+            p.steps(12);
+            ASSERT_LT(boxAt(hero(), 2), left) << "stopped short of it";
+            ASSERT_GT(boxAt(hero(), 2), left - 80) << "and beside it";
+        } else {
+            p.putHeroAt(left - gap - (boxAt(hero(), 2) - hero()->posX));
+            ASSERT_EQ(left - boxAt(hero(), 2), gap);
+        }
+        ASSERT_FALSE(p.died());
+        p.hold(kJumpRight);
+        p.steps(16);
+        p.hold(0);
+        p.steps(20);
+        EXPECT_FALSE(p.died()) << "a standing jump beside it clears it";
+        EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
+    }
 }
 
 // At a run too, for a window a person can hit: the jump key pressed
-// anywhere from 100 to 170 px before it (four steps of the run)
-// clears it.
+// anywhere from 80 to 170 px before it (six steps of the run, every step's
+// place in it tried) clears it.
 TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
-    for (const jint gap : {100, 135, 170}) {
+    for (const jint gap : {80, 98, 116, 134, 152, 170}) {
         SCOPED_TRACE("jump key at " + std::to_string(gap) + " px before it");
         Play p(4);
         ASSERT_TRUE(p.ready()) << p.error();
@@ -184,6 +204,7 @@ TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
         p.putHeroAt(left - 420);
         p.hold(kRight);
         for (int i = 0; i < 100 && boxAt(hero(), 2) < left - gap; ++i) p.step();
+        ASSERT_EQ(left - boxAt(hero(), 2), gap) << "keyed at that step of the run";
         p.hold(kJumpRight);
         p.steps(16);
         p.hold(0);
