@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -783,13 +784,19 @@ TEST_F(ShellRun, PlatformRequestAsksThenStartsTheBrowser) {
     setenv("BRAMBLE_MSGBOX_ANSWER", "1", 1);
     unsetenv("BRAMBLE_BROWSER");
     EXPECT_FALSE(minimizedAfterNo);
+    // The browser is a process of its own: the file exists as soon as its
+    // shell opens it, and its line is there once it ends with its newline.
     const auto browserDeadline = std::chrono::steady_clock::now() + 30s;  // hang guard
-    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < browserDeadline)
+    std::string text;
+    while (std::chrono::steady_clock::now() < browserDeadline) {
+        std::ifstream in(record);
+        std::stringstream read;
+        read << in.rdbuf();
+        text = read.str();
+        if (!text.empty() && text.back() == '\n') break;
         std::this_thread::sleep_for(10ms);
-    std::ifstream in(record);
-    std::string url;
-    std::getline(in, url);
-    EXPECT_EQ(url, "http://example.com/more");
+    }
+    EXPECT_EQ(text, "http://example.com/more\n");
     int asked = 0;
     for (const std::string& line : logLines().lines())
         if (line.find("\"Bramble Hollow Saga\": Do you want to connect to the Internet?") != std::string::npos) ++asked;
