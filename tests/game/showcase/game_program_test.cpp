@@ -144,6 +144,12 @@ protected:
         for (jint s : g_trace) t += " " + std::to_string(s);
         return t;
     }
+    // The run's log, for a failure's message.
+    static std::string logText() {
+        std::string t;
+        for (const std::string& line : logLines().lines()) t += "\n  " + line;
+        return t;
+    }
     static bool sawState(jint s) {
         std::lock_guard<std::mutex> lock(g_traceLock);
         return std::find(g_trace.begin(), g_trace.end(), s) != g_trace.end();
@@ -192,7 +198,7 @@ protected:
 
 TEST_F(GameWithShowcase, MenuRowOpensTheScreenAndTheChosenLink) {
     setenv("BRAMBLE_MSGBOX_ANSWER", "6", 1);  // Yes
-    ASSERT_TRUE(playToPromotion()) << "states seen:" << traceText();
+    ASSERT_TRUE(playToPromotion()) << "states seen:" << traceText() << "\nexit code " << exitCode << ", log:" << logText();
     EXPECT_TRUE(endedByItself);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(browserLines(), "http://promo.example.com/river\n");
@@ -200,7 +206,7 @@ TEST_F(GameWithShowcase, MenuRowOpensTheScreenAndTheChosenLink) {
 
 TEST_F(GameWithShowcase, DeclinedConnectionStartsNoBrowserAndStillEnds) {
     setenv("BRAMBLE_MSGBOX_ANSWER", "7", 1);  // No
-    ASSERT_TRUE(playToPromotion()) << "states seen:" << traceText();
+    ASSERT_TRUE(playToPromotion()) << "states seen:" << traceText() << "\nexit code " << exitCode << ", log:" << logText();
     EXPECT_TRUE(endedByItself);
     EXPECT_EQ(exitCode, 0);
     std::this_thread::sleep_for(200ms);
