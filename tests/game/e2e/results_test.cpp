@@ -176,6 +176,46 @@ TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// The reward overlay counts the five special items of the stage being
+// played: the fifth taken gives a life, and the next stage's first is the
+// first of five again (the count used to run on from stage to stage, so
+// from the sixth of the game on every special item drew the life caption
+// and gave a life, and past eight each was logged as dropped).
+TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.seed = 4;
+    o.newGame = true;
+    std::string error;
+    for (const char* stage : {"stage:0", "stage:1"}) {
+        o.level = stage;
+        ASSERT_TRUE(d.load(o, error)) << error;
+        o.newGame = false;
+        for (int i = 0; i < 4; ++i) d.step();
+        const std::vector<Special> specials = placedSpecials();
+        ASSERT_EQ(specials.size(), 5u) << stage;
+        EXPECT_EQ(game::ca().type2QueueCount, 0) << stage << ": the overlay's count as the stage starts";
+        int taken = 0;
+        for (const Special& s : specials) {
+            cActor* hero = game::cg().hero;
+            ASSERT_NE(hero, nullptr);
+            const jint lives = game::getVariable(5);
+            cActor::moveTo(hero, s.x << 8, (s.y - 1) << 8);
+            for (int i = 0; i < 150 && game::specialItemCount() == taken; ++i) d.step();
+            ++taken;
+            ASSERT_EQ(game::specialItemCount(), taken) << stage << ": the special item at x " << s.x;
+            // Its burst played, the overlay shows the count, and runs out.
+            for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
+            for (int i = 0; i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
+            EXPECT_EQ(game::ca().type2QueueCount, taken) << stage;
+            EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0))
+                << stage << ": lives after special item " << taken << " of 5";
+        }
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
 uint16_t rgb565(uint32_t rgb) {
     return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
 }
