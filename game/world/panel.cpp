@@ -74,6 +74,18 @@ void resetLevelCounters() {
     cg().bossCounter = t && t->length() > 2 ? t->data()[2] : 0;
 }
 
+namespace {
+
+// The fifth special item's extra life: game variable 5 from the hero's
+// stats, one more.
+void giveRewardLife() {
+    IntArray* stats = cg().heroStatus;
+    const jint lives = stats && stats->length() > 5 ? stats->data()[5] : getVariable(5);
+    setVariable(5, java::iadd(lives, 1), false);
+}
+
+}  // namespace
+
 void paintOverlayMessage() {
     cActorStatics& a = ca();
     // The countdown stops at 0: an idle overlay must not wrap it round.
@@ -100,9 +112,7 @@ void paintOverlayMessage() {
         drawTextById(0, 31, x, y + 115, 17);
         if (a.type2Countdown == 1) {
             playSound(10);
-            IntArray* stats = cg().heroStatus;
-            const jint lives = stats && stats->length() > 5 ? stats->data()[5] : getVariable(5);
-            setVariable(5, java::iadd(lives, 1), false);
+            giveRewardLife();
         }
         return;
     }
@@ -118,6 +128,15 @@ void paintOverlayMessage() {
     StringBuffer::appendInt(text, 5);
     setFontPalette(0, java::irem(a.type2Countdown, 6) < 3 ? 3 : 6);
     drawFontText(0, text->toString(), x, y + 115, 17);
+}
+
+void endRewardOverlay() {
+    cActorStatics& a = ca();
+    // The overlay counts down only in play: a stage ended while the fifth's
+    // caption was on show would carry its life into the next stage, whose
+    // start counts afresh and reads the lives back from the saved result.
+    if (a.type2QueueCount >= 5 && a.type2Countdown > 1) giveRewardLife();
+    a.type2Countdown = 0;
 }
 
 void fillTwoColourGradient(IntArray* pixels, jint offset, jint scan, jint w, jint h, jint top, jint bottom) {

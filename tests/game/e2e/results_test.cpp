@@ -180,7 +180,11 @@ TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
 // played: the fifth taken gives a life, and the next stage's first is the
 // first of five again (the count used to run on from stage to stage, so
 // from the sixth of the game on every special item drew the life caption
-// and gave a life, and past eight each was logged as dropped).
+// and gave a life, and past eight each was logged as dropped). The hero is
+// put where each item lies: one that comes into view under him is taken
+// as it lands, and counts as one taken where it lay (it used to count on
+// the special row only, and fell on for good). Stage 1 places four (its
+// crate hides the fifth).
 TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
     stepdriver::StepDriver d;
     stepdriver::Options o;
@@ -194,7 +198,7 @@ TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
         o.newGame = false;
         for (int i = 0; i < 4; ++i) d.step();
         const std::vector<Special> specials = placedSpecials();
-        ASSERT_EQ(specials.size(), 5u) << stage;
+        ASSERT_EQ(specials.size(), std::string(stage) == "stage:1" ? 4u : 5u) << stage;
         EXPECT_EQ(game::ca().type2QueueCount, 0) << stage << ": the overlay's count as the stage starts";
         int taken = 0;
         for (const Special& s : specials) {
@@ -214,6 +218,46 @@ TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
         }
     }
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A stage ended while the fifth special item's caption is on show still
+// gives its life, once, with the stage (the overlay counts down only in
+// play, and the next stage counts afresh and reads the lives back from the
+// stage's saved result).
+TEST(ResultsRows, TheFifthsLifeComesWithTheStageThatEndsWhileItsCaptionShows) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.seed = 4;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 4; ++i) d.step();
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_EQ(specials.size(), 5u);
+    const jint lives = game::getVariable(5);
+    int taken = 0;
+    for (const Special& s : specials) {
+        cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
+        ++taken;
+        for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
+        ASSERT_EQ(game::ca().type2QueueCount, taken) << "the special item at x " << s.x;
+    }
+    ASSERT_GT(game::ca().type2Countdown, 30) << "the fifth's caption has just come up";
+    EXPECT_EQ(game::getVariable(5), lives);
+    // Into the exit zone (x 3960-4140 on the floor).
+    cActor::moveTo(game::cg().hero, 4050 << 8, 647 << 8);
+    jint onShow = 0;  // the countdown as the stage's last step of play began
+    for (int i = 0; i < 300 && !game::cg().levelFinished; ++i) {
+        onShow = game::ca().type2Countdown;
+        d.step();
+    }
+    ASSERT_TRUE(game::cg().levelFinished) << "the stage did not end";
+    ASSERT_GT(onShow, 1) << "the caption had run out before the stage ended";
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the fifth's life";
+    EXPECT_EQ(game::ca().type2Countdown, 0);
+    for (int i = 0; i < 60; ++i) d.step();
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the life given twice";
 }
 
 uint16_t rgb565(uint32_t rgb) {
