@@ -11,6 +11,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/screen.h"
 #include "game/flow/screens/hud.h"
+#include "game/flow/screens/screenpaint.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
@@ -92,8 +93,14 @@ void paintOverlayMessage() {
     if (a.type2Countdown <= 0) return;
     a.type2Countdown -= 1;
     if (a.type2Countdown <= 0) return;
+    // The icon is the special items' drawing the level names (the one the
+    // intro and the results' special row show, as every special item is
+    // drawn). The remembered item cannot give it: it is removed as its
+    // count comes up, which lets go of its sprite, and its pool place soon
+    // holds another actor. Its sprite serves only a level that names none.
     cActor* holder = a.type2Actor;
-    BSprite* icon = holder ? holder->sprite : nullptr;
+    BSprite* icon = specialItemSprite();
+    if (!icon && holder) icon = holder->sprite;
     jint w = 0, h = 0, ry = 0;
     if (icon) {
         getFrameRect(icon, 0);

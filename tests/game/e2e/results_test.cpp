@@ -9,6 +9,8 @@
 // screen-only player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/data/statics.h"
 #include "game/flow/screen.h"
 #include "game/flow/screens/levelend.h"
+#include "game/flow/screens/screenpaint.h"
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "tests/game/e2e/bot.h"
@@ -344,6 +347,67 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
     EXPECT_GT(pixelsOf(screen, kChestWood, 160, row(1) + 10, 210, row(1) + 60), 100) << "the secret row's chest";
     EXPECT_GT(pixelsOf(screen, kGemBlue, 160, row(2) + 10, 210, row(2) + 60), 60) << "the special row's gem";
     EXPECT_EQ(pixelsOf(screen, kCoinGold, 160, row(2) + 10, 210, row(2) + 60), 0) << "a coin on the special row";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// Stage 2 played by the whole program: a special item taken brings up the
+// reward overlay at the view's top right, its count ("1/5") centred on x
+// 640 less half the width of the icon's frame 0, 115 px below that
+// frame's bottom edge, and the icon of the count above it, drawn as the
+// special items are: a blue gem, not the secrets' chest (the taken item is
+// removed, its sprite let go, as the count comes up: the count stood there
+// without an icon).
+TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
+    constexpr uint32_t kGemBlue = 0x3080E0, kGemLit = 0x80C0FF, kChestWood = 0x9A5A28;
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/results-overlay";
+    o.seed = 6;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+    for (int i = 0; i < 60; ++i) d.step();
+    ASSERT_EQ(d.gameState(), 14);
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_FALSE(specials.empty());
+    cActor::moveTo(game::cg().hero, specials[0].x << 8, (specials[0].y - 1) << 8);
+    for (int i = 0; i < 300 && game::ca().type2QueueCount < 1; ++i) d.step();
+    ASSERT_EQ(game::ca().type2QueueCount, 1) << "the special item's count never came up";
+    d.step();
+    ASSERT_GT(game::ca().type2Countdown, 1) << "the count is on show";
+    const std::vector<uint16_t> shown = d.screen();
+    // The same step painted again with the overlay put away.
+    game::ca().type2Countdown = 0;
+    d.repaint();
+    const std::vector<uint16_t>& plain = d.screen();
+    // The icon: over the count, around x 626 (frame 0 is 28 px wide),
+    // standing on y 95.
+    const int gem = pixelsOf(shown, kGemBlue, 600, 60, 652, 100) + pixelsOf(shown, kGemLit, 600, 60, 652, 100);
+    EXPECT_GT(gem, 60) << "no gem beside the count";
+    EXPECT_EQ(pixelsOf(shown, kChestWood, 580, 40, 680, 125), 0) << "the count drawn with the secrets' chest";
+    EXPECT_EQ(pixelsOf(plain, kGemBlue, 600, 60, 652, 100), 0) << "a gem there without the overlay";
+    // The text: what the overlay adds below the icon.
+    int changed = 0, top = 480, sumX = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 560; x < 700; ++x) {
+            const size_t at = static_cast<size_t>(x) * 480 + static_cast<size_t>(479 - y);
+            if (shown[at] == plain[at]) continue;
+            ++changed;
+            top = std::min(top, y);
+            sumX += x;
+        }
+    ASSERT_GT(changed, 40) << "no count text under the icon";
+    // Where the overlay puts it: frame 0 of the special items' sprite as
+    // the game measures it gives x = 640 - w / 2 and the text's top y =
+    // h - |top| + 115 (its glyphs start a few pixels lower).
+    BSprite* sprite = game::specialItemSprite();
+    ASSERT_NE(sprite, nullptr);
+    game::getFrameRect(sprite, 0);
+    const jint* rect = game::cg().frameRect->data();
+    const int x = 640 - rect[2] / 2, textY = rect[3] - std::abs(rect[1]) + 115;
+    EXPECT_NEAR(sumX / changed, x, 8) << "the count is not centred on the icon's x";
+    EXPECT_GE(top, textY) << "the count starts above its place";
+    EXPECT_LE(top, textY + 8) << "the count starts below its place";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
