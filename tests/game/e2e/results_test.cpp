@@ -223,6 +223,45 @@ TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// A life lost keeps what the stage has counted: the special row keeps its
+// count and the items taken stay taken, and so the overlay's count goes on
+// from where it was; the fifth of the stage still gives its life.
+TEST(ResultsRows, ALifeLostKeepsTheRewardOverlaysCountWithTheSpecialRows) {
+    stepdriver::StepDriver d;
+    stepdriver::Options o;
+    o.level = "stage:0";
+    o.seed = 4;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 4; ++i) d.step();
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_EQ(specials.size(), 5u);
+    int taken = 0;
+    for (const Special& s : specials) {
+        if (taken == 2) {
+            game::applyHeroDamage(1000, 53);
+            bool died = false;
+            for (int i = 0; i < 600 && !(died && game::cg().gameState == 14 && game::cg().hero); ++i) {
+                d.step();
+                died = died || game::cg().gameState == 22;
+            }
+            ASSERT_TRUE(died && game::cg().gameState == 14) << "play did not resume after the lost life";
+            EXPECT_EQ(game::specialItemCount(), 2) << "the special row after the lost life";
+            EXPECT_EQ(game::ca().type2QueueCount, 2) << "the overlay's count after the lost life";
+        }
+        const jint lives = game::getVariable(5);
+        cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
+        ++taken;
+        for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
+        for (int i = 0; i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
+        EXPECT_EQ(game::specialItemCount(), taken) << "the special item at x " << s.x;
+        EXPECT_EQ(game::ca().type2QueueCount, taken) << "the special item at x " << s.x;
+        EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0)) << "lives after special item " << taken;
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
 // A stage ended while the fifth special item's caption is on show still
 // gives its life, once, with the stage (the overlay counts down only in
 // play, and the next stage counts afresh and reads the lives back from the
