@@ -179,6 +179,31 @@ TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// A stage started as the game starts a new one (seed 4), a few steps into
+// play; the stage's placed special items.
+std::vector<Special> startStage(stepdriver::StepDriver& d, const char* stage, bool newGame) {
+    stepdriver::Options o;
+    o.level = stage;
+    o.seed = 4;
+    o.newGame = newGame;
+    std::string error;
+    EXPECT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 4; ++i) d.step();
+    return placedSpecials();
+}
+
+// The hero put where special item s lies; steps until the reward overlay
+// counts it as the n-th (once its burst has played) and, with runOut, until
+// the overlay has run out.
+void takeSpecial(stepdriver::StepDriver& d, const Special& s, int n, bool runOut) {
+    ASSERT_NE(game::cg().hero, nullptr);
+    cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
+    for (int i = 0; i < 300 && game::ca().type2QueueCount < n; ++i) d.step();
+    for (int i = 0; runOut && i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
+    EXPECT_EQ(game::specialItemCount(), n) << "the special row, the special item at x " << s.x;
+    EXPECT_EQ(game::ca().type2QueueCount, n) << "the overlay's count, the special item at x " << s.x;
+}
+
 // The reward overlay counts the five special items of the stage being
 // played: the fifth taken gives a life, and the next stage's first is the
 // first of five again (the count used to run on from stage to stage, so
@@ -190,34 +215,18 @@ TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
 // crate hides the fifth).
 TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
     stepdriver::StepDriver d;
-    stepdriver::Options o;
-    o.level = "stage:0";
-    o.seed = 4;
-    o.newGame = true;
-    std::string error;
     for (const char* stage : {"stage:0", "stage:1"}) {
-        o.level = stage;
-        ASSERT_TRUE(d.load(o, error)) << error;
-        o.newGame = false;
-        for (int i = 0; i < 4; ++i) d.step();
-        const std::vector<Special> specials = placedSpecials();
-        ASSERT_EQ(specials.size(), std::string(stage) == "stage:1" ? 4u : 5u) << stage;
-        EXPECT_EQ(game::ca().type2QueueCount, 0) << stage << ": the overlay's count as the stage starts";
+        SCOPED_TRACE(stage);
+        const std::vector<Special> specials = startStage(d, stage, std::string(stage) == "stage:0");
+        ASSERT_EQ(specials.size(), std::string(stage) == "stage:1" ? 4u : 5u);
+        EXPECT_EQ(game::ca().type2QueueCount, 0) << "the overlay's count as the stage starts";
         int taken = 0;
         for (const Special& s : specials) {
-            cActor* hero = game::cg().hero;
-            ASSERT_NE(hero, nullptr);
             const jint lives = game::getVariable(5);
-            cActor::moveTo(hero, s.x << 8, (s.y - 1) << 8);
-            for (int i = 0; i < 150 && game::specialItemCount() == taken; ++i) d.step();
-            ++taken;
-            ASSERT_EQ(game::specialItemCount(), taken) << stage << ": the special item at x " << s.x;
             // Its burst played, the overlay shows the count, and runs out.
-            for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
-            for (int i = 0; i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
-            EXPECT_EQ(game::ca().type2QueueCount, taken) << stage;
+            takeSpecial(d, s, ++taken, true);
             EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0))
-                << stage << ": lives after special item " << taken << " of 5";
+                << "lives after special item " << taken << " of 5";
         }
     }
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
@@ -228,14 +237,7 @@ TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
 // from where it was; the fifth of the stage still gives its life.
 TEST(ResultsRows, ALifeLostKeepsTheRewardOverlaysCountWithTheSpecialRows) {
     stepdriver::StepDriver d;
-    stepdriver::Options o;
-    o.level = "stage:0";
-    o.seed = 4;
-    o.newGame = true;
-    std::string error;
-    ASSERT_TRUE(d.load(o, error)) << error;
-    for (int i = 0; i < 4; ++i) d.step();
-    const std::vector<Special> specials = placedSpecials();
+    const std::vector<Special> specials = startStage(d, "stage:0", true);
     ASSERT_EQ(specials.size(), 5u);
     int taken = 0;
     for (const Special& s : specials) {
@@ -251,12 +253,7 @@ TEST(ResultsRows, ALifeLostKeepsTheRewardOverlaysCountWithTheSpecialRows) {
             EXPECT_EQ(game::ca().type2QueueCount, 2) << "the overlay's count after the lost life";
         }
         const jint lives = game::getVariable(5);
-        cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
-        ++taken;
-        for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
-        for (int i = 0; i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
-        EXPECT_EQ(game::specialItemCount(), taken) << "the special item at x " << s.x;
-        EXPECT_EQ(game::ca().type2QueueCount, taken) << "the special item at x " << s.x;
+        takeSpecial(d, s, ++taken, true);
         EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0)) << "lives after special item " << taken;
     }
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
@@ -268,23 +265,11 @@ TEST(ResultsRows, ALifeLostKeepsTheRewardOverlaysCountWithTheSpecialRows) {
 // stage's saved result).
 TEST(ResultsRows, TheFifthsLifeComesWithTheStageThatEndsWhileItsCaptionShows) {
     stepdriver::StepDriver d;
-    stepdriver::Options o;
-    o.level = "stage:0";
-    o.seed = 4;
-    o.newGame = true;
-    std::string error;
-    ASSERT_TRUE(d.load(o, error)) << error;
-    for (int i = 0; i < 4; ++i) d.step();
-    const std::vector<Special> specials = placedSpecials();
+    const std::vector<Special> specials = startStage(d, "stage:0", true);
     ASSERT_EQ(specials.size(), 5u);
     const jint lives = game::getVariable(5);
     int taken = 0;
-    for (const Special& s : specials) {
-        cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
-        ++taken;
-        for (int i = 0; i < 300 && game::ca().type2QueueCount < taken; ++i) d.step();
-        ASSERT_EQ(game::ca().type2QueueCount, taken) << "the special item at x " << s.x;
-    }
+    for (const Special& s : specials) ASSERT_NO_FATAL_FAILURE(takeSpecial(d, s, ++taken, false));
     ASSERT_GT(game::ca().type2Countdown, 30) << "the fifth's caption has just come up";
     EXPECT_EQ(game::getVariable(5), lives);
     // Into the exit zone (x 3960-4140 on the floor).
@@ -315,6 +300,20 @@ int pixelsOf(const std::vector<uint16_t>& screen, uint32_t rgb, int x0, int y0, 
     return n;
 }
 
+// The whole program booted in `folder` (under the working folder, seed 6)
+// and stage 2 (the load request's stage 1) started from the menus on
+// NORMAL, a second into play.
+void playStageTwo(gamedriver::GameDriver& d, const char* folder) {
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/" + folder;
+    o.seed = 6;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+    for (int i = 0; i < 60; ++i) d.step();
+    ASSERT_EQ(d.gameState(), 14);
+}
+
 // Stage 2 played by the whole program: the hero takes the special items
 // the stage places and shakes the sack empty, then walks out through the
 // stage's end. The results count what he took, of the totals the stage
@@ -330,14 +329,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
         if (s.stage == 1) stage = &s;
     ASSERT_NE(stage, nullptr);
     gamedriver::GameDriver d;
-    gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/results-stage2";
-    o.seed = 6;
-    std::string error;
-    ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
-    for (int i = 0; i < 60; ++i) d.step();
-    ASSERT_EQ(d.gameState(), 14);
+    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-stage2"));
     auto hero = [] { return game::cg().hero; };
     const std::vector<Special> specials = placedSpecials();
     ASSERT_EQ(specials.size(), 4u) << "the stage's placed special items (the crate hides the fifth)";
@@ -399,14 +391,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
 TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
     constexpr uint32_t kGemBlue = 0x3080E0, kGemLit = 0x80C0FF, kChestWood = 0x9A5A28;
     gamedriver::GameDriver d;
-    gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/results-overlay";
-    o.seed = 6;
-    std::string error;
-    ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
-    for (int i = 0; i < 60; ++i) d.step();
-    ASSERT_EQ(d.gameState(), 14);
+    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-overlay"));
     const std::vector<Special> specials = placedSpecials();
     ASSERT_FALSE(specials.empty());
     cActor::moveTo(game::cg().hero, specials[0].x << 8, (specials[0].y - 1) << 8);
