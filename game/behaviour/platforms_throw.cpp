@@ -85,7 +85,11 @@ void windUp(cActor* a) {
 void landed(cActor* a) {
     if (!(collisionResult() & 8) || (contactFlags(a) & 0x100000) || a->viewRating >= 2) return;
     checkPickup(a, 1);
-    if (a->type != 2) return;  // taken
+    // Taken: turned into its effect (type 3), or thrown off (state 25, which
+    // ends with the reward overlay's count). Left to the landing cases below,
+    // a thrown-off item came to rest in state 18 instead: it never reached
+    // the count, and kept falling through everything for good.
+    if (a->type != 2 || a->aiState == 25) return;
     switch (a->subtype) {
     case 7: a->aiState = 0; break;
     case 144:

@@ -266,6 +266,14 @@ void spawnLevelActors() {
     // The per-level counters: special items and two counters 0, the level
     // mark -1, no hero state, the launch byte 0.
     for (jint i = 0; ca().itemCounts && i < 5 && i < ca().itemCounts->length(); ++i) ca().itemCounts->data()[i] = 0;
+    // The reward overlay counts the special items of this stage as the
+    // special row does: from 0, nothing on show. Run on from the stage
+    // before, the sixth of a game on each drew the life caption and gave a
+    // life, and past the queue's eight each was dropped.
+    ca().type2QueueCount = 0;
+    ca().type2Countdown = 0;
+    ca().type2Phase = 0;
+    ca().type2Actor = nullptr;
     ca().hitGuard = 0;
     ca().levelMark = -1;
     ca().heroState = -1;

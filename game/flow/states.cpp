@@ -10,6 +10,7 @@
 #include "game/flow/loading.h"
 #include "game/flow/screens.h"
 #include "game/flow/sound.h"
+#include "game/world/panel.h"
 #include "runtime/log.h"
 
 namespace game {
@@ -206,6 +207,7 @@ void pushQuestionMenu(jint menuId, jint param) {
 }
 
 void requestLevelEnd() {
+    game::world::endRewardOverlay();
     cg().levelFinished = 1;
     cg().bossMaskCount = 17;
     requestSetState(cg().stage + 1 < 11 ? 21 : 18);

@@ -11,6 +11,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/screen.h"
 #include "game/flow/screens/hud.h"
+#include "game/flow/screens/screenpaint.h"
 #include "game/flow/screens/screens.h"
 #include "game/flow/sound.h"
 #include "game/flow/variables.h"
@@ -74,14 +75,32 @@ void resetLevelCounters() {
     cg().bossCounter = t && t->length() > 2 ? t->data()[2] : 0;
 }
 
+namespace {
+
+// The fifth special item's extra life: game variable 5 from the hero's
+// stats, one more.
+void giveRewardLife() {
+    IntArray* stats = cg().heroStatus;
+    const jint lives = stats && stats->length() > 5 ? stats->data()[5] : getVariable(5);
+    setVariable(5, java::iadd(lives, 1), false);
+}
+
+}  // namespace
+
 void paintOverlayMessage() {
     cActorStatics& a = ca();
     // The countdown stops at 0: an idle overlay must not wrap it round.
     if (a.type2Countdown <= 0) return;
     a.type2Countdown -= 1;
     if (a.type2Countdown <= 0) return;
+    // The icon is the special items' drawing the level names (the one the
+    // intro and the results' special row show, as every special item is
+    // drawn). The remembered item cannot give it: it is removed as its
+    // count comes up, which lets go of its sprite, and its pool place soon
+    // holds another actor. Its sprite serves only a level that names none.
     cActor* holder = a.type2Actor;
-    BSprite* icon = holder ? holder->sprite : nullptr;
+    BSprite* icon = specialItemSprite();
+    if (!icon && holder) icon = holder->sprite;
     jint w = 0, h = 0, ry = 0;
     if (icon) {
         getFrameRect(icon, 0);
@@ -100,9 +119,7 @@ void paintOverlayMessage() {
         drawTextById(0, 31, x, y + 115, 17);
         if (a.type2Countdown == 1) {
             playSound(10);
-            IntArray* stats = cg().heroStatus;
-            const jint lives = stats && stats->length() > 5 ? stats->data()[5] : getVariable(5);
-            setVariable(5, java::iadd(lives, 1), false);
+            giveRewardLife();
         }
         return;
     }
@@ -118,6 +135,15 @@ void paintOverlayMessage() {
     StringBuffer::appendInt(text, 5);
     setFontPalette(0, java::irem(a.type2Countdown, 6) < 3 ? 3 : 6);
     drawFontText(0, text->toString(), x, y + 115, 17);
+}
+
+void endRewardOverlay() {
+    cActorStatics& a = ca();
+    // The overlay counts down only in play: a stage ended while the fifth's
+    // caption was on show would carry its life into the next stage, whose
+    // start counts afresh and reads the lives back from the saved result.
+    if (a.type2QueueCount >= 5 && a.type2Countdown > 1) giveRewardLife();
+    a.type2Countdown = 0;
 }
 
 void fillTwoColourGradient(IntArray* pixels, jint offset, jint scan, jint w, jint h, jint top, jint bottom) {

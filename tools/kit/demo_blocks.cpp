@@ -255,8 +255,10 @@ void addDemoBlockRows(ActorTables& t) {
     // is stopped at its side or carried on it, and it takes the hero along.
     row(kDemoPusherSubtype, {400, 240, -1, 18, 0, 88, 72, 72, 0x10000A0, 10, -1, 10, 0, -1});
     // The special items: blue gems (their own sprite, the one the levels
-    // name for the results' special row and the intro).
-    row(kDemoCollectibleSubtype, {400, 240, kDemoSpecialItemEntry, kDemoLooksPack, 0, 2, 24, 24, 32, 10, -1, 10, 0, 3});
+    // name for the results' special row and the intro). The last value is
+    // the frame of that sprite the reward overlay draws beside its count:
+    // 1, the gem standing on its anchor (frame 3 is the secrets' chest).
+    row(kDemoCollectibleSubtype, {400, 240, kDemoSpecialItemEntry, kDemoLooksPack, 0, 2, 24, 24, 32, 10, -1, 10, 0, 1});
     // Damaged content: a block whose cells are 0 pixels wide (row of 12).
     row(kDemoBadCellSubtype, {400, 240, -1, 18, 0, 4, 0, 36, 160, 10, -1, 10});
     row(kDemoCarrierSubtype, {400, 240, -1, 18, 0, 17, 64, 48, 160, 10, -1, 10, 0, -1});

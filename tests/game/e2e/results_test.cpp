@@ -9,6 +9,8 @@
 // screen-only player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "game/data/statics.h"
 #include "game/flow/screen.h"
 #include "game/flow/screens/levelend.h"
+#include "game/flow/screens/screenpaint.h"
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "tests/game/e2e/bot.h"
@@ -176,6 +179,114 @@ TEST(ResultsRows, EachSpecialItemTakenCountsOnTheSpecialRow) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// A stage started as the game starts a new one (seed 4), a few steps into
+// play; the stage's placed special items.
+std::vector<Special> startStage(stepdriver::StepDriver& d, const char* stage, bool newGame) {
+    stepdriver::Options o;
+    o.level = stage;
+    o.seed = 4;
+    o.newGame = newGame;
+    std::string error;
+    EXPECT_TRUE(d.load(o, error)) << error;
+    for (int i = 0; i < 4; ++i) d.step();
+    return placedSpecials();
+}
+
+// The hero put where special item s lies; steps until the reward overlay
+// counts it as the n-th (once its burst has played) and, with runOut, until
+// the overlay has run out.
+void takeSpecial(stepdriver::StepDriver& d, const Special& s, int n, bool runOut) {
+    ASSERT_NE(game::cg().hero, nullptr);
+    cActor::moveTo(game::cg().hero, s.x << 8, (s.y - 1) << 8);
+    for (int i = 0; i < 300 && game::ca().type2QueueCount < n; ++i) d.step();
+    for (int i = 0; runOut && i < 200 && game::ca().type2Countdown > 0; ++i) d.step();
+    EXPECT_EQ(game::specialItemCount(), n) << "the special row, the special item at x " << s.x;
+    EXPECT_EQ(game::ca().type2QueueCount, n) << "the overlay's count, the special item at x " << s.x;
+}
+
+// The reward overlay counts the five special items of the stage being
+// played: the fifth taken gives a life, and the next stage's first is the
+// first of five again (the count used to run on from stage to stage, so
+// from the sixth of the game on every special item drew the life caption
+// and gave a life, and past eight each was logged as dropped). The hero is
+// put where each item lies: one that comes into view under him is taken
+// as it lands, and counts as one taken where it lay (it used to count on
+// the special row only, and fell on for good). Stage 1 places four (its
+// crate hides the fifth).
+TEST(ResultsRows, TheRewardOverlayCountsEachStagesFiveAfresh) {
+    stepdriver::StepDriver d;
+    for (const char* stage : {"stage:0", "stage:1"}) {
+        SCOPED_TRACE(stage);
+        const std::vector<Special> specials = startStage(d, stage, std::string(stage) == "stage:0");
+        ASSERT_EQ(specials.size(), std::string(stage) == "stage:1" ? 4u : 5u);
+        EXPECT_EQ(game::ca().type2QueueCount, 0) << "the overlay's count as the stage starts";
+        int taken = 0;
+        for (const Special& s : specials) {
+            const jint lives = game::getVariable(5);
+            // Its burst played, the overlay shows the count, and runs out.
+            takeSpecial(d, s, ++taken, true);
+            EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0))
+                << "lives after special item " << taken << " of 5";
+        }
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A life lost keeps what the stage has counted: the special row keeps its
+// count and the items taken stay taken, and so the overlay's count goes on
+// from where it was; the fifth of the stage still gives its life.
+TEST(ResultsRows, ALifeLostKeepsTheRewardOverlaysCountWithTheSpecialRows) {
+    stepdriver::StepDriver d;
+    const std::vector<Special> specials = startStage(d, "stage:0", true);
+    ASSERT_EQ(specials.size(), 5u);
+    int taken = 0;
+    for (const Special& s : specials) {
+        if (taken == 2) {
+            game::applyHeroDamage(1000, 53);
+            bool died = false;
+            for (int i = 0; i < 600 && !(died && game::cg().gameState == 14 && game::cg().hero); ++i) {
+                d.step();
+                died = died || game::cg().gameState == 22;
+            }
+            ASSERT_TRUE(died && game::cg().gameState == 14) << "play did not resume after the lost life";
+            EXPECT_EQ(game::specialItemCount(), 2) << "the special row after the lost life";
+            EXPECT_EQ(game::ca().type2QueueCount, 2) << "the overlay's count after the lost life";
+        }
+        const jint lives = game::getVariable(5);
+        takeSpecial(d, s, ++taken, true);
+        EXPECT_EQ(game::getVariable(5), lives + (taken == 5 ? 1 : 0)) << "lives after special item " << taken;
+    }
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// A stage ended while the fifth special item's caption is on show still
+// gives its life, once, with the stage (the overlay counts down only in
+// play, and the next stage counts afresh and reads the lives back from the
+// stage's saved result).
+TEST(ResultsRows, TheFifthsLifeComesWithTheStageThatEndsWhileItsCaptionShows) {
+    stepdriver::StepDriver d;
+    const std::vector<Special> specials = startStage(d, "stage:0", true);
+    ASSERT_EQ(specials.size(), 5u);
+    const jint lives = game::getVariable(5);
+    int taken = 0;
+    for (const Special& s : specials) ASSERT_NO_FATAL_FAILURE(takeSpecial(d, s, ++taken, false));
+    ASSERT_GT(game::ca().type2Countdown, 30) << "the fifth's caption has just come up";
+    EXPECT_EQ(game::getVariable(5), lives);
+    // Into the exit zone (x 3960-4140 on the floor).
+    cActor::moveTo(game::cg().hero, 4050 << 8, 647 << 8);
+    jint onShow = 0;  // the countdown as the stage's last step of play began
+    for (int i = 0; i < 300 && !game::cg().levelFinished; ++i) {
+        onShow = game::ca().type2Countdown;
+        d.step();
+    }
+    ASSERT_TRUE(game::cg().levelFinished) << "the stage did not end";
+    ASSERT_GT(onShow, 1) << "the caption had run out before the stage ended";
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the fifth's life";
+    EXPECT_EQ(game::ca().type2Countdown, 0);
+    for (int i = 0; i < 60; ++i) d.step();
+    EXPECT_EQ(game::getVariable(5), lives + 1) << "the life given twice";
+}
+
 uint16_t rgb565(uint32_t rgb) {
     return static_cast<uint16_t>(((rgb >> 8) & 0xF800) | ((rgb >> 5) & 0x07E0) | ((rgb >> 3) & 0x001F));
 }
@@ -187,6 +298,20 @@ int pixelsOf(const std::vector<uint16_t>& screen, uint32_t rgb, int x0, int y0, 
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += screen[static_cast<size_t>(x) * 480 + static_cast<size_t>(479 - y)] == c;
     return n;
+}
+
+// The whole program booted in `folder` (under the working folder, seed 6)
+// and stage 2 (the load request's stage 1) started from the menus on
+// NORMAL, a second into play.
+void playStageTwo(gamedriver::GameDriver& d, const char* folder) {
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/" + folder;
+    o.seed = 6;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+    for (int i = 0; i < 60; ++i) d.step();
+    ASSERT_EQ(d.gameState(), 14);
 }
 
 // Stage 2 played by the whole program: the hero takes the special items
@@ -204,14 +329,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
         if (s.stage == 1) stage = &s;
     ASSERT_NE(stage, nullptr);
     gamedriver::GameDriver d;
-    gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/results-stage2";
-    o.seed = 6;
-    std::string error;
-    ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
-    for (int i = 0; i < 60; ++i) d.step();
-    ASSERT_EQ(d.gameState(), 14);
+    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-stage2"));
     auto hero = [] { return game::cg().hero; };
     const std::vector<Special> specials = placedSpecials();
     ASSERT_EQ(specials.size(), 4u) << "the stage's placed special items (the crate hides the fifth)";
@@ -260,6 +378,60 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
     EXPECT_GT(pixelsOf(screen, kChestWood, 160, row(1) + 10, 210, row(1) + 60), 100) << "the secret row's chest";
     EXPECT_GT(pixelsOf(screen, kGemBlue, 160, row(2) + 10, 210, row(2) + 60), 60) << "the special row's gem";
     EXPECT_EQ(pixelsOf(screen, kCoinGold, 160, row(2) + 10, 210, row(2) + 60), 0) << "a coin on the special row";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// Stage 2 played by the whole program: a special item taken brings up the
+// reward overlay at the view's top right, its count ("1/5") centred on x
+// 640 less half the width of the icon's frame 0, 115 px below that
+// frame's bottom edge, and the icon of the count above it, drawn as the
+// special items are: a blue gem, not the secrets' chest (the taken item is
+// removed, its sprite let go, as the count comes up: the count stood there
+// without an icon).
+TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
+    constexpr uint32_t kGemBlue = 0x3080E0, kGemLit = 0x80C0FF, kChestWood = 0x9A5A28;
+    gamedriver::GameDriver d;
+    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-overlay"));
+    const std::vector<Special> specials = placedSpecials();
+    ASSERT_FALSE(specials.empty());
+    cActor::moveTo(game::cg().hero, specials[0].x << 8, (specials[0].y - 1) << 8);
+    for (int i = 0; i < 300 && game::ca().type2QueueCount < 1; ++i) d.step();
+    ASSERT_EQ(game::ca().type2QueueCount, 1) << "the special item's count never came up";
+    d.step();
+    ASSERT_GT(game::ca().type2Countdown, 1) << "the count is on show";
+    const std::vector<uint16_t> shown = d.screen();
+    // The same step painted again with the overlay put away.
+    game::ca().type2Countdown = 0;
+    d.repaint();
+    const std::vector<uint16_t>& plain = d.screen();
+    // The icon: over the count, around x 626 (frame 0 is 28 px wide),
+    // standing on y 95.
+    const int gem = pixelsOf(shown, kGemBlue, 600, 60, 652, 100) + pixelsOf(shown, kGemLit, 600, 60, 652, 100);
+    EXPECT_GT(gem, 60) << "no gem beside the count";
+    EXPECT_EQ(pixelsOf(shown, kChestWood, 580, 40, 680, 125), 0) << "the count drawn with the secrets' chest";
+    EXPECT_EQ(pixelsOf(plain, kGemBlue, 600, 60, 652, 100), 0) << "a gem there without the overlay";
+    // The text: what the overlay adds below the icon.
+    int changed = 0, top = 480, sumX = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 560; x < 700; ++x) {
+            const size_t at = static_cast<size_t>(x) * 480 + static_cast<size_t>(479 - y);
+            if (shown[at] == plain[at]) continue;
+            ++changed;
+            top = std::min(top, y);
+            sumX += x;
+        }
+    ASSERT_GT(changed, 40) << "no count text under the icon";
+    // Where the overlay puts it: frame 0 of the special items' sprite as
+    // the game measures it gives x = 640 - w / 2 and the text's top y =
+    // h - |top| + 115 (its glyphs start a few pixels lower).
+    BSprite* sprite = game::specialItemSprite();
+    ASSERT_NE(sprite, nullptr);
+    game::getFrameRect(sprite, 0);
+    const jint* rect = game::cg().frameRect->data();
+    const int x = 640 - rect[2] / 2, textY = rect[3] - std::abs(rect[1]) + 115;
+    EXPECT_NEAR(sumX / changed, x, 8) << "the count is not centred on the icon's x";
+    EXPECT_GE(top, textY) << "the count starts above its place";
+    EXPECT_LE(top, textY + 8) << "the count starts below its place";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
