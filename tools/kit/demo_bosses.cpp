@@ -186,12 +186,16 @@ void addDemoBossRows(ActorTables& t) {
     // The anchor boss's body is its drawn body, 20 px wide (the arms and
     // the sword its blow swings out are not body): the blow's box, 32 px
     // from its middle toward its facing, reaches a strip 22 px wide beside
-    // it, where a hero close to it stands.
+    // it, where a hero close to it stands. Its second kin (56) hurts by its
+    // touch as it stands and attacks: its body is 16 px wide, inside the
+    // figure it shows rising, standing, throwing and calling down its
+    // drops (each drawn 22 px wide or more, off its middle by up to 8 px;
+    // 60 px wide, it hurt a hero 20 px clear of the figure).
     static const Row kRows[] = {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 60},    {kSubtypeAnchorBoss, 24, 20, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
-        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, kArenaPlatformWidth, 20},
+        {kSubtypeAnchorBossC, 56, 16, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, kArenaPlatformWidth, 20},
         // Minions and the companion of type 92: the two summoned minions are
         // type 6; the sweep's minion (263) and the companion (253) are
         // passive (type 110), moved by others. The type-92 boss's pair (252)
