@@ -112,7 +112,7 @@ std::string demoHazardsStage() {
     // A camp stands where the view a life restarts in shows nothing that
     // hurts (the next hazard 450 px on).
     constexpr int kChain = 540, kTrap = 1620, kFlame = 2560, kBall = 3480, kShot = 3760, kCamp1 = 3900;
-    constexpr int kMover = 4400, kGaze = 4960, kLob = 5300, kColumn = 5820, kCamp2 = 6280;
+    constexpr int kMover = 4400, kGaze = 4960, kLob = 5500, kColumn = 5820, kCamp2 = 6280;
     // The link mover's lowest line; the stone shelf the columns rise from
     // (one cell, its top at y 468).
     constexpr int kMoverBottom = 600, kShelfRow = 13, kColumnTop = kShelfRow * 36;
@@ -131,7 +131,9 @@ std::string demoHazardsStage() {
     s += link(31, kMover, kMoverBottom, 32) + link(32, kMover + 42, kMoverBottom - 144, 33) + link(33, kMover + 84, kMoverBottom, 31);
     // The lob's arc starts over the hero's head and comes down on the floor
     // a short way on (where it lands stays clear of the on-screen buttons
-    // seen from where a person waits for it).
+    // seen from where a person waits for it). It stands 1100 px past the
+    // link mover, whose loop now reaches a running hero's chest: a hero it
+    // hurts is no longer guarded when he runs on into the lobs.
     s += link(41, kLob, 548, 42) + link(42, kLob + 60, 460, 43) + link(43, kLob + 120, 648, -1);
     // The columns rise from a stone shelf over the hero's head, above the
     // on-screen buttons wherever the view stands (rising from the floor,
