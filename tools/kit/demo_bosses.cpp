@@ -30,6 +30,10 @@ constexpr int kThrowerKerbColumn = 8;
 // The first column of rock in an anchor boss's second arena: the view's
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
+// The rock overhanging the right-hand strip of the first arena of the
+// anchor boss's second kin (56), under the action button: columns 19-22,
+// rows 0-7 (down to y 288, 59 px over a standing hero's head).
+constexpr int kOverhangColumn = 19, kOverhangRow = 7;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The script that takes the first arena's beaten boss out of the level,
 // queued by its defeat script to run once that one is done.
@@ -336,8 +340,16 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // within his reach (the boss throws from 560 px in).
     const bool kerb = secondType == 94;
     const int kerbColumn = kArenaColumns + kThrowerKerbColumn;
+    // In the first arena of the anchor boss's second kin, whose drops also
+    // come down anywhere across the view, rock overhangs the right-hand
+    // strip under the action button from the top to a little over a
+    // standing hero's head: the drops let go there stop in it, short of
+    // the way to the gate (with its body narrowed to its figure the fight
+    // lasts longer, and a drop fell there, hidden, onto a hero below).
+    const bool overhang = firstType == 56;
     auto solid = [&](int c, int r) {
         return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn) ||
+               (overhang && c >= kOverhangColumn && c < kGateColumn && r <= kOverhangRow) ||
                (leftWall && c == kLeftWallColumn && r < firstFloorRow) ||
                (kerb && c == kerbColumn && r == secondFloorRow - 1);
     };
