@@ -30,6 +30,10 @@ constexpr int kThrowerKerbColumn = 8;
 // The first column of rock in an anchor boss's second arena: the view's
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
+// The rock overhanging the right-hand strip of the first arena of the
+// anchor boss's second kin (56), under the action button: columns 19-22,
+// rows 0-7 (down to y 288, 59 px over a standing hero's head).
+constexpr int kOverhangColumn = 19, kOverhangRow = 7;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 // The script that takes the first arena's beaten boss out of the level,
 // queued by its defeat script to run once that one is done.
@@ -186,12 +190,16 @@ void addDemoBossRows(ActorTables& t) {
     // The anchor boss's body is its drawn body, 20 px wide (the arms and
     // the sword its blow swings out are not body): the blow's box, 32 px
     // from its middle toward its facing, reaches a strip 22 px wide beside
-    // it, where a hero close to it stands.
+    // it, where a hero close to it stands. Its second kin (56) hurts by its
+    // touch as it stands and attacks: its body is 16 px wide, inside the
+    // figure it shows rising, standing, throwing and calling down its
+    // drops (each drawn 22 px wide or more, off its middle by up to 8 px;
+    // 60 px wide, it hurt a hero 20 px clear of the figure).
     static const Row kRows[] = {
         {kSubtypeMeleeBoss, 97, 68, 90},    {kSubtypeThrowerBoss, 94, 68, 140}, {kSubtypeCompanion, 111, 40, 40},
         {kSubtypeProjectile, 99, 24, 24},   {kSubtypePatternBoss, 102, 68, 90}, {kSubtypeSecondBoss, 103, 60, 80},
         {kSubtypeArenaBoss, 92, 30, 60},    {kSubtypeAnchorBoss, 24, 20, 80},  {kSubtypeAnchorBossB, 33, 60, 80},
-        {kSubtypeAnchorBossC, 56, 60, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, kArenaPlatformWidth, 20},
+        {kSubtypeAnchorBossC, 56, 16, 80},  {kSubtypeWaypointBoss, 21, 60, 80}, {kSubtypeArenaPlatform, 8, kArenaPlatformWidth, 20},
         // Minions and the companion of type 92: the two summoned minions are
         // type 6; the sweep's minion (263) and the companion (253) are
         // passive (type 110), moved by others. The type-92 boss's pair (252)
@@ -332,8 +340,16 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // within his reach (the boss throws from 560 px in).
     const bool kerb = secondType == 94;
     const int kerbColumn = kArenaColumns + kThrowerKerbColumn;
+    // In the first arena of the anchor boss's second kin, whose drops also
+    // come down anywhere across the view, rock overhangs the right-hand
+    // strip under the action button from the top to a little over a
+    // standing hero's head: the drops let go there stop in it, short of
+    // the way to the gate (with its body narrowed to its figure the fight
+    // lasts longer, and a drop fell there, hidden, onto a hero below).
+    const bool overhang = firstType == 56;
     auto solid = [&](int c, int r) {
         return r >= floorRowAt(c) || (c == kGateColumn && r < firstFloorRow) || (rock && c >= kRockColumn) ||
+               (overhang && c >= kOverhangColumn && c < kGateColumn && r <= kOverhangRow) ||
                (leftWall && c == kLeftWallColumn && r < firstFloorRow) ||
                (kerb && c == kerbColumn && r == secondFloorRow - 1);
     };

@@ -105,7 +105,6 @@ std::string demoHazardsLevel() {
 std::string demoHazardsStage() {
     std::string s = "# The game's hazards stage: the hazards of the test level along a longer\n"
                     "# floor (y 648), each with calm floor before it, a camp after every few.\n";
-    s += roomMap(kHazardsStageColumns, 20, {});
     const auto at = [](int x) { return std::to_string(x); };
     const auto camp = [&](int id, int x) { return "object " + at(platform_subtypes::kCheckpoint) + " " + at(id) + " " + at(x) + " 648 7 0 32\n"; };
     // Where each stands: far enough apart that a hero hurt by one is no
@@ -113,21 +112,34 @@ std::string demoHazardsStage() {
     // A camp stands where the view a life restarts in shows nothing that
     // hurts (the next hazard 450 px on).
     constexpr int kChain = 540, kTrap = 1620, kFlame = 2560, kBall = 3480, kShot = 3760, kCamp1 = 3900;
-    constexpr int kMover = 4400, kGaze = 4960, kLob = 5300, kColumn = 5820, kCamp2 = 6280;
+    constexpr int kMover = 4400, kGaze = 4960, kLob = 5500, kColumn = 5820, kCamp2 = 6280;
+    // The link mover's lowest line; the stone shelf the columns rise from
+    // (one cell, its top at y 468).
+    constexpr int kMoverBottom = 600, kShelfRow = 13, kColumnTop = kShelfRow * 36;
+    s += roomMap(kHazardsStageColumns, 20, {{kColumn / 36, kShelfRow, kShelfRow}});
     constexpr int kHatch = 6540, kTurret81 = 6840, kTurret83 = 7160, kSpring = 7380, kPad = 7460, kCamp3 = 7520;
     constexpr int kPlatform = 7980, kContact = 8400, kSegment = 8480, kFlyBy = 9150;
     s += "rect 20 0 0 10 10\n";  // index 0: never a ball's area
     // The ball's shaft: 64 wide, from above the hero's head to the floor.
     s += "rect 21 " + at(kBall - 32) + " 420 " + at(kBall + 32) + " 646\n";
     // The link mover's loop: up, over and down, then back along the bottom
-    // at the walking hero's head height (and above the on-screen buttons
-    // seen from where a person waits for it).
-    s += link(31, kMover, 570, 32) + link(32, kMover + 90, 450, 33) + link(33, kMover + 180, 570, 31);
+    // at the walking hero's chest height, below the jump button's reach in
+    // a view that trails a running hero; narrow, so that seen from where a
+    // person waits for it the loop ends short of the sword button (each leg
+    // a whole number of the mover's 6 px steps long, so that it comes round
+    // to the same places).
+    s += link(31, kMover, kMoverBottom, 32) + link(32, kMover + 42, kMoverBottom - 144, 33) + link(33, kMover + 84, kMoverBottom, 31);
     // The lob's arc starts over the hero's head and comes down on the floor
     // a short way on (where it lands stays clear of the on-screen buttons
-    // seen from where a person waits for it).
+    // seen from where a person waits for it). It stands 1100 px past the
+    // link mover, whose loop now reaches a running hero's chest: a hero it
+    // hurts is no longer guarded when he runs on into the lobs.
     s += link(41, kLob, 548, 42) + link(42, kLob + 60, 460, 43) + link(43, kLob + 120, 648, -1);
-    s += link(51, kColumn, 640, 52) + link(52, kColumn + 100, 500, 53) + link(53, kColumn + 200, 640, -1);
+    // The columns rise from a stone shelf over the hero's head, above the
+    // on-screen buttons wherever the view stands (rising from the floor,
+    // one showed first under the sword button of a view trailing a running
+    // hero), and topple onto the floor on the far side.
+    s += link(51, kColumn, kColumnTop, 52) + link(52, kColumn + 100, 330, 53) + link(53, kColumn + 200, 640, -1);
     s += link(61, kPlatform, 548, 62, 0, 500) + link(62, kPlatform + 200, 548, 61, 0, 250);
     s += link(71, kSegment - 50, 600, 72) + link(72, kSegment + 150, 500, -1);
     s += object(0, 1, 300, 648, 0, {2, -1, -1, -1, -1});
@@ -142,13 +154,13 @@ std::string demoHazardsStage() {
     s += object(st::kBall, 13, kBall - 8, 540, 0, {5, 21});
     s += object(st::kShot, 14, kShot, 300, 9);
     s += camp(40, kCamp1);
-    s += object(st::kLinkMover, 15, kMover, 570, 0, {31, -1, 6, 1});
+    s += object(st::kLinkMover, 15, kMover, kMoverBottom, 0, {31, -1, 6, 1});
     // The gazing creature floats above the walking hero's head: it keeps
     // still while the hero faces it, and creeps after a hero that has passed
     // under it.
     s += object(st::kGaze, 16, kGaze, 524, 0, {300, 200, -150, -150, 4});
     s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 24, 30});
-    s += object(st::kColumnGenerator, 18, kColumn, 640, 0, {51, 24, 50});
+    s += object(st::kColumnGenerator, 18, kColumn, kColumnTop, 0, {51, 24, 50});
     s += camp(41, kCamp2);
     s += object(st::kHatch, 19, kHatch, 648, 10, {80, 60, -40, -60, 8, 40});
     // The turrets stand on the floor and are jumped: the first's shots stay

@@ -77,7 +77,9 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 // steps, a person's reaction (four) and the time a jump or a few steps
 // take to get clear of it (a level shot, 13 px a step, is jumped; an
 // arcing shot or a faller, let go high over the way, is walked out from
-// under). The snares lie
+// under). The level shot flies at the feet, under the sword button on its
+// way in: it starts far enough off to be seen clear of the button for a
+// reaction's steps first. The snares lie
 // kDemoSnareStep apart, more than the steps a hurt hero's guard lasts (53)
 // at a walk: each beast finds the hero unguarded.
 struct DemoSnare {
@@ -87,7 +89,7 @@ struct DemoSnare {
 };
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
 inline constexpr DemoSnare kDemoSnares[] = {
-    {24, 105, 340, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
+    {24, 105, 400, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
     {35, 90, 40, 60},    {36, 35, 40, 200},  {39, 104, 40, 60},
 };
 

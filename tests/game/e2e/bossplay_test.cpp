@@ -10,8 +10,11 @@
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
-// lets its drops go high enough to be rolled away from. The game is
-// stepped by the run loop's own pass, headless.
+// lets its drops go high enough to be rolled away from; the first boss of
+// the melee boss's stage (type 56, shown stage 11) hurts only with the
+// figure it shows, and a hero who walks away a reaction after it shows
+// rising is clear of it; a standing hero turns on the spot by a tap. The
+// game is stepped by the run loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +34,10 @@
 #include "game/flow/variables.h"
 #include "game/world/scripts.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/controlscover.h"
+#include "display/lcdui/graphics.h"
+#include "display/lcdui/image.h"
+#include "game/world/camera.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_bosses.h"
@@ -77,6 +84,17 @@ TEST(BossesInPlay, TheThrowerCatchesACompanionThrownBackAndThrowsItAgainFaster) 
     EXPECT_TRUE(r.finished) << r.stuckOn;
     EXPECT_GT(rallies, 0) << "no companion thrown back was caught by the boss";
     EXPECT_GT(faster, 0) << "no companion was thrown again faster after a rally";
+}
+
+// Loads a stage as a new game starts it (seed 1) and steps into play.
+bool loadInPlay(stepdriver::StepDriver& drv, int stage, std::string& error) {
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(stage);
+    o.seed = 1;
+    o.newGame = true;
+    if (!drv.load(o, error)) return false;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    return true;
 }
 
 cActor* activeOfType(jint type) {
@@ -262,13 +280,8 @@ TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKnee
     // Where he waits, and how long a kneel lasts at least (2.5 s).
     constexpr int kWaitAt = 180, kKneelSteps = 40, kWatchSteps = 900;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:10";
-    o.seed = 1;
-    o.newGame = true;
     std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
     ASSERT_EQ(game::cg().gameState, game::kStatePlay);
     cActor* h = game::cg().hero;
     ASSERT_NE(h, nullptr);
@@ -648,6 +661,147 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
     EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
     EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
+}
+
+// --- stage 11's first boss as it rises ---------------------------------------
+
+constexpr int32_t kKeyLeft = -3, kKeyRight = -4;
+
+// Where a step's frame shows an actor: the bounds of the pixels its own
+// paint gives it that the frame holds (what is painted in front of it, the
+// ground in front of a boss sunk into it, hides the rest), and their count.
+struct Shown {
+    int l = 1 << 30, t = 1 << 30, r = -(1 << 30), b = -(1 << 30), pixels = 0;
+};
+
+Shown shownOf(cActor* a) {
+    Shown s;
+    const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+    ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+    const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
+    // The canvas is the view turned: view (x, y) is canvas (479 - y, x).
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] == e2e::ViewCover::kBlank || uint16_t(frame->data()[i]) != own[i]) continue;
+        const int x = int(i / 480) + left, y = 479 - int(i % 480) + top;
+        s = {std::min(s.l, x), std::min(s.t, y), std::max(s.r, x + 1), std::max(s.b, y + 1), s.pixels + 1};
+    }
+    return s;
+}
+
+// Stage 11's first boss (type 56) rises out of the ground at one of its
+// spots, stands a moment, then throws or calls down its drops, and sinks.
+// Its body reaches no further than its figure shows: on every step it
+// rises, stands or attacks, the part of its box above the floor line (the
+// ground is drawn in front of what is below) lies within the bounds of
+// the figure the frame shows, but for a few pixels. And a hero standing
+// anywhere from its spot to 75 px off, on either side, who walks away a
+// reaction (four steps) after the frame first shows it rising, is never
+// hurt by it. Played on the stage by the run loop's own pass: at each
+// rise the hero is put at the next distance and side before it shows.
+TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
+    constexpr jint kBoss = 56, kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
+    constexpr int kSlack = 4, kSeenPixels = 100, kReachWatched = 75;
+    const std::vector<int> distances = {0, 15, 30, 45, 60, kReachWatched};
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
+    cActor* boss = nullptr;
+    for (int i = 0; i < 60 && !(boss = activeOfType(kBoss)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr);
+    const size_t tries = 2 * distances.size();
+    size_t rise = 0;
+    int shownAt = -1, worstReach = 0;
+    jint away = 0;
+    std::string reachesBeyond;
+    std::vector<std::string> hurts;
+    jint last = boss->aiState;
+    for (int step = 0; step < 6000 && rise <= tries; ++step) {
+        // Its health kept: the watch lasts many rounds.
+        game::setVariable(3, 10, false);
+        cActor* h = game::cg().hero;
+        // A rise toward a spot starts: the hero put at the next distance,
+        // on the next side, standing, facing it.
+        const bool rising = boss->aiState == kRising && boss->nextState == kStanding;
+        if (rising && last != kRising) {
+            if (away) drv.keyUp(away);
+            away = 0;
+            ++rise;
+            if (rise > tries) break;
+            const int d = distances[(rise - 1) / 2];
+            const int side = rise % 2 ? 1 : -1;
+            const jint spot = boss->parts->data()[0] >> 8;
+            cActor::moveTo(h, (spot + side * d) << 8, h->posY << 8);
+            cActor::stopHeroMotion();
+            shownAt = -1;
+        }
+        last = boss->aiState;
+        const jint health = game::getVariable(3);
+        drv.step();
+        h = game::cg().hero;
+        if (!rise || !h) continue;
+        const Shown s = shownOf(boss);
+        const bool watched = boss->aiState == kRising || boss->aiState == kStanding || boss->aiState == kAttacking;
+        if (shownAt < 0 && watched && s.pixels >= kSeenPixels) shownAt = step;
+        // A reaction after it first shows: a walk away from its spot.
+        if (shownAt >= 0 && step == shownAt + e2e::kReactionSteps - 1 && !away) {
+            away = h->posX >= (boss->parts->data()[0] >> 8) ? kKeyRight : kKeyLeft;
+            drv.keyDown(away);
+        }
+        const jshort* b = boss->box->data();
+        const jshort* hb = h->box->data();
+        if (game::getVariable(3) < health && b[0] < hb[2] && hb[0] < b[2] && b[1] < hb[3] && hb[1] < b[3])
+            hurts.push_back("rise " + std::to_string(rise) + ": the hero " + std::to_string(distances[(rise - 1) / 2]) +
+                            " px off its spot hurt " + std::to_string(shownAt < 0 ? -1 : step - shownAt) +
+                            " steps after it showed");
+        const int top = b[1], bottom = std::min<int>(b[3], kFloorY);
+        if (!watched || bottom <= top || s.pixels == 0) continue;
+        const int beyond = std::max({s.l - b[0], b[2] - s.r, s.t - top, 0});
+        if (beyond > worstReach) {
+            worstReach = beyond;
+            reachesBeyond = "state " + std::to_string(boss->aiState) + ", animation " + std::to_string(boss->anim) +
+                            ": box " + std::to_string(b[0]) + "-" + std::to_string(b[2]) + " x " + std::to_string(top) + "-" +
+                            std::to_string(bottom) + ", shown " + std::to_string(s.l) + "-" + std::to_string(s.r) + " x " +
+                            std::to_string(s.t) + "-" + std::to_string(s.b);
+        }
+    }
+    if (away) drv.keyUp(away);
+    EXPECT_GT(rise, tries) << "the boss rose " << rise << " times";
+    EXPECT_LE(worstReach, kSlack) << "its box reaches " << worstReach << " px beyond its figure, at " << reachesBeyond;
+    for (const std::string& hurt : hurts) ADD_FAILURE() << hurt;
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// The hero turns on the spot in stage 11's first arena: standing, a tap of
+// the key against his facing (one step, 62 ms) turns him without moving
+// him, as the game's rule for standing has it (the first press against the
+// facing turns); held on, the next steps walk him.
+TEST(BossesInPlay, AStandingHeroTurnsOnTheSpotByATapAgainstHisFacing) {
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
+    cActor* h = game::cg().hero;
+    ASSERT_NE(h, nullptr);
+    // The arena's opening over and a moment more: the hero free and
+    // standing.
+    for (int i = 0; i < 600 && (game::world::isAnyScriptActive() || game::cg().panelOffset != 0); ++i) drv.step();
+    for (int i = 0; i < 30; ++i) drv.step();
+    ASSERT_EQ(game::ca().heroState, 0) << "the hero does not stand";
+    const jint facing = h->facing, x = h->posX;
+    const int32_t against = facing == 0 ? kKeyLeft : kKeyRight;
+    drv.keyDown(against);
+    drv.step();
+    drv.keyUp(against);
+    for (int i = 0; i < 8; ++i) drv.step();
+    EXPECT_NE(h->facing, facing) << "a tap against his facing did not turn him";
+    EXPECT_EQ(h->posX, x) << "the tap that turned him moved him";
+    // Held on against his new facing: he turns back, then walks.
+    const int32_t back = facing == 0 ? kKeyRight : kKeyLeft;
+    drv.keyDown(back);
+    for (int i = 0; i < 4; ++i) drv.step();
+    drv.keyUp(back);
+    EXPECT_EQ(h->facing, facing) << "held, the key did not turn him back";
+    EXPECT_NE(h->posX, x) << "held, the key did not walk him";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // 7, shown 1-6 and 8), played by the whole program or stepped on the step
 // driver: the on-screen controls hide nothing that hurts, at a stage's
 // start, at each camp a life restarts from, and near the hero as it walks
-// the stage; stage 1's pit is crossed by the jumps a person makes by keys
-// and by one touch on the pad, and its ledge's coins are taken by keys;
-// stage 3's timed hazards each leave a way
+// the stage, and in every stage what a running hero meets ahead shows
+// clear of them before it passes under them; stage 1's pit is crossed by
+// the jumps a person makes by keys and by one touch on the pad, and its
+// ledge's coins are taken by keys; stage 3's timed hazards each leave a way
 // past that a reaction of four steps can take. The controls' cover is the
 // game's own paint of them over a blank screen; the hazards' boxes and the
 // jumps come from stepping the game.
@@ -89,6 +90,7 @@ std::string text(const Box& b) {
 class StageRun {
 public:
     explicit StageRun(int stage) : stage_(stage) {
+        for (const kit::DemoStage& s : kit::demoStages()) fightsOnly_ = fightsOnly_ || (s.stage == stage && s.bossEnd);
         gamedriver::Options o;
         o.folder = std::filesystem::current_path().string() + "/fair-" + std::to_string(stage);
         o.seed = 5;
@@ -154,18 +156,39 @@ public:
     }
     // While the hero walks: what hurts near its way (from its back to a
     // standing jump ahead, from a jump's height above its head to its
-    // feet) stands clear of the controls.
+    // feet) stands clear of the controls. While it runs, the view trails
+    // it (at full speed the hero stands 24 px right of the view's centre)
+    // and the buttons of the right corner stand 150-340 px ahead of it, so
+    // whatever it runs toward passes under them on the way: what lies on
+    // its way (from its feet to its head) within a reaction and a running
+    // jump ahead may be under them only once it has shown in view clear of
+    // them for a reaction's steps, itself or (a thrower's or a generator's
+    // shots are alike) one of its kind earlier in the stage.
     void watchNearWay(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
         cActor* h = game::cg().hero;
         if (!h || d.gameState() != kStatePlay) return;
         const Box hb = boxOf(h);
         const bool right = h->facing == 0;
         const Box near{right ? hb.l : hb.l - kJumpReach, hb.t - kJumpHeight, right ? hb.r + kJumpReach : hb.r, hb.b};
+        const jint vx = h->motion ? h->motion->data()[2] : 0;
+        const bool running = (right ? vx : -vx) >= kRunSpeed;
+        const Box ahead{right ? hb.r : hb.l - kRunSight, hb.t, right ? hb.r + kRunSight : hb.l, hb.b};
+        const Box view{left(), top(), left() + 800, top() + 480};
+        auto meets = [](const Box& p, const Box& q) { return p.l < q.r && q.l < p.r && p.t < q.b && q.t < p.b; };
         forEachHurting([&](cActor* a, const Box& b) {
-            if (b.r <= near.l || b.l >= near.r || b.b <= near.t || b.t >= near.b) return;
-            if (c.under(b, left(), top()))
-                out.emplace(where + ", near the hero: type " + std::to_string(a->type) + " under the controls",
+            const bool under = c.under(b, left(), top()) > 0;
+            if (meets(b, view) && !under) ++idClear_[a->uniqueId], ++kindClear_[a->type];
+            if (!under) return;
+            if (meets(b, near)) {
+                if (!fightsOnly_)
+                    out.emplace(where + ", near the hero: type " + std::to_string(a->type) + " under the controls",
+                                text(b) + " with the hero at x " + std::to_string(h->posX));
+            } else if (running && meets(b, ahead) && idClear_[a->uniqueId] < e2e::kReactionSteps &&
+                       kindClear_[a->type] < e2e::kReactionSteps) {
+                out.emplace(where + ", ahead of the running hero: type " + std::to_string(a->type) +
+                                " under the controls before it was seen",
                             text(b) + " with the hero at x " + std::to_string(h->posX));
+            }
         });
     }
     template <class F>
@@ -177,22 +200,38 @@ public:
     }
 
     static constexpr int kJumpReach = 100, kJumpHeight = 110;
+    // Running: from half the walk's top speed (4800, 1/256 px a step) on;
+    // what it meets ahead within a reaction of 4 steps at that speed (75
+    // px) and a running jump's length (about 180 px).
+    static constexpr jint kRunSpeed = 2400;
+    static constexpr int kRunSight = 75 + 180;
     gamedriver::GameDriver d;
+    // A boss stage: its fights' figures against the controls, where the
+    // ground drawn in front hides a boss sunk into it, are the boss-clear
+    // test's; here only what the running hero meets ahead.
+    bool fightsOnly() const { return fightsOnly_; }
 
 private:
     int stage_;
-    bool booted_ = false;
+    bool booted_ = false, fightsOnly_ = false;
+    std::map<jint, int> idClear_;    // steps each hurting actor showed in view clear of the controls, by id
+    std::map<jint, int> kindClear_;  // the same by type
 };
 
-// The trigger stages: stage 0 and every demo stage that ends at its trigger.
-std::vector<int> triggerStages() { return {0, 1, 2, 3, 4, 5, 7}; }
+// Every stage: stage 0 and the demo's.
+std::vector<int> allStages() {
+    std::vector<int> v = {0};
+    for (const kit::DemoStage& d : kit::demoStages()) v.push_back(d.stage);
+    return v;
+}
 
 class ControlsClear : public testing::TestWithParam<int> {};
 
 // At the stage's start, at each camp a life restarts from, and near the
 // hero's way while the project's player walks the stage to its end, the
 // on-screen controls hide nothing that hurts, and the hero starts clear of
-// them.
+// them; what the running hero meets ahead shows clear of them first. In
+// the boss stages, only the last.
 TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
     const int stage = GetParam();
     StageRun run(stage);
@@ -201,7 +240,7 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
     cover.measure();
     ASSERT_GE(cover.pixels(), kControlsPixels) << "the controls are painted over the play view";
     std::map<std::string, std::string> problems;
-    run.watchStill(cover, "at the start", problems);
+    if (!run.fightsOnly()) run.watchStill(cover, "at the start", problems);
 
     e2e::KeyLine keys(e2e::kReactionSteps);
     e2e::Player player(stage, 1, keys);
@@ -228,14 +267,14 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
             died = died || run.d.gameState() == kStateDying;
         }
         ASSERT_TRUE(died && run.free()) << "no restart at the camp of stage " << stage;
-        run.watchStill(cover, "at camp " + std::to_string(campsSeen), problems);
+        if (!run.fightsOnly()) run.watchStill(cover, "at camp " + std::to_string(campsSeen), problems);
     }
     EXPECT_TRUE(finished) << "stage " << stage << " not walked to its end: " << player.describe();
     std::printf("stage %d: walked in %d steps, %d camps; the controls cover %d pixels\n", stage, step, campsSeen, cover.pixels());
     for (const auto& [what, box] : problems) ADD_FAILURE() << "stage " << stage << " " << what << ", first at " << box;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(triggerStages()),
+INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(allStages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
 // --- the step driver on one stage ---------------------------------------------
