@@ -10,8 +10,10 @@
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
-// lets its drops go high enough to be rolled away from. The game is
-// stepped by the run loop's own pass, headless.
+// lets its drops go high enough to be rolled away from, and shows its leap
+// from a landing coming (the ground bursting up at its feet) long enough
+// before for a hero striking it to step back. The game is stepped by the
+// run loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -648,6 +650,121 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
     EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
     EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
+}
+
+// Stage 10's first boss lands from its dive winded (kneeling, stars
+// flickering at its feet) and a while later leaps back up to its first
+// waypoint, its touch hurting from the leap's first step. A hero who rolled
+// out from under the dive (to either side), walks back until he stands
+// beside it and strikes it again and again, stops when he sees the ground
+// burst up around its feet and steps back a reaction later: he is clear of
+// the leap, on the side it leaps toward too. (Nothing showed the leap
+// coming: a hero beside it on that side was hurt on its first step.)
+struct TakeOff {
+    bool landed = false, beside = false, warned = false, tookOff = false;
+    int strikes = 0, warnedBefore = 0;
+    jint heroMinusBoss = 0, healthLost = 0;
+};
+
+TakeOff strikeTheLandedWaypointBossUntilItWarns(bool fromTheRight) {
+    constexpr jint kWaypointBoss = 21, kCrouching = 23, kWinded = 21, kFlying = 3;
+    const int32_t roll = fromTheRight ? '9' : '7', toward = fromTheRight ? -3 : -4, away = fromTheRight ? -4 : -3;
+    constexpr int32_t kStrike = -5;
+    // The boss's drawn body reaches 16 px each side of its anchor.
+    constexpr int kBodyHalf = 16, kStrikeEvery = 14, kStepBack = 12;
+    TakeOff out;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return out;
+    int crouchedAt = -1, landedAt = -1, tookOffAt = -1, warnedAt = -1;
+    jint healthAtLanding = -1, lastX = -1;
+    bool walking = false;
+    for (int step = 0; step < 4000 && (tookOffAt < 0 || step < tookOffAt + 40); ++step) {
+        drv.step();
+        cActor* b = activeOfType(kWaypointBoss);
+        cActor* h = game::cg().hero;
+        if (!b || !h) continue;
+        if (crouchedAt < 0 && b->aiState == kCrouching) crouchedAt = step;
+        if (crouchedAt < 0) continue;
+        // Out from under the dive a reaction after the crouch shows.
+        if (step == crouchedAt + e2e::kReactionSteps) drv.keyDown(roll);
+        if (step == crouchedAt + e2e::kReactionSteps + 8) drv.keyUp(roll);
+        if (landedAt < 0 && b->aiState == kWinded) {
+            landedAt = step;
+            healthAtLanding = game::getVariable(3);
+            out.landed = true;
+        }
+        if (landedAt < 0 || step < crouchedAt + e2e::kReactionSteps + 12) continue;
+        if (tookOffAt < 0 && b->aiState == kFlying) {
+            tookOffAt = step;
+            out.tookOff = true;
+            out.heroMinusBoss = h->posX - b->posX;
+            out.warnedBefore = warnedAt < 0 ? 0 : step - warnedAt;
+        }
+        // The burst around its feet, as the screen shows it.
+        if (warnedAt < 0) {
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            for (const e2e::Drawn& d : v.effects)
+                if (d.image >= 2 && std::abs(d.x - b->posX) < 8 && std::abs(d.y - b->posY) < 8) warnedAt = step;
+            if (warnedAt >= 0) {
+                out.warned = true;
+                drv.keyUp(kStrike);
+                drv.keyUp(toward);
+            }
+        }
+        if (warnedAt >= 0) {
+            // He sees it and steps back, a reaction later.
+            if (step == warnedAt + e2e::kReactionSteps) drv.keyDown(away);
+            if (step == warnedAt + e2e::kReactionSteps + kStepBack) drv.keyUp(away);
+            continue;
+        }
+        if (tookOffAt >= 0) continue;
+        // Back to it until he stands beside its drawing (or against its
+        // body), then strikes.
+        if (!out.beside) {
+            const bool blocked = walking && h->posX == lastX;
+            lastX = h->posX;
+            const jshort* hb = h->box->data();
+            const bool far = fromTheRight ? hb[0] > b->posX + kBodyHalf + 4 : hb[2] < b->posX - kBodyHalf - 4;
+            if (far && !blocked) {
+                if (!walking) drv.keyDown(toward);
+                walking = true;
+                continue;
+            }
+            drv.keyUp(toward);
+            out.beside = true;
+        }
+        const int since = step - landedAt;
+        if (since % kStrikeEvery == 0) {
+            drv.keyDown(kStrike);
+            ++out.strikes;
+        }
+        if (since % kStrikeEvery == 2) drv.keyUp(kStrike);
+    }
+    out.healthLost = healthAtLanding - game::getVariable(3);
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    return out;
+}
+
+TEST(BossesInPlay, AHeroStrikingTheLandedWaypointBossSeesItsLeapComingAndIsClearOfIt) {
+    for (const bool fromTheRight : {true, false}) {
+        SCOPED_TRACE(fromTheRight ? "from its right" : "from its left");
+        const TakeOff t = strikeTheLandedWaypointBossUntilItWarns(fromTheRight);
+        ASSERT_TRUE(t.landed) << "the boss never landed from a dive";
+        ASSERT_TRUE(t.tookOff) << "the boss never took off again";
+        EXPECT_TRUE(t.beside);
+        EXPECT_GT(t.strikes, 1);
+        EXPECT_EQ(t.heroMinusBoss > 0, fromTheRight) << "the hero was not on the side he came from as it took off";
+        EXPECT_TRUE(t.warned) << "nothing showed the leap coming";
+        EXPECT_GE(t.warnedBefore, e2e::kReactionSteps + 8) << "steps from the burst to the leap";
+        EXPECT_EQ(t.healthLost, 0) << "the hero beside it was hurt; it took off " << t.heroMinusBoss
+                                   << " px from him, after " << t.strikes << " strikes";
+    }
 }
 
 }  // namespace
