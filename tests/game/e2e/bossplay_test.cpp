@@ -502,7 +502,9 @@ TEST(BossesInPlay, TheWaypointBossDropsFallLongEnoughForARollFromUnderThem) {
 // reaction after the frame it decided on, the action key for a catchable
 // companion (due a step after it comes within his reach), a jump straight
 // up for a fast one (due well before it reaches him, so that he is in the
-// air as it passes under him).
+// air as it passes under him): the strike as a thrown imp reaches him, as
+// the help says. The boss is hurt only by a companion he threw back, and
+// each hurt shows as its gauge drawn lower.
 // A throw as the test saw it: its first step thrown, the hero's distance
 // from the boss then, and whether it was caught or hurt him.
 struct Throw {
@@ -593,6 +595,13 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     std::vector<Throw> done;
     jint healthAtStart = -1, healthAtEnd = -1, heldAtX = 0, bossX = 0, nearest = 1 << 30;
     int fightSteps = 0;
+    // The boss's hurts: each credited to a companion the hero threw back
+    // (flying back at it on the step before) and seen as the gauge drawn
+    // lower.
+    constexpr jint kBouncedOff = 1;
+    std::map<cActor*, jint> lastState;
+    jint bossHp = -1;
+    int gaugeDrawn = -1, bossHurts = 0, credited = 0, gaugeDrops = 0;
     const e2e::PlayResult r = e2e::playStageWith(
         9, 1, 9000, [](e2e::KeyLine& keys) { return std::make_unique<AnswersEachThrowAReactionLater>(keys); },
         [&](int step) {
@@ -606,6 +615,24 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
             }
             ++fightSteps;
             nearest = std::min(nearest, std::abs(boss->posX - h->posX));
+            const jint hp = boss->parts ? boss->parts->data()[2] : -1;
+            if (bossHp >= 0 && hp < bossHp) {
+                ++bossHurts;
+                for (const auto& [c, was] : lastState)
+                    if (was == kBack && c->aiState == kBouncedOff && std::abs(c->posX - boss->posX) < 80) {
+                        ++credited;
+                        break;
+                    }
+            }
+            bossHp = hp;
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            if (v.hud.gauge) {
+                if (gaugeDrawn >= 0 && v.hud.gaugeValue < gaugeDrawn) ++gaugeDrops;
+                gaugeDrawn = v.hud.gaugeValue;
+            }
+            lastState.clear();
+            for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == 111) lastState[c] = c->aiState;
             const jint health = game::getVariable(3);
             for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                 cActor* c = game::activeActor(k);
@@ -648,6 +675,12 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     // each catchable one is caught, no fast one hurts him, and the fight is
     // won without a hurt.
     EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
+    // What hurts it: a companion he caught and threw back, which gets
+    // through its catches to its body; the gauge drawn over the view goes
+    // down with each.
+    EXPECT_GT(bossHurts, 0) << figures;
+    EXPECT_EQ(credited, bossHurts) << "hurts of the boss not by a companion thrown back; " << figures;
+    EXPECT_GE(gaugeDrops, bossHurts) << "hurts not seen on the gauge";
     EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
     EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
 }
