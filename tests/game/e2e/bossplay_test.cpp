@@ -10,7 +10,8 @@
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
-// lets its drops go high enough to be rolled away from, and shows its leap
+// lets its drops go high enough to be rolled or walked away from a
+// reaction after they show, and shows its leap
 // from a landing coming (the ground bursting up at its feet) long enough
 // before for a hero striking it to step back. The game is stepped by the
 // run loop's own pass, headless.
@@ -683,6 +684,111 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     EXPECT_GE(gaugeDrops, bossHurts) << "hurts not seen on the gauge";
     EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
     EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
+}
+
+// Stage 10's first boss lets its drops go from above, each shown at once
+// by a mark on the ground where it will land. A hero standing where one
+// lands, who walks out from under it a reaction after the first frame
+// that shows it, is clear of it: the screen-only player plays the fight,
+// and each time drops are let go the hero is put under the nearest,
+// standing (the worst place), and from then on answers as a person does,
+// walks a few steps and stands until they are gone. A walk, not a roll:
+// the move a person makes first. (A drop reaches a standing hero's head
+// 10 to 12 steps after it is let go, 8 or more after its star first
+// shows whole under the view's top.)
+class WalksFromUnderEachDrop : public e2e::Thumb {
+public:
+    // A few steps carry him some 35 px, out from under it.
+    static constexpr int kWalkSteps = 4;
+    explicit WalksFromUnderEachDrop(e2e::KeyLine& keys) : keys_(keys), walker_(e2e::screenOnlyPlayer(9, 1)(keys)) {}
+    void see(const e2e::ScreenView& v) override {
+        // A drop seen for the first time: its picture in view, coming down.
+        for (const e2e::Drawn& d : v.actors) {
+            cActor* a = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount && !a; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == kDrop && c->posX == d.x && c->posY == d.y) a = c;
+            if (!a || seen_.count(a)) continue;
+            seen_.insert(a);
+            // (One already stuck in the ground is no longer coming down.)
+            if (!v.hasHero || held_ || d.y >= v.hero.y) continue;
+            const int heroMid = (v.hero.box.left + v.hero.box.right) / 2;
+            if (std::abs(d.x - heroMid) > (d.box.right - d.box.left + v.hero.box.right - v.hero.box.left) / 2) continue;
+            // Under it: walk out toward the side away from it (toward the
+            // arena's middle when right under it).
+            walker_->liftAll();
+            held_ = d.x > heroMid || (d.x == heroMid && heroMid > 436) ? -3 : -4;
+            keys_.press(v.step, held_);
+            liftAt_ = v.step + kWalkSteps;
+        }
+        if (held_ && v.step >= liftAt_) {
+            keys_.lift(v.step, held_);
+            held_ = 0;
+            waiting_ = true;
+        }
+        // Then he stands until no drop is drawn (those landed stay a while,
+        // stuck in the ground).
+        bool dropInView = false;
+        for (const e2e::Drawn& d : v.actors)
+            for (jint k = 0; k < game::cg().activeActorCount && !dropInView; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == kDrop && c->posX == d.x && c->posY == d.y)
+                    dropInView = true;
+        if (waiting_ && !dropInView) waiting_ = false;
+        if (held_ || waiting_) return;
+        walker_->see(v);
+    }
+    void liftAll() override {
+        walker_->liftAll();
+        if (held_) keys_.lift(0, held_);
+        held_ = 0;
+    }
+    std::string describe() const override { return held_ ? "walking from under a drop" : walker_->describe(); }
+    static constexpr jint kDrop = 15;
+
+private:
+    e2e::KeyLine& keys_;
+    std::unique_ptr<e2e::Thumb> walker_;
+    std::set<cActor*> seen_;
+    int32_t held_ = 0;
+    int liftAt_ = 0;
+    bool waiting_ = false;
+};
+
+TEST(BossesInPlay, AHeroWhoWalksAReactionAfterAWaypointBossDropShowsIsClearOfIt) {
+    constexpr jint kDrop = 15;
+    std::set<cActor*> known;
+    int putUnder = 0, hurts = 0;
+    std::string list;
+    jint health = -1;
+    const e2e::PlayResult r = e2e::playStageWith(
+        9, 1, 12000, [](e2e::KeyLine& keys) { return std::make_unique<WalksFromUnderEachDrop>(keys); },
+        [&](int step) {
+            cActor* h = game::cg().hero;
+            if (!h || game::cg().gameState != game::kStatePlay) return;
+            const jint now = game::getVariable(3);
+            // A drop just let go (from above the hero's head): the hero put
+            // under the nearest one, standing, when he stands on the floor.
+            cActor* nearest = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (!a || a->type != kDrop || known.count(a)) continue;
+                known.insert(a);
+                if (!nearest || std::abs(a->posX - h->posX) < std::abs(nearest->posX - h->posX)) nearest = a;
+            }
+            if (nearest && game::ca().heroState == 0 && h->timer <= 0 && activeOfType(21)) {
+                cActor::moveTo(h, nearest->posX << 8, h->posY << 8);
+                ++putUnder;
+            }
+            if (health >= 0 && now < health)
+                for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                    if (cActor* a = game::activeActor(k); a && a->type == kDrop && touches(a, h)) {
+                        ++hurts;
+                        list += " [step " + std::to_string(step) + ", at x " + std::to_string(a->posX) + "]";
+                    }
+            health = now;
+        });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(putUnder, 0) << "the boss let no drop go";
+    EXPECT_EQ(hurts, 0) << "drops that hurt a hero who walked from under them a reaction after they showed:" << list;
 }
 
 // Stage 10's first boss lands from its dive winded (kneeling, stars
