@@ -386,6 +386,7 @@ TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
         const kit::SpriteModel& m = looks[a];
         ASSERT_EQ(m.anims.size(), spark.anims.size()) << a;
         for (size_t n = 0; n < m.anims.size(); ++n) {
+            if (n == size_t(kit::kStunAnim)) continue;  // the stun stars' own timing
             ASSERT_EQ(m.anims[n].frames.size(), spark.anims[n].frames.size()) << a << " " << n;
             for (size_t k = 0; k < m.anims[n].frames.size(); ++k) {
                 // The same timing; the drawing may be one of the look's own.
@@ -396,7 +397,13 @@ TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
                 EXPECT_EQ(f, spark.anims[n].frames[k]) << a << " " << n;
             }
         }
-        ASSERT_GE(m.frames.size(), spark.frames.size()) << a;
+        // Every drawing the spark's timing plays (the stun stars' burst is
+        // theirs alone).
+        size_t played = 0;
+        for (size_t n = 0; n < spark.anims.size(); ++n)
+            for (const kit::AnimFrame& f : spark.anims[n].frames)
+                if (n != size_t(kit::kStunAnim)) played = std::max(played, size_t(f.frame) + 1);
+        ASSERT_GE(m.frames.size(), played) << a;
         for (size_t f = 0; f < m.frames.size(); ++f) {
             EXPECT_TRUE(m.frames[f].rects.empty()) << a;
             const Box b = drawnReach(m, f);
@@ -647,8 +654,8 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
 
 // What the bosses throw and drop is seen at play size: a star at least 24
 // px across (the sparks it once was are 12), in the effect sprite's timing
-// (every animation's length as the effect sprite's: the throws' routines
-// read them) and without hit rectangles, as the effect sprite; but the
+// (every animation's length as the effect sprite's, but for the winded
+// boss's stun stars: the throws' routines read them) and without hit rectangles, as the effect sprite; but the
 // waypoint boss's drop, landed, stays where it fell kLandedDropSteps
 // (animation 3, which its routine plays to the end).
 TEST(DemoArt, WhatTheBossesThrowIsAStarThatCanBeSeen) {
@@ -659,7 +666,7 @@ TEST(DemoArt, WhatTheBossesThrowIsAStarThatCanBeSeen) {
     for (const kit::AnimFrame& f : star.anims[kLanded].frames) landedSteps += f.time;
     EXPECT_EQ(landedSteps, kit::kLandedDropSteps);
     for (size_t a = 0; a < star.anims.size(); ++a) {
-        if (a == kLanded) continue;
+        if (a == kLanded || a == size_t(kit::kStunAnim)) continue;
         ASSERT_EQ(star.anims[a].frames.size(), spark.anims[a].frames.size()) << a;
         for (size_t k = 0; k < star.anims[a].frames.size(); ++k)
             EXPECT_EQ(star.anims[a].frames[k].time, spark.anims[a].frames[k].time) << a;

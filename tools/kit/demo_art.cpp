@@ -295,19 +295,31 @@ SpriteModel demoTileSprite() {
     p.box(0xFFFFFFFF, 22, 5, 4, 2);
     for (int k = 0; k < 3; ++k) p.triangle(0xFFC0E8FF, 3 + k * 12, 10, 8, 0, 4, 9 + (k % 2) * 5);
     p.done();
-    // 21 tangle: bramble stems knotted low over the ground, the bottom 14
-    // px of the cell, with thorns and berries; open above. Drawn in front
-    // of the actors, it holds the feet of what stands in it.
-    p.box(0xFF2C5020, 0, s - 6, s, 4);
-    for (int k = 0; k < 4; ++k) {
-        p.triangle(0xFF3C6828, k * 9, s - 3, 9, 0, 4 + (k % 2) * 2, -11);
-        p.triangle(0xFFD8D0A0, k * 9 + 2, s - 8, 3, 0, 1, -4);
+    // 21 tangle: thick bramble stems knotted over the ground, crossing and
+    // looping up to 30 px, with white thorns and red berries; open above.
+    // Drawn in front of the actors, it binds the legs of what stands in it
+    // to the knees.
+    {
+        // A stem of thickness t from (x0, y0) to (x1, y1), as two triangles.
+        auto stem = [&p](uint32_t c, int x0, int y0, int x1, int y1, int t) {
+            p.triangle(c, x0, y0, x1 - x0, y1 - y0, 0, -t);
+            p.triangle(c, x1, y1, 0, -t, x0 - x1, y0 - y1 - t);
+        };
+        const uint32_t dark = 0xFF24441A, mid = 0xFF3C6828, light = 0xFF5A8A34;
+        p.box(dark, 0, s - 8, s, 8);
+        stem(dark, 0, s - 2, s, s - 24, 5);
+        stem(dark, 0, s - 24, s, s - 2, 5);
+        stem(mid, 0, s - 14, s / 2, s - 30, 4);
+        stem(mid, s / 2, s - 30, s, s - 14, 4);
+        stem(light, 0, s - 6, s / 2, s - 18, 3);
+        stem(light, s / 2, s - 18, s, s - 6, 3);
+        for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{4, s - 10}, {12, s - 27}, {22, s - 24}, {30, s - 12}, {17, s - 15}})
+            p.triangle(0xFFF0E8C8, x, y, 4, 0, 2, -5);
+        p.disc(0xFFC03050, 7, s - 20, 5, 5);
+        p.disc(0xFFC03050, 26, s - 28, 5, 5);
+        p.disc(0xFFC03050, 20, s - 9, 4, 4);
+        p.done();
     }
-    p.box(0xFF2C5020, 2, s - 12, 14, 2);
-    p.box(0xFF2C5020, 18, s - 10, 16, 2);
-    p.disc(0xFFC03050, 7, s - 11, 4, 4);
-    p.disc(0xFFC03050, 25, s - 9, 4, 4);
-    p.done();
     return m;
 }
 

@@ -32,7 +32,7 @@ enum DemoTile : int {
     kTileMire = 18,      // dark mud with bubbles
     kTileLadder = 19,    // two rails and rungs, open between them
     kTileIce = 20,       // a frozen slab, open below like the ledge
-    kTileTangle = 21,    // a low bramble tangle over the ground, open above
+    kTileTangle = 21,    // a bramble tangle over the ground to 30 px, open above
     kDemoTileFrames = 22,
 };
 

@@ -142,12 +142,14 @@ constexpr Named kSlot1[] = {
          "\n"
          "Tap the big round button with the sword to strike.\n"
          "Jump on an enemy to stomp it.\n"
-         "Keys: 5 or Return strikes a foe in reach.",
+         "Keys: 5 or Return strikes a foe in reach.\n"
+         "Strike a thrown imp as it reaches you: it flies back at its thrower.",
      "ANGREIFEN\n"
      "\n"
      "Tippe die gro\u00dfe runde Taste mit dem Schwert zum Schlagen.\n"
      "Spring auf einen Gegner, um ihn zu zertreten.\n"
-     "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite."},
+     "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite.\n"
+     "Schlag einen geworfenen Kobold, wenn er dich erreicht: er fliegt zur\u00fcck."},
     {77, "ITEMS\n"
          "\n"
          "Collect coins on your way. A small chest is a secret: a life.\n"

@@ -642,8 +642,25 @@ SpriteModel heroEffectSprite(int id) {
     SpriteFrame big, small;
     big.modules.push_back(FrameModule{0, -6, -12, 0, 0});
     small.modules.push_back(FrameModule{1, -3, -6, 0, 0});
-    m.frames = {big, small};
+    // A burst of sparks thrown up from the ground on both sides of the
+    // anchor, 56 px across, in two heights.
+    SpriteFrame burstLow, burstHigh;
+    for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{-28, -14}, {-16, -24}, {4, -28}, {16, -14}})
+        burstLow.modules.push_back(FrameModule{0, x, y, 0, 0});
+    for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{-24, -30}, {-10, -40}, {-2, -18}, {12, -34}})
+        burstHigh.modules.push_back(FrameModule{0, x, y, 0, 0});
+    m.frames = {big, small, burstLow, burstHigh};
     for (int a = 0; a < 64; ++a) m.anims.push_back(a % 2 ? steps({{0, 2}, {1, 2}}) : steps({{0, 2}}));
+    if (id == 8) {
+        // The stun stars of the waypoint boss (from the step after it lands
+        // until it leaps): they flicker, and for the last
+        // kStunWarningSteps the ground bursts up around its feet.
+        SpriteAnim stun;
+        for (int t = 0; t < kStunSteps - kStunWarningSteps; t += 2)
+            stun.frames.push_back(AnimFrame{(t / 2) % 2, std::min(2, kStunSteps - kStunWarningSteps - t), 0, 0, 0});
+        for (int t = 0; t < kStunWarningSteps; t += 2) stun.frames.push_back(AnimFrame{2 + (t / 2) % 2, 2, 0, 0, 0});
+        m.anims[kStunAnim] = stun;
+    }
     return m;
 }
 

@@ -58,7 +58,14 @@ enum class FigureDrawing : int {
 int addFigureFrame(SpriteModel& m, FigureDrawing d);
 
 // Effect sprites by id (8, 10, 11 of group 18): animations 0..63, one or
-// two frames of 2 steps each.
+// two frames of 2 steps each; but sprite 8's animation kStunAnim (11), the
+// stars a winded boss shows from the step after it lands (the waypoint boss, which
+// leaps kStunSteps after that): they flicker, and for its last
+// kStunWarningSteps sparks burst up from the ground around its feet (a
+// second for a person to see it and step away before it leaps).
+inline constexpr int kStunAnim = 11;
+inline constexpr int kStunSteps = 79;
+inline constexpr int kStunWarningSteps = 20;
 SpriteModel heroEffectSprite(int id);
 
 }  // namespace kit

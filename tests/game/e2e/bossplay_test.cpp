@@ -10,11 +10,14 @@
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
-// lets its drops go high enough to be rolled away from; the first boss of
-// the melee boss's stage (type 56, shown stage 11) hurts only with the
-// figure it shows, and a hero who walks away a reaction after it shows
-// rising is clear of it; a standing hero turns on the spot by a tap. The
-// game is stepped by the run loop's own pass, headless.
+// lets its drops go high enough to be rolled or walked away from a
+// reaction after they show, and shows its leap from a landing coming (the
+// ground bursting up at its feet) long enough before for a hero striking
+// it to step back; the first boss of the melee boss's stage (type 56,
+// shown stage 11) hurts only with the figure it shows, and a hero who
+// walks away a reaction after it shows rising is clear of it; a standing
+// hero turns on the spot by a tap. The game is stepped by the run loop's
+// own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -513,7 +516,9 @@ TEST(BossesInPlay, TheWaypointBossDropsFallLongEnoughForARollFromUnderThem) {
 // reaction after the frame it decided on, the action key for a catchable
 // companion (due a step after it comes within his reach), a jump straight
 // up for a fast one (due well before it reaches him, so that he is in the
-// air as it passes under him).
+// air as it passes under him): the strike as a thrown imp reaches him, as
+// the help says. The boss is hurt only by a companion he threw back, and
+// each hurt shows as its gauge drawn lower.
 // A throw as the test saw it: its first step thrown, the hero's distance
 // from the boss then, and whether it was caught or hurt him.
 struct Throw {
@@ -604,6 +609,13 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     std::vector<Throw> done;
     jint healthAtStart = -1, healthAtEnd = -1, heldAtX = 0, bossX = 0, nearest = 1 << 30;
     int fightSteps = 0;
+    // The boss's hurts: each credited to a companion the hero threw back
+    // (flying back at it on the step before) and seen as the gauge drawn
+    // lower.
+    constexpr jint kBouncedOff = 1;
+    std::map<cActor*, jint> lastState;
+    jint bossHp = -1;
+    int gaugeDrawn = -1, bossHurts = 0, credited = 0, gaugeDrops = 0;
     const e2e::PlayResult r = e2e::playStageWith(
         9, 1, 9000, [](e2e::KeyLine& keys) { return std::make_unique<AnswersEachThrowAReactionLater>(keys); },
         [&](int step) {
@@ -617,6 +629,24 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
             }
             ++fightSteps;
             nearest = std::min(nearest, std::abs(boss->posX - h->posX));
+            const jint hp = boss->parts ? boss->parts->data()[2] : -1;
+            if (bossHp >= 0 && hp < bossHp) {
+                ++bossHurts;
+                for (const auto& [c, was] : lastState)
+                    if (was == kBack && c->aiState == kBouncedOff && std::abs(c->posX - boss->posX) < 80) {
+                        ++credited;
+                        break;
+                    }
+            }
+            bossHp = hp;
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            if (v.hud.gauge) {
+                if (gaugeDrawn >= 0 && v.hud.gaugeValue < gaugeDrawn) ++gaugeDrops;
+                gaugeDrawn = v.hud.gaugeValue;
+            }
+            lastState.clear();
+            for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == 111) lastState[c] = c->aiState;
             const jint health = game::getVariable(3);
             for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                 cActor* c = game::activeActor(k);
@@ -659,6 +689,12 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     // each catchable one is caught, no fast one hurts him, and the fight is
     // won without a hurt.
     EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
+    // What hurts it: a companion he caught and threw back, which gets
+    // through its catches to its body; the gauge drawn over the view goes
+    // down with each.
+    EXPECT_GT(bossHurts, 0) << figures;
+    EXPECT_EQ(credited, bossHurts) << "hurts of the boss not by a companion thrown back; " << figures;
+    EXPECT_GE(gaugeDrops, bossHurts) << "hurts not seen on the gauge";
     EXPECT_EQ(healthAtEnd, healthAtStart) << figures;
     EXPECT_TRUE(r.finished) << r.stuckOn << "; " << figures;
 }
@@ -802,6 +838,226 @@ TEST(BossesInPlay, AStandingHeroTurnsOnTheSpotByATapAgainstHisFacing) {
     EXPECT_EQ(h->facing, facing) << "held, the key did not turn him back";
     EXPECT_NE(h->posX, x) << "held, the key did not walk him";
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// Stage 10's first boss lets its drops go from above, each shown at once
+// by a mark on the ground where it will land. A hero standing where one
+// lands, who walks out from under it a reaction after the first frame
+// that shows it, is clear of it: the screen-only player plays the fight,
+// and each time drops are let go the hero is put under the nearest,
+// standing (the worst place), and from then on answers as a person does,
+// walks a few steps and stands until they are gone. A walk, not a roll:
+// the move a person makes first. (A drop reaches a standing hero's head
+// 10 to 12 steps after it is let go, 8 or more after its star first
+// shows whole under the view's top.)
+class WalksFromUnderEachDrop : public e2e::Thumb {
+public:
+    // A few steps carry him some 35 px, out from under it.
+    static constexpr int kWalkSteps = 4;
+    explicit WalksFromUnderEachDrop(e2e::KeyLine& keys) : keys_(keys), walker_(e2e::screenOnlyPlayer(9, 1)(keys)) {}
+    void see(const e2e::ScreenView& v) override {
+        // A drop seen for the first time: its picture in view, coming down.
+        for (const e2e::Drawn& d : v.actors) {
+            cActor* a = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount && !a; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == kDrop && c->posX == d.x && c->posY == d.y) a = c;
+            if (!a || seen_.count(a)) continue;
+            seen_.insert(a);
+            // (One already stuck in the ground is no longer coming down.)
+            if (!v.hasHero || held_ || d.y >= v.hero.y) continue;
+            const int heroMid = (v.hero.box.left + v.hero.box.right) / 2;
+            if (std::abs(d.x - heroMid) > (d.box.right - d.box.left + v.hero.box.right - v.hero.box.left) / 2) continue;
+            // Under it: walk out toward the side away from it (toward the
+            // arena's middle when right under it).
+            walker_->liftAll();
+            held_ = d.x > heroMid || (d.x == heroMid && heroMid > 436) ? -3 : -4;
+            keys_.press(v.step, held_);
+            liftAt_ = v.step + kWalkSteps;
+        }
+        if (held_ && v.step >= liftAt_) {
+            keys_.lift(v.step, held_);
+            held_ = 0;
+            waiting_ = true;
+        }
+        // Then he stands until no drop is drawn (those landed stay a while,
+        // stuck in the ground).
+        bool dropInView = false;
+        for (const e2e::Drawn& d : v.actors)
+            for (jint k = 0; k < game::cg().activeActorCount && !dropInView; ++k)
+                if (cActor* c = game::activeActor(k); c && c->type == kDrop && c->posX == d.x && c->posY == d.y)
+                    dropInView = true;
+        if (waiting_ && !dropInView) waiting_ = false;
+        if (held_ || waiting_) return;
+        walker_->see(v);
+    }
+    void liftAll() override {
+        walker_->liftAll();
+        if (held_) keys_.lift(0, held_);
+        held_ = 0;
+    }
+    std::string describe() const override { return held_ ? "walking from under a drop" : walker_->describe(); }
+    static constexpr jint kDrop = 15;
+
+private:
+    e2e::KeyLine& keys_;
+    std::unique_ptr<e2e::Thumb> walker_;
+    std::set<cActor*> seen_;
+    int32_t held_ = 0;
+    int liftAt_ = 0;
+    bool waiting_ = false;
+};
+
+TEST(BossesInPlay, AHeroWhoWalksAReactionAfterAWaypointBossDropShowsIsClearOfIt) {
+    constexpr jint kDrop = 15;
+    std::set<cActor*> known;
+    int putUnder = 0, hurts = 0;
+    std::string list;
+    jint health = -1;
+    const e2e::PlayResult r = e2e::playStageWith(
+        9, 1, 12000, [](e2e::KeyLine& keys) { return std::make_unique<WalksFromUnderEachDrop>(keys); },
+        [&](int step) {
+            cActor* h = game::cg().hero;
+            if (!h || game::cg().gameState != game::kStatePlay) return;
+            const jint now = game::getVariable(3);
+            // A drop just let go (from above the hero's head): the hero put
+            // under the nearest one, standing, when he stands on the floor.
+            cActor* nearest = nullptr;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (!a || a->type != kDrop || known.count(a)) continue;
+                known.insert(a);
+                if (!nearest || std::abs(a->posX - h->posX) < std::abs(nearest->posX - h->posX)) nearest = a;
+            }
+            if (nearest && game::ca().heroState == 0 && h->timer <= 0 && activeOfType(21)) {
+                cActor::moveTo(h, nearest->posX << 8, h->posY << 8);
+                ++putUnder;
+            }
+            if (health >= 0 && now < health)
+                for (jint k = 0; k < game::cg().activeActorCount; ++k)
+                    if (cActor* a = game::activeActor(k); a && a->type == kDrop && touches(a, h)) {
+                        ++hurts;
+                        list += " [step " + std::to_string(step) + ", at x " + std::to_string(a->posX) + "]";
+                    }
+            health = now;
+        });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(putUnder, 0) << "the boss let no drop go";
+    EXPECT_EQ(hurts, 0) << "drops that hurt a hero who walked from under them a reaction after they showed:" << list;
+}
+
+// Stage 10's first boss lands from its dive winded (kneeling, stars
+// flickering at its feet) and a while later leaps back up to its first
+// waypoint, its touch hurting from the leap's first step. A hero who rolled
+// out from under the dive (to either side), walks back until he stands
+// beside it and strikes it again and again, stops when he sees the ground
+// burst up around its feet and steps back a reaction later: he is clear of
+// the leap, on the side it leaps toward too. (Nothing showed the leap
+// coming: a hero beside it on that side was hurt on its first step.)
+struct TakeOff {
+    bool landed = false, beside = false, warned = false, tookOff = false;
+    int strikes = 0, warnedBefore = 0;
+    jint heroMinusBoss = 0, healthLost = 0;
+};
+
+TakeOff strikeTheLandedWaypointBossUntilItWarns(bool fromTheRight) {
+    constexpr jint kWaypointBoss = 21, kCrouching = 23, kWinded = 21, kFlying = 3;
+    const int32_t roll = fromTheRight ? '9' : '7', toward = fromTheRight ? -3 : -4, away = fromTheRight ? -4 : -3;
+    constexpr int32_t kStrike = -5;
+    // The boss's drawn body reaches 16 px each side of its anchor.
+    constexpr int kBodyHalf = 16, kStrikeEvery = 14, kStepBack = 12;
+    TakeOff out;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:9";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return out;
+    int crouchedAt = -1, landedAt = -1, tookOffAt = -1, warnedAt = -1;
+    jint healthAtLanding = -1, lastX = -1;
+    bool walking = false;
+    for (int step = 0; step < 4000 && (tookOffAt < 0 || step < tookOffAt + 40); ++step) {
+        drv.step();
+        cActor* b = activeOfType(kWaypointBoss);
+        cActor* h = game::cg().hero;
+        if (!b || !h) continue;
+        if (crouchedAt < 0 && b->aiState == kCrouching) crouchedAt = step;
+        if (crouchedAt < 0) continue;
+        // Out from under the dive a reaction after the crouch shows.
+        if (step == crouchedAt + e2e::kReactionSteps) drv.keyDown(roll);
+        if (step == crouchedAt + e2e::kReactionSteps + 8) drv.keyUp(roll);
+        if (landedAt < 0 && b->aiState == kWinded) {
+            landedAt = step;
+            healthAtLanding = game::getVariable(3);
+            out.landed = true;
+        }
+        if (landedAt < 0 || step < crouchedAt + e2e::kReactionSteps + 12) continue;
+        if (tookOffAt < 0 && b->aiState == kFlying) {
+            tookOffAt = step;
+            out.tookOff = true;
+            out.heroMinusBoss = h->posX - b->posX;
+            out.warnedBefore = warnedAt < 0 ? 0 : step - warnedAt;
+        }
+        // The burst around its feet, as the screen shows it.
+        if (warnedAt < 0) {
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            for (const e2e::Drawn& d : v.effects)
+                if (d.image >= 2 && std::abs(d.x - b->posX) < 8 && std::abs(d.y - b->posY) < 8) warnedAt = step;
+            if (warnedAt >= 0) {
+                out.warned = true;
+                drv.keyUp(kStrike);
+                drv.keyUp(toward);
+            }
+        }
+        if (warnedAt >= 0) {
+            // He sees it and steps back, a reaction later.
+            if (step == warnedAt + e2e::kReactionSteps) drv.keyDown(away);
+            if (step == warnedAt + e2e::kReactionSteps + kStepBack) drv.keyUp(away);
+            continue;
+        }
+        if (tookOffAt >= 0) continue;
+        // Back to it until he stands beside its drawing (or against its
+        // body), then strikes.
+        if (!out.beside) {
+            const bool blocked = walking && h->posX == lastX;
+            lastX = h->posX;
+            const jshort* hb = h->box->data();
+            const bool far = fromTheRight ? hb[0] > b->posX + kBodyHalf + 4 : hb[2] < b->posX - kBodyHalf - 4;
+            if (far && !blocked) {
+                if (!walking) drv.keyDown(toward);
+                walking = true;
+                continue;
+            }
+            drv.keyUp(toward);
+            out.beside = true;
+        }
+        const int since = step - landedAt;
+        if (since % kStrikeEvery == 0) {
+            drv.keyDown(kStrike);
+            ++out.strikes;
+        }
+        if (since % kStrikeEvery == 2) drv.keyUp(kStrike);
+    }
+    out.healthLost = healthAtLanding - game::getVariable(3);
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    return out;
+}
+
+TEST(BossesInPlay, AHeroStrikingTheLandedWaypointBossSeesItsLeapComingAndIsClearOfIt) {
+    for (const bool fromTheRight : {true, false}) {
+        SCOPED_TRACE(fromTheRight ? "from its right" : "from its left");
+        const TakeOff t = strikeTheLandedWaypointBossUntilItWarns(fromTheRight);
+        ASSERT_TRUE(t.landed) << "the boss never landed from a dive";
+        ASSERT_TRUE(t.tookOff) << "the boss never took off again";
+        EXPECT_TRUE(t.beside);
+        EXPECT_GT(t.strikes, 1);
+        EXPECT_EQ(t.heroMinusBoss > 0, fromTheRight) << "the hero was not on the side he came from as it took off";
+        EXPECT_TRUE(t.warned) << "nothing showed the leap coming";
+        EXPECT_GE(t.warnedBefore, e2e::kReactionSteps + 8) << "steps from the burst to the leap";
+        EXPECT_EQ(t.healthLost, 0) << "the hero beside it was hurt; it took off " << t.heroMinusBoss
+                                   << " px from him, after " << t.strikes << " strikes";
+    }
 }
 
 }  // namespace

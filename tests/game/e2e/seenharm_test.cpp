@@ -338,15 +338,23 @@ TEST(SeenHarm, ACompanionFallingThroughTheFloorIsHiddenByTheGround) {
 
 // Stage 10's second boss holds the hero where he stands while it fights
 // (his keys but the jump straight up and the action do nothing): what
-// holds him is drawn. On every step of the fight that he stands, the
-// frame shows the bramble tangle over his feet (while he is not blinking
-// after a hit): of his own pixels in the
-// 10 px above them, a part (at least kTangled) is drawn over.
-TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosFeet) {
+// holds him is drawn, from the fight's first step. On every step of the
+// fight that he stands, the frame shows the bramble tangle over his legs
+// (while he is not blinking after a hit): of his own pixels in each band,
+// his feet (the 10 px above them) and his shins (16 to 26 px up, where a
+// low tuft of grass would not reach), a part (at least kTangled) is drawn
+// over.
+TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosLegs) {
     constexpr jint kThrower = 94, kSetUp = 0, kGone = 30;
-    constexpr int kFeetBand = 10, kTangled = 10;
-    int held = 0, shown = 0, least = 1 << 30;
-    std::string where;
+    constexpr int kTangled = 10;
+    struct Band {
+        const char* name;
+        int from, to;  // px above his feet
+    };
+    constexpr Band kBands[] = {{"feet", 0, 10}, {"shins", 16, 26}};
+    int held = 0, firstHeld = -1;
+    int shown[2] = {0, 0}, least[2] = {1 << 30, 1 << 30};
+    std::string where[2];
     const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int step) {
         if (game::cg().gameState != kPlay) return;
         cActor* h = game::cg().hero;
@@ -356,25 +364,32 @@ TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosFeet) {
                 fighting = true;
         if (!fighting || !h || !h->box || game::ca().heroState != kStand || h->timer > 0) return;
         ++held;
+        if (firstHeld < 0) firstHeld = step;
         ShortArray* frame = Image::getPixelShorts(game::cg().graphics->getTarget());
         const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(h);
         const int left = game::world::getLayerX(h->layer) - 400, top = game::world::getLayerY(h->layer) - 240;
-        int covered = 0;
-        for (int vy = h->posY - kFeetBand - top; vy < h->posY - top; ++vy)
-            for (int vx = h->box->data()[0] - left; vx < h->box->data()[2] - left; ++vx) {
-                if (vy < 0 || vy >= kCanvasW || vx < 0 || vx >= kCanvasH) continue;
-                const size_t i = size_t(kCanvasW - 1 - vy) + size_t(vx) * kCanvasW;
-                if (own[i] != kBlank && !controls().covers(i) && static_cast<uint16_t>(frame->data()[i]) != own[i]) ++covered;
+        for (size_t b = 0; b < 2; ++b) {
+            int covered = 0;
+            for (int vy = h->posY - kBands[b].to - top; vy < h->posY - kBands[b].from - top; ++vy)
+                for (int vx = h->box->data()[0] - left; vx < h->box->data()[2] - left; ++vx) {
+                    if (vy < 0 || vy >= kCanvasW || vx < 0 || vx >= kCanvasH) continue;
+                    const size_t i = size_t(kCanvasW - 1 - vy) + size_t(vx) * kCanvasW;
+                    if (own[i] != kBlank && !controls().covers(i) && static_cast<uint16_t>(frame->data()[i]) != own[i])
+                        ++covered;
+                }
+            if (covered >= kTangled) ++shown[b];
+            if (covered < least[b]) {
+                least[b] = covered;
+                where[b] = "step " + std::to_string(step) + ", the hero at (" + std::to_string(h->posX) + ", " +
+                           std::to_string(h->posY) + ")";
             }
-        if (covered >= kTangled) ++shown;
-        if (covered < least) {
-            least = covered;
-            where = "step " + std::to_string(step) + ", the hero at (" + std::to_string(h->posX) + ", " + std::to_string(h->posY) + ")";
         }
     });
     EXPECT_TRUE(r.finished) << r.stuckOn;
     ASSERT_GT(held, 0) << "the hero never stood in the fight";
-    EXPECT_EQ(shown, held) << "steps held with nothing drawn over his feet; least " << least << " px at " << where;
+    for (size_t b = 0; b < 2; ++b)
+        EXPECT_EQ(shown[b], held) << "steps held with nothing drawn over his " << kBands[b].name << " (of " << held
+                                  << " from step " << firstHeld << "); least " << least[b] << " px at " << where[b];
 }
 
 }  // namespace
