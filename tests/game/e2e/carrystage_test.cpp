@@ -13,7 +13,6 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
-#include "game/sprite/sprite.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/screenview.h"
 
@@ -45,18 +44,6 @@ struct Seen {
 bool near(const e2e::Rect& a, const e2e::Rect& b, int margin) {
     return a.left - margin < b.right && b.left - margin < a.right && a.top - margin < b.bottom &&
            b.top - margin < a.bottom;
-}
-
-// What an actor's picture paints, in map pixels (its frame's extent, not
-// its body): empty for an actor not drawn.
-e2e::Rect paintedRect(cActor* a) {
-    BSprite* s = a->sprite;
-    if (!s || !(a->flags & kDrawnFlag) || a->anim < 0) return {};
-    const jint palette = s->currentPalette;
-    const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, a->paintFlags & 1);
-    s->currentPalette = palette;
-    if (b.maxX < b.minX || b.maxY < b.minY) return {};
-    return {a->posX + b.minX, a->posY + b.minY, a->posX + b.maxX, a->posY + b.maxY};
 }
 
 Seen playWatched(uint32_t seed, e2e::PlayResult& r) {
@@ -95,8 +82,8 @@ Seen playWatched(uint32_t seed, e2e::PlayResult& r) {
             bool under = false;
             for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                 cActor* a = game::activeActor(k);
-                if (!a || a == game::cg().hero) continue;
-                const e2e::Rect p = paintedRect(a);
+                if (!a || a == game::cg().hero || !(a->flags & kDrawnFlag)) continue;
+                const e2e::Rect p = e2e::paintedRect(a);
                 under = under || (p.left < h.box.right && h.box.left < p.right && std::abs(p.top - h.y) <= 6);
             }
             if (!under)

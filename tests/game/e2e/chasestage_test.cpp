@@ -12,7 +12,6 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
-#include "game/sprite/sprite.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
@@ -29,18 +28,6 @@ constexpr jint kDrawnFlag = 0x80;
 constexpr int kCoinPicture = 19005;
 // The first steps of play, in which the chaser is to be seen.
 constexpr int kOpeningSteps = 12;
-
-// What an actor's picture paints, in map pixels (its frame's extent):
-// empty for an actor not drawn.
-e2e::MapBox paintedBox(cActor* a) {
-    BSprite* s = a->sprite;
-    if (!s || !(a->flags & kDrawnFlag) || a->anim < 0) return {};
-    const jint palette = s->currentPalette;
-    const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, a->paintFlags & 1);
-    s->currentPalette = palette;
-    if (b.maxX < b.minX || b.maxY < b.minY) return {};
-    return {a->posX + b.minX, a->posY + b.minY, a->posX + b.maxX, a->posY + b.maxY};
-}
 
 cActor* chaser() {
     for (jint k = 0; k < game::cg().activeActorCount; ++k)
@@ -68,7 +55,9 @@ TEST(ChaseStage, TheChaserStartsInSightAndNothingLooksLikeACoin) {
                 if (++playSteps > kOpeningSteps) return;
                 cActor* c = chaser();
                 if (!c) return;
-                const e2e::MapBox b = paintedBox(c);
+                if (!(c->flags & kDrawnFlag)) return;
+                const e2e::Rect p = e2e::paintedRect(c);
+                const e2e::MapBox b{p.left, p.top, p.right, p.bottom};
                 // Seen whole: its picture within the view's edges.
                 const bool inView = b.r > b.l && b.l >= v.view.left && b.r <= v.view.right && b.t >= v.view.top &&
                                     b.b <= v.view.bottom;
