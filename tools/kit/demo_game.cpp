@@ -504,6 +504,9 @@ constexpr HazardSprite kHazardSprites[] = {
     {platform_subtypes::kScaleItem, HazardLook::Grower},
     {kDemoItemSubtypes[1], HazardLook::Piece},
     {hazard_subtypes::kRunBoost, HazardLook::Boost},
+    // Stage 4's container holds the hero while its coins fly out to him:
+    // drawn as the sack of coins it is, not as the effect's spark.
+    {platform_subtypes::kStageContainer, HazardLook::Sack},
 };
 
 // The look an actor type is drawn with when its row names no sprite.

@@ -2,7 +2,8 @@
 // player on the run loop's own pass: what the hero stands on above the floor
 // is drawn under his feet; a thing drawn as a coin that the hero takes counts
 // on the results' coin row; and what makes the hero grow is drawn where he
-// meets it, and not as a coin.
+// meets it, and not as a coin; what holds him while its coins fly out is
+// drawn beside him.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,12 +34,17 @@ constexpr jint kDrawnFlag = 0x80;
 // what made him grow lies when his growth shows (it starts a few steps
 // after he touched it, and he walks on meanwhile).
 constexpr int kCountWithin = 12, kStill = 3, kGrowReach = 48;
+// The hero's state while a container he stands at lets its coins out, and
+// how big (px) and how near what holds him there is drawn.
+constexpr jint kPickupState = 19;
+constexpr int kHolderSize = 20, kHolderReach = 24;
 
 struct Seen {
     std::vector<std::string> unseenFloors;  // the hero standing on nothing drawn
     std::vector<std::string> uncounted;     // a coin taken and not counted
     std::vector<std::string> growers;       // what the hero met as he grew
     int coinsTaken = 0, grown = 0;
+    int heldSteps = 0, heldBesideNothing = 0;  // steps held while a container opens
 };
 
 bool near(const e2e::Rect& a, const e2e::Rect& b, int margin) {
@@ -113,6 +119,19 @@ Seen playWatched(uint32_t seed, e2e::PlayResult& r) {
             seen.growers.push_back(met);
         }
         lastScale = h.scale;
+        // Held in place while a container lets its coins out: the thing
+        // holding him is drawn beside him, bigger than a spark.
+        if (game::ca().heroState == kPickupState) {
+            ++seen.heldSteps;
+            bool holder = false;
+            for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                cActor* a = game::activeActor(k);
+                if (!a || a == game::cg().hero || !(a->flags & kDrawnFlag)) continue;
+                const e2e::Rect p = e2e::paintedRect(a);
+                holder = holder || (p.width() >= kHolderSize && p.height() >= kHolderSize && near(p, h.box, kHolderReach));
+            }
+            if (!holder) ++seen.heldBesideNothing;
+        }
     });
     return seen;
 }
@@ -123,9 +142,10 @@ TEST(CarryStage, WhatItDrawsIsWhatItIsForThePlayer) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         e2e::PlayResult r;
         const Seen seen = playWatched(seed, r);
-        std::printf("seed %u: %s in %d steps, %d lives lost; %d coins taken, %d growths, %zu steps on nothing drawn\n",
+        std::printf("seed %u: %s in %d steps, %d lives lost; %d coins taken, %d growths, %zu steps on nothing drawn, "
+                    "%d steps held by a container (%d beside nothing drawn)\n",
                     seed, r.finished ? "finished" : "not finished", r.steps, r.livesLost, seen.coinsTaken, seen.grown,
-                    seen.unseenFloors.size());
+                    seen.unseenFloors.size(), seen.heldSteps, seen.heldBesideNothing);
         EXPECT_TRUE(r.finished) << r.stuckOn;
         for (const std::string& s : seen.unseenFloors) ADD_FAILURE() << "the hero stands on nothing drawn, " << s;
         for (const std::string& s : seen.uncounted) ADD_FAILURE() << "taken and not counted on the coin row, " << s;
@@ -136,6 +156,8 @@ TEST(CarryStage, WhatItDrawsIsWhatItIsForThePlayer) {
             EXPECT_EQ(met.find(std::to_string(kCoinPicture)), std::string::npos)
                 << "the hero grew beside a coin (pictures met:" << met << ")";
         }
+        EXPECT_GE(seen.heldSteps, 1) << "the container on the way never held the hero";
+        EXPECT_EQ(seen.heldBesideNothing, 0) << "of " << seen.heldSteps << " steps held while a container opened";
         for (const std::string& v : r.violations) ADD_FAILURE() << v;
     }
 }
