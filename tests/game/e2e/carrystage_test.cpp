@@ -2,11 +2,12 @@
 // player on the run loop's own pass: what the hero stands on above the floor
 // is drawn under his feet; a thing drawn as a coin that the hero takes counts
 // on the results' coin row; and what makes the hero grow is drawn where he
-// meets it, and not as a coin; what holds him while its coins fly out is
-// drawn beside him.
+// meets it, and not as a coin, and grown he is painted standing on his feet;
+// what holds him while its coins fly out is drawn beside him.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
 
 namespace carrystage_test {
@@ -38,6 +40,8 @@ constexpr int kCountWithin = 12, kStill = 3, kGrowReach = 48;
 // how big (px) and how near what holds him there is drawn.
 constexpr jint kPickupState = 19;
 constexpr int kHolderSize = 20, kHolderReach = 24;
+// The scale item's size for the hero (percent), and the view's size.
+constexpr int kGrownScale = 150, kViewW = 800, kViewH = 480;
 
 struct Seen {
     std::vector<std::string> unseenFloors;  // the hero standing on nothing drawn
@@ -45,6 +49,7 @@ struct Seen {
     std::vector<std::string> growers;       // what the hero met as he grew
     int coinsTaken = 0, grown = 0;
     int heldSteps = 0, heldBesideNothing = 0;  // steps held while a container opens
+    std::vector<int> grownFeet;  // the grown hero's lowest painted row less his feet's
 };
 
 bool near(const e2e::Rect& a, const e2e::Rect& b, int margin) {
@@ -118,6 +123,18 @@ Seen playWatched(uint32_t seed, e2e::PlayResult& r) {
                 if (near(a.box, h.box, kGrowReach)) met += " " + std::to_string(a.picture);
             seen.growers.push_back(met);
         }
+        // Grown to his full size: drawn standing on his feet, neither
+        // floating over the floor nor sunk into it.
+        if (h.scale >= kGrownScale && lastScale < kGrownScale) {
+            const std::vector<uint16_t> alone = e2e::ViewCover::actorAlone(game::cg().hero);
+            int lowest = -1;
+            for (int vx = 0; vx < kViewW; ++vx)
+                for (int vy = kViewH - 1; vy > lowest; --vy)
+                    if (alone[static_cast<size_t>(vx) * kViewH + static_cast<size_t>(kViewH - 1 - vy)] !=
+                        e2e::ViewCover::kBlank)
+                        lowest = vy;
+            seen.grownFeet.push_back(lowest - (h.y - v.view.top));
+        }
         lastScale = h.scale;
         // Held in place while a container lets its coins out: the thing
         // holding him is drawn beside him, bigger than a spark.
@@ -156,6 +173,9 @@ TEST(CarryStage, WhatItDrawsIsWhatItIsForThePlayer) {
             EXPECT_EQ(met.find(std::to_string(kCoinPicture)), std::string::npos)
                 << "the hero grew beside a coin (pictures met:" << met << ")";
         }
+        EXPECT_EQ(seen.grownFeet.size(), static_cast<size_t>(seen.grown)) << "the grown hero is not painted";
+        for (int off : seen.grownFeet)
+            EXPECT_LE(std::abs(off), 3) << "the grown hero painted " << off << " px below his feet (negative: above)";
         EXPECT_GE(seen.heldSteps, 1) << "the container on the way never held the hero";
         EXPECT_EQ(seen.heldBesideNothing, 0) << "of " << seen.heldSteps << " steps held while a container opened";
         for (const std::string& v : r.violations) ADD_FAILURE() << v;
