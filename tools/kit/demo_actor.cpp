@@ -47,8 +47,9 @@
 //   203-205,           44,10, trigger zone, chain, push zone, bar,
 //   207,               52,53, ramp, rider, flying holder, scale
 //   211-214,           61,64, item, heavy item
-//   216, 217           75,58,
-//                      39,45
+//   216, 217,          75,58,
+//   223                39,45, (223: stage 4's container,
+//                      44     drawn as a sack)
 //   201, 208 platforms 52, 8, the mode chain, the timed drop and   named subtypes
 //   112               2      the item that breaks by animation 5
 //

@@ -1526,6 +1526,40 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFF70747C, -13, -34, 26, 5);   // the rim
                 p.box(0xFF101014, -8, -33, 16, 3);    // the mouth
                 break;
+            case HazardLook::Pusher:
+                // A stone wall as big as the pusher's body, its anchor at the
+                // middle of its foot, arrows on both faces: it moves and
+                // pushes. It does not bob: its top is where the hero stands.
+                p.box(0xFF404850, -36, -72, 72, 72);
+                p.box(0xFF8A94A0, -34, -70, 68, 68);
+                p.box(0xFF6A7480, -34, -37, 68, 3);
+                p.box(0xFF6A7480, -2, -70, 3, 33);
+                p.box(0xFF6A7480, -20, -34, 3, 32);
+                p.box(0xFF6A7480, 16, -34, 3, 32);
+                p.triangle(0xFFFFD040, -32, -50 + bob, 12, -8, 12, 8);
+                p.triangle(0xFFFFD040, 20, -58 + bob, 12, 8, 0, 16);
+                break;
+            case HazardLook::Grower:  // a red mushroom with white spots on a pale stalk
+                p.box(0xFFF0E8D0, -5, -12, 10, 12);
+                p.disc(0xFFD02020, -13, -26 + bob, 26, 16);
+                p.disc(0xFFFFFFFF, -8, -23 + bob, 5, 5);
+                p.disc(0xFFFFFFFF, 3, -24 + bob, 5, 5);
+                p.disc(0xFFFFFFFF, -2, -18 + bob, 4, 4);
+                break;
+            case HazardLook::Piece:  // a torn scrap of parchment with a red mark on it
+                p.box(0xFFE8D8A8, -10, -24 + bob, 20, 20);
+                p.triangle(0xFFC8B078, 4, -24 + bob, 6, 0, 6, 6);
+                p.box(0xFF8A6A40, -7, -18 + bob, 10, 2);
+                p.box(0xFF8A6A40, -7, -13 + bob, 8, 2);
+                p.box(0xFFD03020, 2, -11 + bob, 5, 5);
+                break;
+            case HazardLook::Boost:  // a blue boot with a white wing
+                p.box(0xFF2050C0, -6, -24 + bob, 10, 16);
+                p.box(0xFF2050C0, -6, -10 + bob, 18, 6);
+                p.box(0xFF102860, -6, -5 + bob, 18, 2);
+                p.triangle(0xFFFFFFFF, -14, -26 + bob, 8, 4, 8, 14);
+                p.triangle(0xFFE0E8FF, -12, -20 + bob, 6, 2, 6, 10);
+                break;
             }
             p.done();
         }

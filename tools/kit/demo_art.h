@@ -148,9 +148,15 @@ SpriteModel demoActorSprite(ActorLook look);
 // boss's arena platform: planks kArenaPlatformWidth x 20 across the top of
 // its body, every pixel of it one the hero or the boss can stand on), and
 // the turret (a squat stone mortar, its iron barrel open upward: a
-// machine, not a creature; what it fires is drawn on its own).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Sack, Bridge, Turret };
-inline constexpr int kDemoHazardLooks = 8;
+// machine, not a creature; what it fires is drawn on its own), the pusher
+// (a stone wall of 72 x 72 with arrows on its sides, as wide and tall as the
+// pusher's body, which the hero is stopped by and stands on), the grower (a
+// red mushroom with white spots, the scale item: not a coin, since taking it
+// counts nothing), the piece (a torn scrap of map, one of the ten pieces:
+// not a coin either, the results count pieces on a row of their own) and
+// the boost (a winged boot, the run-speed pickup of the auto-run stage).
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Sack, Bridge, Turret, Pusher, Grower, Piece, Boost };
+inline constexpr int kDemoHazardLooks = 12;
 // The arena platform's width: twelve planks of 48 px. It reaches past the
 // points the pattern boss crosses to (140 px inside the camera limits,
 // 176 and 696 in her arena), so that she stands on it wherever she stops.

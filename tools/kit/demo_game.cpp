@@ -495,6 +495,18 @@ constexpr HazardSprite kHazardSprites[] = {
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
     {kSubtypeArenaPlatform, HazardLook::Bridge},
+    // Stage 4's pushers are walls 72 px wide and tall, drawn so: the hero
+    // is stopped by all of that body and stands on its top. Its scale item
+    // and its pieces are no coins, and the run stage's speed pickup is none
+    // either: each is drawn as what it is, so that what looks like a coin
+    // counts on the results' coin row.
+    {kDemoPusherSubtype, HazardLook::Pusher},
+    {platform_subtypes::kScaleItem, HazardLook::Grower},
+    {kDemoItemSubtypes[1], HazardLook::Piece},
+    {hazard_subtypes::kRunBoost, HazardLook::Boost},
+    // Stage 4's container holds the hero while its coins fly out to him:
+    // drawn as the sack of coins it is, not as the effect's spark.
+    {platform_subtypes::kStageContainer, HazardLook::Sack},
 };
 
 // The look an actor type is drawn with when its row names no sprite.

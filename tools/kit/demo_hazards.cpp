@@ -203,7 +203,11 @@ std::string demoRunLevel() {
                     "# hero on the ground runs under it at the normal pace.\n";
     s += roomMap(120, 20, {{0, 0, 17}, {119, 0, 17}});
     s += object(0, 1, 600, 648, 0, {kRunStartScript, -1, -1, -1, -1});
-    s += object(st::kChaser, 30, 200, 648, 0, {5, 200, 160, 600, -160});
+    // The chaser starts in sight, 100 px behind the hero and clear of the
+    // on-screen pad (the view's left 200 px): its attack box lies 500 px
+    // ahead of it, so it runs at once instead of sprinting back into view,
+    // and falls behind the scrolling view only as the run goes on.
+    s += object(st::kChaser, 30, 500, 648, 0, {5, 200, 160, 500, -160});
     // The pickup is drawn (record flags 0x80 and 0x20; not solid: the hero
     // runs through it). It floats 88 px up: taken on the ground the camera
     // would take the faster pace at once while the hero's stride keeps the

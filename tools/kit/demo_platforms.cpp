@@ -53,6 +53,7 @@ row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
 row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
 row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
+row 223: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
 row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
 row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
@@ -118,7 +119,8 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
     s += at(st::kBreakingItem, 24, 1700, 648, {0, 0, 0});
     s += at(st::kItem, 25, 2100, 400, {0, 0, -1});
     s += "item 700 " + std::to_string(2500 + dx) + " " + std::to_string(560 + dy) + " -1 2 8 1 0 0 0\n";
-    s += object(st::kContainer, idBase + 20, 2500 + dx, 648 + dy, 0, {700, 80, 80, -40, -80});
+    s += object(drawn ? st::kStageContainer : st::kContainer, idBase + 20, 2500 + dx, 648 + dy, 0,
+                {700, 80, 80, -40, -80});
     return s;
 }
 

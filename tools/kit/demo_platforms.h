@@ -23,6 +23,9 @@ inline constexpr int kCheckpoint = 193, kPathPlatform = 194, kSinkPlatform = 195
 inline constexpr int kItem = 198, kContainer = 203, kTrigger = 204, kBreakingItem = 112;
 inline constexpr int kChain = 205, kChainMode = 201, kPushZone = 207, kDropPlatform = 208;
 inline constexpr int kBar = 211, kRamp = 212, kRider = 213, kHolder = 214, kScaleItem = 216, kHeavy = 217;
+// Stage 4's container: the container's row again, drawn as a sack of coins
+// in the joined game (the world stage keeps its container as it is drawn).
+inline constexpr int kStageContainer = 223;
 }  // namespace platform_subtypes
 
 // Writes the demo actors' rows (type, size, flags) into the tables.

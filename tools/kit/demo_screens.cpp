@@ -300,8 +300,9 @@ std::vector<std::string> screenTexts(int slot, bool german) {
         set(0x81, german ? "Sammle alle f\xC3\xBCnf." : "Collect all five.");
         // The bonus screen after a bonus stage: what it gives, one more life
         // (the play view shows no lives, so this line is where a player
-        // learns of it; the results that follow count no bonus points).
-        set(0x83, german ? "Ein Leben mehr!" : "One more life!");
+        // learns of it; the results that follow count no bonus points),
+        // and what earned it: the stage cleared, not anything collected.
+        set(0x83, german ? "Bonusstufe geschafft! Ein Leben mehr!" : "Bonus stage cleared! One more life!");
         set(0x84, german ? "BONUS" : "BONUS");
         set(0x86, german ? "Demo-Version" : "Demo version");
     }

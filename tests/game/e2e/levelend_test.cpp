@@ -251,6 +251,9 @@ TEST(LevelEnd, StageThreesBonusScreenGivesTheLifeItNames) {
     std::string line;
     for (char16_t c : game::getString(0x10083)->toUtf16()) line += static_cast<char>(c < 0x80 ? c : '?');
     EXPECT_NE(line.find("life"), std::string::npos) << "the bonus screen's line names no life: " << line;
+    // A bonus stage's life is earned by clearing the stage (a run with
+    // nothing collected gets it too), and the line says so.
+    EXPECT_NE(line.find("stage cleared"), std::string::npos) << "the bonus screen's line names no deed: " << line;
     // The line is drawn: light pixels in its row (view y 330 on), across
     // the middle of the view.
     int light = 0;

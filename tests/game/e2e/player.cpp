@@ -81,7 +81,12 @@ Kind kindOf(int picture) {
     static const Kind movers[] = {Kind::Slab,   Kind::Holder,      Kind::Hourglass,   Kind::Crate,
                                   Kind::Flames, Kind::Spinner,     Kind::Switch,      Kind::Bump,
                                   Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem,    Kind::Flag};
-    static const Kind hazards[] = {Kind::Flames, Kind::Jaws, Kind::Spikes, Kind::Item, Kind::Launcher, Kind::Chest};
+    // After the chest: the arena's bridge and the mortar (seen, not told
+    // apart), the pusher's stone wall, then the small things taken on
+    // touch (the mushroom, the scrap of map, the winged boot).
+    static const Kind hazards[] = {Kind::Flames,  Kind::Jaws,    Kind::Spikes, Kind::Item,
+                                   Kind::Launcher, Kind::Chest,  Kind::Unknown, Kind::Unknown,
+                                   Kind::Block,   Kind::Item,    Kind::Item,   Kind::Item};
     if (picture >= 19009 && picture < 19009 + static_cast<int>(std::size(movers))) return movers[picture - 19009];
     if (picture >= 19026 && picture < 19026 + static_cast<int>(std::size(hazards))) return hazards[picture - 19026];
     if (picture >= kFirstBossPicture && picture < kFirstBossPicture + kBossLooks) return Kind::Figure;

@@ -68,16 +68,11 @@ Rect boxOf(cActor* a) {
     return {b[0], b[1], b[2], b[3]};
 }
 
-// What an actor's current frame covers around its anchor, in map pixels
-// (the box when the picture measures empty).
+// What an actor's current frame covers around its anchor and its body, in
+// map pixels (the box when the picture measures empty).
 Rect pictureRect(cActor* a, const Rect& box) {
-    BSprite* s = a->sprite;
-    if (!s) return box;
-    const jint palette = s->currentPalette;
-    const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, a->paintFlags & 1);
-    s->currentPalette = palette;
-    if (b.maxX < b.minX || b.maxY < b.minY) return box;
-    Rect r{a->posX + b.minX, a->posY + b.minY, a->posX + b.maxX, a->posY + b.maxY};
+    Rect r = paintedRect(a);
+    if (r.right <= r.left && r.bottom <= r.top) return box;
     r.left = std::min(r.left, box.left);
     r.top = std::min(r.top, box.top);
     r.right = std::max(r.right, box.right);
@@ -155,6 +150,16 @@ int MapInView::at(int col, int row) const {
     const int c = col - firstCol, r = row - firstRow;
     if (c < 0 || r < 0 || c >= cols || r >= rows) return -2;
     return classes[static_cast<size_t>(r * cols + c)];
+}
+
+Rect paintedRect(cActor* a) {
+    BSprite* s = a->sprite;
+    if (!s) return {};
+    const jint palette = s->currentPalette;
+    const sprite::Box b = s->measureAFrame(a->anim, a->frame, 0, 0, a->paintFlags & 1);
+    s->currentPalette = palette;
+    if (b.maxX < b.minX || b.maxY < b.minY) return {};
+    return {a->posX + b.minX, a->posY + b.minY, a->posX + b.maxX, a->posY + b.maxY};
 }
 
 ScreenView captureScreen(int step) {

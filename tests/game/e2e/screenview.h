@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class cActor;
+
 namespace e2e {
 
 // The screen that is up.
@@ -88,6 +90,12 @@ struct ScreenView {
 
 // The screen as it stands after the step just run (step `step`).
 ScreenView captureScreen(int step);
+
+// What an actor's current frame paints around its anchor, in map pixels
+// (its picture's extent, not its body; empty when it has no sprite or its
+// frame measures empty). For the referees, which see the game; the player
+// sees only the capture.
+Rect paintedRect(cActor* a);
 
 // The map's cell size in pixels.
 inline constexpr int kCellSize = 36;
