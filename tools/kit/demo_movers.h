@@ -108,6 +108,9 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
 // the snares' beasts, health drops and zones (the ids after those) and
 // their scripts; the bestiary reaches kDemoBestiaryLength px past dx.
 inline constexpr int kDemoTrapScript = 20, kDemoSnareScript = 21;
+// The hero's record id in the enemies' level (the stage the bestiary
+// follows), which the snares' scripts draw caught.
+inline constexpr int kDemoHeroId = 1;
 inline constexpr int kDemoBestiaryLength =
     kDemoSnaresX + kDemoSnareStep * static_cast<int>(sizeof kDemoSnares / sizeof kDemoSnares[0]) + 200;
 std::string demoBestiaryObjects(int dx, int floorY, int idBase);

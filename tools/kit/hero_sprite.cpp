@@ -104,7 +104,7 @@ void sword(Figure& f, int hx, int hy, int tx, int ty) {
 
 // Upright poses (standing box).
 enum class Pose { Stand, Breathe, WalkA, WalkB, Jump, Fall, StrikeForward, StrikeHigh, StrikeLow, Carry, CarryStep,
-                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide, Hang };
+                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide, Hang, Held };
 
 Figure upright(Pose pose) {
     const bool strike = pose == Pose::StrikeForward || pose == Pose::StrikeHigh || pose == Pose::StrikeLow;
@@ -139,6 +139,10 @@ Figure upright(Pose pose) {
     case Pose::Hang:  // dangling, the feet together
         leg(f, -2, -32, -3, -2);
         leg(f, 2, -32, 3, -2);
+        break;
+    case Pose::Held:  // the feet bound together
+        leg(f, -2, -32, -2, 0);
+        leg(f, 2, -32, 2, 0);
         break;
     case Pose::Slide:  // surfing down: the front foot ahead, the back knee bent
         leg(f, -4, -32, -12, 0);
@@ -177,6 +181,19 @@ Figure upright(Pose pose) {
         f.limb(sx - 13, -84, sx - 10, -131, 4, kSkin);
         f.limb(sx + 7, sy, sx + 13, -84, 5, kTunic);
         f.limb(sx + 13, -84, sx + 10, -131, 4, kSkin);
+        break;
+    case Pose::Held:  // caught: the arms pinned to the sides, cords wound round
+                      // chest, hips and knees, straining marks by the head
+        f.limb(sx - 8, sy, sx - 10, -34, 4, kTunic);
+        f.limb(sx + 9, sy, sx + 11, -34, 4, kTunic);
+        f.rect(sx - 12, -36, 4, 4, kSkin);
+        f.rect(sx + 9, -36, 4, 4, kSkin);
+        for (int y : {-54, -44, -34, -16}) f.rect(-14, y, 30, 3, kBelt);
+        for (int y : {-52, -42, -32}) f.limb(-14, y, 15, y - 6, 1, kBelt);
+        f.limb(-17, -84, -13, -78, 1, kBlade);
+        f.limb(-16, -72, -12, -70, 1, kBlade);
+        f.limb(17, -84, 13, -78, 1, kBlade);
+        f.limb(17, -72, 13, -70, 1, kBlade);
         break;
     }
     f.outline();
@@ -574,6 +591,7 @@ SpriteModel heroSprite() {
     const int fly = add(upright(Pose::Fly), standBox), dash = add(upright(Pose::Dash), standBox);
     const int slide = add(upright(Pose::Slide), standBox);
     const int hang = add(upright(Pose::Hang), standBox);
+    const int held = add(upright(Pose::Held), standBox);
 
     // Animations: each keeps its posture's box and its length; the walks
     // and the carrying walk step between two drawings.
@@ -608,6 +626,7 @@ SpriteModel heroSprite() {
     for (int a : {70, 72}) one(a, fly);                         // flight
     one(15, slide);                                             // slope slide
     for (int a : {41, 81}) one(a, dash);                        // power run
+    one(111, held);                                             // caught in a trap or a snare
     return m;
 }
 

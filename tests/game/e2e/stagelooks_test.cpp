@@ -7,6 +7,7 @@
 // a reaction time after the beast is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -337,6 +338,69 @@ TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
         EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn";
         ASSERT_FALSE(p.died());
         p.steps(60);  // a hurt hero's guard runs out before the next one
+    }
+}
+
+// --- stage 5's holds: the trap and the snares ---------------------------------------
+
+// The hero's tunic, and the gold of the cords a caught hero is drawn bound
+// with (his belt's colour: a belt spans 17 px, a cord his whole width).
+constexpr uint16_t kTunic = rgb565(0x3070D0), kCord = rgb565(0xE0C040);
+constexpr int kCordWidth = 24;
+
+// Rows across the hero's body drawn with a cord at least kCordWidth wide.
+int cordRows(const Play& p) {
+    int rows = 0;
+    for (jint y = boxAt(hero(), 1); y < boxAt(hero(), 3); ++y) {
+        int run = 0, longest = 0;
+        for (jint x = boxAt(hero(), 0) - 8; x < boxAt(hero(), 2) + 8; ++x) {
+            run = p.pixel(x, y) == kCord ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rows += longest >= kCordWidth;
+    }
+    return rows;
+}
+
+// The trap and each snare hold the hero's keys a moment (a key pressed
+// then acts only if it is still held when they are let go): on every step
+// of the hold the frame draws him, and draws him caught, bound with cords,
+// which he never is while his keys are his own.
+TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapX}};
+    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
+        holds.push_back({"snare " + std::to_string(k),
+                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
+    for (const auto& [name, at] : holds) {
+        SCOPED_TRACE(name);
+        p.putHeroAt(at - 200);
+        EXPECT_EQ(cordRows(p), 0) << "the hero is drawn bound before anything holds him";
+        p.hold(kRight);
+        int held = 0, undrawn = 0, unbound = 0, firstHeld = -1;
+        for (int i = 0; i < 200 && !p.died() && (firstHeld < 0 || i < firstHeld + 80); ++i) {
+            p.step();
+            // Held: his keys locked, standing (a hit knocks him out of it).
+            const bool locked = (game::ca().heroInputLock & 0x7FFFFFFF) == 0x7FFFFFFF;
+            if (!locked || game::ca().heroState != 0) continue;
+            if (firstHeld < 0) {
+                // Left, held through the hold: he walks back out once let go.
+                firstHeld = i;
+                p.hold(kLeft);
+            }
+            ++held;
+            if (p.count(boxAt(hero(), 0), boxAt(hero(), 1), boxAt(hero(), 2), boxAt(hero(), 3), {kTunic}) < 100)
+                ++undrawn;
+            else if (cordRows(p) < 8)
+                ++unbound;
+        }
+        p.hold(0);
+        ASSERT_FALSE(p.died());
+        EXPECT_GT(held, 0) << "the hero was not held";
+        EXPECT_EQ(undrawn, 0) << "of " << held << " held steps, the hero was not drawn on " << undrawn;
+        EXPECT_EQ(unbound, 0) << "of " << held << " held steps, the hero was drawn free on " << unbound;
+        p.steps(60);  // the hold's beasts spent, the hero's guard run out
     }
 }
 
