@@ -1119,7 +1119,7 @@ const Palette kMinionColours = {0x00000000, 0xFF5A6A30, 0xFFA8C098, 0xFF2A3018, 
 // routine that waits for an animation's end waits as long whatever the
 // animation shows.
 SpriteModel arenaSpriteFacingRight() {
-    SpriteModel m = heroSprite();
+    SpriteModel m = heroFigureSprite();
     m.images->palettes = {kMinionColours};
     auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
     const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
@@ -1327,7 +1327,7 @@ SpriteModel throwerLook() {
 
 // The anchor-hopping and waypoint bosses.
 SpriteModel anchorLook(BossLook look) {
-    BossFigure b(heroSprite());
+    BossFigure b(heroFigureSprite());
     // Tunic, skin, outline and trim of each boss, over the hero's palette
     // layout.
     static const Palette kPalettes[4] = {

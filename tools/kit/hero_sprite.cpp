@@ -558,7 +558,7 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     }
 }
 
-SpriteModel heroSprite() {
+SpriteModel heroFigureSprite() {
     SpriteModel m;
     SpriteImages img;
     img.paletteFormat = kPalette8888;
@@ -591,7 +591,6 @@ SpriteModel heroSprite() {
     const int fly = add(upright(Pose::Fly), standBox), dash = add(upright(Pose::Dash), standBox);
     const int slide = add(upright(Pose::Slide), standBox);
     const int hang = add(upright(Pose::Hang), standBox);
-    const int held = add(upright(Pose::Held), standBox);
 
     // Animations: each keeps its posture's box and its length; the walks
     // and the carrying walk step between two drawings.
@@ -626,7 +625,15 @@ SpriteModel heroSprite() {
     for (int a : {70, 72}) one(a, fly);                         // flight
     one(15, slide);                                             // slope slide
     for (int a : {41, 81}) one(a, dash);                        // power run
-    one(111, held);                                             // caught in a trap or a snare
+    return m;
+}
+
+SpriteModel heroSprite() {
+    SpriteModel m = heroFigureSprite();
+    // Caught in a trap or a snare: a frame after the figures' own.
+    const int held = static_cast<int>(m.frames.size());
+    addFrame(m, upright(Pose::Held), kStandBox);
+    m.anims[111] = steps({{held, 4}});
     return m;
 }
 
