@@ -262,8 +262,10 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     for (const DemoSnare& e : kDemoSnares) {
         const int zone = dx + kDemoSnaresX + kDemoSnareStep * (script - kDemoSnareScript);
         const int beast = ++id;
+        // Drawn from the start (flags 128), still until its zone lets it
+        // loose: a hero coming up to the snare sees what waits in it.
         s += "object " + std::to_string(e.subtype) + " " + std::to_string(beast) + " " + std::to_string(zone + e.ahead) + " " +
-             std::to_string(e.y - 432 + floorY) + " 7 0 0 24 24 -12 -24 0\n";
+             std::to_string(e.y - 432 + floorY) + " 7 0 128 24 24 -12 -24 0\n";
         std::string loose = "      op 101 " + std::to_string(beast) + " 160\n";
         for (int ahead : {300, 500}) {
             s += "object " + std::to_string(kDemoBestiary[0].subtype) + " " + std::to_string(++id) + " " +

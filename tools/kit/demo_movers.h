@@ -67,7 +67,8 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 
 // After the trap, the snares: the bestiary's other shots and fallers one
 // at a time. A snare's zone holds the hero six steps (keys locked,
-// standing) as its middle enters, and lets loose the snare's beast, aimed
+// standing, drawn caught) as its middle enters, and lets loose the snare's
+// beast, drawn waiting in its place from the moment it comes into view, aimed
 // at where the held hero stands (about 30 px into the zone): a shot from
 // ahead (facing left), level (105) or arcing down (51, 69), or a faller
 // from above (90 with its landing mark, 35, 104 slow); and two health

@@ -3,8 +3,10 @@
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
 // standing start or at a run; its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; stage 5's snares each leave a person a way clear of their beast, taken
-// a reaction time after the beast is drawn.
+// it; stage 5's snares show their beast waiting before they catch the hero,
+// and each leaves a person a way clear of it, taken a reaction time after
+// the beast sets off or after the hero is drawn let go; while the trap or a
+// snare holds his keys, the hero is drawn caught.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -300,7 +302,7 @@ TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
 // --- stage 5's snares -------------------------------------------------------------
 
 // Each snare: the hero walks into its zone and is held; a person sees the
-// beast drawn and, a reaction time later, walks out from under a faller or
+// beast set off and, a reaction time later, walks out from under a faller or
 // jumps a shot coming along the floor as it comes near.
 TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
     Play p(5);
@@ -320,7 +322,8 @@ TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
             p.step();
             if (game::getVariable(3) < health) hitAt = i;
             if (!beast) beast = activeOf(snare.type, snare.subtype);
-            if (beast && seenAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) {
+            // Seen set off: drawn (it waits drawn from the start) and moving.
+            if (beast && seenAt < 0 && (beast->flags & 0xA0) == 0xA0 && p.inView(beast->posX, beast->posY - 12)) {
                 seenAt = i;
                 fromAbove = beast->posY < hero()->posY - 120;
             }
@@ -401,6 +404,67 @@ TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
         EXPECT_EQ(undrawn, 0) << "of " << held << " held steps, the hero was not drawn on " << undrawn;
         EXPECT_EQ(unbound, 0) << "of " << held << " held steps, the hero was drawn free on " << unbound;
         p.steps(60);  // the hold's beasts spent, the hero's guard run out
+    }
+}
+
+// Each snare, played as a person taps keys, walking up to it from 600 px
+// off: its beast is drawn waiting in it a reaction time before the hero is
+// caught at least. A reaction time after the beast is let loose he taps the
+// key that takes him clear (Left from under a faller or an arcing shot, the
+// jump over a shot along the floor) for three steps; while the frame still
+// draws him caught that tap is lost, and a reaction time after the frame
+// first draws him let go he presses it again (the jump as the shot comes
+// within 60 px). Every beast is escaped.
+TEST(Snares, APersonWhoTapsWhileHeldEscapesOnceHeSeesHimselfLetGo) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    int index = -1;
+    for (const kit::DemoSnare& snare : kit::kDemoSnares) {
+        ++index;
+        SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
+        const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
+        p.putHeroAt(zone - 600);
+        const jint health = game::getVariable(3);
+        p.hold(kRight);
+        cActor* beast = nullptr;
+        int shownAt = -1, seenAt = -1, hitAt = -1, boundAt = -1, freeAt = -1;
+        bool fromAbove = false;
+        for (int i = 0; i < 160 && hitAt < 0 && !p.died(); ++i) {
+            p.step();
+            if (game::getVariable(3) < health) hitAt = i;
+            const int rows = cordRows(p);
+            if (rows > 0 && boundAt < 0) {
+                boundAt = i;
+                p.hold(0);
+            }
+            if (rows == 0 && boundAt >= 0 && freeAt < 0) freeAt = i;
+            if (!beast) beast = activeOf(snare.type, snare.subtype);
+            if (beast && shownAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) shownAt = i;
+            if (beast && seenAt < 0 && (beast->flags & 0xA0) == 0xA0 && p.inView(beast->posX, beast->posY - 12)) {
+                seenAt = i;
+                fromAbove = beast->posY < hero()->posY - 120;
+            }
+            const int32_t away = fromAbove || snare.type != 105 ? kLeft : kJumpUp;
+            if (seenAt >= 0 && i == seenAt + e2e::kReactionSteps) p.hold(away);
+            if (seenAt >= 0 && i == seenAt + e2e::kReactionSteps + 3) p.hold(0);
+            if (freeAt < 0 || i < freeAt + e2e::kReactionSteps) continue;
+            if (away == kLeft) {
+                if (i == freeAt + e2e::kReactionSteps) p.hold(kLeft);
+                if (i == freeAt + e2e::kReactionSteps + 10) p.hold(0);
+            } else if ((beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 && boxAt(hero(), 3) >= kFloorY) {
+                p.hold(kJumpUp);
+            }
+            if (i > freeAt + 70) break;
+        }
+        p.hold(0);
+        EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
+        EXPECT_GE(freeAt, 0) << "the hero was never drawn let go";
+        EXPECT_LE(shownAt + e2e::kReactionSteps, boundAt)
+            << "its beast was first drawn at step " << shownAt << ", the hero caught at " << boundAt;
+        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn, " << (hitAt - freeAt)
+                            << " after the hero was drawn let go";
+        ASSERT_FALSE(p.died());
+        p.steps(60);  // a hurt hero's guard runs out before the next one
     }
 }
 
