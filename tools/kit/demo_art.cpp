@@ -1239,8 +1239,9 @@ SpriteModel meleeLook() {
     return mirrorSprite(std::move(b.m));
 }
 
-// The pattern boss (102): magenta and gold. It stands between its moves,
-// taunts with its arms spread, then hands on hips (open to hits), pants
+// The pattern boss (102): magenta and gold. It waits between its moves
+// with its arms folded (on its perch, or on the platform, open to hits:
+// animation 11), taunts with its arms spread, then hands on hips (open to hits), pants
 // bent over (open too), crouches before a crossing, raises its arms to
 // summon, crouches, jumps and falls to and from its perch.
 SpriteModel patternLook() {
@@ -1249,7 +1250,7 @@ SpriteModel patternLook() {
                              0xFF300828, 0xFFF0C020, 0xFF101010}};
     using D = FigureDrawing;
     b.redraw(0, {b.stand});
-    b.redraw(11, {b.stand});
+    b.redraw(11, {b[D::ArmsFolded]});
     b.redraw(12, {b.walkA, b.walkB});
     b.redraw(13, {b[D::ArmsSpread]});
     b.redraw(14, {b[D::HandsOnHips]});

@@ -359,6 +359,25 @@ Figure armsRaised() {  // a summons: both arms straight up, hands open
     return f;
 }
 
+Figure armsFolded() {  // waiting: the arms folded high, the head tilted, a foot tapping
+    Figure f(-22, 46, 87);
+    leg(f, -3, -32, -5, 0);
+    leg(f, 3, -32, 9, -4);  // the tapping foot, its toe raised
+    torso(f, 0, -61, -30);
+    head(f, 3, -72);
+    f.rect(5, -66, 4, 1, kEye);  // a flat mouth
+    // Both forearms across the chest, one over the other.
+    f.limb(-7, -56, -9, -48, 5, kTunic);
+    f.limb(8, -56, 10, -48, 5, kTunic);
+    f.limb(-9, -48, 10, -48, 4, kSkin);
+    f.limb(10, -44, -9, -44, 4, kSkin);
+    // The beat of the tapping foot.
+    f.rect(15, -10, 2, 4, kBlade);
+    f.rect(19, -7, 2, 3, kBlade);
+    f.outline();
+    return f;
+}
+
 Figure hovering() {  // flying: legs trailing behind, arms out like wings
     Figure f(-26, 54, 87);
     leg(f, -2, -32, -12, -8);
@@ -546,6 +565,7 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::HandsOnHips: return addFrame(m, handsOnHips(), kStandBox);
     case FigureDrawing::Panting: return addFrame(m, panting(), kStandBox);
     case FigureDrawing::ArmsRaised: return addFrame(m, armsRaised(), kStandBox);
+    case FigureDrawing::ArmsFolded: return addFrame(m, armsFolded(), kStandBox);
     case FigureDrawing::Hovering: return addFrame(m, hovering(), kStandBox);
     case FigureDrawing::Crouched: return addFrame(m, crouched(), kLowBox);
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);

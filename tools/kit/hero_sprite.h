@@ -56,6 +56,8 @@ enum class FigureDrawing : int {
     ImpBall,        // rolled into a spiked ball in flight
     ImpHeld,        // caught, limbs flailing
     ImpTumbling,    // knocked away, upside down
+    // A figure again, standing:
+    ArmsFolded,     // waiting: the arms folded high, the head tilted, a foot tapping
 };
 // Adds the drawing to m as a frame of its own (one module; the rectangle of
 // its posture: standing, low, or its own box for the face, the blade and

@@ -4,7 +4,7 @@
 // boss and the figure she summons come to rest, what they stand on is
 // drawn (the platform's planks, or the planks of her perch high in the
 // view), and the hero's highest jump from the platform stays short of the
-// perch.
+// perch; her long wait on the perch shows a pose of her own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +205,41 @@ TEST(PatternArena, TheHerosHighestJumpFromThePlatformStaysUnderThePerch) {
     EXPECT_GT(highest, perch) << "the hero's feet rose to the perch";
     EXPECT_EQ(hero()->posY, top) << "the hero did not come down on the platform";
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// Her long wait on the perch (more than six seconds, out of the hero's
+// reach) reads as a wait: every drawing she shows there, resting on the
+// perch's planks, is a drawing of her own, not the plain stand she shows
+// before the fight.
+TEST(PatternArena, OnHerPerchTheBossWaitsInAPoseOfHerOwn) {
+    constexpr int kLongRest = 40;
+    const jint perch = kit::kPatternPerchRow * e2e::kCellSize;
+    int standImage = -1, rested = 0, waited = 0, plain = 0;
+    jint lastX = -1, lastY = -1;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        const e2e::Drawn* her = nullptr;
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) her = &d;
+        if (!her) return;
+        if (standImage < 0) standImage = her->image;  // before the fight
+        const bool still = boss->posX == lastX && boss->posY == lastY;
+        lastX = boss->posX;
+        lastY = boss->posY;
+        if (boss->posY != perch || !still) {
+            rested = 0;
+            return;
+        }
+        if (++rested < kLongRest) return;
+        ++waited;
+        if (her->image == standImage) ++plain;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GE(standImage, 0) << "the boss was never drawn";
+    EXPECT_GT(waited, 0) << "the boss never waited long on her perch";
+    EXPECT_EQ(plain, 0) << "on " << plain << " steps of a long wait on her perch she shows her plain stand";
 }
 
 }  // namespace
