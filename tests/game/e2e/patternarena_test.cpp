@@ -4,7 +4,8 @@
 // boss and the figure she summons come to rest, what they stand on is
 // drawn (the platform's planks, or the planks of her perch high in the
 // view), and the hero's highest jump from the platform stays short of the
-// perch; her long wait on the perch shows a pose of her own.
+// perch; her long wait on the perch shows a pose of her own, and her second
+// figure leaves once she is beaten.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,6 +241,39 @@ TEST(PatternArena, OnHerPerchTheBossWaitsInAPoseOfHerOwn) {
     EXPECT_GE(standImage, 0) << "the boss was never drawn";
     EXPECT_GT(waited, 0) << "the boss never waited long on her perch";
     EXPECT_EQ(plain, 0) << "on " << plain << " steps of a long wait on her perch she shows her plain stand";
+}
+
+// Once the boss is beaten, the figure she summoned leaves the view with
+// her: a reaction time after her last hit point is gone, no type-103
+// figure is drawn any more, to the end of the stage.
+TEST(PatternArena, HerSecondFigureLeavesOnceSheIsBeaten) {
+    int summoned = 0, beatenAt = -1, lingering = 0;
+    std::string where;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        if (game::cg().gameState != 14) return;
+        cActor* boss = activeOfType(102);
+        if (boss && boss->parts && boss->parts->length() > 2 && boss->parts->data()[2] < 1 && beatenAt < 0)
+            beatenAt = step;
+        cActor* figure = activeOfType(103);
+        if (!figure || !(figure->flags & 0x80)) return;
+        if (beatenAt < 0) {
+            summoned = 1;
+            return;
+        }
+        if (step < beatenAt + e2e::kReactionSteps) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(figure->uniqueId)) {
+                if (!lingering++)
+                    where = "(" + std::to_string(figure->posX) + ", " + std::to_string(figure->posY) + ") at step " +
+                            std::to_string(step);
+            }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_EQ(summoned, 1) << "the boss never summoned her second figure";
+    EXPECT_GE(beatenAt, 0) << "the boss was never beaten";
+    EXPECT_EQ(lingering, 0) << "her second figure is still drawn on " << lingering << " steps after she is beaten, from "
+                            << where;
 }
 
 }  // namespace
