@@ -1241,7 +1241,8 @@ SpriteModel meleeLook() {
 
 // The pattern boss (102): magenta and gold. It waits between its moves
 // with its arms folded (on its perch, or on the platform, open to hits:
-// animation 11), taunts with its arms spread, then hands on hips (open to hits), pants
+// animation 11), guards behind its crossed arms when knocked down (no hits
+// then), taunts with its arms spread, then hands on hips (open to hits), pants
 // bent over (open too), crouches before a crossing, raises its arms to
 // summon, crouches, jumps and falls to and from its perch.
 SpriteModel patternLook() {
@@ -1264,7 +1265,9 @@ SpriteModel patternLook() {
     b.redraw(22, {b.low});
     b.redraw(27, {b.hurt});
     b.redraw(29, {b.hurt});
-    b.redraw(50, {b.dead});
+    // Knocked down after a hit in her wait (and at her defeat) she takes
+    // no hits: she guards behind her crossed arms, never lying open.
+    b.redraw(50, {b[D::Guarding]});
     b.redraw(51, {b.low});
     b.redraw(33, {b.low});
     b.redraw(34, {b.jump});

@@ -378,6 +378,27 @@ Figure armsFolded() {  // waiting: the arms folded high, the head tilted, a foot
     return f;
 }
 
+Figure guarding() {  // down on both knees behind forearms crossed before the face
+    Figure f(-22, 46, 64);
+    f.limb(-4, -22, -12, -6, 6, kLegs);
+    f.rect(-22, -6, 14, 6, kBoots);
+    f.limb(4, -22, 0, -6, 6, kLegs);
+    f.rect(-8, -6, 12, 6, kBoots);
+    torso(f, 0, -50, -20);
+    head(f, 2, -56);
+    // The forearms crossed before the face, the fists up.
+    f.limb(-6, -44, 12, -60, 4, kSkin);
+    f.limb(10, -44, -4, -62, 4, kSkin);
+    f.limb(-6, -44, -2, -36, 5, kTunic);
+    f.limb(10, -44, 8, -36, 5, kTunic);
+    // The glint of the guard in front of them.
+    f.limb(18, -62, 21, -56, 1, kBlade);
+    f.limb(20, -50, 23, -48, 1, kBlade);
+    f.limb(16, -40, 20, -38, 1, kBlade);
+    f.outline();
+    return f;
+}
+
 Figure hovering() {  // flying: legs trailing behind, arms out like wings
     Figure f(-26, 54, 87);
     leg(f, -2, -32, -12, -8);
@@ -566,6 +587,7 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::Panting: return addFrame(m, panting(), kStandBox);
     case FigureDrawing::ArmsRaised: return addFrame(m, armsRaised(), kStandBox);
     case FigureDrawing::ArmsFolded: return addFrame(m, armsFolded(), kStandBox);
+    case FigureDrawing::Guarding: return addFrame(m, guarding(), kLowBox);
     case FigureDrawing::Hovering: return addFrame(m, hovering(), kStandBox);
     case FigureDrawing::Crouched: return addFrame(m, crouched(), kLowBox);
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);

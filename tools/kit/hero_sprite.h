@@ -58,6 +58,7 @@ enum class FigureDrawing : int {
     ImpTumbling,    // knocked away, upside down
     // A figure again, standing:
     ArmsFolded,     // waiting: the arms folded high, the head tilted, a foot tapping
+    Guarding,       // down on both knees behind forearms crossed before the face (low box)
 };
 // Adds the drawing to m as a frame of its own (one module; the rectangle of
 // its posture: standing, low, or its own box for the face, the blade and

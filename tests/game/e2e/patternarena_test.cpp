@@ -4,13 +4,16 @@
 // boss and the figure she summons come to rest, what they stand on is
 // drawn (the platform's planks, or the planks of her perch high in the
 // view), and the hero's highest jump from the platform stays short of the
-// perch; her long wait on the perch shows a pose of her own, and her second
-// figure leaves once she is beaten.
+// perch; her long wait on the perch shows a pose of her own, she is never
+// drawn lying open while no blow can hurt her, and her second figure
+// leaves once she is beaten.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -19,6 +22,7 @@
 #include "game/flow/variables.h"
 #include "game/world/map.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_bosses.h"
@@ -274,6 +278,47 @@ TEST(PatternArena, HerSecondFigureLeavesOnceSheIsBeaten) {
     EXPECT_GE(beatenAt, 0) << "the boss was never beaten";
     EXPECT_EQ(lingering, 0) << "her second figure is still drawn on " << lingering << " steps after she is beaten, from "
                             << where;
+}
+
+// The extent of what an actor's own paint covers, in view pixels: its
+// width and its height.
+std::pair<int, int> paintedExtent(cActor* a) {
+    const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+    int l = 800, t = 480, r = -1, b = -1;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] == e2e::ViewCover::kBlank) continue;
+        const int vx = static_cast<int>(i / 480), vy = 479 - static_cast<int>(i % 480);
+        l = std::min(l, vx), r = std::max(r, vx), t = std::min(t, vy), b = std::max(b, vy);
+    }
+    return r < 0 ? std::pair{0, 0} : std::pair{r - l + 1, b - t + 1};
+}
+
+// Knocked down after a blow in her wait, she takes no hits for seconds:
+// never drawn lying there (a figure down and open, as she lies beaten), but
+// as tall as she is wide, guarding, on every step of it.
+TEST(PatternArena, KnockedDownAndOutOfReachOfBlowsSheIsNeverDrawnLyingOpen) {
+    constexpr int kLong = 16;
+    constexpr jint kFloor = 432;
+    int shielded = 0, down = 0, lying = 0;
+    std::string seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14) return;
+        // Down on the platform and shielded from the hero's blows.
+        if (!game::ca().bossShielded || boss->posY >= kFloor || boss->posY < kFloor - e2e::kCellSize ||
+            !boss->parts || boss->parts->length() < 3 || boss->parts->data()[2] < 1) {
+            shielded = 0;
+            return;
+        }
+        if (++shielded < kLong) return;
+        ++down;
+        const auto [w, h] = paintedExtent(boss);
+        if (w > h && !lying++) seen = std::to_string(w) + " x " + std::to_string(h) + " px at step " + std::to_string(step);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(down, 0) << "she was never down out of reach of blows for long";
+    EXPECT_EQ(lying, 0) << "she lay drawn flat on " << lying << " of " << down
+                        << " steps of a knockdown in which no blow hurts her (" << seen << ")";
 }
 
 }  // namespace
