@@ -71,7 +71,9 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 // beast, drawn waiting in its place from the moment it comes into view, aimed
 // at where the held hero stands (about 30 px into the zone): a shot from
 // ahead (facing left), level (105) or arcing down (51, 69), or a faller
-// from above (90 with its landing mark, 35, 104 slow); and two health
+// from above (90 with its landing mark, 104 slow; the slow 35 over the way
+// 130 px on, where a hero who walks on at once as he is let go meets it,
+// and one who waits or steps back does not); and two health
 // drops that fall onto the way beyond it, to make good a hurt. Each beast
 // starts in view and far enough off that it reaches the held hero's place
 // no sooner than about fifteen steps after it is let loose: the hold's six
@@ -89,7 +91,7 @@ struct DemoSnare {
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
 inline constexpr DemoSnare kDemoSnares[] = {
     {24, 105, 340, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
-    {35, 90, 40, 60},    {36, 35, 40, 200},  {39, 104, 40, 60},
+    {35, 90, 40, 60},    {36, 35, 160, 200}, {39, 104, 40, 60},
 };
 
 // The small movers and framework actors of the movers' stage end: a
