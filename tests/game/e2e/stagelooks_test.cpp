@@ -299,51 +299,6 @@ TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
     EXPECT_FALSE(p.died());
 }
 
-// --- stage 5's snares -------------------------------------------------------------
-
-// Each snare: the hero walks into its zone and is held; a person sees the
-// beast set off and, a reaction time later, walks out from under a faller or
-// jumps a shot coming along the floor as it comes near.
-TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
-    Play p(5);
-    ASSERT_TRUE(p.ready()) << p.error();
-    int index = -1;
-    for (const kit::DemoSnare& snare : kit::kDemoSnares) {
-        ++index;
-        SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
-        const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
-        p.putHeroAt(zone - 220);
-        const jint health = game::getVariable(3);
-        p.hold(kRight);
-        cActor* beast = nullptr;
-        int seenAt = -1, hitAt = -1;
-        bool fromAbove = false;
-        for (int i = 0; i < 160 && hitAt < 0 && !p.died(); ++i) {
-            p.step();
-            if (game::getVariable(3) < health) hitAt = i;
-            if (!beast) beast = activeOf(snare.type, snare.subtype);
-            // Seen set off: drawn (it waits drawn from the start) and moving.
-            if (beast && seenAt < 0 && (beast->flags & 0xA0) == 0xA0 && p.inView(beast->posX, beast->posY - 12)) {
-                seenAt = i;
-                fromAbove = beast->posY < hero()->posY - 120;
-            }
-            if (seenAt < 0 || i < seenAt + e2e::kReactionSteps) continue;
-            if (i == seenAt + e2e::kReactionSteps) p.hold(fromAbove ? kLeft : 0);
-            if (fromAbove && i == seenAt + e2e::kReactionSteps + 10) p.hold(0);
-            // A shot along the floor, jumped as it comes within 60 px.
-            if (!fromAbove && (beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 &&
-                boxAt(hero(), 3) >= kFloorY)
-                p.hold(kJumpUp);
-            if (i > seenAt + 70) break;
-        }
-        p.hold(0);
-        EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
-        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn";
-        ASSERT_FALSE(p.died());
-        p.steps(60);  // a hurt hero's guard runs out before the next one
-    }
-}
-
 // --- stage 5's holds: the trap and the snares ---------------------------------------
 
 // The hero's tunic, and the gold of the cords a caught hero is drawn bound
@@ -407,15 +362,28 @@ TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
     }
 }
 
-// Each snare, played as a person taps keys, walking up to it from 600 px
-// off: its beast is drawn waiting in it a reaction time before the hero is
-// caught at least. A reaction time after the beast is let loose he taps the
-// key that takes him clear (Left from under a faller or an arcing shot, the
-// jump over a shot along the floor) for three steps; while the frame still
-// draws him caught that tap is lost, and a reaction time after the frame
-// first draws him let go he presses it again (the jump as the shot comes
-// within 60 px). Every beast is escaped.
-TEST(Snares, APersonWhoTapsWhileHeldEscapesOnceHeSeesHimselfLetGo) {
+// --- stage 5's snares -------------------------------------------------------------
+
+// Each snare, walked into from `before` px off: the hero is caught and
+// held; its beast is let loose. A person who sees it set off reacts a
+// reaction time later: walks out from under a faller or an arcing shot
+// (Left, ten steps), or jumps a shot along the floor as it comes within
+// 60 px. Pressed that way (`taps` false) the key is held through the rest
+// of the hold and acts as it ends. A person who taps it instead (three
+// steps) loses the tap while the frame still draws him caught, and presses
+// it again a reaction time after the frame first draws him let go; walking
+// up from far off, he sees the beast drawn waiting in the snare a reaction
+// time before he is caught. Every beast is escaped.
+struct SnarePress {
+    const char* name;
+    jint before;
+    bool taps;
+};
+
+class Snares : public testing::TestWithParam<SnarePress> {};
+
+TEST_P(Snares, EachLeavesAWayClearOfItsBeast) {
+    const SnarePress how = GetParam();
     Play p(5);
     ASSERT_TRUE(p.ready()) << p.error();
     int index = -1;
@@ -423,7 +391,7 @@ TEST(Snares, APersonWhoTapsWhileHeldEscapesOnceHeSeesHimselfLetGo) {
         ++index;
         SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
         const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
-        p.putHeroAt(zone - 600);
+        p.putHeroAt(zone - how.before);
         const jint health = game::getVariable(3);
         p.hold(kRight);
         cActor* beast = nullptr;
@@ -435,38 +403,54 @@ TEST(Snares, APersonWhoTapsWhileHeldEscapesOnceHeSeesHimselfLetGo) {
             const int rows = cordRows(p);
             if (rows > 0 && boundAt < 0) {
                 boundAt = i;
-                p.hold(0);
+                if (how.taps) p.hold(0);
             }
             if (rows == 0 && boundAt >= 0 && freeAt < 0) freeAt = i;
             if (!beast) beast = activeOf(snare.type, snare.subtype);
             if (beast && shownAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) shownAt = i;
+            // Seen set off: drawn and moving.
             if (beast && seenAt < 0 && (beast->flags & 0xA0) == 0xA0 && p.inView(beast->posX, beast->posY - 12)) {
                 seenAt = i;
                 fromAbove = beast->posY < hero()->posY - 120;
             }
-            const int32_t away = fromAbove || snare.type != 105 ? kLeft : kJumpUp;
-            if (seenAt >= 0 && i == seenAt + e2e::kReactionSteps) p.hold(away);
-            if (seenAt >= 0 && i == seenAt + e2e::kReactionSteps + 3) p.hold(0);
-            if (freeAt < 0 || i < freeAt + e2e::kReactionSteps) continue;
+            if (seenAt < 0 || i < seenAt + e2e::kReactionSteps) continue;
+            const int32_t away = fromAbove || (how.taps && snare.type != 105) ? kLeft : kJumpUp;
+            // The first press, a reaction time after the beast set off.
+            int from = seenAt + e2e::kReactionSteps;
+            if (how.taps) {
+                if (i == from) p.hold(away);
+                if (i == from + 3) p.hold(0);
+                if (freeAt < 0 || i < freeAt + e2e::kReactionSteps) continue;
+                from = freeAt + e2e::kReactionSteps;  // pressed again, once seen let go
+            }
             if (away == kLeft) {
-                if (i == freeAt + e2e::kReactionSteps) p.hold(kLeft);
-                if (i == freeAt + e2e::kReactionSteps + 10) p.hold(0);
+                if (i == from) p.hold(kLeft);
+                if (i == from + 10) p.hold(0);
+            } else if (i == from && !how.taps) {
+                p.hold(0);
             } else if ((beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 && boxAt(hero(), 3) >= kFloorY) {
                 p.hold(kJumpUp);
             }
-            if (i > freeAt + 70) break;
+            if (i > from + 66) break;
         }
         p.hold(0);
         EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
-        EXPECT_GE(freeAt, 0) << "the hero was never drawn let go";
-        EXPECT_LE(shownAt + e2e::kReactionSteps, boundAt)
-            << "its beast was first drawn at step " << shownAt << ", the hero caught at " << boundAt;
-        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn, " << (hitAt - freeAt)
+        if (how.taps) {
+            EXPECT_GE(freeAt, 0) << "the hero was never drawn let go";
+            EXPECT_LE(shownAt + e2e::kReactionSteps, boundAt)
+                << "its beast was first drawn at step " << shownAt << ", the hero caught at " << boundAt;
+        }
+        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast set off, " << (hitAt - freeAt)
                             << " after the hero was drawn let go";
         ASSERT_FALSE(p.died());
         p.steps(60);  // a hurt hero's guard runs out before the next one
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, Snares,
+                         testing::Values(SnarePress{"HeldFromASetOff", 220, false},
+                                         SnarePress{"TappedWhileHeldAndAgainOnceLetGo", 600, true}),
+                         [](const testing::TestParamInfo<SnarePress>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
