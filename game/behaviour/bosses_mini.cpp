@@ -47,6 +47,16 @@ jint chainCount(cActor* self, jint first) {
 // A marker near the top of the view over world x, for 32 steps.
 void markSpot(jint x) { spawnScreenEffect(x, 50, 32, false); }
 
+// A hit the boss took (its hit points changed from `before`) cancels the
+// hero's grab of it: it is no longer his partner, as at the start of each
+// frame. (Mode 0 would offer the hero an interaction with the boss, and the
+// partner button was drawn over the fight after each hit.)
+void cancelGrabOnHit(cActor* self, jint before) {
+    if (part(self, 2) == before || partnerActor() != self) return;
+    partnerActor() = nullptr;
+    partnerMode() = 10;
+}
+
 void touchHurts(cActor* self, jint amount) {
     if (bodyMeetsHero(self)) contactDamage(self, amount);
 }
@@ -249,7 +259,7 @@ void updateAnchorBoss(cActor* self, bool typeB) {
         }
         const jint before = part(self, 2);
         cActor::hitFlash(self, 8, typeB ? 2 : 4, 3, 3);
-        if (part(self, 2) != before && partnerActor() == self) partnerMode() = 0;
+        cancelGrabOnHit(self, before);
         if (self->aiState == 2 && timer(self) <= 0) {
             if (typeB) startAttackFromAnchorB(self);
             else startAttackFromAnchor(self);
@@ -471,7 +481,7 @@ void updateType21(cActor* self) {
         if (hitGuard() < 4) {
             const jint before = part(self, 2);
             cActor::hitFlash(self, 6, 8, 7, 7);
-            if (part(self, 2) != before && partnerActor() == self) partnerMode() = 0;
+            cancelGrabOnHit(self, before);
             if (self->aiState == 21 && timer(self) > 0 && !self->child) cActor::attachEffect(self, 11, 11, 0);
         } else {
             timer(self) = 0;

@@ -120,8 +120,26 @@ void updateType99(cActor* self) {
     self->timer = java::isub(self->timer, 1);
 }
 
+namespace {
+// Whether the boss a type-103 figure fights beside is gone or has no hit
+// points left.
+bool targetBeaten() {
+    cActor* t = cg().targetActor;
+    return !t || !t->parts || t->parts->length() < 3 || t->parts->data()[2] < 1;
+}
+}  // namespace
+
 void updateType103(cActor* self) {
     if (!self) return;
+    // Its boss beaten, a figure charging beside the hero (10, whose charge
+    // runs only while the boss has hit points) or waiting on the pattern
+    // (6) has nothing left to do and leaves, as one arriving at its point
+    // does; it used to stay drawn, walking on the spot, for the rest of the
+    // stage. (One waiting with no boss at all waits on.)
+    if ((self->aiState == 10 || (self->aiState == 6 && cg().targetActor)) && targetBeaten()) {
+        removeActor(self, true);
+        return;
+    }
     switch (self->aiState) {
     case 0:
         cActor::stopMotion(self);
@@ -130,8 +148,7 @@ void updateType103(cActor* self) {
         break;
     case 3: {
         if (arriveAt(self, self->getPart(0), self->getPart(1))) {
-            cActor* t = cg().targetActor;
-            if (!t || !t->parts || t->parts->length() < 3 || t->parts->data()[2] < 1) {
+            if (targetBeaten()) {
                 removeActor(self, true);
                 return;
             }

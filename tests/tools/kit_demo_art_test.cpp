@@ -442,10 +442,10 @@ TEST(DemoArt, ActorLooksAreDistinctAndHoldEveryAnimation) {
         EXPECT_EQ(int(looks[a].anims.size()), kit::kDemoActorAnims);
         for (size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].modules, looks[b].modules) << a << " " << b;
     }
-    // The arena sprite keeps the hero's drawings (turned to face left) and
-    // the lengths of its animations, but for the melee boss's wind-ups and
-    // recoveries; its colours change.
-    const kit::SpriteModel arena = kit::demoArenaSprite(), hero = kit::heroSprite();
+    // The arena sprite keeps the hero's figures' drawings (turned to face
+    // left) and the lengths of its animations, but for the melee boss's
+    // wind-ups and recoveries; its colours change.
+    const kit::SpriteModel arena = kit::demoArenaSprite(), hero = kit::heroFigureSprite();
     EXPECT_EQ(arena.frames, kit::mirrorSprite(hero).frames);
     ASSERT_EQ(arena.anims.size(), hero.anims.size());
     auto steps = [](const kit::SpriteAnim& a) {
@@ -631,7 +631,7 @@ TEST(DemoArt, TheBossesSpritesHoldTheFramesTheirAttacksAreTimedBy) {
     // the waypoint boss's 11: a face in a 40 x 42 box right above its
     // anchor (painted at (50, 120) it stays clear of the hero's portrait
     // above it and of the gauge bar from x 79).
-    const kit::SpriteModel hero = kit::heroSprite(), heroLeft = kit::mirrorSprite(hero);
+    const kit::SpriteModel hero = kit::heroFigureSprite(), heroLeft = kit::mirrorSprite(hero);
     const kit::SpriteModel thrower = kit::demoBossSprite(kit::BossLook::Thrower);
     for (size_t f = 0; f < hero.frames.size(); ++f) EXPECT_EQ(thrower.frames[f], hero.frames[f]) << f;
     const std::pair<kit::BossLook, size_t> faces[] = {{kit::BossLook::Anchor, 6},
@@ -740,8 +740,8 @@ TEST(DemoArt, AMirroredSpriteTurnsOverItsAnchor) {
 namespace {
 
 // The hero's moves can be seen: the strikes, the roll, the carrying, the
-// walk and the fall each show a drawing of their own, unlike standing,
-// while every animation keeps the box of its posture.
+// walk, the fall and being caught in a trap each show a drawing of their
+// own, unlike standing, while every animation keeps the box of its posture.
 TEST(DemoArt, TheHeroShowsItsMovesInTheBoxesOfItsPostures) {
     const kit::SpriteModel hero = kit::heroSprite();
     ASSERT_EQ(int(hero.anims.size()), kit::kHeroAnimCount);
@@ -751,7 +751,7 @@ TEST(DemoArt, TheHeroShowsItsMovesInTheBoxesOfItsPostures) {
     };
     auto box = [&](int anim) { return hero.frames[size_t(hero.anims[size_t(anim)].frames[0].frame)].rects.at(0); };
     const kit::SpriteModule stand = picture(0);
-    for (int move : {2, 10, 25, 26, 27, 31, 32, 36, 62})
+    for (int move : {2, 10, 25, 26, 27, 31, 32, 36, 62, 111})
         EXPECT_NE(picture(move), stand) << "animation " << move;
     EXPECT_NE(picture(25), picture(26));
     EXPECT_NE(picture(2, 0), picture(2, 1)) << "the walk steps";

@@ -1131,7 +1131,7 @@ const Palette kMinionColours = {0x00000000, 0xFF5A6A30, 0xFFA8C098, 0xFF2A3018, 
 // routine that waits for an animation's end waits as long whatever the
 // animation shows.
 SpriteModel arenaSpriteFacingRight() {
-    SpriteModel m = heroSprite();
+    SpriteModel m = heroFigureSprite();
     m.images->palettes = {kMinionColours};
     auto drawingOf = [&m](int anim) { return m.anims[size_t(anim)].frames.front().frame; };
     const int stand = drawingOf(0), low = drawingOf(11), reach = drawingOf(28), strike = drawingOf(25),
@@ -1251,8 +1251,10 @@ SpriteModel meleeLook() {
     return mirrorSprite(std::move(b.m));
 }
 
-// The pattern boss (102): magenta and gold. It stands between its moves,
-// taunts with its arms spread, then hands on hips (open to hits), pants
+// The pattern boss (102): magenta and gold. It waits between its moves
+// with its arms folded (on its perch, or on the platform, open to hits:
+// animation 11), guards behind its crossed arms when knocked down (no hits
+// then), taunts with its arms spread, then hands on hips (open to hits), pants
 // bent over (open too), crouches before a crossing, raises its arms to
 // summon, crouches, jumps and falls to and from its perch.
 SpriteModel patternLook() {
@@ -1261,7 +1263,7 @@ SpriteModel patternLook() {
                              0xFF300828, 0xFFF0C020, 0xFF101010}};
     using D = FigureDrawing;
     b.redraw(0, {b.stand});
-    b.redraw(11, {b.stand});
+    b.redraw(11, {b[D::ArmsFolded]});
     b.redraw(12, {b.walkA, b.walkB});
     b.redraw(13, {b[D::ArmsSpread]});
     b.redraw(14, {b[D::HandsOnHips]});
@@ -1275,7 +1277,9 @@ SpriteModel patternLook() {
     b.redraw(22, {b.low});
     b.redraw(27, {b.hurt});
     b.redraw(29, {b.hurt});
-    b.redraw(50, {b.dead});
+    // Knocked down after a hit in her wait (and at her defeat) she takes
+    // no hits: she guards behind her crossed arms, never lying open.
+    b.redraw(50, {b[D::Guarding]});
     b.redraw(51, {b.low});
     b.redraw(33, {b.low});
     b.redraw(34, {b.jump});
@@ -1339,7 +1343,7 @@ SpriteModel throwerLook() {
 
 // The anchor-hopping and waypoint bosses.
 SpriteModel anchorLook(BossLook look) {
-    BossFigure b(heroSprite());
+    BossFigure b(heroFigureSprite());
     // Tunic, skin, outline and trim of each boss, over the hero's palette
     // layout.
     static const Palette kPalettes[4] = {

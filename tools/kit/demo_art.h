@@ -239,7 +239,10 @@ SpriteModel demoArenaSprite();
 //   a throw or a charge kneeling (open to hits); waiting for its blade with
 //   an arm held out; the blade it throws (its projectile, animation 94)
 //   spins (frames 37 and 38);
-// - the pattern boss (102): standing between its moves, taunting with its
+// - the pattern boss (102): waiting between its moves with its arms folded
+//   (11: the long wait on its perch, the short ones on the platform, open
+//   to hits there), knocked down behind its crossed arms (50: no blow
+//   hurts it then), taunting with its
 //   arms spread (13, 15) and then hands on hips (14), panting bent over
 //   (45): both open to hits; crouched before a crossing, arms raised to
 //   summon;

@@ -242,6 +242,9 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
              std::to_string(b.y - 432 + floorY) + " 7 " + std::to_string(anim) + " " + (b.trap ? "0" : "160") +
              " 24 24 -12 -24 0\n";
     }
+    // While a hold lasts, the hero is drawn caught (the trap's held pose,
+    // 111), and standing again as he is let go.
+    const std::string heldPose = "  target actor " + std::to_string(kDemoHeroId) + "\n    key 0\n      op 22 111\n    key 6\n      op 22 0\n";
     // The trap's zone (a trigger, firing once as the hero's middle enters
     // it): its script holds the hero for six steps (keys locked, standing),
     // long enough for the holder to rise under it, and lets the trap's
@@ -252,15 +255,17 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
          " -1 0\n";
     s += "script " + std::to_string(kDemoTrapScript) + "\n  target none\n    key 0\n";
     for (int t : trapIds) s += "      op 101 " + std::to_string(t) + " 160\n";
-    s += "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
+    s += "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n" + heldPose;
     s += "# The snares: a beast and two health drops a zone, let loose as the\n"
-         "# hero's middle enters it and is held there six steps.\n";
+         "# hero's middle enters it and is held there six steps, drawn caught.\n";
     int script = kDemoSnareScript;
     for (const DemoSnare& e : kDemoSnares) {
         const int zone = dx + kDemoSnaresX + kDemoSnareStep * (script - kDemoSnareScript);
         const int beast = ++id;
+        // Drawn from the start (flags 128), still until its zone lets it
+        // loose: a hero coming up to the snare sees what waits in it.
         s += "object " + std::to_string(e.subtype) + " " + std::to_string(beast) + " " + std::to_string(zone + e.ahead) + " " +
-             std::to_string(e.y - 432 + floorY) + " 7 0 0 24 24 -12 -24 0\n";
+             std::to_string(e.y - 432 + floorY) + " 7 0 128 24 24 -12 -24 0\n";
         std::string loose = "      op 101 " + std::to_string(beast) + " 160\n";
         for (int ahead : {300, 500}) {
             s += "object " + std::to_string(kDemoBestiary[0].subtype) + " " + std::to_string(++id) + " " +
@@ -270,7 +275,7 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
         s += "object 1 " + std::to_string(++id) + " " + std::to_string(zone) + " " + std::to_string(floorY - zoneH) + " 7 0 160 " +
              std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(script) + " -1 0\n";
         s += "script " + std::to_string(script) + "\n  target none\n    key 0\n" + loose +
-             "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n";
+             "      op 37 6\n      op 37 8\n    key 6\n      op 37 7\n" + heldPose;
         ++script;
     }
     return s;

@@ -67,10 +67,13 @@ inline constexpr DemoBeast kDemoBestiary[] = {
 
 // After the trap, the snares: the bestiary's other shots and fallers one
 // at a time. A snare's zone holds the hero six steps (keys locked,
-// standing) as its middle enters, and lets loose the snare's beast, aimed
+// standing, drawn caught) as its middle enters, and lets loose the snare's
+// beast, drawn waiting in its place from the moment it comes into view, aimed
 // at where the held hero stands (about 30 px into the zone): a shot from
 // ahead (facing left), level (105) or arcing down (51, 69), or a faller
-// from above (90 with its landing mark, 35, 104 slow); and two health
+// from above (90 with its landing mark, 104 slow; the slow 35 over the way
+// 130 px on, where a hero who walks on at once as he is let go meets it,
+// and one who waits or steps back does not); and two health
 // drops that fall onto the way beyond it, to make good a hurt. Each beast
 // starts in view and far enough off that it reaches the held hero's place
 // no sooner than about fifteen steps after it is let loose: the hold's six
@@ -90,7 +93,7 @@ struct DemoSnare {
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
 inline constexpr DemoSnare kDemoSnares[] = {
     {24, 105, 400, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
-    {35, 90, 40, 60},    {36, 35, 40, 200},  {39, 104, 40, 60},
+    {35, 90, 40, 60},    {36, 35, 160, 200}, {39, 104, 40, 60},
 };
 
 // The small movers and framework actors of the movers' stage end: a
@@ -110,6 +113,9 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase);
 // the snares' beasts, health drops and zones (the ids after those) and
 // their scripts; the bestiary reaches kDemoBestiaryLength px past dx.
 inline constexpr int kDemoTrapScript = 20, kDemoSnareScript = 21;
+// The hero's record id in the enemies' level (the stage the bestiary
+// follows), which the snares' scripts draw caught.
+inline constexpr int kDemoHeroId = 1;
 inline constexpr int kDemoBestiaryLength =
     kDemoSnaresX + kDemoSnareStep * static_cast<int>(sizeof kDemoSnares / sizeof kDemoSnares[0]) + 200;
 std::string demoBestiaryObjects(int dx, int floorY, int idBase);

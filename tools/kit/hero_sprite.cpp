@@ -104,7 +104,7 @@ void sword(Figure& f, int hx, int hy, int tx, int ty) {
 
 // Upright poses (standing box).
 enum class Pose { Stand, Breathe, WalkA, WalkB, Jump, Fall, StrikeForward, StrikeHigh, StrikeLow, Carry, CarryStep,
-                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide, Hang };
+                  Hurt, Reach, Throw, Climb, Fly, Dash, Slide, Hang, Held };
 
 Figure upright(Pose pose) {
     const bool strike = pose == Pose::StrikeForward || pose == Pose::StrikeHigh || pose == Pose::StrikeLow;
@@ -139,6 +139,10 @@ Figure upright(Pose pose) {
     case Pose::Hang:  // dangling, the feet together
         leg(f, -2, -32, -3, -2);
         leg(f, 2, -32, 3, -2);
+        break;
+    case Pose::Held:  // the feet bound together
+        leg(f, -2, -32, -2, 0);
+        leg(f, 2, -32, 2, 0);
         break;
     case Pose::Slide:  // surfing down: the front foot ahead, the back knee bent
         leg(f, -4, -32, -12, 0);
@@ -177,6 +181,19 @@ Figure upright(Pose pose) {
         f.limb(sx - 13, -84, sx - 10, -131, 4, kSkin);
         f.limb(sx + 7, sy, sx + 13, -84, 5, kTunic);
         f.limb(sx + 13, -84, sx + 10, -131, 4, kSkin);
+        break;
+    case Pose::Held:  // caught: the arms pinned to the sides, cords wound round
+                      // chest, hips and knees, straining marks by the head
+        f.limb(sx - 8, sy, sx - 10, -34, 4, kTunic);
+        f.limb(sx + 9, sy, sx + 11, -34, 4, kTunic);
+        f.rect(sx - 12, -36, 4, 4, kSkin);
+        f.rect(sx + 9, -36, 4, 4, kSkin);
+        for (int y : {-54, -44, -34, -16}) f.rect(-14, y, 30, 3, kBelt);
+        for (int y : {-52, -42, -32}) f.limb(-14, y, 15, y - 6, 1, kBelt);
+        f.limb(-17, -84, -13, -78, 1, kBlade);
+        f.limb(-16, -72, -12, -70, 1, kBlade);
+        f.limb(17, -84, 13, -78, 1, kBlade);
+        f.limb(17, -72, 13, -70, 1, kBlade);
         break;
     }
     f.outline();
@@ -338,6 +355,46 @@ Figure armsRaised() {  // a summons: both arms straight up, hands open
     arm(f, 3, -56, 10, -94);
     f.rect(-12, -99, 3, 5, kSkin);
     f.rect(12, -99, 3, 5, kSkin);
+    f.outline();
+    return f;
+}
+
+Figure armsFolded() {  // waiting: the arms folded high, the head tilted, a foot tapping
+    Figure f(-22, 46, 87);
+    leg(f, -3, -32, -5, 0);
+    leg(f, 3, -32, 9, -4);  // the tapping foot, its toe raised
+    torso(f, 0, -61, -30);
+    head(f, 3, -72);
+    f.rect(5, -66, 4, 1, kEye);  // a flat mouth
+    // Both forearms across the chest, one over the other.
+    f.limb(-7, -56, -9, -48, 5, kTunic);
+    f.limb(8, -56, 10, -48, 5, kTunic);
+    f.limb(-9, -48, 10, -48, 4, kSkin);
+    f.limb(10, -44, -9, -44, 4, kSkin);
+    // The beat of the tapping foot.
+    f.rect(15, -10, 2, 4, kBlade);
+    f.rect(19, -7, 2, 3, kBlade);
+    f.outline();
+    return f;
+}
+
+Figure guarding() {  // down on both knees behind forearms crossed before the face
+    Figure f(-22, 46, 64);
+    f.limb(-4, -22, -12, -6, 6, kLegs);
+    f.rect(-22, -6, 14, 6, kBoots);
+    f.limb(4, -22, 0, -6, 6, kLegs);
+    f.rect(-8, -6, 12, 6, kBoots);
+    torso(f, 0, -50, -20);
+    head(f, 2, -56);
+    // The forearms crossed before the face, the fists up.
+    f.limb(-6, -44, 12, -60, 4, kSkin);
+    f.limb(10, -44, -4, -62, 4, kSkin);
+    f.limb(-6, -44, -2, -36, 5, kTunic);
+    f.limb(10, -44, 8, -36, 5, kTunic);
+    // The glint of the guard in front of them.
+    f.limb(18, -62, 21, -56, 1, kBlade);
+    f.limb(20, -50, 23, -48, 1, kBlade);
+    f.limb(16, -40, 20, -38, 1, kBlade);
     f.outline();
     return f;
 }
@@ -529,6 +586,8 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::HandsOnHips: return addFrame(m, handsOnHips(), kStandBox);
     case FigureDrawing::Panting: return addFrame(m, panting(), kStandBox);
     case FigureDrawing::ArmsRaised: return addFrame(m, armsRaised(), kStandBox);
+    case FigureDrawing::ArmsFolded: return addFrame(m, armsFolded(), kStandBox);
+    case FigureDrawing::Guarding: return addFrame(m, guarding(), kLowBox);
     case FigureDrawing::Hovering: return addFrame(m, hovering(), kStandBox);
     case FigureDrawing::Crouched: return addFrame(m, crouched(), kLowBox);
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
@@ -541,7 +600,7 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     }
 }
 
-SpriteModel heroSprite() {
+SpriteModel heroFigureSprite() {
     SpriteModel m;
     SpriteImages img;
     img.paletteFormat = kPalette8888;
@@ -608,6 +667,15 @@ SpriteModel heroSprite() {
     for (int a : {70, 72}) one(a, fly);                         // flight
     one(15, slide);                                             // slope slide
     for (int a : {41, 81}) one(a, dash);                        // power run
+    return m;
+}
+
+SpriteModel heroSprite() {
+    SpriteModel m = heroFigureSprite();
+    // Caught in a trap or a snare: a frame after the figures' own.
+    const int held = static_cast<int>(m.frames.size());
+    addFrame(m, upright(Pose::Held), kStandBox);
+    m.anims[111] = steps({{held, 4}});
     return m;
 }
 

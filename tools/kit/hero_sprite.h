@@ -23,8 +23,13 @@ inline constexpr int kHeroAnimCount = 112;
 // (standing, low, prone), animations 0..111; those above, several frames
 // each, the rest one frame of 4 steps. Each pose a player must tell apart
 // has a drawing of its own: hanging from a chain, a bar or a rider shows
-// the hands up on it, the swimming stroke is not the flight.
+// the hands up on it, the swimming stroke is not the flight, a hero caught
+// in a trap or a snare (animation 111) stands bound with cords.
 SpriteModel heroSprite();
+// The same without the pose of a hero caught in a trap or a snare
+// (animation 111 stands): the figures the bosses and their kin are built
+// on, which number their own drawings on from its last frame.
+SpriteModel heroFigureSprite();
 // Drawings of figures built like the hero beyond the hero's own (the
 // bosses, their kin, the thrower's companion and the hero's swimming
 // stroke), in the hero's palette layout, facing right from the feet.
@@ -51,6 +56,9 @@ enum class FigureDrawing : int {
     ImpBall,        // rolled into a spiked ball in flight
     ImpHeld,        // caught, limbs flailing
     ImpTumbling,    // knocked away, upside down
+    // A figure again, standing:
+    ArmsFolded,     // waiting: the arms folded high, the head tilted, a foot tapping
+    Guarding,       // down on both knees behind forearms crossed before the face (low box)
 };
 // Adds the drawing to m as a frame of its own (one module; the rectangle of
 // its posture: standing, low, or its own box for the face, the blade and

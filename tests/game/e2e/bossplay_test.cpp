@@ -16,8 +16,9 @@
 // it to step back; the first boss of the melee boss's stage (type 56,
 // shown stage 11) hurts only with the figure it shows, and a hero who
 // walks away a reaction after it shows rising is clear of it; a standing
-// hero turns on the spot by a tap. The game is stepped by the run loop's
-// own pass, headless.
+// hero turns on the spot by a tap; stage 7's anchor boss is never offered
+// to the hero as a partner after a blow. The game is stepped by the run
+// loop's own pass, headless.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
+#include "game/actor/screencalls.h"
 #include "game/behaviour/enemies.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
@@ -1058,6 +1060,26 @@ TEST(BossesInPlay, AHeroStrikingTheLandedWaypointBossSeesItsLeapComingAndIsClear
         EXPECT_EQ(t.healthLost, 0) << "the hero beside it was hurt; it took off " << t.heroMinusBoss
                                    << " px from him, after " << t.strikes << " strikes";
     }
+}
+
+// Stage 7's second boss (the anchor boss, 24): a blow that lands cancels
+// the hero's grab of it, and the round partner button, which offers an
+// interaction with the actor the hero faces, is never drawn over the fight
+// (the game paints it while heroFacesInteraction holds).
+TEST(BossesInPlay, StageSevensAnchorBossIsNeverOfferedAsThePartnerAfterABlow) {
+    int blows = 0, offered = 0;
+    jint hitPoints = -1;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int) {
+        cActor* boss = activeOfType(24);
+        if (!boss || game::cg().gameState != 14 || !boss->parts || boss->parts->length() < 3) return;
+        const jint hp = boss->parts->data()[2];
+        if (hitPoints >= 0 && hp < hitPoints) ++blows;
+        hitPoints = hp;
+        if (game::ca().partnerActor == boss && game::heroFacesInteraction()) ++offered;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(blows, 0) << "no blow landed on the anchor boss";
+    EXPECT_EQ(offered, 0) << "the partner button was drawn over the fight on " << offered << " steps";
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 // boss and the figure she summons come to rest, what they stand on is
 // drawn (the platform's planks, or the planks of her perch high in the
 // view), and the hero's highest jump from the platform stays short of the
-// perch.
+// perch; her long wait on the perch shows a pose of her own, she is never
+// drawn lying open while no blow can hurt her, and her second figure
+// leaves once she is beaten.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -18,6 +22,7 @@
 #include "game/flow/variables.h"
 #include "game/world/map.h"
 #include "tests/game/e2e/bot.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_bosses.h"
@@ -205,6 +210,115 @@ TEST(PatternArena, TheHerosHighestJumpFromThePlatformStaysUnderThePerch) {
     EXPECT_GT(highest, perch) << "the hero's feet rose to the perch";
     EXPECT_EQ(hero()->posY, top) << "the hero did not come down on the platform";
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+// Her long wait on the perch (more than six seconds, out of the hero's
+// reach) reads as a wait: every drawing she shows there, resting on the
+// perch's planks, is a drawing of her own, not the plain stand she shows
+// before the fight.
+TEST(PatternArena, OnHerPerchTheBossWaitsInAPoseOfHerOwn) {
+    constexpr int kLongRest = 40;
+    const jint perch = kit::kPatternPerchRow * e2e::kCellSize;
+    int standImage = -1, rested = 0, waited = 0, plain = 0;
+    jint lastX = -1, lastY = -1;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        const e2e::Drawn* her = nullptr;
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) her = &d;
+        if (!her) return;
+        if (standImage < 0) standImage = her->image;  // before the fight
+        const bool still = boss->posX == lastX && boss->posY == lastY;
+        lastX = boss->posX;
+        lastY = boss->posY;
+        if (boss->posY != perch || !still) {
+            rested = 0;
+            return;
+        }
+        if (++rested < kLongRest) return;
+        ++waited;
+        if (her->image == standImage) ++plain;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GE(standImage, 0) << "the boss was never drawn";
+    EXPECT_GT(waited, 0) << "the boss never waited long on her perch";
+    EXPECT_EQ(plain, 0) << "on " << plain << " steps of a long wait on her perch she shows her plain stand";
+}
+
+// Once the boss is beaten, the figure she summoned leaves the view with
+// her: a reaction time after her last hit point is gone, no type-103
+// figure is drawn any more, to the end of the stage.
+TEST(PatternArena, HerSecondFigureLeavesOnceSheIsBeaten) {
+    int summoned = 0, beatenAt = -1, lingering = 0;
+    std::string where;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        if (game::cg().gameState != 14) return;
+        cActor* boss = activeOfType(102);
+        if (boss && boss->parts && boss->parts->length() > 2 && boss->parts->data()[2] < 1 && beatenAt < 0)
+            beatenAt = step;
+        cActor* figure = activeOfType(103);
+        if (!figure || !(figure->flags & 0x80)) return;
+        if (beatenAt < 0) {
+            summoned = 1;
+            return;
+        }
+        if (step < beatenAt + e2e::kReactionSteps) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(figure->uniqueId)) {
+                if (!lingering++)
+                    where = "(" + std::to_string(figure->posX) + ", " + std::to_string(figure->posY) + ") at step " +
+                            std::to_string(step);
+            }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_EQ(summoned, 1) << "the boss never summoned her second figure";
+    EXPECT_GE(beatenAt, 0) << "the boss was never beaten";
+    EXPECT_EQ(lingering, 0) << "her second figure is still drawn on " << lingering << " steps after she is beaten, from "
+                            << where;
+}
+
+// The extent of what an actor's own paint covers, in view pixels: its
+// width and its height.
+std::pair<int, int> paintedExtent(cActor* a) {
+    const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+    int l = 800, t = 480, r = -1, b = -1;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] == e2e::ViewCover::kBlank) continue;
+        const int vx = static_cast<int>(i / 480), vy = 479 - static_cast<int>(i % 480);
+        l = std::min(l, vx), r = std::max(r, vx), t = std::min(t, vy), b = std::max(b, vy);
+    }
+    return r < 0 ? std::pair{0, 0} : std::pair{r - l + 1, b - t + 1};
+}
+
+// Knocked down after a blow in her wait, she takes no hits for seconds:
+// never drawn lying there (a figure down and open, as she lies beaten), but
+// as tall as she is wide, guarding, on every step of it.
+TEST(PatternArena, KnockedDownAndOutOfReachOfBlowsSheIsNeverDrawnLyingOpen) {
+    constexpr int kLong = 16;
+    constexpr jint kFloor = 432;
+    int shielded = 0, down = 0, lying = 0;
+    std::string seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14) return;
+        // Down on the platform and shielded from the hero's blows.
+        if (!game::ca().bossShielded || boss->posY >= kFloor || boss->posY < kFloor - e2e::kCellSize ||
+            !boss->parts || boss->parts->length() < 3 || boss->parts->data()[2] < 1) {
+            shielded = 0;
+            return;
+        }
+        if (++shielded < kLong) return;
+        ++down;
+        const auto [w, h] = paintedExtent(boss);
+        if (w > h && !lying++) seen = std::to_string(w) + " x " + std::to_string(h) + " px at step " + std::to_string(step);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(down, 0) << "she was never down out of reach of blows for long";
+    EXPECT_EQ(lying, 0) << "she lay drawn flat on " << lying << " of " << down
+                        << " steps of a knockdown in which no blow hurts her (" << seen << ")";
 }
 
 }  // namespace

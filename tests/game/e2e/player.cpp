@@ -156,6 +156,7 @@ enum BossDrawing : int {
     kArmOut,            // waiting for its blade
     kBladeBack,         // about to throw
     kImpBall = 41,      // the thrower's companion rolled up in flight
+    kArmsFolded = 37,   // the pattern boss waiting (on the platform, open to hits)
 };
 
 // The bosses of each stage, in the order their arenas come.
@@ -969,11 +970,11 @@ struct Player::Impl {
             return true;
         }
         const bool low = b.y >= h.y - 60;
-        // (Standing still in its plain pose on the floor it waits a while:
-        // open too.)
+        // (Waiting with its arms folded on the floor, or standing still in
+        // its plain pose: open too.)
         const bool still = boss_->seenBefore && boss_->vx == 0 && boss_->vy == 0;
         const bool open = b.image == kPanting || b.image == kArmsSpread || b.image == kHandsOnHips ||
-                          (b.image == kStanding && still);
+                          b.image == kArmsFolded || (b.image == kStanding && still);
         if (low && open) {
             rule_ = "boss open";
             if (!walkTo(b.x - (dx > 0 ? 50 : -50), 16)) return true;

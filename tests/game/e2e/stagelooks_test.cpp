@@ -3,10 +3,13 @@
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
 // standing start or at a run; its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; stage 5's snares each leave a person a way clear of their beast, taken
-// a reaction time after the beast is drawn.
+// it; stage 5's snares show their beast waiting before they catch the hero,
+// and each leaves a person a way clear of it, taken a reaction time after
+// the beast sets off or after the hero is drawn let go; while the trap or a
+// snare holds his keys, the hero is drawn caught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -296,12 +299,91 @@ TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
     EXPECT_FALSE(p.died());
 }
 
+// --- stage 5's holds: the trap and the snares ---------------------------------------
+
+// The hero's tunic, and the gold of the cords a caught hero is drawn bound
+// with (his belt's colour: a belt spans 17 px, a cord his whole width).
+constexpr uint16_t kTunic = rgb565(0x3070D0), kCord = rgb565(0xE0C040);
+constexpr int kCordWidth = 24;
+
+// Rows across the hero's body drawn with a cord at least kCordWidth wide.
+int cordRows(const Play& p) {
+    int rows = 0;
+    for (jint y = boxAt(hero(), 1); y < boxAt(hero(), 3); ++y) {
+        int run = 0, longest = 0;
+        for (jint x = boxAt(hero(), 0) - 8; x < boxAt(hero(), 2) + 8; ++x) {
+            run = p.pixel(x, y) == kCord ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rows += longest >= kCordWidth;
+    }
+    return rows;
+}
+
+// The trap and each snare hold the hero's keys a moment (a key pressed
+// then acts only if it is still held when they are let go): on every step
+// of the hold the frame draws him, and draws him caught, bound with cords,
+// which he never is while his keys are his own.
+TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapX}};
+    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
+        holds.push_back({"snare " + std::to_string(k),
+                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
+    for (const auto& [name, at] : holds) {
+        SCOPED_TRACE(name);
+        p.putHeroAt(at - 200);
+        EXPECT_EQ(cordRows(p), 0) << "the hero is drawn bound before anything holds him";
+        p.hold(kRight);
+        int held = 0, undrawn = 0, unbound = 0, firstHeld = -1;
+        for (int i = 0; i < 200 && !p.died() && (firstHeld < 0 || i < firstHeld + 80); ++i) {
+            p.step();
+            // Held: his keys locked, standing (a hit knocks him out of it).
+            const bool locked = (game::ca().heroInputLock & 0x7FFFFFFF) == 0x7FFFFFFF;
+            if (!locked || game::ca().heroState != 0) continue;
+            if (firstHeld < 0) {
+                // Left, held through the hold: he walks back out once let go.
+                firstHeld = i;
+                p.hold(kLeft);
+            }
+            ++held;
+            if (p.count(boxAt(hero(), 0), boxAt(hero(), 1), boxAt(hero(), 2), boxAt(hero(), 3), {kTunic}) < 100)
+                ++undrawn;
+            else if (cordRows(p) < 8)
+                ++unbound;
+        }
+        p.hold(0);
+        ASSERT_FALSE(p.died());
+        EXPECT_GT(held, 0) << "the hero was not held";
+        EXPECT_EQ(undrawn, 0) << "of " << held << " held steps, the hero was not drawn on " << undrawn;
+        EXPECT_EQ(unbound, 0) << "of " << held << " held steps, the hero was drawn free on " << unbound;
+        p.steps(60);  // the hold's beasts spent, the hero's guard run out
+    }
+}
+
 // --- stage 5's snares -------------------------------------------------------------
 
-// Each snare: the hero walks into its zone and is held; a person sees the
-// beast drawn and, a reaction time later, walks out from under a faller or
-// jumps a shot coming along the floor as it comes near.
-TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
+// Each snare, walked into from `before` px off: the hero is caught and
+// held; its beast is let loose. A person who sees it set off reacts a
+// reaction time later: walks out from under a faller or an arcing shot
+// (Left, ten steps), or jumps a shot along the floor as it comes within
+// 60 px. Pressed that way (`taps` false) the key is held through the rest
+// of the hold and acts as it ends. A person who taps it instead (three
+// steps) loses the tap while the frame still draws him caught, and presses
+// it again a reaction time after the frame first draws him let go; walking
+// up from far off, he sees the beast drawn waiting in the snare a reaction
+// time before he is caught. Every beast is escaped.
+struct SnarePress {
+    const char* name;
+    jint before;
+    bool taps;
+};
+
+class Snares : public testing::TestWithParam<SnarePress> {};
+
+TEST_P(Snares, EachLeavesAWayClearOfItsBeast) {
+    const SnarePress how = GetParam();
     Play p(5);
     ASSERT_TRUE(p.ready()) << p.error();
     int index = -1;
@@ -309,36 +391,66 @@ TEST(Snares, EachLeavesAWayClearOfItsBeastTakenAReactionTimeAfterItIsDrawn) {
         ++index;
         SCOPED_TRACE("snare " + std::to_string(index) + " (type " + std::to_string(snare.type) + ")");
         const jint zone = kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * index;
-        p.putHeroAt(zone - 220);
+        p.putHeroAt(zone - how.before);
         const jint health = game::getVariable(3);
         p.hold(kRight);
         cActor* beast = nullptr;
-        int seenAt = -1, hitAt = -1;
+        int shownAt = -1, seenAt = -1, hitAt = -1, boundAt = -1, freeAt = -1;
         bool fromAbove = false;
         for (int i = 0; i < 160 && hitAt < 0 && !p.died(); ++i) {
             p.step();
             if (game::getVariable(3) < health) hitAt = i;
+            const int rows = cordRows(p);
+            if (rows > 0 && boundAt < 0) {
+                boundAt = i;
+                if (how.taps) p.hold(0);
+            }
+            if (rows == 0 && boundAt >= 0 && freeAt < 0) freeAt = i;
             if (!beast) beast = activeOf(snare.type, snare.subtype);
-            if (beast && seenAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) {
+            if (beast && shownAt < 0 && (beast->flags & 0x80) && p.inView(beast->posX, beast->posY - 12)) shownAt = i;
+            // Seen set off: drawn and moving.
+            if (beast && seenAt < 0 && (beast->flags & 0xA0) == 0xA0 && p.inView(beast->posX, beast->posY - 12)) {
                 seenAt = i;
                 fromAbove = beast->posY < hero()->posY - 120;
             }
             if (seenAt < 0 || i < seenAt + e2e::kReactionSteps) continue;
-            if (i == seenAt + e2e::kReactionSteps) p.hold(fromAbove ? kLeft : 0);
-            if (fromAbove && i == seenAt + e2e::kReactionSteps + 10) p.hold(0);
-            // A shot along the floor, jumped as it comes within 60 px.
-            if (!fromAbove && (beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 &&
-                boxAt(hero(), 3) >= kFloorY)
+            const int32_t away = fromAbove || (how.taps && snare.type != 105) ? kLeft : kJumpUp;
+            // The first press, a reaction time after the beast set off.
+            int from = seenAt + e2e::kReactionSteps;
+            if (how.taps) {
+                if (i == from) p.hold(away);
+                if (i == from + 3) p.hold(0);
+                if (freeAt < 0 || i < freeAt + e2e::kReactionSteps) continue;
+                from = freeAt + e2e::kReactionSteps;  // pressed again, once seen let go
+            }
+            if (away == kLeft) {
+                if (i == from) p.hold(kLeft);
+                if (i == from + 10) p.hold(0);
+            } else if (i == from && !how.taps) {
+                p.hold(0);
+            } else if ((beast->flags & 0x20) && boxAt(beast, 0) - boxAt(hero(), 2) < 60 && boxAt(hero(), 3) >= kFloorY) {
                 p.hold(kJumpUp);
-            if (i > seenAt + 70) break;
+            }
+            if (i > from + 66) break;
         }
         p.hold(0);
         EXPECT_GE(seenAt, 0) << "its beast was never drawn in view";
-        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast was drawn";
+        if (how.taps) {
+            EXPECT_GE(freeAt, 0) << "the hero was never drawn let go";
+            EXPECT_LE(shownAt + e2e::kReactionSteps, boundAt)
+                << "its beast was first drawn at step " << shownAt << ", the hero caught at " << boundAt;
+        }
+        EXPECT_LT(hitAt, 0) << "hit " << (hitAt - seenAt) << " steps after its beast set off, " << (hitAt - freeAt)
+                            << " after the hero was drawn let go";
         ASSERT_FALSE(p.died());
         p.steps(60);  // a hurt hero's guard runs out before the next one
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, Snares,
+                         testing::Values(SnarePress{"HeldFromASetOff", 220, false},
+                                         SnarePress{"TappedWhileHeldAndAgainOnceLetGo", 600, true}),
+                         [](const testing::TestParamInfo<SnarePress>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
