@@ -45,13 +45,13 @@ constexpr int kBeatenBossLeavesScript = 12;
 // against the gate, as far right as the boss ever comes: it lands no
 // further right (its body stops at the gate too), so every leap from the
 // floor goes the same way, up and to its right, out of the view's top and
-// back down to the second waypoint; and so steeply (it leaves the floor
-// some 35 px a step, 7 across) that its body clears a standing hero's head
-// some 15 px from where it left. Only a hero pressed against its right
-// side is in its way (at x 250, in view, it leapt into one striking it
-// from its left from any landing right of that, and low for half the way
-// there).
-constexpr int kWaypointTopX = kGateColumn * 36 - 30, kWaypointTopY = -2000, kWaypointFlightY = 278;
+// back down to the second waypoint; and steeply (from the arena's middle
+// some 24 px up a step, 7 across) so that its body clears a standing hero's
+// head some 25 px from where it left (60 at most, from the far left). Only
+// a hero pressed against its right side is in its way (at x 250, in view,
+// it leapt into one striking it from its left from any landing right of
+// that, and low for half the way there).
+constexpr int kWaypointTopX = kGateColumn * 36 - 30, kWaypointTopY = -600, kWaypointFlightY = 278;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 

@@ -1087,13 +1087,11 @@ FastStrikes strikeTheLandedWaypointBossAsFastAsTheKeysAllow(jint lureX) {
     constexpr int32_t kLeft = -3, kRight = -4, kStrike = -5, kRollLeft = '7';
     FastStrikes out;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:9";
-    o.seed = 1;
-    o.newGame = true;
     std::string error;
-    EXPECT_TRUE(drv.load(o, error)) << error;
-    if (!error.empty()) return out;
+    if (!loadInPlay(drv, 9, error)) {
+        ADD_FAILURE() << error;
+        return out;
+    }
     int crouchedAt = -1, landedAt = -1, tookOffAt = -1;
     jint healthAtLanding = -1, hpAtLanding = -1, leapFrom = 0;
     int32_t held = 0;
