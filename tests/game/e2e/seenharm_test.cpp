@@ -25,6 +25,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/paint.h"
 #include "game/actor/pool.h"
+#include "game/behaviour/damage.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
@@ -400,11 +401,11 @@ TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosLegs) {
 // slow one comes within his catch) or more before it can reach him: within
 // his catch (kCatchReach in front of his body) or at his body. Watched from
 // his entry as the thrower's fight starts and holds him, and again from his
-// entry after a life lost there (his health set low once the fight is on,
-// so that a throw he does not catch ends it).
+// entry after a life lost there (his health taken at once a while into the
+// fight).
 TEST(SeenHarm, EachCompanionThrownAtTheHeldHeroIsDrawnAReactionAndAnAnswerBeforeItReachesHim) {
     constexpr jint kThrower = 94, kCompanion = 111, kSetUp = 0, kGone = 30, kThrown = 49, kThrownFast = 52;
-    constexpr int kCatchReach = 62, kAnswerSteps = 8, kLowHealthAfter = 100;
+    constexpr int kCatchReach = 62, kAnswerSteps = 8, kLostAfter = 300;
     struct Seen {
         int drawnAt = -1, reachedAt = -1;
         jint x = 0;
@@ -431,7 +432,7 @@ TEST(SeenHarm, EachCompanionThrownAtTheHeldHeroIsDrawnAReactionAndAnAnswerBefore
         inFight = fight;
         health = now;
         if (!fight) return;
-        if (++fightSteps == kLowHealthAfter) game::setVariable(3, 1, true);
+        if (++fightSteps == kLostAfter && entries == 1) game::behaviour::damageHeroBy(now, 0);
         const e2e::ScreenView v = e2e::captureScreen(step);
         const jshort* hb = h->box->data();
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
