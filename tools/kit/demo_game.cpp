@@ -312,9 +312,12 @@ constexpr ChainAnchor kChainAnchors[] = {{55, 1}, {66, 2}, {80, 2}};
 
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
-        // The blocks, then the hero's course.
+        // The blocks, then the hero's course. Its end stands ten columns short
+        // of the room's right wall: the walk out of the stage that it starts
+        // (about 200 px) ends with the view still on the hero, who stands left
+        // of the on-screen buttons, not at the wall behind them.
         triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
-                     heroCourseRoomColumns(40) * kTileSize - 156, 432),
+                     heroCourseRoomColumns(40) * kTileSize - 156 - 10 * kTileSize, 432),
         // The hazards along an open floor, walked.
         triggerStage(2, "pack_hazards", demoHazardsStage() + specialsOnTheFloor({1050, 2100, 3100, 4150, 6200}, 648),
                      kHazardsStageEndX, 648),

@@ -35,8 +35,8 @@ namespace {
 constexpr jint kStand = 0, kUseObject = 22, kOrbit = 31, kAimThrow = 35;
 constexpr jint kFloorY = 432;
 // Where the course puts the launcher and the sack in stage 2: its columns
-// 76 and 97, the course starting two columns after the blocks' 40.
-constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 97) * 36 + 18;
+// 76 and 100, the course starting two columns after the blocks' 40.
+constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 100) * 36 + 18;
 constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5', kUp = -1;
 constexpr jint kClimb = 27, kMire = 26, kJump = 3;
 // The course's ladder (its column 3) and the ledge right of it, whose top
