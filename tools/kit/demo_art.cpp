@@ -320,6 +320,17 @@ SpriteModel demoTileSprite() {
         p.disc(0xFFC03050, 20, s - 9, 4, 4);
         p.done();
     }
+    // 22 ring sign: a board on a post, standing on the ground; on the board
+    // the ring that holds the hero (green over red, as it is drawn round
+    // him) and beside it the key that lets him go, the digit 0.
+    p.box(0xFF604020, 16, 24, 4, 12);
+    p.box(0xFF604020, 0, 0, s, 25);
+    p.box(0xFFE0C080, 1, 1, s - 2, 23);
+    p.put(SpriteModule::fillArc(0xFF30C040, 16, 16, 0, 180), 3, 4);
+    p.put(SpriteModule::fillArc(0xFFD03030, 16, 16, 180, 180), 3, 4);
+    p.disc(0xFFE0C080, 6, 7, 10, 10);
+    p.lettering("0", 27, 5, 3, 0xFF302010);
+    p.done();
     return m;
 }
 

@@ -33,7 +33,8 @@ enum DemoTile : int {
     kTileLadder = 19,    // two rails and rungs, open between them
     kTileIce = 20,       // a frozen slab, open below like the ledge
     kTileTangle = 21,    // a bramble tangle over the ground to 30 px, open above
-    kDemoTileFrames = 22,
+    kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
+    kDemoTileFrames = 23,
 };
 
 inline constexpr int kTileSize = 36;

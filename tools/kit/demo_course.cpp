@@ -40,11 +40,13 @@ constexpr int kHighWall = 80, kHighWallTop = 8;      // two columns, rows 8-11 (
 constexpr int kLauncherAngles[] = {30, 60, -1, -1, -1, -1, -1, -1};
 // The ring's zone and its scripts: the zone's, the one a press while the
 // ring is small starts and the one a press while it is large starts.
-constexpr int kRingColumn = 90;
+constexpr int kRingColumn = kHeroCourseRingColumn;
 constexpr int kRingScript = 93, kRingInTime = 94, kRingLate = 95;
-// The sack: its column; the time it can be shaken (ms), the coins in it and
-// the items a shake gives; its grip box (80 x 80 over its foot).
-constexpr int kChestColumn = 97;
+// The sack: its column (ten past the ring's: while the ring holds the hero,
+// the sack lies in view right of the on-screen buttons, not under them);
+// the time it can be shaken (ms), the coins in it and the items a shake
+// gives; its grip box (80 x 80 over its foot).
+constexpr int kChestColumn = 100;
 constexpr int kChest[] = {3000, 6, 2, 80, 80, -40, -80};
 // The special items' columns: one on the ledge, three on the floor.
 constexpr int kSpecialColumns[] = {22, 47, 66, 86};

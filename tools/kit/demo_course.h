@@ -38,7 +38,10 @@
 
 namespace kit {
 
-inline constexpr int kHeroCourseColumns = 110;
+inline constexpr int kHeroCourseColumns = 120;
+// The column (of the course's) where the ring's zone starts: the hero is
+// held there until the special-move key lets him go.
+inline constexpr int kHeroCourseRingColumn = 90;
 // The course's items by subtype (type 2, kinds 2 and 8), its launcher's
 // (type 50) and its sack's (type 45; the game shakes subtype 170).
 inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,

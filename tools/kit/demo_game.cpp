@@ -290,6 +290,12 @@ DemoStage twoArenaStage(int stage, int firstType, int bossType) {
     return d;
 }
 
+// The stage with a sign painted at a cell of its room.
+DemoStage withSign(DemoStage d, int column, int row, int tile) {
+    d.signs.push_back({column, row, tile});
+    return d;
+}
+
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
@@ -312,9 +318,15 @@ constexpr ChainAnchor kChainAnchors[] = {{55, 1}, {66, 2}, {80, 2}};
 
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
-        // The blocks, then the hero's course.
-        triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
-                     heroCourseRoomColumns(40) * kTileSize - 156, 432),
+        // The blocks, then the hero's course. Its end stands ten columns short
+        // of the room's right wall: the walk out of the stage that it starts
+        // (about 200 px) ends with the view still on the hero, who stands left
+        // of the on-screen buttons, not at the wall behind them. A sign on
+        // the floor where the ring's zone starts shows the ring and the key
+        // that lets the hero go.
+        withSign(triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
+                              heroCourseRoomColumns(40) * kTileSize - 156 - 10 * kTileSize, 432),
+                 40 + 2 + kHeroCourseRingColumn - 1, 11, kTileRingSign),
         // The hazards along an open floor, walked.
         triggerStage(2, "pack_hazards", demoHazardsStage() + specialsOnTheFloor({1050, 2100, 3100, 4150, 6200}, 648),
                      kHazardsStageEndX, 648),
@@ -683,7 +695,16 @@ bool unseenHazard(int type) {
            type != 78;
 }
 
-LevelModel demoStageLevel(const DemoStage& stage) { return withArt(parseLevelDescription(stage.level)); }
+LevelModel demoStageLevel(const DemoStage& stage) {
+    LevelModel m = withArt(parseLevelDescription(stage.level));
+    for (const auto& [column, row, tile] : stage.signs) {
+        TileLayer& art = *m.layers[2];
+        if (column < 0 || column >= art.width || row < 0 || row >= art.height)
+            throw KitError("demo stages: a sign outside the room");
+        art.cells[static_cast<size_t>(row * art.width + column)] = static_cast<uint16_t>(tile);
+    }
+    return m;
+}
 
 const std::vector<DemoStage>& demoStages() {
     static const std::vector<DemoStage> stages = makeStages();
@@ -874,10 +895,8 @@ void addDemoGameConditions(std::vector<Bytes>& programs) {
 }
 
 void addDemoGame(std::vector<DemoEntry>& entries) {
-    for (const DemoStage& d : demoStages()) {
-        const std::string text = d.level;
-        entries.push_back({demoPackName(d.pack), [text] { return levelPack(text); }});
-    }
+    for (const DemoStage& d : demoStages())
+        entries.push_back({demoPackName(d.pack), [d] { return levelbuild::levelPack(demoStageLevel(d)); }});
     if (DemoEntry* e = findEntry(entries, kActorTablesEntry)) e->make = demoGameActorTables;
     if (DemoEntry* e = findEntry(entries, demoPackName(kActorSpritePack))) {
         auto base = e->make;

@@ -107,12 +107,13 @@ rect 10 0 0 4320 720
 # ramp, beyond the hero's highest jump (about 100 px), and the plank halves
 # that climb: a jump from the block lands on the plank, a jump from the
 # plank on the ledge. The other three stand on the floor along the way, in
-# the open: past the block, before the walls and past them.
+# the open: past the block, before the walls and past them (the last one
+# left of the on-screen buttons while the hero waits for the path platform).
 object 245 40 900 468 7 0 160 1 4 -1
 object 245 41 1040 468 7 0 160 1 4 -1
 object 245 48 1420 648 7 0 160 1 4 -1
 object 245 49 2340 648 7 0 160 1 4 -1
-object 245 50 3150 648 7 0 160 1 4 -1
+object 245 50 3040 648 7 0 160 1 4 -1
 # The checkpoint marker (193) past the pit: the hero walks through it (its
 # record leaves out the solid flag 128).
 object 193 42 1760 648 7 0 32
