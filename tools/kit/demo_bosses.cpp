@@ -40,6 +40,9 @@ constexpr int kBeatenBossLeavesScript = 12;
 constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
+// The first columns of the arena boss's two ledges (row 4); their steps
+// (row 6) are under the first's right end and under both ends of the second.
+constexpr int kHelperLedgeColumn = 1, kRushRefugeColumn = 15;
 
 // A row of the parameter table: margins, no sprite, the type, the box, drawn
 // and active, layer 10, no attached effect; a row of 13 ints carries a
@@ -306,11 +309,23 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // meets the post with his head) and the step up to it from the floor
     // (columns 3-5, row 6): planks (class 22) that hold what comes down on
     // them and let the rest pass, the step under the ledge's end (a jump
-    // straight up goes through a plank and comes down on it). Where the
-    // pattern boss fights, her perch: planks across her arena's view.
+    // straight up goes through a plank and comes down on it). A second
+    // ledge on the arena's right half (columns 15-17) with a step under
+    // each of its ends (columns 14-15 and 17-18), clear of the columns the
+    // boss's pairs come down, is a refuge from a rush for a hero on that
+    // side, whether he comes from the middle or from the far wall: the rush
+    // runs under a hero standing on either ledge. Where the pattern boss
+    // fights, her perch: planks across her arena's view.
     auto ledge = [&](int c, int r) {
         if (firstType == 102) return r == kPatternPerchRow && c >= 1 && c < kGateColumn;
-        return helpers && ((c >= 1 && c <= 3 && r == 4) || (c >= 3 && c <= 5 && r == 6));
+        if (!helpers) return false;
+        const bool left = (c >= kHelperLedgeColumn && c < kHelperLedgeColumn + 3 && r == 4) ||
+                          (c >= kHelperLedgeColumn + 2 && c < kHelperLedgeColumn + 5 && r == 6);
+        const bool right = (c >= kRushRefugeColumn && c < kRushRefugeColumn + 3 && r == 4) ||
+                           (((c >= kRushRefugeColumn - 1 && c <= kRushRefugeColumn) ||
+                             (c >= kRushRefugeColumn + 2 && c <= kRushRefugeColumn + 3)) &&
+                            r == 6);
+        return left || right;
     };
     // The anchor bosses' drops come down anywhere across the view, each
     // shown first by a mark at the view's top: in their second arenas the
@@ -397,8 +412,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             return "object 1 " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " 7 0 160 " +
                    std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(script) + " -1 0\n";
         };
-        text += zone(302, 108, 0, 36, 144, kHelperScripts[1]);
-        text += zone(303, 36, 0, 44, 144, kHelperScripts[0]);
+        text += zone(302, (kHelperLedgeColumn + 2) * 36, 0, 36, 144, kHelperScripts[1]);
+        text += zone(303, kHelperLedgeColumn * 36, 0, 44, 144, kHelperScripts[0]);
         for (int k = 0; k < 2; ++k)
             text += "script " + std::to_string(kHelperScripts[k]) + "\n  target none\n    key 0\n      op 101 " +
                     std::to_string(150 + k) + " 160\n";

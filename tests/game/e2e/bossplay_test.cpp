@@ -5,8 +5,10 @@
 // their post on the first arena's ledge (95 strikes while the boss rushes,
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
-// too); stage 10's melee boss reels long enough after a blow for a second
-// one and then for a step back; the first arenas of stages 9 and 10 are
+// too), and its rush along the floor is cleared by a hero who sees its
+// crouch and climbs the ledge on his side a reaction time later; stage
+// 10's melee boss reels long enough after a blow for a second one and then
+// for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
@@ -43,7 +45,7 @@ namespace {
 // at it after the hero's throw, and held by the boss for the next throw.
 constexpr jint kThrown = 49, kThrownFast = 52, kBack = 50, kGrabbed = 47, kGrabbedFast = 51;
 // The arena boss's crouch before a rush.
-constexpr jint kRushWindUp = 66;
+constexpr jint kRushWindUp = 66, kRushPant = 67;
 
 jint speedOf(cActor* a) { return a->motion ? std::abs(a->motion->data()[2]) : 0; }
 
@@ -141,6 +143,12 @@ Helpers helpersAtTheirPost(bool duringRush) {
     drv.keyUp(-4);
     EXPECT_TRUE(started) << "the arena boss's fight did not start";
     if (!started) return out;
+    if (!duringRush) {
+        // Up only once a rush is over (the boss panting at the wall): the
+        // crouch before the next one is a while off.
+        for (int i = 0; i < 3000 && boss->anim != kRushPant; ++i) drv.step();
+        EXPECT_EQ(boss->anim, kRushPant) << "the arena boss did not rush";
+    }
     EXPECT_TRUE(climbToTheLedge(drv)) << "the hero did not climb the steps to the ledge; at (" << game::cg().hero->posX
                                       << ", " << game::cg().hero->posY << ")";
     if (duringRush) {
@@ -157,6 +165,7 @@ Helpers helpersAtTheirPost(bool duringRush) {
     drv.keyUp(-3);
     cActor* h = game::cg().hero;
     jint health = game::getVariable(3);
+    bool was95 = false, was96 = false;
     for (int i = 0; i < 90; ++i) {
         // Up at the post, again and again.
         if (i % 20 == 0) drv.keyDown('2');
@@ -172,10 +181,14 @@ Helpers helpersAtTheirPost(bool duringRush) {
         // (active) and meets the hero.
         const bool by95 = touches(h95, h) && h95->aiState == game::behaviour::kEnemyActive;
         const bool by96 = touches(h96, h) && h96->aiState == game::behaviour::kEnemyActive;
+        // (The blow throws him back in the step it lands: the helper met
+        // him on that step or the one before.)
         if (now < health) {
-            if (by95 && !by96) ++out.hurtsBy95;
-            if (by96 && !by95) ++out.hurtsBy96;
+            if ((by95 || was95) && !(by96 || was96)) ++out.hurtsBy95;
+            if ((by96 || was96) && !(by95 || was95)) ++out.hurtsBy96;
         }
+        was95 = by95;
+        was96 = by96;
         health = now;
     }
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
@@ -193,6 +206,90 @@ TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
     EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
     EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
     EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+// The arena boss's rush along the floor, met by a hero who stands on the
+// floor where it comes: he sees the boss crouch (its rush's only sign) and,
+// a reaction time later, makes for the ledge on his side of the arena (the
+// first cell of its step: a jump up onto the step, another onto the ledge).
+// The crouch is held long enough for that from anywhere on the floor, and
+// the rush runs under the ledge: the rush costs him nothing. A stage 8 from
+// a new game for each place he waits at: under the left ledge, and on the
+// right half, near its ledge and by the far wall.
+TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
+    constexpr int kReaction = 4;
+    // The climbing cells: the steps' cells under the ledges' ends.
+    constexpr int kLeftClimbX = 126, kRightClimbXs[2] = {558, 630}, kLedgeTop = 144, kStepTop = 216;
+    for (const int waitX : {120, 480, 700}) {
+        SCOPED_TRACE("the hero waits at x " + std::to_string(waitX));
+        stepdriver::StepDriver drv;
+        stepdriver::Options o;
+        o.level = "stage:8";
+        o.seed = 1;
+        o.newGame = true;
+        std::string error;
+        ASSERT_TRUE(drv.load(o, error)) << error;
+        auto hero = [] { return game::cg().hero; };
+        // Every step from the crouch on: whether the boss rushed.
+        bool watching = false, rushed = false;
+        cActor* boss = nullptr;
+        auto step = [&] {
+            drv.step();
+            rushed = rushed || (watching && boss->anim == 0 && boss->motion && boss->motion->data()[2] != 0);
+        };
+        // Walks to x (within 12 px), then lets go and waits until he stands.
+        auto walkTo = [&](int x) {
+            if (std::abs(hero()->posX - x) <= 12) return;
+            for (int i = 0; i < 400 && std::abs(hero()->posX - x) > 12; ++i) {
+                const bool right = hero()->posX < x;
+                drv.keyUp(right ? -3 : -4);
+                drv.keyDown(right ? -4 : -3);
+                step();
+            }
+            drv.keyUp(-3);
+            drv.keyUp(-4);
+            for (int i = 0; i < 12 && hero()->motion && hero()->motion->data()[2] != 0; ++i) step();
+        };
+        bool started = false;
+        drv.keyDown(-4);
+        for (int i = 0; i < 600 && !started; ++i) {
+            drv.step();
+            boss = activeOfType(92);
+            started = boss && boss->aiState != 0 && boss->aiState != 2;
+        }
+        drv.keyUp(-4);
+        ASSERT_TRUE(started) << "the arena boss's fight did not start";
+        // The first rush let by; as the boss pants after it, to his place,
+        // and there the next crouch, seen as it starts; then a reaction time.
+        for (int i = 0; i < 1500 && boss->anim != kRushPant; ++i) drv.step();
+        ASSERT_EQ(boss->anim, kRushPant) << "the arena boss did not rush";
+        walkTo(waitX);
+        for (int i = 0; i < 1500 && boss->anim != kRushWindUp; ++i) drv.step();
+        ASSERT_EQ(boss->anim, kRushWindUp) << "the arena boss did not crouch for a rush";
+        ASSERT_EQ(std::abs(hero()->posX - waitX) <= 12, true) << "he was moved from his place; at " << hero()->posX;
+        const jint health = game::getVariable(3);
+        watching = true;
+        for (int i = 0; i < kReaction; ++i) step();
+        const bool nearFirst = std::abs(waitX - kRightClimbXs[0]) < std::abs(waitX - kRightClimbXs[1]);
+        walkTo(waitX < 400 ? kLeftClimbX : kRightClimbXs[nearFirst ? 0 : 1]);
+        for (const int top : {kStepTop, kLedgeTop}) {
+            drv.keyDown('2');
+            for (int i = 0; i < 40; ++i) {
+                step();
+                if (i == 10) drv.keyUp('2');
+                if (i > 10 && hero()->posY == top) break;
+            }
+            drv.keyUp('2');
+        }
+        EXPECT_EQ(hero()->posY, kLedgeTop) << "he did not reach the ledge; at (" << hero()->posX << ", "
+                                           << hero()->posY << ")";
+        // The rush, to its end (the boss panting at the wall).
+        for (int i = 0; i < 200 && boss->anim != kRushPant; ++i) step();
+        EXPECT_EQ(boss->anim, kRushPant) << "the rush did not end";
+        EXPECT_TRUE(rushed);
+        EXPECT_EQ(game::getVariable(3), health) << "the rush hurt him";
+        for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    }
 }
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
