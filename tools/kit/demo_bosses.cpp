@@ -38,6 +38,13 @@ constexpr int kBeatenBossLeavesScript = 12;
 // to which it leaps from a landing, and the other two (feet at these y;
 // the floor's line at 432, the view's top at 182).
 constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
+// The second anchor boss's (type 33) anchors in its second arena: their
+// x (the first; the others at 400 and 590, as anchors() places them) and
+// the row of planks (class 22) under each, whose top its feet stand on;
+// the planks reach kAnchorPlankReach px either side of an anchor, past the
+// ends of its body (60 px wide).
+constexpr int kAnchorBossBFirstX = 200, kAnchorPlankRow = 11, kAnchorPlankReach = 54;
+constexpr int kAnchorBossBXs[3] = {kAnchorBossBFirstX, 400, 590};
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 // The first columns of the arena boss's two ledges (row 4); their steps
@@ -160,7 +167,12 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // The defeat script is also the one the boss's freeze restarts.
         return "object 255 " + boss + " " + x(436) + " " + y(300) + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
     case 24: return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 33: return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 33:
+        // In the game's stages it stands, at each anchor, on planks drawn
+        // under it (kAnchorPlankRow): an anchor 52 px over the floor left
+        // it standing in the air.
+        return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" +
+               (walled ? anchors(kAnchorBossBFirstX, kAnchorPlankRow * 36, kAnchorPlankRow * 36) : anchors());
     case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
     case 21:
         // The waypoint boss flies from waypoint to waypoint, its feet over
@@ -318,6 +330,12 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // fights, her perch: planks across her arena's view.
     auto ledge = [&](int c, int r) {
         if (firstType == 102) return r == kPatternPerchRow && c >= 1 && c < kGateColumn;
+        if (secondType == 33 && r == kAnchorPlankRow) {
+            for (int ax : kAnchorBossBXs) {
+                const int x = kArenaWidth + ax;
+                if (c >= (x - kAnchorPlankReach) / 36 && c <= (x + kAnchorPlankReach - 1) / 36) return true;
+            }
+        }
         if (!helpers) return false;
         const bool left = (c >= kHelperLedgeColumn && c < kHelperLedgeColumn + 3 && r == 4) ||
                           (c >= kHelperLedgeColumn + 2 && c < kHelperLedgeColumn + 5 && r == 6);

@@ -7,7 +7,8 @@
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
 // crouch and climbs the ledge on his side a reaction time later; stage
-// 10's melee boss reels long enough after a blow for a second one and then
+// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
@@ -31,6 +32,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
+#include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/screenview.h"
@@ -290,6 +292,65 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
         EXPECT_EQ(game::getVariable(3), health) << "the rush hurt him";
         for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
     }
+}
+
+// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
+// anchor, sinking out of sight and rising at the next; wherever it stands
+// at an anchor (still, winding up, attacking, open to hits) its feet are on
+// the top of map cells that hold it, painted, across its body: planks drawn
+// under it, not the air 52 px over the floor. The first arena's boss is
+// taken out of the level as beaten and the hero put in the second arena's
+// first cells, where he waits; its stands over 900 steps are checked.
+TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
+    constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
+    stepdriver::StepDriver drv;
+    stepdriver::Options o;
+    o.level = "stage:8";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    ASSERT_TRUE(drv.load(o, error)) << error;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
+    cActor* first = nullptr;
+    for (int i = 0; i < 60 && !(first = activeOfType(92)); ++i) drv.step();
+    ASSERT_NE(first, nullptr);
+    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
+        first->aiState = 30;
+        drv.step();
+    }
+    ASSERT_FALSE(game::world::isScriptRunning());
+    constexpr jint kSecondArenaX = 30 * 36;
+    cActor::moveTo(game::cg().hero, (kSecondArenaX + 76) << 8, game::cg().hero->posY << 8);
+    cActor* boss = nullptr;
+    for (int i = 0; i < 120 && !(boss = activeOfType(33)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
+    ShortArray* painted = game::world::layerCells(2);
+    ASSERT_NE(painted, nullptr);
+    const jint columns = game::world::layerWidth(2);
+    int stands = 0;
+    std::set<jint> anchors;
+    for (int step = 0; step < 900; ++step) {
+        drv.step();
+        if (!boss->motion || boss->aiState == kRise || boss->aiState == kSunk || boss->aiState == 30) continue;
+        const jint* m = boss->motion->data();
+        if (m[2] != 0 || m[3] != 0) continue;
+        ++stands;
+        anchors.insert(boss->posX);
+        const jint row = boss->posY / kCell;
+        EXPECT_EQ(boss->posY % kCell, 0) << "the boss stands between cell tops at (" << boss->posX << ", "
+                                         << boss->posY << "), state " << boss->aiState;
+        for (jint x = boss->posX - kHalfBody; x <= boss->posX + kHalfBody; x += kHalfBody) {
+            EXPECT_GE(game::world::collisionCell(x / kCell, row), 0)
+                << "nothing holds the boss at (" << x << ", " << boss->posY << "), state " << boss->aiState;
+            EXPECT_NE(painted->data()[row * columns + x / kCell], -1)
+                << "nothing is drawn under the boss at (" << x << ", " << boss->posY << ")";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(stands, 0);
+    EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
