@@ -115,6 +115,65 @@ bool climbToTheLedge(stepdriver::StepDriver& drv) {
     return h && h->posY == 144;
 }
 
+// Stage 8 from a new game, the hero walking right until the arena boss's
+// fight starts (it leaves its set-up and its catch): the boss, or none.
+cActor* arenaBossFightStarted(stepdriver::StepDriver& drv) {
+    stepdriver::Options o;
+    o.level = "stage:8";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return nullptr;
+    cActor* boss = nullptr;
+    drv.keyDown(-4);  // right, toward the boss
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        drv.step();
+        boss = activeOfType(92);
+        started = boss && boss->aiState != 0 && boss->aiState != 2;
+    }
+    drv.keyUp(-4);
+    EXPECT_TRUE(started) << "the arena boss's fight did not start";
+    return started ? boss : nullptr;
+}
+
+// A two-arena stage from a new game with its first boss (of type
+// `firstType`) taken out of the level as beaten (its defeat script run, the
+// gate open) and the hero put in the second arena's first cells, which
+// wakes its boss (of type `secondType`): that boss, or none.
+cActor* secondArenaBoss(stepdriver::StepDriver& drv, int stage, jint firstType, jint secondType) {
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(stage);
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return nullptr;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    EXPECT_EQ(game::cg().gameState, game::kStatePlay);
+    cActor* first = nullptr;
+    for (int i = 0; i < 60 && !(first = activeOfType(firstType)); ++i) drv.step();
+    EXPECT_NE(first, nullptr);
+    if (!first) return nullptr;
+    // The script hides the boss and then takes it out of the level; the
+    // boss is held still until it is done.
+    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
+        first->aiState = 30;
+        drv.step();
+    }
+    EXPECT_FALSE(game::world::isScriptRunning());
+    // In the second arena's first cells (it starts 30 cells of 36 px in):
+    // the zone there wakes its boss.
+    constexpr jint kSecondArenaX = 30 * 36;
+    cActor* h = game::cg().hero;
+    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
+    cActor* boss = nullptr;
+    for (int i = 0; i < 120 && !(boss = activeOfType(secondType)); ++i) drv.step();
+    return boss;
+}
+
 struct Helpers {
     int hurtsBy95 = 0, hurtsBy96 = 0;
     bool arrived95 = false, arrived96 = false;
@@ -127,24 +186,8 @@ struct Helpers {
 Helpers helpersAtTheirPost(bool duringRush) {
     Helpers out;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:8";
-    o.seed = 1;
-    o.newGame = true;
-    std::string error;
-    EXPECT_TRUE(drv.load(o, error)) << error;
-    if (!error.empty()) return out;
-    cActor* boss = nullptr;
-    drv.keyDown(-4);  // right, toward the boss
-    bool started = false;
-    for (int i = 0; i < 600 && !started; ++i) {
-        drv.step();
-        boss = activeOfType(92);
-        started = boss && boss->aiState != 0 && boss->aiState != 2;
-    }
-    drv.keyUp(-4);
-    EXPECT_TRUE(started) << "the arena boss's fight did not start";
-    if (!started) return out;
+    cActor* boss = arenaBossFightStarted(drv);
+    if (!boss) return out;
     if (!duringRush) {
         // Up only once a rush is over (the boss panting at the wall): the
         // crouch before the next one is a while off.
@@ -225,12 +268,6 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
     for (const int waitX : {120, 480, 700}) {
         SCOPED_TRACE("the hero waits at x " + std::to_string(waitX));
         stepdriver::StepDriver drv;
-        stepdriver::Options o;
-        o.level = "stage:8";
-        o.seed = 1;
-        o.newGame = true;
-        std::string error;
-        ASSERT_TRUE(drv.load(o, error)) << error;
         auto hero = [] { return game::cg().hero; };
         // Every step from the crouch on: whether the boss rushed.
         bool watching = false, rushed = false;
@@ -252,15 +289,8 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
             drv.keyUp(-4);
             for (int i = 0; i < 12 && hero()->motion && hero()->motion->data()[2] != 0; ++i) step();
         };
-        bool started = false;
-        drv.keyDown(-4);
-        for (int i = 0; i < 600 && !started; ++i) {
-            drv.step();
-            boss = activeOfType(92);
-            started = boss && boss->aiState != 0 && boss->aiState != 2;
-        }
-        drv.keyUp(-4);
-        ASSERT_TRUE(started) << "the arena boss's fight did not start";
+        boss = arenaBossFightStarted(drv);
+        ASSERT_NE(boss, nullptr);
         // The first rush let by; as the boss pants after it, to his place,
         // and there the next crouch, seen as it starts; then a reaction time.
         for (int i = 0; i < 1500 && boss->anim != kRushPant; ++i) drv.step();
@@ -304,27 +334,7 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
 TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
     constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:8";
-    o.seed = 1;
-    o.newGame = true;
-    std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
-    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
-    cActor* first = nullptr;
-    for (int i = 0; i < 60 && !(first = activeOfType(92)); ++i) drv.step();
-    ASSERT_NE(first, nullptr);
-    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
-    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
-        first->aiState = 30;
-        drv.step();
-    }
-    ASSERT_FALSE(game::world::isScriptRunning());
-    constexpr jint kSecondArenaX = 30 * 36;
-    cActor::moveTo(game::cg().hero, (kSecondArenaX + 76) << 8, game::cg().hero->posY << 8);
-    cActor* boss = nullptr;
-    for (int i = 0; i < 120 && !(boss = activeOfType(33)); ++i) drv.step();
+    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
     ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
@@ -420,37 +430,11 @@ TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKnee
     // Where he waits, and how long a kneel lasts at least (2.5 s).
     constexpr int kWaitAt = 180, kKneelSteps = 40, kWatchSteps = 900;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:10";
-    o.seed = 1;
-    o.newGame = true;
-    std::string error;
-    ASSERT_TRUE(drv.load(o, error)) << error;
-    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
-    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
-    cActor* h = game::cg().hero;
-    ASSERT_NE(h, nullptr);
     // The first arena's boss out of the way, as beaten (its drops would
-    // fall on the second arena too), and its defeat script run: the gate
-    // open.
-    cActor* first = nullptr;
-    for (int i = 0; i < 60 && !(first = activeOfType(56)); ++i) drv.step();
-    ASSERT_NE(first, nullptr);
-    // The script hides the boss and then takes it out of the level; the
-    // boss is held still until it is done.
-    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
-    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
-        first->aiState = 30;
-        drv.step();
-    }
-    ASSERT_FALSE(game::world::isScriptRunning());
-    // In the second arena's first cells (it starts 30 cells of 36 px in):
-    // the zone there wakes its boss.
-    constexpr jint kSecondArenaX = 30 * 36;
-    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
-    cActor* boss = nullptr;
-    for (int i = 0; i < 120 && !(boss = activeOfType(97)); ++i) drv.step();
+    // fall on the second arena too).
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
     ASSERT_NE(boss, nullptr) << "the melee boss never came into play";
+    cActor* h = game::cg().hero;
     const jint health = game::getVariable(3);
     int closeBlows = 0, distanceAttacks = 0, kneels = 0, shortestKneel = 1 << 30, kneelFrom = -1;
     jint last = boss->aiState;
