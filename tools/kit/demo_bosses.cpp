@@ -48,7 +48,8 @@ constexpr int kAnchorBossBXs[3] = {kAnchorBossBFirstX, 400, 590};
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
 // The first columns of the arena boss's two ledges (row 4); their steps
-// (row 6) are under the first's right end and under both ends of the second.
+// (row 6) are under the first's right end and under the whole of the
+// second.
 constexpr int kHelperLedgeColumn = 1, kRushRefugeColumn = 15;
 
 // A row of the parameter table: margins, no sprite, the type, the box, drawn
@@ -322,10 +323,11 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // (columns 3-5, row 6): planks (class 22) that hold what comes down on
     // them and let the rest pass, the step under the ledge's end (a jump
     // straight up goes through a plank and comes down on it). A second
-    // ledge on the arena's right half (columns 15-17) with a step under
-    // each of its ends (columns 14-15 and 17-18), clear of the columns the
-    // boss's pairs come down, is a refuge from a rush for a hero on that
-    // side, whether he comes from the middle or from the far wall: the rush
+    // ledge on the arena's right half (columns 15-17) over a step reaching
+    // a cell past each of its ends (columns 14-18), clear of the columns
+    // the boss's pairs come down, is a refuge from a rush for a hero on
+    // that side, whether he comes from the middle or from the far wall
+    // (from anywhere under it a jump comes down on the step): the rush
     // runs under a hero standing on either ledge. Where the pattern boss
     // fights, her perch: planks across her arena's view.
     auto ledge = [&](int c, int r) {
@@ -340,9 +342,7 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
         const bool left = (c >= kHelperLedgeColumn && c < kHelperLedgeColumn + 3 && r == 4) ||
                           (c >= kHelperLedgeColumn + 2 && c < kHelperLedgeColumn + 5 && r == 6);
         const bool right = (c >= kRushRefugeColumn && c < kRushRefugeColumn + 3 && r == 4) ||
-                           (((c >= kRushRefugeColumn - 1 && c <= kRushRefugeColumn) ||
-                             (c >= kRushRefugeColumn + 2 && c <= kRushRefugeColumn + 3)) &&
-                            r == 6);
+                           (c >= kRushRefugeColumn - 1 && c <= kRushRefugeColumn + 3 && r == 6);
         return left || right;
     };
     // The anchor bosses' drops come down anywhere across the view, each
