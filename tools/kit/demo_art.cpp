@@ -1316,7 +1316,10 @@ SpriteModel arenaBossLook() {
     b.redraw(15, {b.fly});
     b.redraw(64, {b[D::Hovering]});
     b.redraw(63, {b[D::ArmsRaised]});
-    b.redraw(66, {b[D::Crouched]});
+    // The crouch before a rush is held long enough for a hero who sees it
+    // on the far side of the arena to climb the ledge there out of the
+    // rush's way (a step and two jumps up), a reaction time after it shows.
+    b.set(66, {{b[D::Crouched], kArenaRushWindUpSteps}});
     b.redraw(67, {b[D::Panting]});
     b.redraw(43, {b.hurt});  // reeling from a hit, still open
     b.redraw(45, {b.low});   // knocked down: no longer

@@ -224,6 +224,11 @@ inline constexpr int kMeleeBossRiseSteps = 12;
 // has the time to walk in and strike (a second and a half, less his
 // reaction, was spent on the walk).
 inline constexpr int kMeleeBossKneelSteps = 40;
+// The arena boss (type 92) crouches for kArenaRushWindUpSteps (animation
+// 66, two and a half seconds) before each rush along the floor: the crouch
+// is the rush's only sign, and a hero who sees it a reaction time later
+// still has the time to climb out of its way.
+inline constexpr int kArenaRushWindUpSteps = 40;
 SpriteModel demoArenaSprite();
 
 // The bosses' sprites: the hero's frames (0-23) in a colour scheme of each
