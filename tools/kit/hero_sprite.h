@@ -25,6 +25,11 @@ inline constexpr int kHeroAnimCount = 112;
 // has a drawing of its own: hanging from a chain, a bar or a rider shows
 // the hands up on it, the swimming stroke is not the flight.
 SpriteModel heroSprite();
+// The hero the demo's game plays: heroSprite() (whose frames the figures
+// built like him share) and, after its frames, the hero flying on a glider
+// drawn inside the flying body's 64 x 26 box (animations 70, 71, 72, 84:
+// the flight's own).
+SpriteModel demoHeroSprite();
 // Drawings of figures built like the hero beyond the hero's own (the
 // bosses, their kin, the thrower's companion and the hero's swimming
 // stroke), in the hero's palette layout, facing right from the feet.
