@@ -61,7 +61,7 @@ inline constexpr int heroCourseRoomColumns(int familyColumns) { return familyCol
 // rule-driven foes) or flown round; a zone at the end ends the level.
 // Its zones reach from the ceiling to the floor, so a flying hero meets
 // them at any height.
-inline constexpr int kFlightColumns = 90;
+inline constexpr int kFlightColumns = 106;
 // The level whose room is `columns` wide with the flight after it, its
 // records from idBase on; the level-end script (id endScript) must be the
 // level's own.

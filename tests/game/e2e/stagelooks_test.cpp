@@ -3,10 +3,12 @@
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
 // standing start or at a run; its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; stage 5's snares each leave a person a way clear of their beast, taken
-// a reaction time after the beast is drawn.
+// it; its flight shows the hero on a glider drawn inside his flying body
+// and opens on a clear stretch; stage 5's snares each leave a person a way
+// clear of their beast, taken a reaction time after the beast is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -247,6 +249,80 @@ TEST(Chains, HangFromStoneAndEndInAGrip) {
         }
     }
     EXPECT_GE(seen, 2) << "the two chains over the way were in view";
+}
+
+// --- stage 4's flight ----------------------------------------------------------
+
+constexpr int32_t kUp = -1;
+constexpr jint kFlyState = 38, kFlightFirstX = 170 * kCell;
+// The hero's own colours (his tunic, his skin, his hair) and the glider's wood.
+constexpr uint16_t kTunic = rgb565(0x3070D0), kSkin = rgb565(0xE0B080), kHair = rgb565(0x603018),
+                   kWood = rgb565(0xE0C040);
+
+
+// The hero walked into the zone at the flight's start: flying.
+bool takeOff(Play& p) {
+    p.putHeroAt(kFlightFirstX);
+    p.hold(kRight);
+    for (int i = 0; i < 60 && game::ca().heroState != kFlyState; ++i) p.step();
+    p.hold(0);
+    return game::ca().heroState == kFlyState;
+}
+
+// In flight the hero lies along a glider, both drawn inside his flying
+// body (the box that meets the columns): nothing of him shows above it,
+// where a column would pass through his picture, and the glider's wood
+// runs under him across most of its width, cruising, flying ahead,
+// falling back and climbing alike.
+TEST(Flight, TheHeroIsDrawnLyingOnAGliderInsideHisFlyingBody) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    struct Case {
+        const char* what;
+        int32_t key;
+    };
+    for (const Case& c : {Case{"cruising", 0}, Case{"flying ahead", kRight}, Case{"falling back", kLeft},
+                          Case{"climbing", kUp}}) {
+        SCOPED_TRACE(c.what);
+        p.hold(c.key);
+        p.steps(6);
+        const jint l = boxAt(hero(), 0), t = boxAt(hero(), 1), r = boxAt(hero(), 2), b = boxAt(hero(), 3);
+        EXPECT_EQ(r - l, 64);
+        EXPECT_EQ(b - t, 26);
+        EXPECT_EQ(p.count(l - 8, t - 90, r + 8, t - 2, {kTunic, kSkin, kHair}), 0) << "the hero drawn above his flying body";
+        EXPECT_GT(p.count(l, t, r, b, {kTunic}), 60) << "the rider drawn in it";
+        int under = 0;
+        for (jint x = l; x < r; ++x) under += p.count(x, (t + b) / 2, x + 1, b, {kWood}) > 0;
+        EXPECT_GE(under, 48) << "the glider's wood under him, across its width";
+    }
+    p.hold(0);
+}
+
+// Stone drawn in the view between the flight's ceiling and its floor: a column.
+bool columnInView(const Play& p) {
+    const jint left = game::cg().cameraX - 400, top = game::cg().cameraY - 240;
+    int n = 0;
+    for (jint y = std::max(top, kCell); y < std::min(top + 480, kFloorY); y += 3)
+        for (jint x = left; x < left + 800; x += 3) n += p.pixel(x, y) == kStone;
+    return n > 20;
+}
+
+// The flight opens on a clear stretch: from the take-off the glider flies
+// on over the open floor, no column drawn in the view, for three seconds
+// (48 steps) or more: long enough to see that he flies and try the keys.
+TEST(Flight, OpensOnAClearStretchBeforeTheFirstColumnIsDrawn) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    int clear = 0;
+    while (clear < 400 && !columnInView(p)) {
+        p.step();
+        ++clear;
+    }
+    EXPECT_LT(clear, 400) << "no column came into the view";
+    EXPECT_GE(clear, 48) << "a column drawn " << clear << " steps after the take-off";
+    EXPECT_EQ(game::ca().heroState, kFlyState);
 }
 
 // --- stage 4's floor switch and its marker -----------------------------------
