@@ -1514,6 +1514,20 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFF70747C, -13, -34, 26, 5);   // the rim
                 p.box(0xFF101014, -8, -33, 16, 3);    // the mouth
                 break;
+            case HazardLook::Goal: {
+                // A finish line the flying hero crosses at any height: a
+                // band of black and white squares from the floor up to the
+                // ceiling, on a post whose pennant waves at the top.
+                constexpr int kHeight = 396, kSquare = 9;
+                p.box(0xFF606870, -19, -kHeight, 4, kHeight);  // the post
+                p.box(0xFF404850, -23, -6, 12, 6);             // its foot
+                for (int row = 0; row * kSquare < kHeight; ++row)
+                    for (int col = 0; col < 4; ++col)
+                        p.box((row + col) % 2 ? 0xFF101010 : 0xFFF8F8F8, -15 + col * kSquare, -kHeight + row * kSquare,
+                              kSquare, std::min(kSquare, kHeight - row * kSquare));
+                p.triangle(0xFFF0D020, -19, -kHeight, 0, 24, -26 - bob * 4, 12);
+                break;
+            }
             }
             p.done();
         }

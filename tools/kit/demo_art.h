@@ -149,8 +149,11 @@ SpriteModel demoActorSprite(ActorLook look);
 // its body, every pixel of it one the hero or the boss can stand on), and
 // the turret (a squat stone mortar, its iron barrel open upward: a
 // machine, not a creature; what it fires is drawn on its own).
-enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Sack, Bridge, Turret };
-inline constexpr int kDemoHazardLooks = 8;
+// Goal: the finish line at the end of stage 4's flight, a chequered band
+// from the floor up to the ceiling (396 px above its anchor) on a post
+// with a yellow pennant at its top.
+enum class HazardLook : int { Flame, Jaws, SpikeBall, Ram, Launcher, Sack, Bridge, Turret, Goal };
+inline constexpr int kDemoHazardLooks = 9;
 // The arena platform's width: twelve planks of 48 px. It reaches past the
 // points the pattern boss crosses to (140 px inside the camera limits,
 // 176 and 696 in her arena), so that she stands on it wherever she stops.

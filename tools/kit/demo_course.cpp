@@ -208,7 +208,7 @@ struct Push {
 };
 constexpr Push kFlightPushes[] = {{32, -8, 232, 200}, {60, 8, 0, 200}, {72, -8, 232, 200}};
 // Foes in the air, between the columns: {column, y}.
-constexpr int kFlightFoes[][2] = {{48, 300}, {61, 360}, {73, 380}, {94, 330}};
+constexpr int kFlightFoes[][2] = {{48, 120}, {61, 360}, {73, 380}, {94, 330}};
 constexpr int kFlightFoeSubtype = 218;
 // A speed pad across the last stretch of the flight (after the block), from
 // the ceiling to the floor: the flying hero crosses it and goes the other
@@ -239,7 +239,8 @@ std::string withFlight(const std::string& level, int columns, int idBase, int en
             }
     });
     s += "# The flight: a zone that makes the hero fly, pillars and a block to steer\n"
-         "# round, push zones that throw the flying hero, foes to shoot, the end.\n";
+         "# round, push zones that throw the flying hero, foes to shoot, the end and\n"
+         "# its finish line.\n";
     int id = idBase;
     s += fullHeightZone(id++, c0 + kFlightStartZone, kFlyScript);
     for (const Push& p : kFlightPushes)
@@ -253,6 +254,11 @@ std::string withFlight(const std::string& level, int columns, int idBase, int en
          std::to_string((c0 + kFlightPadColumn) * kTileSize) + " " + std::to_string((kFloorRow - 1) * kTileSize) +
          " 7 0 32\n";
     s += fullHeightZone(id++, c0 + kFlightEndZone, endScript);
+    // The finish line, drawn from the floor to the ceiling in the middle of
+    // the end zone: crossing it ends the stage.
+    s += "object " + std::to_string(kFlightGoalSubtype) + " " + std::to_string(id++) + " " +
+         std::to_string((c0 + kFlightEndZone + 1) * kTileSize) + " " + std::to_string(kFloorRow * kTileSize) +
+         " 7 0 160 0 0 0 0 0 0 0 0 0 0\n";
     s += "script " + std::to_string(kFlyScript) + "\n  target none\n    key 0\n      op 127 0\n      op 125\n";
     return s + cameraRect(columns + kFlightColumns);
 }
@@ -278,6 +284,8 @@ void addDemoCourseRows(ActorTables& t) {
     // The flight's speed pad (type 66), as tall as the flight.
     t.rows[static_cast<size_t>(kCourseFlightPadSubtype)].values = {400, 240, -1, 18, 0, 66, 36, (kFloorRow - 2) * kTileSize,
                                                                    0x20, 10, -1, 10};
+    // The flight's finish line (type 50: it only stands), drawn.
+    t.rows[static_cast<size_t>(kFlightGoalSubtype)].values = {400, 240, -1, 18, 0, 50, 50, 50, 0x20, 10, -1, 10};
     // The sack (type 45): drawn, as big as the hero's grip box is wide.
     t.rows[static_cast<size_t>(kCourseChestSubtype)].values = {400, 240, -1, 18, 0, 45, 60, 48, 0xA0, 10, -1, 10};
 }

@@ -43,6 +43,9 @@ inline constexpr int kHeroCourseColumns = 110;
 // (type 50) and its sack's (type 45; the game shakes subtype 170).
 inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,
                      kCourseChestSubtype = 170, kCourseFlightPadSubtype = 139;
+// The finish line drawn across the flight's end (a set-up-only marker,
+// type 50, never solid), where its end zone ends the stage.
+inline constexpr int kFlightGoalSubtype = 223;
 
 // A family's level text in a room widened to hold the course after it:
 // the family's room of `familyColumns` columns, the course from column

@@ -495,6 +495,8 @@ constexpr HazardSprite kHazardSprites[] = {
     // lands where it meets it, the hero stands on all of it), and so is
     // its drawing.
     {kSubtypeArenaPlatform, HazardLook::Bridge},
+    // The finish line at the end of stage 4's flight.
+    {kFlightGoalSubtype, HazardLook::Goal},
 };
 
 // The look an actor type is drawn with when its row names no sprite.

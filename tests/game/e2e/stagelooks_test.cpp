@@ -3,15 +3,17 @@
 // stage 4's rising deadly zone kills where it is drawn and is jumped from a
 // standing start or at a run; its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; its flight shows the hero on a glider drawn inside his flying body
-// and opens on a clear stretch; stage 5's snares each leave a person a way
-// clear of their beast, taken a reaction time after the beast is drawn.
+// it; its flight shows the hero on a glider drawn inside his flying body,
+// opens on a clear stretch and ends at a finish line drawn across the way;
+// stage 5's snares each leave a person a way clear of their beast, taken a
+// reaction time after the beast is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/actor/actor.h"
@@ -24,6 +26,7 @@
 #include "game/world/map.h"
 #include "tests/game/e2e/player.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo_course.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/demo_movers.h"
 
@@ -323,6 +326,77 @@ TEST(Flight, OpensOnAClearStretchBeforeTheFirstColumnIsDrawn) {
     EXPECT_LT(clear, 400) << "no column came into the view";
     EXPECT_GE(clear, 48) << "a column drawn " << clear << " steps after the take-off";
     EXPECT_EQ(game::ca().heroState, kFlyState);
+}
+
+// The key that steers the flying hero toward the middle of the gap in the
+// nearest stone ahead (rows 1-11, under the ceiling): up, down or none.
+int32_t steerThroughTheColumns() {
+    const jint x = hero()->posX, y = hero()->posY;
+    for (jint c = x / kCell + 1; c <= x / kCell + 12; ++c) {
+        bool stone[12], any = false;
+        for (int r = 0; r < 12; ++r) {
+            stone[r] = game::world::collisionCell(c, r) > 0;
+            any = any || (r > 0 && stone[r]);
+        }
+        if (!any) continue;
+        int best = -1, target = y;
+        for (int r = 1; r < 12;) {
+            if (stone[r]) {
+                ++r;
+                continue;
+            }
+            const int top = r;
+            while (r < 12 && !stone[r]) ++r;
+            const int mid = (top + r) * kCell / 2 + 13, d = std::abs(mid - y);
+            if (best < 0 || d < best) best = d, target = mid;
+        }
+        return y > target + 6 ? kUp : y < target - 6 ? kDown : 0;
+    }
+    return 0;
+}
+
+// The chequered finish line: its white and its black squares.
+constexpr uint16_t kFinishWhite = rgb565(0xF8F8F8), kFinishBlack = rgb565(0x101010);
+
+// The stage ends where it shows its goal: the step the flying hero's
+// crossing ends the stage, the view shows a finish line at his front, in
+// black and white squares from the floor up to the ceiling, so that
+// whatever height he crosses at he crosses it.
+TEST(Flight, EndsWhereAFinishLineIsDrawnAcrossTheWay) {
+    constexpr int32_t kLevelEnd = 21;
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    // What the last frame in play showed at the hero's front, in three bands:
+    // under the ceiling, at his height and low down (above the controls
+    // drawn over the view's bottom corners).
+    struct Band {
+        const char* where;
+        int white = 0, black = 0;
+    };
+    std::vector<Band> seen;
+    int steps = 0;
+    while (steps < 1000 && game::cg().gameState != kLevelEnd && !p.died()) {
+        if (game::cg().gameState == kPlay) {
+            const jint l = boxAt(hero(), 0) - 40, r = boxAt(hero(), 2) + 60;
+            seen.clear();
+            for (const auto& [where, top, bottom] :
+                 {std::tuple{"under the ceiling", kCell, kCell + 40}, std::tuple{"at his height", boxAt(hero(), 1), boxAt(hero(), 3)},
+                  std::tuple{"low down", kFloorY - 160, kFloorY - 120}})
+                seen.push_back(Band{where, p.count(l, top, r, bottom, {kFinishWhite}), p.count(l, top, r, bottom, {kFinishBlack})});
+        }
+        p.hold(steerThroughTheColumns());
+        p.step();
+        ++steps;
+    }
+    p.hold(0);
+    ASSERT_FALSE(p.died());
+    ASSERT_EQ(game::cg().gameState, kLevelEnd) << "the stage never ended, the hero at x " << hero()->posX;
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Band& b : seen) {
+        EXPECT_GT(b.white, 20) << "white squares of the line " << b.where;
+        EXPECT_GT(b.black, 20) << "black squares of the line " << b.where;
+    }
 }
 
 // --- stage 4's floor switch and its marker -----------------------------------
