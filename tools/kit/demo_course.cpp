@@ -208,7 +208,7 @@ struct Push {
 };
 constexpr Push kFlightPushes[] = {{32, -8, 232, 200}, {60, 8, 0, 200}, {72, -8, 232, 200}};
 // Foes in the air, between the columns: {column, y}.
-constexpr int kFlightFoes[][2] = {{48, 120}, {61, 360}, {73, 380}, {94, 330}};
+constexpr int kFlightFoes[][2] = {{50, 300}, {61, 360}, {73, 380}, {94, 330}};
 constexpr int kFlightFoeSubtype = 218;
 // A speed pad across the last stretch of the flight (after the block), from
 // the ceiling to the floor: the flying hero crosses it and goes the other

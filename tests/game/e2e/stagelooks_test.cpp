@@ -1,7 +1,8 @@
 // What stages 4 and 5 draw is what they do, on the whole program stepped
 // headless (its own start-up, menus and run loop; the screen as painted):
-// stage 4's rising deadly zone kills where it is drawn and is jumped from a
-// standing start or at a run; its chains hang from stone and end in a grip;
+// stage 4's rising deadly zone kills where it is drawn, its step stops a
+// hero coming at it, and it is jumped from a standing start or at a run;
+// its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
 // it; its flight shows the hero on a glider drawn inside his flying body,
 // opens on a clear stretch and ends at a finish line drawn across the way;
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -65,10 +67,10 @@ public:
     }
     bool ready() const { return booted_ && hero(); }
     const std::string& error() const { return error_; }
-    // The hero set down on the floor at x, the view over it, and the
-    // actors around it brought into play.
+    // The hero set down on the floor at x (over whatever stands between),
+    // the view over it, and the actors around it brought into play.
     void putHeroAt(jint x) {
-        game::world::moveHeroBy(hero(), (x - hero()->posX) << 8, 0);
+        cActor::moveTo(hero(), x << 8, hero()->posY << 8);
         game::world::updateCamera(0);
         steps(30);
     }
@@ -126,7 +128,21 @@ cActor* risenZone(Play& p) {
     return z;
 }
 
-TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
+// The step of stone before the zone: one cell on the floor, its right side
+// against the zone's left edge.
+constexpr jint kStepLeft = 46 * kCell, kStepTop = kFloorY - kCell;
+
+// A jump to the right, the key held through it as a person holds it, then
+// let go; true when the hero lives and stands past the zone.
+bool jumpClears(Play& p, const cActor* z) {
+    p.hold(kJumpRight);
+    p.steps(16);
+    p.hold(0);
+    p.steps(30);
+    return !p.died() && boxAt(hero(), 0) > z->spanRight;
+}
+
+TEST(RisingZone, KillsAHeroWhereItIsDrawn) {
     Play p(4);
     ASSERT_TRUE(p.ready()) << p.error();
     cActor* z = risenZone(p);
@@ -147,10 +163,12 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     // Its deadly box holds every drawn row above the floor.
     EXPECT_LE(boxAt(z, 1), top);
     EXPECT_GE(boxAt(z, 3), kFloorY - 1) << "the zone drawn down to the floor kills down to it";
-    // A hero walking on along the floor dies at it.
-    p.hold(kRight);
+    // A hero walking into it from beyond it dies at it.
+    p.putHeroAt(right + 80);
+    ASSERT_FALSE(p.died());
+    p.hold(kLeft);
     jint diedAt = -1;
-    for (int i = 0; i < 200 && !p.died() && hero()->posX < right + 60; ++i) {
+    for (int i = 0; i < 200 && !p.died() && hero()->posX > left - 60; ++i) {
         p.step();
         if (p.died() && diedAt < 0) diedAt = hero()->posX;
     }
@@ -160,63 +178,76 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     EXPECT_LT(diedAt - 17, right + 20);
 }
 
-// A jump to the right from standing still, the key held through the jump as
-// a person holds it, clears the zone and lands past it: from where a hero
-// walked up to it and let go stopped, and from wherever a person comes to
-// rest within 60 px of it, right up against its black, and further out too.
-TEST(RisingZone, IsJumpedFromAStandingStartBesideIt) {
-    constexpr jint kWalkedUp = -1;
-    for (const jint gap : {kWalkedUp, 2, 20, 40, 60, 100}) {
-        SCOPED_TRACE(gap == kWalkedUp ? std::string("walked up to it and stopped short")
-                                      : "standing " + std::to_string(gap) + " px before it");
+// The step before it stops a hero walking or running at it wherever he
+// lets go of the key (the run's slide ends against the step, never in the
+// flame), and from where he stops, against the step, a jump clears both.
+TEST(RisingZone, ItsStepStopsAHeroComingAtItAndIsTheTakeOffSpot) {
+    for (const jint letGo : {0, 30, 60, 90, 120}) {
+        SCOPED_TRACE("ran at it and let go " + std::to_string(letGo) + " px before the step");
         Play p(4);
         ASSERT_TRUE(p.ready()) << p.error();
         cActor* z = risenZone(p);
         ASSERT_NE(z, nullptr);
-        const jint left = z->originX, right = z->spanRight;
-        if (gap == kWalkedUp) {
-            p.hold(kRight);
-            for (int i = 0; i < 100 && boxAt(hero(), 2) < left - 110; ++i) p.step();
-            p.hold(0);
-            p.steps(12);
-            ASSERT_LT(boxAt(hero(), 2), left) << "stopped short of it";
-            ASSERT_GT(boxAt(hero(), 2), left - 80) << "and beside it";
-        } else {
-            p.putHeroAt(left - gap - (boxAt(hero(), 2) - hero()->posX));
-            ASSERT_EQ(left - boxAt(hero(), 2), gap);
-        }
-        ASSERT_FALSE(p.died());
-        p.hold(kJumpRight);
-        p.steps(16);
+        EXPECT_GT(game::world::collisionCell(kStepLeft / kCell, kStepTop / kCell), 0) << "stone before the zone";
+        EXPECT_EQ(kStepLeft + kCell, z->originX) << "the step against the zone";
+        p.putHeroAt(kStepLeft - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < kStepLeft - letGo; ++i) p.step();
         p.hold(0);
-        p.steps(20);
-        EXPECT_FALSE(p.died()) << "a standing jump beside it clears it";
-        EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
+        p.steps(40);
+        ASSERT_FALSE(p.died()) << "the run carried him into the flame";
+        EXPECT_LE(boxAt(hero(), 2), kStepLeft) << "stopped at the step at the latest";
+        p.putHeroAt(kStepLeft - (boxAt(hero(), 2) - hero()->posX));
+        ASSERT_EQ(boxAt(hero(), 2), kStepLeft) << "against the step";
+        EXPECT_TRUE(jumpClears(p, z)) << "a standing jump from against the step clears it, the hero at x " << hero()->posX;
     }
 }
 
-// At a run too, for a window a person can hit: the jump key pressed
-// anywhere from 80 to 170 px before it (six steps of the run, every step's
-// place in it tried) clears it.
-TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
-    for (const jint gap : {80, 98, 116, 134, 152, 170}) {
-        SCOPED_TRACE("jump key at " + std::to_string(gap) + " px before it");
+// A jump to the right from standing still clears the step and the zone
+// from wherever a person comes to rest up to 70 px before the step; from
+// farther out it lands on the step, from whose top a second jump clears
+// the zone.
+TEST(RisingZone, IsJumpedFromAStandingStartBesideItsStep) {
+    for (const jint gap : {0, 20, 40, 60, 70, 100, 120}) {
+        SCOPED_TRACE("standing " + std::to_string(gap) + " px before the step");
         Play p(4);
         ASSERT_TRUE(p.ready()) << p.error();
         cActor* z = risenZone(p);
         ASSERT_NE(z, nullptr);
-        const jint left = z->originX, right = z->spanRight;
-        p.putHeroAt(left - 420);
-        p.hold(kRight);
-        for (int i = 0; i < 100 && boxAt(hero(), 2) < left - gap; ++i) p.step();
-        ASSERT_EQ(left - boxAt(hero(), 2), gap) << "keyed at that step of the run";
+        p.putHeroAt(kStepLeft - gap - (boxAt(hero(), 2) - hero()->posX));
+        ASSERT_EQ(kStepLeft - boxAt(hero(), 2), gap);
+        if (gap <= 70) {
+            EXPECT_TRUE(jumpClears(p, z)) << "the hero at x " << hero()->posX;
+            continue;
+        }
         p.hold(kJumpRight);
         p.steps(16);
         p.hold(0);
-        p.steps(20);
-        EXPECT_FALSE(p.died());
-        EXPECT_GT(boxAt(hero(), 0), right);
+        p.steps(30);
+        ASSERT_FALSE(p.died());
+        ASSERT_EQ(hero()->posY, kStepTop) << "landed on the step";
+        EXPECT_TRUE(jumpClears(p, z)) << "a jump from the step's top clears it, the hero at x " << hero()->posX;
     }
+}
+
+// At a run too: the jump key pressed at any step of the run's last 134 px
+// before the step (eight steps of the run) clears the step and the zone.
+TEST(RisingZone, IsJumpedAtARunOverAWindowOfEightSteps) {
+    std::set<jint> cleared;
+    for (jint gap = 0; gap <= 134; gap += 9) {
+        SCOPED_TRACE("jump key " + std::to_string(gap) + " px before the step");
+        Play p(4);
+        ASSERT_TRUE(p.ready()) << p.error();
+        cActor* z = risenZone(p);
+        ASSERT_NE(z, nullptr);
+        p.putHeroAt(kStepLeft - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < kStepLeft - gap; ++i) p.step();
+        const jint at = kStepLeft - boxAt(hero(), 2);
+        EXPECT_TRUE(jumpClears(p, z)) << "keyed " << at << " px before the step";
+        cleared.insert(at);
+    }
+    EXPECT_GE(cleared.size(), 8u) << "steps of the run keyed";
 }
 
 // --- stage 4's chains -----------------------------------------------------------
