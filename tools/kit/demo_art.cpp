@@ -331,6 +331,19 @@ SpriteModel demoTileSprite() {
     p.disc(0xFFE0C080, 6, 7, 10, 10);
     p.lettering("0", 27, 5, 3, 0xFF302010);
     p.done();
+    // 23, 24 finish line: a band of black and white squares 9 px across on
+    // a grey post at its left, open to its right; a column of them stands
+    // across the way from the floor up, the top one with the post's
+    // yellow pennant waving out over the band.
+    for (int top = 0; top < 2; ++top) {
+        constexpr int kSquare = 9;
+        p.box(0xFF606870, 0, 0, 4, s);
+        for (int row = 0; row * kSquare < s; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.box((row + col) % 2 ? 0xFF101010 : 0xFFF8F8F8, 4 + col * kSquare, row * kSquare, kSquare, kSquare);
+        if (top) p.triangle(0xFFF0D020, 4, 0, 0, 12, 26, 6);
+        p.done();
+    }
     return m;
 }
 

@@ -34,7 +34,9 @@ enum DemoTile : int {
     kTileIce = 20,       // a frozen slab, open below like the ledge
     kTileTangle = 21,    // a bramble tangle over the ground to 30 px, open above
     kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
-    kDemoTileFrames = 23,
+    kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
+    kTileFinishTop = 24, // the same, its post's yellow pennant at the top
+    kDemoTileFrames = 25,
 };
 
 inline constexpr int kTileSize = 36;

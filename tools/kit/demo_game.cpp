@@ -181,6 +181,8 @@ DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
     const int all = columns + kFlightColumns;
     d.endX = all * kTileSize - 156;
     d.level = withFlight(level, columns, idBase, kEndScriptId) + triggerEnd(d.endX, floorY);
+    for (int r = kFlightFloorRow - kFlightGoalRows; r < kFlightFloorRow; ++r)
+        d.signs.push_back({columns + kFlightGoalColumn, r, r == kFlightFloorRow - kFlightGoalRows ? kTileFinishTop : kTileFinish});
     return d;
 }
 
@@ -315,6 +317,11 @@ struct ChainAnchor {
     int column, bottomRow;
 };
 constexpr ChainAnchor kChainAnchors[] = {{55, 1}, {66, 2}, {80, 2}};
+// Stage 4's rising flame (x 1692-1708 on the floor) has a step of stone
+// before it, one cell (column 46, row 11: x 1656-1692, top y 396), whose
+// side stops a hero walking or sliding toward it: a person walks up to the
+// step, stops against it and jumps from there over the step and the flame.
+constexpr int kFlameStepColumn = 46, kFlameStepRow = 11;
 
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
@@ -372,6 +379,7 @@ std::vector<DemoStage> makeStages() {
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
+    stage(4).level = withCells(stage(4).level, kFlameStepColumn, kFlameStepColumn, kFlameStepRow, kFlameStepRow, '6');
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
@@ -436,9 +444,6 @@ LevelModel withArt(LevelModel m) {
     }
     return m;
 }
-
-// The level pack of a stage's description, with art where it has none.
-Bytes levelPack(const std::string& text) { return levelbuild::levelPack(withArt(parseLevelDescription(text))); }
 
 // The arenas' bosses and their companions and minions play animations whose
 // ends move them on (a defeat waits for its fall to end): they are drawn

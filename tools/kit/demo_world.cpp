@@ -225,7 +225,7 @@ void amendDemoForWorld(std::vector<DemoEntry>& entries) {
     // The hero's sprite with every animation its states play, and the
     // effect sprites 8, 10, 11 and 28 of pack 18 (entries 0-7, 9 and 12 stay).
     if (DemoEntry* e = findEntry(entries, demoPackName(19)))
-        e->make = [] { return buildPack({{.payload = encodeSprite(heroSprite())}}).header; };
+        e->make = [] { return buildPack({{.payload = encodeSprite(demoHeroSprite())}}).header; };
     // Pack 20: sprite (3, 20), which the actor painter looks for.
     if (!findEntry(entries, demoPackName(20)))
         entries.push_back({demoPackName(20), [] {
