@@ -199,8 +199,8 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // (Its feet there keep clear of the gauge's bar under them.)
         // From a landing (and at the fight's start) it leaps up to the
         // first waypoint (kWaypointTop), out of the view's top: always the
-        // same way, up and to the right, clearing a standing hero's head a
-        // step or two off the floor.
+        // same way, up and to the right, clearing a standing hero's head some
+        // 25 px from where it left the floor.
         return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" +
                anchors(kWaypointTopX, kWaypointTopY, kWaypointFlightY);
     default: return {};
