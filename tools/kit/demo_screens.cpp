@@ -143,13 +143,15 @@ constexpr Named kSlot1[] = {
          "Tap the big round button with the sword to strike.\n"
          "Jump on an enemy to stomp it.\n"
          "Keys: 5 or Return strikes a foe in reach.\n"
-         "Strike a thrown imp as it reaches you: it flies back at its thrower.",
+         "Strike a thrown imp as it reaches you: it flies back at its thrower.\n"
+         "A boss that kneels or pants is open: wait out its blows, then strike.",
      "ANGREIFEN\n"
      "\n"
      "Tippe die gro\u00dfe runde Taste mit dem Schwert zum Schlagen.\n"
      "Spring auf einen Gegner, um ihn zu zertreten.\n"
      "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite.\n"
-     "Schlag einen geworfenen Kobold, wenn er dich erreicht: er fliegt zur\u00fcck."},
+     "Schlag einen geworfenen Kobold, wenn er dich erreicht: er fliegt zur\u00fcck.\n"
+     "Kniet oder keucht ein Boss, ist er offen: warte seine Hiebe ab, dann schlag zu."},
     {77, "ITEMS\n"
          "\n"
          "Collect coins on your way. A small chest is a secret: a life.\n"
