@@ -129,6 +129,10 @@ inline constexpr int kDemoHealthDropEntry = 50;
 // standing on its anchor, in every one of kDemoActorAnims animations.
 SpriteModel demoHealthDropSprite();
 
+// The block look's animation kDemoCrackedStoneAnim shows its cell as
+// cracked stone (a wall that a thrown rock breaks): grey stone split by
+// dark cracks, in a drawing of its own, still.
+inline constexpr int kDemoCrackedStoneAnim = 40;
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
@@ -184,8 +188,9 @@ enum class MoverLook : int {
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
+    Rock,        // a round grey rock to carry and throw, 22 x 20; shattered in animation 5
 };
-inline constexpr int kDemoMoverLooks = 12;
+inline constexpr int kDemoMoverLooks = 13;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

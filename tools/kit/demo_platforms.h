@@ -26,6 +26,9 @@ inline constexpr int kBar = 211, kRamp = 212, kRider = 213, kHolder = 214, kScal
 // Stage 4's container: the container's row again, drawn as a sack of coins
 // in the joined game (the world stage keeps its container as it is drawn).
 inline constexpr int kStageContainer = 223;
+// Stage 4's wall of cracked stone: a tile block (type 4) of 36 x 36 cells
+// whose cells only a thrown item of subtype 112 breaks (hit bit 8).
+inline constexpr int kCrackedWall = 67;
 }  // namespace platform_subtypes
 
 // Writes the demo actors' rows (type, size, flags) into the tables.
@@ -40,6 +43,14 @@ std::string demoPlatformItemsLevel();
 // the joined game's stages hold them too, drawn.
 std::string demoCarriersObjects(int dx, int floorY, int idBase, bool drawn);
 std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn);
+// Stage 4's way on: rocks to carry (the items of subtype 112, each with an
+// amount, so that the hero lifts it) lying before a wall of cracked stone
+// from the floor at floorY up to the top of the room in column `column`,
+// which only a thrown rock breaks; record ids from idBase.
+std::string demoRockWallObjects(int column, int floorY, int idBase);
+// The column stage 4's wall stands in (x 2592-2628), past the heavy item
+// and before the container.
+inline constexpr int kDemoRockWallColumn = 72;
 // A small level with a sinking platform and a timed drop (subtype 208) the
 // hero jumps onto.
 std::string demoSinkingPlatformsLevel();
