@@ -63,6 +63,7 @@
 //   139      course   66     the flight's speed pad                free
 //   234, 243 course   2      the course's items of kinds 2 and 8   free
 //   266      course   50     the course's launcher                 free
+//   223      course   50     the flight's finish line              free
 //   170      course   45     the object the hero shakes items out  named subtype
 #include "tools/kit/actortables.h"
 #include "tools/kit/demo_art.h"

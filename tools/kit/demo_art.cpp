@@ -320,6 +320,30 @@ SpriteModel demoTileSprite() {
         p.disc(0xFFC03050, 20, s - 9, 4, 4);
         p.done();
     }
+    // 22 ring sign: a board on a post, standing on the ground; on the board
+    // the ring that holds the hero (green over red, as it is drawn round
+    // him) and beside it the key that lets him go, the digit 0.
+    p.box(0xFF604020, 16, 24, 4, 12);
+    p.box(0xFF604020, 0, 0, s, 25);
+    p.box(0xFFE0C080, 1, 1, s - 2, 23);
+    p.put(SpriteModule::fillArc(0xFF30C040, 16, 16, 0, 180), 3, 4);
+    p.put(SpriteModule::fillArc(0xFFD03030, 16, 16, 180, 180), 3, 4);
+    p.disc(0xFFE0C080, 6, 7, 10, 10);
+    p.lettering("0", 27, 5, 3, 0xFF302010);
+    p.done();
+    // 23, 24 finish line: a band of black and white squares 9 px across on
+    // a grey post at its left, open to its right; a column of them stands
+    // across the way from the floor up, the top one with the post's
+    // yellow pennant waving out over the band.
+    for (int top = 0; top < 2; ++top) {
+        constexpr int kSquare = 9;
+        p.box(0xFF606870, 0, 0, 4, s);
+        for (int row = 0; row * kSquare < s; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.box((row + col) % 2 ? 0xFF101010 : 0xFFF8F8F8, 4 + col * kSquare, row * kSquare, kSquare, kSquare);
+        if (top) p.triangle(0xFFF0D020, 4, 0, 0, 12, 26, 6);
+        p.done();
+    }
     return m;
 }
 
@@ -1340,7 +1364,10 @@ SpriteModel arenaBossLook() {
     b.redraw(15, {b.fly});
     b.redraw(64, {b[D::Hovering]});
     b.redraw(63, {b[D::ArmsRaised]});
-    b.redraw(66, {b[D::Crouched]});
+    // The crouch before a rush is held long enough for a hero who sees it
+    // on the far side of the arena to climb the ledge there out of the
+    // rush's way (a step and two jumps up), a reaction time after it shows.
+    b.set(66, {{b[D::Crouched], kArenaRushWindUpSteps}});
     b.redraw(67, {b[D::Panting]});
     b.redraw(43, {b.hurt});  // reeling from a hit, still open
     b.redraw(45, {b.low});   // knocked down: no longer

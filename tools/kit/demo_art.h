@@ -33,7 +33,10 @@ enum DemoTile : int {
     kTileLadder = 19,    // two rails and rungs, open between them
     kTileIce = 20,       // a frozen slab, open below like the ledge
     kTileTangle = 21,    // a bramble tangle over the ground to 30 px, open above
-    kDemoTileFrames = 22,
+    kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
+    kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
+    kTileFinishTop = 24, // the same, its post's yellow pennant at the top
+    kDemoTileFrames = 25,
 };
 
 inline constexpr int kTileSize = 36;
@@ -228,6 +231,11 @@ inline constexpr int kMeleeBossRiseSteps = 12;
 // has the time to walk in and strike (a second and a half, less his
 // reaction, was spent on the walk).
 inline constexpr int kMeleeBossKneelSteps = 40;
+// The arena boss (type 92) crouches for kArenaRushWindUpSteps (animation
+// 66, two and a half seconds) before each rush along the floor: the crouch
+// is the rush's only sign, and a hero who sees it a reaction time later
+// still has the time to climb out of its way.
+inline constexpr int kArenaRushWindUpSteps = 40;
 SpriteModel demoArenaSprite();
 
 // The bosses' sprites: the hero's frames (0-23) in a colour scheme of each

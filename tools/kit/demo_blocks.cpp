@@ -199,8 +199,9 @@ object 61 11 414 396 7 0 32 23 14 0 1 2 0 -1 0 0 -1
 object 82 12 600 300 7 0 160 1 12 0 6 1 0 -1 0 0 -1
 object 151 13 900 300 7 0 160 1 12 0 6 1 0 -1 0 0 -1
 # The ram behind the wall: taken on touch (its attack box 40 x 40 over its
-# body) and carried for three seconds.
-object 33 14 560 432 7 0 32 3000 0 0 40 40 -20 -40
+# body) and carried for three seconds; left of the on-screen buttons while
+# the hero stands where the stage starts him.
+object 33 14 500 432 7 0 32 3000 0 0 40 40 -20 -40
 )";
 
 const char* const kDemoItemsLevel = R"(# Items of kinds 0/1/3/5 with flags 1 and 8, two pushers and a carrier

@@ -42,8 +42,19 @@ constexpr int kBeatenBossLeavesScript = 12;
 // to which it leaps from a landing, and the other two (feet at these y;
 // the floor's line at 432, the view's top at 182).
 constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
+// The second anchor boss's (type 33) anchors in its second arena: their
+// x (the first; the others at 400 and 590, as anchors() places them) and
+// the row of planks (class 22) under each, whose top its feet stand on;
+// the planks reach kAnchorPlankReach px either side of an anchor, past the
+// ends of its body (60 px wide).
+constexpr int kAnchorBossBFirstX = 200, kAnchorPlankRow = 11, kAnchorPlankReach = 54;
+constexpr int kAnchorBossBXs[3] = {kAnchorBossBFirstX, 400, 590};
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
+// The first columns of the arena boss's two ledges (row 4); their steps
+// (row 6) are under the first's right end and under the whole of the
+// second.
+constexpr int kHelperLedgeColumn = 1, kRushRefugeColumn = 15;
 
 // A row of the parameter table: margins, no sprite, the type, the box, drawn
 // and active, layer 10, no attached effect; a row of 13 ints carries a
@@ -161,7 +172,12 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // The defeat script is also the one the boss's freeze restarts.
         return "object 255 " + boss + " " + x(436) + " " + y(300) + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
     case 24: return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
-    case 33: return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    case 33:
+        // In the game's stages it stands, at each anchor, on planks drawn
+        // under it (kAnchorPlankRow): an anchor 52 px over the floor left
+        // it standing in the air.
+        return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" +
+               (walled ? anchors(kAnchorBossBFirstX, kAnchorPlankRow * 36, kAnchorPlankRow * 36) : anchors());
     case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
     case 21:
         // The waypoint boss flies from waypoint to waypoint, its feet over
@@ -314,11 +330,28 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // meets the post with his head) and the step up to it from the floor
     // (columns 3-5, row 6): planks (class 22) that hold what comes down on
     // them and let the rest pass, the step under the ledge's end (a jump
-    // straight up goes through a plank and comes down on it). Where the
-    // pattern boss fights, her perch: planks across her arena's view.
+    // straight up goes through a plank and comes down on it). A second
+    // ledge on the arena's right half (columns 15-17) over a step reaching
+    // a cell past each of its ends (columns 14-18), clear of the columns
+    // the boss's pairs come down, is a refuge from a rush for a hero on
+    // that side, whether he comes from the middle or from the far wall
+    // (from anywhere under it a jump comes down on the step): the rush
+    // runs under a hero standing on either ledge. Where the pattern boss
+    // fights, her perch: planks across her arena's view.
     auto ledge = [&](int c, int r) {
         if (firstType == 102) return r == kPatternPerchRow && c >= 1 && c < kGateColumn;
-        return helpers && ((c >= 1 && c <= 3 && r == 4) || (c >= 3 && c <= 5 && r == 6));
+        if (secondType == 33 && r == kAnchorPlankRow) {
+            for (int ax : kAnchorBossBXs) {
+                const int x = kArenaWidth + ax;
+                if (c >= (x - kAnchorPlankReach) / 36 && c <= (x + kAnchorPlankReach - 1) / 36) return true;
+            }
+        }
+        if (!helpers) return false;
+        const bool left = (c >= kHelperLedgeColumn && c < kHelperLedgeColumn + 3 && r == 4) ||
+                          (c >= kHelperLedgeColumn + 2 && c < kHelperLedgeColumn + 5 && r == 6);
+        const bool right = (c >= kRushRefugeColumn && c < kRushRefugeColumn + 3 && r == 4) ||
+                           (c >= kRushRefugeColumn - 1 && c <= kRushRefugeColumn + 3 && r == 6);
+        return left || right;
     };
     // The anchor bosses' drops come down anywhere across the view, each
     // shown first by a mark at the view's top: in their second arenas the
@@ -413,8 +446,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             return "object 1 " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " 7 0 160 " +
                    std::to_string(w) + " " + std::to_string(h) + " 0 " + std::to_string(script) + " -1 0\n";
         };
-        text += zone(302, 108, 0, 36, 144, kHelperScripts[1]);
-        text += zone(303, 36, 0, 44, 144, kHelperScripts[0]);
+        text += zone(302, (kHelperLedgeColumn + 2) * 36, 0, 36, 144, kHelperScripts[1]);
+        text += zone(303, kHelperLedgeColumn * 36, 0, 44, 144, kHelperScripts[0]);
         for (int k = 0; k < 2; ++k)
             text += "script " + std::to_string(kHelperScripts[k]) + "\n  target none\n    key 0\n      op 101 " +
                     std::to_string(150 + k) + " 160\n";

@@ -17,7 +17,7 @@ namespace kit {
 namespace {
 
 constexpr int kRows = 14;
-constexpr int kFloorRow = 12;  // the floor's top row (y 432)
+constexpr int kFloorRow = kFlightFloorRow;  // the floor's top row (y 432)
 // Course columns, from the course's first column.
 constexpr int kLadder = 3, kLadderTop = 3;           // the ladder's column and top row
 constexpr int kLedgeFirst = 4, kLedgeLast = 34;      // the ledge's columns
@@ -40,11 +40,13 @@ constexpr int kHighWall = 80, kHighWallTop = 8;      // two columns, rows 8-11 (
 constexpr int kLauncherAngles[] = {30, 60, -1, -1, -1, -1, -1, -1};
 // The ring's zone and its scripts: the zone's, the one a press while the
 // ring is small starts and the one a press while it is large starts.
-constexpr int kRingColumn = 90;
+constexpr int kRingColumn = kHeroCourseRingColumn;
 constexpr int kRingScript = 93, kRingInTime = 94, kRingLate = 95;
-// The sack: its column; the time it can be shaken (ms), the coins in it and
-// the items a shake gives; its grip box (80 x 80 over its foot).
-constexpr int kChestColumn = 97;
+// The sack: its column (ten past the ring's: while the ring holds the hero,
+// the sack lies in view right of the on-screen buttons, not under them);
+// the time it can be shaken (ms), the coins in it and the items a shake
+// gives; its grip box (80 x 80 over its foot).
+constexpr int kChestColumn = 100;
 constexpr int kChest[] = {3000, 6, 2, 80, 80, -40, -80};
 // The special items' columns: one on the ledge, three on the floor.
 constexpr int kSpecialColumns[] = {22, 47, 66, 86};
@@ -181,34 +183,39 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
 namespace {
 
 // Flight columns, from the flight's first column.
-constexpr int kFlightStartZone = 2, kFlightEndZone = kFlightColumns - 6;
+constexpr int kFlightStartZone = 2;
 constexpr int kFlyScript = 92;
 // Pillars: {first column, top row, last row} (two columns wide).
 struct Pillar {
     int column, top, bottom;
 };
-// The first stands 16 columns after the zone that starts the flight: the
-// view brings it to a hero hovering at the floor in about five seconds, and
-// he climbs over it in about a second and a half.
+// The first stands 28 columns after the zone that starts the flight: the
+// flight opens on a clear stretch, the glider over the open floor for
+// about four seconds before the first column comes into the view. Then
+// one every 12 columns, each leaving a gap of four rows or more, from the
+// floor up to y 216 or from the ceiling down to y 252 in turn (from over
+// one to under the next is 62 px, nine steps of the up or down key, and
+// the view takes about 36 steps from one to the next), then a block in
+// the middle with a gap of four rows over and under it.
 constexpr Pillar kFlightPillars[] = {
-    {18, 6, 11},  // from the floor, top at y 216: over it
-    {26, 0, 6},   // from the ceiling, bottom at y 252: under it
-    {38, 5, 11},  // from the floor, top at y 180
-    {50, 0, 7},   // from the ceiling, bottom at y 288
-    {62, 4, 8},   // a block in the middle: over or under it
+    {30, 6, 11},  // from the floor, top at y 216: over it
+    {42, 0, 6},   // from the ceiling, bottom at y 252: under it
+    {54, 6, 11},  // from the floor, top at y 216
+    {66, 0, 6},   // from the ceiling, bottom at y 252
+    {78, 5, 7},   // a block in the middle (y 180-288): over or under it
 };
 // Push zones: {column, push (px a step, negative up), box top, box height}.
 struct Push {
     int column, push, top, height;
 };
-constexpr Push kFlightPushes[] = {{20, -8, 232, 200}, {44, 8, 0, 200}, {56, -8, 232, 200}};
-// Foes in the air: {column, y}.
-constexpr int kFlightFoes[][2] = {{32, 300}, {46, 360}, {57, 380}, {78, 330}};
+constexpr Push kFlightPushes[] = {{32, -8, 232, 200}, {60, 8, 0, 200}, {72, -8, 232, 200}};
+// Foes in the air, between the columns: {column, y}.
+constexpr int kFlightFoes[][2] = {{50, 300}, {61, 360}, {73, 380}, {94, 330}};
 constexpr int kFlightFoeSubtype = 218;
 // A speed pad across the last stretch of the flight (after the block), from
 // the ceiling to the floor: the flying hero crosses it and goes the other
 // speed for a moment. Undrawn, as the push zones are.
-constexpr int kFlightPadColumn = 70;
+constexpr int kFlightPadColumn = 86;
 
 // A zone (type 10) from the ceiling to the floor at column c, running a
 // script when the hero enters it.
@@ -234,7 +241,8 @@ std::string withFlight(const std::string& level, int columns, int idBase, int en
             }
     });
     s += "# The flight: a zone that makes the hero fly, pillars and a block to steer\n"
-         "# round, push zones that throw the flying hero, foes to shoot, the end.\n";
+         "# round, push zones that throw the flying hero, foes to shoot, the end and\n"
+         "# its finish line.\n";
     int id = idBase;
     s += fullHeightZone(id++, c0 + kFlightStartZone, kFlyScript);
     for (const Push& p : kFlightPushes)

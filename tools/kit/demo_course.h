@@ -38,7 +38,10 @@
 
 namespace kit {
 
-inline constexpr int kHeroCourseColumns = 110;
+inline constexpr int kHeroCourseColumns = 120;
+// The column (of the course's) where the ring's zone starts: the hero is
+// held there until the special-move key lets him go.
+inline constexpr int kHeroCourseRingColumn = 90;
 // The course's items by subtype (type 2, kinds 2 and 8), its launcher's
 // (type 50) and its sack's (type 45; the game shakes subtype 170).
 inline constexpr int kCourseFloatItemSubtype = 234, kCourseRunItemSubtype = 243, kCourseLauncherSubtype = 266,
@@ -61,7 +64,13 @@ inline constexpr int heroCourseRoomColumns(int familyColumns) { return familyCol
 // rule-driven foes) or flown round; a zone at the end ends the level.
 // Its zones reach from the ceiling to the floor, so a flying hero meets
 // them at any height.
-inline constexpr int kFlightColumns = 90;
+inline constexpr int kFlightColumns = 106;
+// The flight's end zone (its first column from the flight's start), and
+// the finish line drawn across it, a column of the room's art from the
+// floor (its top row kFlightFloorRow) up kFlightGoalRows rows: crossing it
+// ends the stage.
+inline constexpr int kFlightEndZone = kFlightColumns - 6, kFlightGoalColumn = kFlightEndZone + 1;
+inline constexpr int kFlightFloorRow = 12, kFlightGoalRows = 11;
 // The level whose room is `columns` wide with the flight after it, its
 // records from idBase on; the level-end script (id endScript) must be the
 // level's own.

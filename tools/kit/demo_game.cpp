@@ -181,6 +181,8 @@ DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
     const int all = columns + kFlightColumns;
     d.endX = all * kTileSize - 156;
     d.level = withFlight(level, columns, idBase, kEndScriptId) + triggerEnd(d.endX, floorY);
+    for (int r = kFlightFloorRow - kFlightGoalRows; r < kFlightFloorRow; ++r)
+        d.signs.push_back({columns + kFlightGoalColumn, r, r == kFlightFloorRow - kFlightGoalRows ? kTileFinishTop : kTileFinish});
     return d;
 }
 
@@ -290,6 +292,12 @@ DemoStage twoArenaStage(int stage, int firstType, int bossType) {
     return d;
 }
 
+// The stage with a sign painted at a cell of its room.
+DemoStage withSign(DemoStage d, int column, int row, int tile) {
+    d.signs.push_back({column, row, tile});
+    return d;
+}
+
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
@@ -309,12 +317,23 @@ struct ChainAnchor {
     int column, bottomRow;
 };
 constexpr ChainAnchor kChainAnchors[] = {{55, 1}, {66, 2}, {80, 2}};
+// Stage 4's rising flame (x 1692-1708 on the floor) has a step of stone
+// before it, one cell (column 46, row 11: x 1656-1692, top y 396), whose
+// side stops a hero walking or sliding toward it: a person walks up to the
+// step, stops against it and jumps from there over the step and the flame.
+constexpr int kFlameStepColumn = 46, kFlameStepRow = 11;
 
 std::vector<DemoStage> makeStages() {
     std::vector<DemoStage> v = {
-        // The blocks, then the hero's course.
-        triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
-                     heroCourseRoomColumns(40) * kTileSize - 156, 432),
+        // The blocks, then the hero's course. Its end stands ten columns short
+        // of the room's right wall: the walk out of the stage that it starts
+        // (about 200 px) ends with the view still on the hero, who stands left
+        // of the on-screen buttons, not at the wall behind them. A sign on
+        // the floor where the ring's zone starts shows the ring and the key
+        // that lets the hero go.
+        withSign(triggerStage(1, "level_blocks.txt", withHeroCourse(kDemoBlocksLevel, 40, kFoldedIdBase),
+                              heroCourseRoomColumns(40) * kTileSize - 156 - 10 * kTileSize, 432),
+                 40 + 2 + kHeroCourseRingColumn - 1, 11, kTileRingSign),
         // The hazards along an open floor, walked.
         triggerStage(2, "pack_hazards", demoHazardsStage() + specialsOnTheFloor({1050, 2100, 3100, 4150, 6200}, 648),
                      kHazardsStageEndX, 648),
@@ -361,6 +380,7 @@ std::vector<DemoStage> makeStages() {
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
+    stage(4).level = withCells(stage(4).level, kFlameStepColumn, kFlameStepColumn, kFlameStepRow, kFlameStepRow, '6');
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
@@ -425,9 +445,6 @@ LevelModel withArt(LevelModel m) {
     }
     return m;
 }
-
-// The level pack of a stage's description, with art where it has none.
-Bytes levelPack(const std::string& text) { return levelbuild::levelPack(withArt(parseLevelDescription(text))); }
 
 // The arenas' bosses and their companions and minions play animations whose
 // ends move them on (a defeat waits for its fall to end): they are drawn
@@ -691,7 +708,16 @@ bool unseenHazard(int type) {
            type != 78;
 }
 
-LevelModel demoStageLevel(const DemoStage& stage) { return withArt(parseLevelDescription(stage.level)); }
+LevelModel demoStageLevel(const DemoStage& stage) {
+    LevelModel m = withArt(parseLevelDescription(stage.level));
+    for (const auto& [column, row, tile] : stage.signs) {
+        TileLayer& art = *m.layers[2];
+        if (column < 0 || column >= art.width || row < 0 || row >= art.height)
+            throw KitError("demo stages: a sign outside the room");
+        art.cells[static_cast<size_t>(row * art.width + column)] = static_cast<uint16_t>(tile);
+    }
+    return m;
+}
 
 const std::vector<DemoStage>& demoStages() {
     static const std::vector<DemoStage> stages = makeStages();
@@ -889,10 +915,8 @@ void addDemoGameConditions(std::vector<Bytes>& programs) {
 }
 
 void addDemoGame(std::vector<DemoEntry>& entries) {
-    for (const DemoStage& d : demoStages()) {
-        const std::string text = d.level;
-        entries.push_back({demoPackName(d.pack), [text] { return levelPack(text); }});
-    }
+    for (const DemoStage& d : demoStages())
+        entries.push_back({demoPackName(d.pack), [d] { return levelbuild::levelPack(demoStageLevel(d)); }});
     if (DemoEntry* e = findEntry(entries, kActorTablesEntry)) e->make = demoGameActorTables;
     if (DemoEntry* e = findEntry(entries, demoPackName(kActorSpritePack))) {
         auto base = e->make;

@@ -29,6 +29,7 @@
 #include "tools/kit/demo.h"
 #include "tools/kit/loading.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct DemoStage {
     int music;            // sound id of its music (demoStageMusic)
     bool bossEnd;         // ends by the boss's defeat script, not a trigger
     int endX, endY;       // trigger zone centre (trigger ends only)
+    // Signs painted into layer 2 over the art made for the room: {column,
+    // row, tile frame} each.
+    std::vector<std::array<int, 3>> signs;
 };
 
 // The joined stages, in stage order.
@@ -53,7 +57,8 @@ const std::vector<DemoStage>& demoStages();
 // Where stage 5's bestiary (demoBestiaryObjects) starts, on its floor.
 inline constexpr int kDemoBestiaryX = 2400, kDemoBestiaryFloorY = 432;
 // A stage's level as its pack holds it: a level without painted cells gains
-// a layer 2 drawn over its collision cells and a far backdrop in layer 0.
+// a layer 2 drawn over its collision cells and a far backdrop in layer 0;
+// the stage's signs are painted over that layer 2.
 LevelModel demoStageLevel(const DemoStage& stage);
 // The loading group every level load needs (fonts, texts, screen sprites,
 // the hero's and effect sprites).

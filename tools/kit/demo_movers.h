@@ -92,7 +92,7 @@ struct DemoSnare {
 };
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
 inline constexpr DemoSnare kDemoSnares[] = {
-    {24, 105, 400, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
+    {24, 105, 360, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
     {35, 90, 40, 60},    {36, 35, 160, 200}, {39, 104, 40, 60},
 };
 

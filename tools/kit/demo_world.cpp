@@ -107,12 +107,13 @@ rect 10 0 0 4320 720
 # ramp, beyond the hero's highest jump (about 100 px), and the plank halves
 # that climb: a jump from the block lands on the plank, a jump from the
 # plank on the ledge. The other three stand on the floor along the way, in
-# the open: past the block, before the walls and past them.
+# the open: past the block, before the walls and past them (the last one
+# left of the on-screen buttons while the hero waits for the path platform).
 object 245 40 900 468 7 0 160 1 4 -1
 object 245 41 1040 468 7 0 160 1 4 -1
 object 245 48 1420 648 7 0 160 1 4 -1
 object 245 49 2340 648 7 0 160 1 4 -1
-object 245 50 3150 648 7 0 160 1 4 -1
+object 245 50 3040 648 7 0 160 1 4 -1
 # The checkpoint marker (193) past the pit: the hero walks through it (its
 # record leaves out the solid flag 128).
 object 193 42 1760 648 7 0 32
@@ -224,7 +225,7 @@ void amendDemoForWorld(std::vector<DemoEntry>& entries) {
     // The hero's sprite with every animation its states play, and the
     // effect sprites 8, 10, 11 and 28 of pack 18 (entries 0-7, 9 and 12 stay).
     if (DemoEntry* e = findEntry(entries, demoPackName(19)))
-        e->make = [] { return buildPack({{.payload = encodeSprite(heroSprite())}}).header; };
+        e->make = [] { return buildPack({{.payload = encodeSprite(demoHeroSprite())}}).header; };
     // Pack 20: sprite (3, 20), which the actor painter looks for.
     if (!findEntry(entries, demoPackName(20)))
         entries.push_back({demoPackName(20), [] {

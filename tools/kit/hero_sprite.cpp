@@ -245,6 +245,37 @@ Figure lying(bool swim) {
     return f;
 }
 
+// Flying: the hero lies along a wooden glider, both of them inside the
+// flying body's 64 x 26 box, so that what the view shows of him in flight
+// is what meets a column. The board is gold wood with a brown keel, its
+// nose turned up under his hands, a fin at its tail, puffs of air under
+// it. Ahead: a trail of air behind the tail; falling back: the nose up.
+enum class Glide { Cruise, Ahead, Back };
+Figure gliding(Glide g) {
+    Figure f(-32, 64, 26);
+    const int lift = g == Glide::Back ? 3 : 0;  // how much higher the nose rides
+    f.limb(-30, -8, 26, -8 - lift, 4, kBelt);
+    f.limb(-30, -5, 26, -5 - lift, 2, kLegs);
+    f.limb(26, -7 - lift, 30, -12 - lift, 3, kBelt);
+    f.limb(-29, -9, -30, -17, 3, kLegs);
+    // The rider, prone: legs back along the board, head up at the front.
+    f.limb(-24, -13, -6, -13 - lift / 2, 5, kLegs);
+    f.rect(-28, -16, 5, 6, kBoots);
+    f.rect(-6, -19 - lift / 2, 18, 8, kTunic);
+    f.rect(-6, -19 - lift / 2, 3, 8, kBelt);
+    f.oval(17, -16 - lift, 6, 6, kSkin);
+    f.oval(16, -21 - lift, 6, 3, kHair);
+    f.rect(11, -21 - lift, 3, 6, kHair);
+    f.rect(20, -17 - lift, 2, 3, kEye);
+    arm(f, 10, -13 - lift / 2, 27, -10 - lift);
+    f.outline();
+    // Air: puffs under the board, and a trail behind it when flying ahead.
+    for (int x : {-18, -2, 14}) f.rect(x, -2, 6, 1, kBlade);
+    if (g == Glide::Ahead)
+        for (int y : {-22, -19}) f.rect(-32, y, 9, 1, kBlade);
+    return f;
+}
+
 // --- the drawings of the bosses, their kin and the thrower's companion ----------
 
 Figure swordRaised() {  // the sword raised high behind the head
@@ -676,6 +707,20 @@ SpriteModel heroSprite() {
     const int held = static_cast<int>(m.frames.size());
     addFrame(m, upright(Pose::Held), kStandBox);
     m.anims[111] = steps({{held, 4}});
+    return m;
+}
+
+SpriteModel demoHeroSprite() {
+    SpriteModel m = heroSprite();
+    const FrameRect flyingBox{-32, -26, 64, 26};
+    const int cruise = addFrame(m, gliding(Glide::Cruise), flyingBox);
+    const int ahead = addFrame(m, gliding(Glide::Ahead), flyingBox);
+    const int back = addFrame(m, gliding(Glide::Back), flyingBox);
+    // Flight: cruising (and thrown by a push), flying ahead, falling back;
+    // each keeps its length.
+    for (int a : {70, 84}) m.anims[size_t(a)] = steps({{cruise, 4}});
+    m.anims[72] = steps({{ahead, 4}});
+    m.anims[71] = steps({{back, 4}});
     return m;
 }
 

@@ -30,6 +30,11 @@ SpriteModel heroSprite();
 // (animation 111 stands): the figures the bosses and their kin are built
 // on, which number their own drawings on from its last frame.
 SpriteModel heroFigureSprite();
+// The hero the demo's game plays: heroSprite() (whose frames the figures
+// built like him share) and, after its frames, the hero flying on a glider
+// drawn inside the flying body's 64 x 26 box (animations 70, 71, 72, 84:
+// the flight's own).
+SpriteModel demoHeroSprite();
 // Drawings of figures built like the hero beyond the hero's own (the
 // bosses, their kin, the thrower's companion and the hero's swimming
 // stroke), in the hero's palette layout, facing right from the feet.

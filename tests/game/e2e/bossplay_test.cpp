@@ -5,8 +5,11 @@
 // their post on the first arena's ledge (95 strikes while the boss rushes,
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
-// too); stage 10's melee boss reels long enough after a blow for a second
-// one and then for a step back; the first arenas of stages 9 and 10 are
+// too), and its rush along the floor is cleared by a hero who sees its
+// crouch and climbs the ledge on his side a reaction time later; stage
+// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// melee boss reels long enough after a blow for a second one and then
+// for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
 // over the hero long enough for a roll a reaction later to clear its dive,
 // flies over a standing hero but near where it leaps from the floor, and
@@ -37,6 +40,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/screens/levelstart.h"
 #include "game/flow/variables.h"
+#include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/controlscover.h"
@@ -55,7 +59,7 @@ namespace {
 // at it after the hero's throw, and held by the boss for the next throw.
 constexpr jint kThrown = 49, kThrownFast = 52, kBack = 50, kGrabbed = 47, kGrabbedFast = 51;
 // The arena boss's crouch before a rush.
-constexpr jint kRushWindUp = 66;
+constexpr jint kRushWindUp = 66, kRushPant = 67;
 
 jint speedOf(cActor* a) { return a->motion ? std::abs(a->motion->data()[2]) : 0; }
 
@@ -134,6 +138,65 @@ bool climbToTheLedge(stepdriver::StepDriver& drv) {
     return h && h->posY == 144;
 }
 
+// Stage 8 from a new game, the hero walking right until the arena boss's
+// fight starts (it leaves its set-up and its catch): the boss, or none.
+cActor* arenaBossFightStarted(stepdriver::StepDriver& drv) {
+    stepdriver::Options o;
+    o.level = "stage:8";
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return nullptr;
+    cActor* boss = nullptr;
+    drv.keyDown(-4);  // right, toward the boss
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        drv.step();
+        boss = activeOfType(92);
+        started = boss && boss->aiState != 0 && boss->aiState != 2;
+    }
+    drv.keyUp(-4);
+    EXPECT_TRUE(started) << "the arena boss's fight did not start";
+    return started ? boss : nullptr;
+}
+
+// A two-arena stage from a new game with its first boss (of type
+// `firstType`) taken out of the level as beaten (its defeat script run, the
+// gate open) and the hero put in the second arena's first cells, which
+// wakes its boss (of type `secondType`): that boss, or none.
+cActor* secondArenaBoss(stepdriver::StepDriver& drv, int stage, jint firstType, jint secondType) {
+    stepdriver::Options o;
+    o.level = "stage:" + std::to_string(stage);
+    o.seed = 1;
+    o.newGame = true;
+    std::string error;
+    EXPECT_TRUE(drv.load(o, error)) << error;
+    if (!error.empty()) return nullptr;
+    for (int i = 0; i < 200 && game::cg().gameState != game::kStatePlay; ++i) drv.step();
+    EXPECT_EQ(game::cg().gameState, game::kStatePlay);
+    cActor* first = nullptr;
+    for (int i = 0; i < 60 && !(first = activeOfType(firstType)); ++i) drv.step();
+    EXPECT_NE(first, nullptr);
+    if (!first) return nullptr;
+    // The script hides the boss and then takes it out of the level; the
+    // boss is held still until it is done.
+    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
+    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
+        first->aiState = 30;
+        drv.step();
+    }
+    EXPECT_FALSE(game::world::isScriptRunning());
+    // In the second arena's first cells (it starts 30 cells of 36 px in):
+    // the zone there wakes its boss.
+    constexpr jint kSecondArenaX = 30 * 36;
+    cActor* h = game::cg().hero;
+    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
+    cActor* boss = nullptr;
+    for (int i = 0; i < 120 && !(boss = activeOfType(secondType)); ++i) drv.step();
+    return boss;
+}
+
 struct Helpers {
     int hurtsBy95 = 0, hurtsBy96 = 0;
     bool arrived95 = false, arrived96 = false;
@@ -146,24 +209,14 @@ struct Helpers {
 Helpers helpersAtTheirPost(bool duringRush) {
     Helpers out;
     stepdriver::StepDriver drv;
-    stepdriver::Options o;
-    o.level = "stage:8";
-    o.seed = 1;
-    o.newGame = true;
-    std::string error;
-    EXPECT_TRUE(drv.load(o, error)) << error;
-    if (!error.empty()) return out;
-    cActor* boss = nullptr;
-    drv.keyDown(-4);  // right, toward the boss
-    bool started = false;
-    for (int i = 0; i < 600 && !started; ++i) {
-        drv.step();
-        boss = activeOfType(92);
-        started = boss && boss->aiState != 0 && boss->aiState != 2;
+    cActor* boss = arenaBossFightStarted(drv);
+    if (!boss) return out;
+    if (!duringRush) {
+        // Up only once a rush is over (the boss panting at the wall): the
+        // crouch before the next one is a while off.
+        for (int i = 0; i < 3000 && boss->anim != kRushPant; ++i) drv.step();
+        EXPECT_EQ(boss->anim, kRushPant) << "the arena boss did not rush";
     }
-    drv.keyUp(-4);
-    EXPECT_TRUE(started) << "the arena boss's fight did not start";
-    if (!started) return out;
     EXPECT_TRUE(climbToTheLedge(drv)) << "the hero did not climb the steps to the ledge; at (" << game::cg().hero->posX
                                       << ", " << game::cg().hero->posY << ")";
     if (duringRush) {
@@ -180,6 +233,7 @@ Helpers helpersAtTheirPost(bool duringRush) {
     drv.keyUp(-3);
     cActor* h = game::cg().hero;
     jint health = game::getVariable(3);
+    bool was95 = false, was96 = false;
     for (int i = 0; i < 90; ++i) {
         // Up at the post, again and again.
         if (i % 20 == 0) drv.keyDown('2');
@@ -195,10 +249,14 @@ Helpers helpersAtTheirPost(bool duringRush) {
         // (active) and meets the hero.
         const bool by95 = touches(h95, h) && h95->aiState == game::behaviour::kEnemyActive;
         const bool by96 = touches(h96, h) && h96->aiState == game::behaviour::kEnemyActive;
+        // (The blow throws him back in the step it lands: the helper met
+        // him on that step or the one before.)
         if (now < health) {
-            if (by95 && !by96) ++out.hurtsBy95;
-            if (by96 && !by95) ++out.hurtsBy96;
+            if ((by95 || was95) && !(by96 || was96)) ++out.hurtsBy95;
+            if ((by96 || was96) && !(by95 || was95)) ++out.hurtsBy96;
         }
+        was95 = by95;
+        was96 = by96;
         health = now;
     }
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
@@ -216,6 +274,116 @@ TEST(BossesInPlay, TheArenaBossHelpersGuardTheLedgeUnderTheirPost) {
     EXPECT_TRUE(calm.arrived96) << "96 did not reach its post";
     EXPECT_GT(calm.hurtsBy96, 0) << "96 did not hurt the hero at its post";
     EXPECT_EQ(calm.hurtsBy95, 0) << "95 struck while the boss did not rush";
+}
+
+// The arena boss's rush along the floor, met by a hero who stands on the
+// floor where it comes: he sees the boss crouch (its rush's only sign) and,
+// a reaction time later, makes for the ledge on his side of the arena (the
+// first cell of its step: a jump up onto the step, another onto the ledge).
+// The crouch is held long enough for that from anywhere on the floor, and
+// the rush runs under the ledge: the rush costs him nothing. A stage 8 from
+// a new game for each place he waits at: under the left ledge, and on the
+// right half, near its ledge and by the far wall.
+TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
+    constexpr int kReaction = 4;
+    // The climbing cells: the steps' cells under the ledges' ends.
+    constexpr int kLeftClimbX = 126, kRightClimbXs[2] = {558, 630}, kLedgeTop = 144, kStepTop = 216;
+    for (const int waitX : {120, 480, 700}) {
+        SCOPED_TRACE("the hero waits at x " + std::to_string(waitX));
+        stepdriver::StepDriver drv;
+        auto hero = [] { return game::cg().hero; };
+        // Every step from the crouch on: whether the boss rushed.
+        bool watching = false, rushed = false;
+        cActor* boss = nullptr;
+        auto step = [&] {
+            drv.step();
+            rushed = rushed || (watching && boss->anim == 0 && boss->motion && boss->motion->data()[2] != 0);
+        };
+        // Walks to x (within 12 px), then lets go and waits until he stands.
+        auto walkTo = [&](int x) {
+            if (std::abs(hero()->posX - x) <= 12) return;
+            for (int i = 0; i < 400 && std::abs(hero()->posX - x) > 12; ++i) {
+                const bool right = hero()->posX < x;
+                drv.keyUp(right ? -3 : -4);
+                drv.keyDown(right ? -4 : -3);
+                step();
+            }
+            drv.keyUp(-3);
+            drv.keyUp(-4);
+            for (int i = 0; i < 12 && hero()->motion && hero()->motion->data()[2] != 0; ++i) step();
+        };
+        boss = arenaBossFightStarted(drv);
+        ASSERT_NE(boss, nullptr);
+        // The first rush let by; as the boss pants after it, to his place,
+        // and there the next crouch, seen as it starts; then a reaction time.
+        for (int i = 0; i < 1500 && boss->anim != kRushPant; ++i) drv.step();
+        ASSERT_EQ(boss->anim, kRushPant) << "the arena boss did not rush";
+        walkTo(waitX);
+        for (int i = 0; i < 1500 && boss->anim != kRushWindUp; ++i) drv.step();
+        ASSERT_EQ(boss->anim, kRushWindUp) << "the arena boss did not crouch for a rush";
+        ASSERT_EQ(std::abs(hero()->posX - waitX) <= 12, true) << "he was moved from his place; at " << hero()->posX;
+        const jint health = game::getVariable(3);
+        watching = true;
+        for (int i = 0; i < kReaction; ++i) step();
+        const bool nearFirst = std::abs(waitX - kRightClimbXs[0]) < std::abs(waitX - kRightClimbXs[1]);
+        walkTo(waitX < 400 ? kLeftClimbX : kRightClimbXs[nearFirst ? 0 : 1]);
+        for (const int top : {kStepTop, kLedgeTop}) {
+            drv.keyDown('2');
+            for (int i = 0; i < 40; ++i) {
+                step();
+                if (i == 10) drv.keyUp('2');
+                if (i > 10 && hero()->posY == top) break;
+            }
+            drv.keyUp('2');
+        }
+        EXPECT_EQ(hero()->posY, kLedgeTop) << "he did not reach the ledge; at (" << hero()->posX << ", "
+                                           << hero()->posY << ")";
+        // The rush, to its end (the boss panting at the wall).
+        for (int i = 0; i < 200 && boss->anim != kRushPant; ++i) step();
+        EXPECT_EQ(boss->anim, kRushPant) << "the rush did not end";
+        EXPECT_TRUE(rushed);
+        EXPECT_EQ(game::getVariable(3), health) << "the rush hurt him";
+        for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    }
+}
+
+// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
+// anchor, sinking out of sight and rising at the next; wherever it stands
+// at an anchor (still, winding up, attacking, open to hits) its feet are on
+// the top of map cells that hold it, painted, across its body: planks drawn
+// under it, not the air 52 px over the floor. The first arena's boss is
+// taken out of the level as beaten and the hero put in the second arena's
+// first cells, where he waits; its stands over 900 steps are checked.
+TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
+    constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
+    ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
+    ShortArray* painted = game::world::layerCells(2);
+    ASSERT_NE(painted, nullptr);
+    const jint columns = game::world::layerWidth(2);
+    int stands = 0;
+    std::set<jint> anchors;
+    for (int step = 0; step < 900; ++step) {
+        drv.step();
+        if (!boss->motion || boss->aiState == kRise || boss->aiState == kSunk || boss->aiState == 30) continue;
+        const jint* m = boss->motion->data();
+        if (m[2] != 0 || m[3] != 0) continue;
+        ++stands;
+        anchors.insert(boss->posX);
+        const jint row = boss->posY / kCell;
+        EXPECT_EQ(boss->posY % kCell, 0) << "the boss stands between cell tops at (" << boss->posX << ", "
+                                         << boss->posY << "), state " << boss->aiState;
+        for (jint x = boss->posX - kHalfBody; x <= boss->posX + kHalfBody; x += kHalfBody) {
+            EXPECT_GE(game::world::collisionCell(x / kCell, row), 0)
+                << "nothing holds the boss at (" << x << ", " << boss->posY << "), state " << boss->aiState;
+            EXPECT_NE(painted->data()[row * columns + x / kCell], -1)
+                << "nothing is drawn under the boss at (" << x << ", " << boss->posY << ")";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(stands, 0);
+    EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
@@ -285,32 +453,11 @@ TEST(BossesInPlay, AHeroWaitingBeyondTheMeleeBossBlowsDrawsOnlyThemAndSeesItKnee
     // Where he waits, and how long a kneel lasts at least (2.5 s).
     constexpr int kWaitAt = 180, kKneelSteps = 40, kWatchSteps = 900;
     stepdriver::StepDriver drv;
-    std::string error;
-    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
-    ASSERT_EQ(game::cg().gameState, game::kStatePlay);
-    cActor* h = game::cg().hero;
-    ASSERT_NE(h, nullptr);
     // The first arena's boss out of the way, as beaten (its drops would
-    // fall on the second arena too), and its defeat script run: the gate
-    // open.
-    cActor* first = nullptr;
-    for (int i = 0; i < 60 && !(first = activeOfType(56)); ++i) drv.step();
-    ASSERT_NE(first, nullptr);
-    // The script hides the boss and then takes it out of the level; the
-    // boss is held still until it is done.
-    game::world::startScript(game::world::findScriptById(kit::kFirstBossDefeatScript));
-    for (int i = 0; i < 120 && game::world::isScriptRunning(); ++i) {
-        first->aiState = 30;
-        drv.step();
-    }
-    ASSERT_FALSE(game::world::isScriptRunning());
-    // In the second arena's first cells (it starts 30 cells of 36 px in):
-    // the zone there wakes its boss.
-    constexpr jint kSecondArenaX = 30 * 36;
-    cActor::moveTo(h, (kSecondArenaX + 76) << 8, h->posY << 8);
-    cActor* boss = nullptr;
-    for (int i = 0; i < 120 && !(boss = activeOfType(97)); ++i) drv.step();
+    // fall on the second arena too).
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
     ASSERT_NE(boss, nullptr) << "the melee boss never came into play";
+    cActor* h = game::cg().hero;
     const jint health = game::getVariable(3);
     int closeBlows = 0, distanceAttacks = 0, kneels = 0, shortestKneel = 1 << 30, kneelFrom = -1;
     jint last = boss->aiState;

@@ -218,10 +218,10 @@ struct KeyRun {
 // and the block in the middle, to the end.
 int flightHeight(int x) {
     const int c0 = 170 * 36;  // the flight's first pixel
-    if (x < c0 + 20 * 36) return 200;
-    if (x < c0 + 29 * 36) return 300;
-    if (x < c0 + 44 * 36) return 160;
-    return 360;
+    if (x < c0 + 32 * 36) return 200;
+    if (x < c0 + 45 * 36) return 300;
+    if (x < c0 + 57 * 36) return 200;
+    return 340;
 }
 
 // One step of steering in flight: the height to keep is the way's, or a
@@ -371,11 +371,14 @@ TEST(TwoArenaStages, AreTheBossStagesSixEightNineAndTen) {
 // down key toward the middle of the gap in the nearest stone ahead in the
 // view. Some hold Up
 // for a while first, as a hand player trying the keys does, or Right all
-// along (which keeps the hero near the view's right edge).
+// along (which keeps the hero near the view's right edge), or Left all
+// along (which keeps him as near the scrolling edge behind him as the keys
+// take him: a column he meets there must still leave him a way round it).
+constexpr int32_t kLeftHeld = -3, kRightHeld = -4;
 struct Flyer {
     const char* name;
-    int upFirst;     // steps of Up held as the flight starts (-1: all along)
-    bool rightHeld;  // the right key held all along
+    int upFirst;    // steps of Up held as the flight starts (-1: all along)
+    int32_t along;  // a key held all along besides (0: none)
 };
 
 struct Seen {
@@ -444,7 +447,7 @@ TEST_P(FlightByHand, KeepsUpWithTheViewToTheEnd) {
             flying = i;
             o.input.clear();
             drv.keyUp(kRight);
-            if (f.rightHeld) drv.keyDown(kRight);
+            if (f.along) drv.keyDown(f.along);
         }
         if (flying >= 0 && h && game::ca().heroState == kFly) {
             seen.push_back(see(h));
@@ -474,10 +477,11 @@ TEST_P(FlightByHand, KeepsUpWithTheViewToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage4, FlightByHand,
-                         testing::Values(Flyer{"seeks the gaps", 0, false}, Flyer{"seeks the gaps, right held", 0, true},
-                                         Flyer{"holds up for five seconds first", 80, false},
-                                         Flyer{"holds up and right for five seconds first", 80, true},
-                                         Flyer{"holds up all along", -1, false}),
+                         testing::Values(Flyer{"seeks the gaps", 0, 0}, Flyer{"seeks the gaps, right held", 0, kRightHeld},
+                                         Flyer{"seeks the gaps, left held", 0, kLeftHeld},
+                                         Flyer{"holds up for five seconds first", 80, 0},
+                                         Flyer{"holds up and right for five seconds first", 80, kRightHeld},
+                                         Flyer{"holds up all along", -1, 0}),
                          [](const testing::TestParamInfo<Flyer>& info) {
                              std::string n;
                              for (const char* c = info.param.name; *c; ++c)

@@ -115,7 +115,7 @@ bool hurts(Kind k) {
 enum HeroDrawing : int {
     kStanding, kLow, kLying, kBreathing, kStepA, kStepB, kRising, kFalling, kStrikeAhead, kStrikeUp, kStrikeDown,
     kCarrying, kCarryStep, kHurt, kRolled, kReaching, kThrowing, kClimbing, kDead, kFlying, kDashing, kSliding,
-    kHanging, kSwimStroke,
+    kHanging, kSwimStroke, kGliding, kGlidingAhead, kGlidingBack,
 };
 
 enum class Pose {
@@ -134,7 +134,7 @@ Pose poseOf(int drawing) {
     case kLying: case kSwimStroke: return Pose::Swim;
     case kClimbing: return Pose::Climb;
     case kHanging: return Pose::Hang;
-    case kFlying: return Pose::Fly;
+    case kFlying: case kGliding: case kGlidingAhead: case kGlidingBack: return Pose::Fly;
     case kCarrying: return Pose::Carry;
     case kReaching: return Pose::Reach;
     case kHurt: return Pose::Hurt;

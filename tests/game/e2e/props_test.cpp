@@ -9,11 +9,13 @@
 // the ledge beside the ladder's top neither closes the ladder nor is lost;
 // the mire on that ledge lets a hero sunk to its bottom out by a jump.
 // The ring the hero is held in past the high wall is drawn around him, and
-// the special-move key pressed while it is small lets him go.
+// the special-move key pressed while it is small lets him go; a sign before
+// it shows the ring and that key.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ namespace {
 constexpr jint kStand = 0, kUseObject = 22, kOrbit = 31, kAimThrow = 35;
 constexpr jint kFloorY = 432;
 // Where the course puts the launcher and the sack in stage 2: its columns
-// 76 and 97, the course starting two columns after the blocks' 40.
-constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 97) * 36 + 18;
+// 76 and 100, the course starting two columns after the blocks' 40.
+constexpr jint kLauncherX = (42 + 76) * 36 + 18, kChestX = (42 + 100) * 36 + 18;
 constexpr int32_t kRight = -4, kLeft = -3, kReturn = -5, kFive = '5', kUp = -1;
 constexpr jint kClimb = 27, kMire = 26, kJump = 3;
 // The course's ladder (its column 3) and the ledge right of it, whose top
@@ -67,6 +69,29 @@ void loadStage1(stepdriver::StepDriver& drv) {
     ASSERT_TRUE(drv.load(o, error)) << error;
     for (int i = 0; i < 5; ++i) drv.step();
     ASSERT_NE(hero(), nullptr);
+}
+
+// The whole program booted in its own folder and stage 2 entered from the
+// first screen, in play.
+void enterStage1(gamedriver::GameDriver& d, const char* folder, uint32_t seed = 4) {
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/" + folder;
+    o.seed = seed;
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(1, 2));
+}
+
+// Where the ring's zone starts (the course's column), and the hero's state
+// while it holds him.
+constexpr jint kRingX = (42 + kit::kHeroCourseRingColumn) * 36, kHeldInRing = 37;
+
+// The hero and the view put on the floor `before` px short of the ring's
+// zone, and 40 steps run.
+void standBeforeRing(gamedriver::GameDriver& d, jint before) {
+    cActor::moveTo(hero(), (kRingX - before) << 8, kFloorY << 8);
+    game::world::setCameraCentre(kRingX - before, kFloorY - 100);
+    for (int i = 0; i < 40; ++i) d.step();
 }
 
 // The hero put on the floor `before` px short of x, then walked right until
@@ -264,17 +289,11 @@ TEST(StageTwoProps, TheSacksCoinsAreCountedAsTheyFlyOutAndNoneIsLeftLying) {
 // px) of that centre, and nowhere else; '0' (the special move) pressed
 // while the ring is small lets him go on.
 TEST(StageTwoProps, TheRingIsDrawnAroundTheHeroItHolds) {
-    constexpr jint kRingX = (42 + 90) * 36, kHeldInRing = 37, kSmall = 3840;
+    constexpr jint kSmall = 3840;
     gamedriver::GameDriver d;
-    gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/props-ring";
-    o.seed = 4;
-    std::string error;
-    ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
-    cActor::moveTo(hero(), (kRingX - 150) << 8, kFloorY << 8);
-    game::world::setCameraCentre(kRingX - 150, kFloorY - 100);
-    for (int i = 0; i < 40; ++i) d.step();
+    enterStage1(d, "props-ring");
+    if (testing::Test::HasFatalFailure()) return;
+    standBeforeRing(d, 150);
     d.keyDown(kRight);
     for (int i = 0; i < 120 && heroState() != kHeldInRing; ++i) d.step();
     d.keyUp(kRight);
@@ -306,6 +325,29 @@ TEST(StageTwoProps, TheRingIsDrawnAroundTheHeroItHolds) {
     d.keyUp('0');
     for (int i = 0; i < 120 && heroState() == kHeldInRing; ++i) d.step();
     EXPECT_NE(heroState(), kHeldInRing) << "the special move did not let the hero go";
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// Before the hero gets to the ring's zone, a sign stands on the floor in
+// the cell before it: a wooden board showing the ring as it is drawn round
+// him (green over red) and the key that lets him go, the digit 0 in dark
+// ink. The hero is not held yet, and the sign shows in the frame there.
+TEST(StageTwoProps, ASignBeforeTheRingShowsTheRingAndItsKey) {
+    constexpr uint16_t kBoard = 0xE610, kGreen = 0x3608, kRed = 0xD186, kInk = 0x3102;
+    gamedriver::GameDriver d;
+    enterStage1(d, "props-sign");
+    if (testing::Test::HasFatalFailure()) return;
+    standBeforeRing(d, 120);
+    ASSERT_NE(heroState(), kHeldInRing);
+    const int left = kRingX - 36 - game::world::getLayerX(-1) + 400, top = kFloorY - 36 - game::world::getLayerY(-1) + 240;
+    ASSERT_TRUE(left >= 0 && left + 36 <= 800 && top >= 0 && top + 36 <= 480) << "the sign's cell is out of view";
+    std::map<uint16_t, int> seen;
+    for (int y = top; y < top + 36; ++y)
+        for (int x = left; x < left + 36; ++x) seen[d.screen()[size_t(x) * 480 + size_t(479 - y)]] += 1;
+    EXPECT_GT(seen[kBoard], 300) << "no board";
+    EXPECT_GT(seen[kGreen], 40) << "no green half of the ring";
+    EXPECT_GT(seen[kRed], 40) << "no red half of the ring";
+    EXPECT_GT(seen[kInk], 30) << "no digit";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
@@ -357,12 +399,8 @@ TEST(StageTwoProps, TheLauncherFiresOnEitherKeyWhileItsArmStandsStillAlongItsAng
 // from the pivot), and not where the other angle pointed.
 TEST(StageTwoProps, TheLaunchersArmShowsItsAimOnTheScreen) {
     gamedriver::GameDriver d;
-    gamedriver::Options o;
-    o.folder = std::filesystem::current_path().string() + "/props-launcher";
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
+    enterStage1(d, "props-launcher", 3);
+    if (testing::Test::HasFatalFailure()) return;
     cActor::moveTo(hero(), (kLauncherX - 200) << 8, kFloorY << 8);
     for (int i = 0; i < 60; ++i) d.step();
     d.keyDown(kRight);

@@ -341,7 +341,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
     }
     // The sack: the hero walks into it and shakes it with the action key
     // until it is empty.
-    const jint sackX = (42 + 97) * 36 + 18;
+    const jint sackX = (42 + 100) * 36 + 18;
     cActor::moveTo(hero(), (sackX - 120) << 8, kFloorY << 8);
     game::world::setCameraCentre(sackX - 120, kFloorY - 100);
     d.keyDown(kRight);

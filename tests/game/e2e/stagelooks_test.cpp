@@ -1,9 +1,12 @@
 // What stages 4 and 5 draw is what they do, on the whole program stepped
 // headless (its own start-up, menus and run loop; the screen as painted):
-// stage 4's rising deadly zone kills where it is drawn and is jumped from a
-// standing start or at a run; its chains hang from stone and end in a grip;
+// stage 4's rising deadly zone kills where it is drawn, its step stops a
+// hero coming at it, and it is jumped from a standing start or at a run;
+// its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; stage 5's snares show their beast waiting before they catch the hero,
+// it; its flight shows the hero on a glider drawn inside his flying body,
+// opens on a clear stretch and ends at a finish line drawn across the way;
+// stage 5's snares show their beast waiting before they catch the hero,
 // and each leaves a person a way clear of it, taken a reaction time after
 // the beast sets off or after the hero is drawn let go; while the trap or a
 // snare holds his keys, the hero is drawn caught.
@@ -12,7 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/actor/actor.h"
@@ -25,6 +30,7 @@
 #include "game/world/map.h"
 #include "tests/game/e2e/player.h"
 #include "tests/support/gamedriver.h"
+#include "tools/kit/demo_course.h"
 #include "tools/kit/demo_game.h"
 #include "tools/kit/demo_movers.h"
 
@@ -63,10 +69,10 @@ public:
     }
     bool ready() const { return booted_ && hero(); }
     const std::string& error() const { return error_; }
-    // The hero set down on the floor at x, the view over it, and the
-    // actors around it brought into play.
+    // The hero set down on the floor at x (over whatever stands between),
+    // the view over it, and the actors around it brought into play.
     void putHeroAt(jint x) {
-        game::world::moveHeroBy(hero(), (x - hero()->posX) << 8, 0);
+        cActor::moveTo(hero(), x << 8, hero()->posY << 8);
         game::world::updateCamera(0);
         steps(30);
     }
@@ -124,7 +130,21 @@ cActor* risenZone(Play& p) {
     return z;
 }
 
-TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
+// The step of stone before the zone: one cell on the floor, its right side
+// against the zone's left edge.
+constexpr jint kStepLeft = 46 * kCell, kStepTop = kFloorY - kCell;
+
+// A jump to the right, the key held through it as a person holds it, then
+// let go; true when the hero lives and stands past the zone.
+bool jumpClears(Play& p, const cActor* z) {
+    p.hold(kJumpRight);
+    p.steps(16);
+    p.hold(0);
+    p.steps(30);
+    return !p.died() && boxAt(hero(), 0) > z->spanRight;
+}
+
+TEST(RisingZone, KillsAHeroWhereItIsDrawn) {
     Play p(4);
     ASSERT_TRUE(p.ready()) << p.error();
     cActor* z = risenZone(p);
@@ -145,10 +165,12 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     // Its deadly box holds every drawn row above the floor.
     EXPECT_LE(boxAt(z, 1), top);
     EXPECT_GE(boxAt(z, 3), kFloorY - 1) << "the zone drawn down to the floor kills down to it";
-    // A hero walking on along the floor dies at it.
-    p.hold(kRight);
+    // A hero walking into it from beyond it dies at it.
+    p.putHeroAt(right + 80);
+    ASSERT_FALSE(p.died());
+    p.hold(kLeft);
     jint diedAt = -1;
-    for (int i = 0; i < 200 && !p.died() && hero()->posX < right + 60; ++i) {
+    for (int i = 0; i < 200 && !p.died() && hero()->posX > left - 60; ++i) {
         p.step();
         if (p.died() && diedAt < 0) diedAt = hero()->posX;
     }
@@ -158,63 +180,76 @@ TEST(RisingZone, KillsAWalkingHeroWhereItIsDrawn) {
     EXPECT_LT(diedAt - 17, right + 20);
 }
 
-// A jump to the right from standing still, the key held through the jump as
-// a person holds it, clears the zone and lands past it: from where a hero
-// walked up to it and let go stopped, and from wherever a person comes to
-// rest within 60 px of it, right up against its black, and further out too.
-TEST(RisingZone, IsJumpedFromAStandingStartBesideIt) {
-    constexpr jint kWalkedUp = -1;
-    for (const jint gap : {kWalkedUp, 2, 20, 40, 60, 100}) {
-        SCOPED_TRACE(gap == kWalkedUp ? std::string("walked up to it and stopped short")
-                                      : "standing " + std::to_string(gap) + " px before it");
+// The step before it stops a hero walking or running at it wherever he
+// lets go of the key (the run's slide ends against the step, never in the
+// flame), and from where he stops, against the step, a jump clears both.
+TEST(RisingZone, ItsStepStopsAHeroComingAtItAndIsTheTakeOffSpot) {
+    for (const jint letGo : {0, 30, 60, 90, 120}) {
+        SCOPED_TRACE("ran at it and let go " + std::to_string(letGo) + " px before the step");
         Play p(4);
         ASSERT_TRUE(p.ready()) << p.error();
         cActor* z = risenZone(p);
         ASSERT_NE(z, nullptr);
-        const jint left = z->originX, right = z->spanRight;
-        if (gap == kWalkedUp) {
-            p.hold(kRight);
-            for (int i = 0; i < 100 && boxAt(hero(), 2) < left - 110; ++i) p.step();
-            p.hold(0);
-            p.steps(12);
-            ASSERT_LT(boxAt(hero(), 2), left) << "stopped short of it";
-            ASSERT_GT(boxAt(hero(), 2), left - 80) << "and beside it";
-        } else {
-            p.putHeroAt(left - gap - (boxAt(hero(), 2) - hero()->posX));
-            ASSERT_EQ(left - boxAt(hero(), 2), gap);
-        }
-        ASSERT_FALSE(p.died());
-        p.hold(kJumpRight);
-        p.steps(16);
+        EXPECT_GT(game::world::collisionCell(kStepLeft / kCell, kStepTop / kCell), 0) << "stone before the zone";
+        EXPECT_EQ(kStepLeft + kCell, z->originX) << "the step against the zone";
+        p.putHeroAt(kStepLeft - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < kStepLeft - letGo; ++i) p.step();
         p.hold(0);
-        p.steps(20);
-        EXPECT_FALSE(p.died()) << "a standing jump beside it clears it";
-        EXPECT_GT(boxAt(hero(), 0), right) << "and lands past it";
+        p.steps(40);
+        ASSERT_FALSE(p.died()) << "the run carried him into the flame";
+        EXPECT_LE(boxAt(hero(), 2), kStepLeft) << "stopped at the step at the latest";
+        p.putHeroAt(kStepLeft - (boxAt(hero(), 2) - hero()->posX));
+        ASSERT_EQ(boxAt(hero(), 2), kStepLeft) << "against the step";
+        EXPECT_TRUE(jumpClears(p, z)) << "a standing jump from against the step clears it, the hero at x " << hero()->posX;
     }
 }
 
-// At a run too, for a window a person can hit: the jump key pressed
-// anywhere from 80 to 170 px before it (six steps of the run, every step's
-// place in it tried) clears it.
-TEST(RisingZone, IsJumpedAtARunOverAWindowOfSeveralSteps) {
-    for (const jint gap : {80, 98, 116, 134, 152, 170}) {
-        SCOPED_TRACE("jump key at " + std::to_string(gap) + " px before it");
+// A jump to the right from standing still clears the step and the zone
+// from wherever a person comes to rest up to 70 px before the step; from
+// farther out it lands on the step, from whose top a second jump clears
+// the zone.
+TEST(RisingZone, IsJumpedFromAStandingStartBesideItsStep) {
+    for (const jint gap : {0, 20, 40, 60, 70, 100, 120}) {
+        SCOPED_TRACE("standing " + std::to_string(gap) + " px before the step");
         Play p(4);
         ASSERT_TRUE(p.ready()) << p.error();
         cActor* z = risenZone(p);
         ASSERT_NE(z, nullptr);
-        const jint left = z->originX, right = z->spanRight;
-        p.putHeroAt(left - 420);
-        p.hold(kRight);
-        for (int i = 0; i < 100 && boxAt(hero(), 2) < left - gap; ++i) p.step();
-        ASSERT_EQ(left - boxAt(hero(), 2), gap) << "keyed at that step of the run";
+        p.putHeroAt(kStepLeft - gap - (boxAt(hero(), 2) - hero()->posX));
+        ASSERT_EQ(kStepLeft - boxAt(hero(), 2), gap);
+        if (gap <= 70) {
+            EXPECT_TRUE(jumpClears(p, z)) << "the hero at x " << hero()->posX;
+            continue;
+        }
         p.hold(kJumpRight);
         p.steps(16);
         p.hold(0);
-        p.steps(20);
-        EXPECT_FALSE(p.died());
-        EXPECT_GT(boxAt(hero(), 0), right);
+        p.steps(30);
+        ASSERT_FALSE(p.died());
+        ASSERT_EQ(hero()->posY, kStepTop) << "landed on the step";
+        EXPECT_TRUE(jumpClears(p, z)) << "a jump from the step's top clears it, the hero at x " << hero()->posX;
     }
+}
+
+// At a run too: the jump key pressed at any step of the run's last 134 px
+// before the step (eight steps of the run) clears the step and the zone.
+TEST(RisingZone, IsJumpedAtARunOverAWindowOfEightSteps) {
+    std::set<jint> cleared;
+    for (jint gap = 0; gap <= 134; gap += 9) {
+        SCOPED_TRACE("jump key " + std::to_string(gap) + " px before the step");
+        Play p(4);
+        ASSERT_TRUE(p.ready()) << p.error();
+        cActor* z = risenZone(p);
+        ASSERT_NE(z, nullptr);
+        p.putHeroAt(kStepLeft - 420);
+        p.hold(kRight);
+        for (int i = 0; i < 100 && boxAt(hero(), 2) < kStepLeft - gap; ++i) p.step();
+        const jint at = kStepLeft - boxAt(hero(), 2);
+        EXPECT_TRUE(jumpClears(p, z)) << "keyed " << at << " px before the step";
+        cleared.insert(at);
+    }
+    EXPECT_GE(cleared.size(), 8u) << "steps of the run keyed";
 }
 
 // --- stage 4's chains -----------------------------------------------------------
@@ -250,6 +285,151 @@ TEST(Chains, HangFromStoneAndEndInAGrip) {
         }
     }
     EXPECT_GE(seen, 2) << "the two chains over the way were in view";
+}
+
+// --- stage 4's flight ----------------------------------------------------------
+
+constexpr int32_t kUp = -1;
+constexpr jint kFlyState = 38, kFlightFirstX = 170 * kCell;
+// The hero's own colours (his tunic, his skin, his hair) and the glider's wood.
+constexpr uint16_t kTunic = rgb565(0x3070D0), kSkin = rgb565(0xE0B080), kHair = rgb565(0x603018),
+                   kWood = rgb565(0xE0C040);
+
+
+// The hero walked into the zone at the flight's start: flying.
+bool takeOff(Play& p) {
+    p.putHeroAt(kFlightFirstX);
+    p.hold(kRight);
+    for (int i = 0; i < 60 && game::ca().heroState != kFlyState; ++i) p.step();
+    p.hold(0);
+    return game::ca().heroState == kFlyState;
+}
+
+// In flight the hero lies along a glider, both drawn inside his flying
+// body (the box that meets the columns): nothing of him shows above it,
+// where a column would pass through his picture, and the glider's wood
+// runs under him across most of its width, cruising, flying ahead,
+// falling back and climbing alike.
+TEST(Flight, TheHeroIsDrawnLyingOnAGliderInsideHisFlyingBody) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    struct Case {
+        const char* what;
+        int32_t key;
+    };
+    for (const Case& c : {Case{"cruising", 0}, Case{"flying ahead", kRight}, Case{"falling back", kLeft},
+                          Case{"climbing", kUp}}) {
+        SCOPED_TRACE(c.what);
+        p.hold(c.key);
+        p.steps(6);
+        const jint l = boxAt(hero(), 0), t = boxAt(hero(), 1), r = boxAt(hero(), 2), b = boxAt(hero(), 3);
+        EXPECT_EQ(r - l, 64);
+        EXPECT_EQ(b - t, 26);
+        EXPECT_EQ(p.count(l - 8, t - 90, r + 8, t - 2, {kTunic, kSkin, kHair}), 0) << "the hero drawn above his flying body";
+        EXPECT_GT(p.count(l, t, r, b, {kTunic}), 60) << "the rider drawn in it";
+        int under = 0;
+        for (jint x = l; x < r; ++x) under += p.count(x, (t + b) / 2, x + 1, b, {kWood}) > 0;
+        EXPECT_GE(under, 48) << "the glider's wood under him, across its width";
+    }
+    p.hold(0);
+}
+
+// Stone drawn in the view between the flight's ceiling and its floor: a column.
+bool columnInView(const Play& p) {
+    const jint left = game::cg().cameraX - 400, top = game::cg().cameraY - 240;
+    int n = 0;
+    for (jint y = std::max(top, kCell); y < std::min(top + 480, kFloorY); y += 3)
+        for (jint x = left; x < left + 800; x += 3) n += p.pixel(x, y) == kStone;
+    return n > 20;
+}
+
+// The flight opens on a clear stretch: from the take-off the glider flies
+// on over the open floor, no column drawn in the view, for three seconds
+// (48 steps) or more: long enough to see that he flies and try the keys.
+TEST(Flight, OpensOnAClearStretchBeforeTheFirstColumnIsDrawn) {
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    int clear = 0;
+    while (clear < 400 && !columnInView(p)) {
+        p.step();
+        ++clear;
+    }
+    EXPECT_LT(clear, 400) << "no column came into the view";
+    EXPECT_GE(clear, 48) << "a column drawn " << clear << " steps after the take-off";
+    EXPECT_EQ(game::ca().heroState, kFlyState);
+}
+
+// The key that steers the flying hero toward the middle of the gap in the
+// nearest stone ahead (rows 1-11, under the ceiling): up, down or none.
+int32_t steerThroughTheColumns() {
+    const jint x = hero()->posX, y = hero()->posY;
+    for (jint c = x / kCell + 1; c <= x / kCell + 12; ++c) {
+        bool stone[12], any = false;
+        for (int r = 0; r < 12; ++r) {
+            stone[r] = game::world::collisionCell(c, r) > 0;
+            any = any || (r > 0 && stone[r]);
+        }
+        if (!any) continue;
+        int best = -1, target = y;
+        for (int r = 1; r < 12;) {
+            if (stone[r]) {
+                ++r;
+                continue;
+            }
+            const int top = r;
+            while (r < 12 && !stone[r]) ++r;
+            const int mid = (top + r) * kCell / 2 + 13, d = std::abs(mid - y);
+            if (best < 0 || d < best) best = d, target = mid;
+        }
+        return y > target + 6 ? kUp : y < target - 6 ? kDown : 0;
+    }
+    return 0;
+}
+
+// The chequered finish line: its white and its black squares.
+constexpr uint16_t kFinishWhite = rgb565(0xF8F8F8), kFinishBlack = rgb565(0x101010);
+
+// The stage ends where it shows its goal: the step the flying hero's
+// crossing ends the stage, the view shows a finish line at his front, in
+// black and white squares from the floor up to the ceiling, so that
+// whatever height he crosses at he crosses it.
+TEST(Flight, EndsWhereAFinishLineIsDrawnAcrossTheWay) {
+    constexpr int32_t kLevelEnd = 21;
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    ASSERT_TRUE(takeOff(p)) << "the hero never took off";
+    // What the last frame in play showed at the hero's front, in three bands:
+    // under the ceiling, at his height and low down (above the controls
+    // drawn over the view's bottom corners).
+    struct Band {
+        const char* where;
+        int white = 0, black = 0;
+    };
+    std::vector<Band> seen;
+    int steps = 0;
+    while (steps < 1000 && game::cg().gameState != kLevelEnd && !p.died()) {
+        if (game::cg().gameState == kPlay) {
+            const jint l = boxAt(hero(), 0) - 40, r = boxAt(hero(), 2) + 60;
+            seen.clear();
+            for (const auto& [where, top, bottom] :
+                 {std::tuple{"under the ceiling", kCell, kCell + 40}, std::tuple{"at his height", boxAt(hero(), 1), boxAt(hero(), 3)},
+                  std::tuple{"low down", kFloorY - 160, kFloorY - 120}})
+                seen.push_back(Band{where, p.count(l, top, r, bottom, {kFinishWhite}), p.count(l, top, r, bottom, {kFinishBlack})});
+        }
+        p.hold(steerThroughTheColumns());
+        p.step();
+        ++steps;
+    }
+    p.hold(0);
+    ASSERT_FALSE(p.died());
+    ASSERT_EQ(game::cg().gameState, kLevelEnd) << "the stage never ended, the hero at x " << hero()->posX;
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Band& b : seen) {
+        EXPECT_GT(b.white, 20) << "white squares of the line " << b.where;
+        EXPECT_GT(b.black, 20) << "black squares of the line " << b.where;
+    }
 }
 
 // --- stage 4's floor switch and its marker -----------------------------------
@@ -301,9 +481,9 @@ TEST(FloorSwitch, AStompRunsUpTheFlagOfTheMarkerBesideIt) {
 
 // --- stage 5's holds: the trap and the snares ---------------------------------------
 
-// The hero's tunic, and the gold of the cords a caught hero is drawn bound
+// The gold of the cords a caught hero is drawn bound
 // with (his belt's colour: a belt spans 17 px, a cord his whole width).
-constexpr uint16_t kTunic = rgb565(0x3070D0), kCord = rgb565(0xE0C040);
+constexpr uint16_t kCord = rgb565(0xE0C040);
 constexpr int kCordWidth = 24;
 
 // Rows across the hero's body drawn with a cord at least kCordWidth wide.
