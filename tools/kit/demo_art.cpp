@@ -790,16 +790,18 @@ SpriteModel demoActorSprite(ActorLook look) {
         p.done();
     }
     if (look == ActorLook::Block) {
-        // The cracked stone (animation kDemoCrackedStoneAnim): its cell
-        // split by dark cracks from its top edge down and across.
-        p.box(0xFF3C3C44, -18, -36, 36, 36);
-        p.box(0xFF8A8A90, -17, -35, 34, 34);
-        p.box(0xFF9E9EA6, -17, -35, 34, 4);
-        p.triangle(0xFF26262C, -14, -35, 4, 0, 10, 16);
-        p.triangle(0xFF26262C, -4, -19, 3, 0, 12, 12);
-        p.triangle(0xFF26262C, 8, -7, 3, 0, 8, 6);
-        p.triangle(0xFF26262C, 6, -35, 3, 0, -6, 14);
-        p.triangle(0xFF26262C, -15, -10, 3, 0, 10, 9);
+        // The cracked stone (animation kDemoCrackedStoneAnim): three stones
+        // stacked, 36 x 108 over its anchor, split by dark cracks.
+        for (int k = 0; k < 3; ++k) {
+            const int y = -36 * (k + 1);
+            p.box(0xFF3C3C44, -18, y, 36, 36);
+            p.box(0xFF8A8A90, -17, y + 1, 34, 34);
+            p.box(0xFF9E9EA6, -17, y + 1, 34, 4);
+            p.triangle(0xFF26262C, -14 + k * 3, y + 1, 4, 0, 10, 16);
+            p.triangle(0xFF26262C, -4 + k * 3, y + 17, 3, 0, 12, 12);
+            p.triangle(0xFF26262C, 6 - k * 4, y + 1, 3, 0, -6, 14);
+            p.triangle(0xFF26262C, -15, y + 26, 3, 0, 10, 9);
+        }
         p.done();
     }
     for (size_t k = 0; k < m.frames.size(); ++k) {
@@ -921,17 +923,15 @@ SpriteModel demoMoverSprite(MoverLook look) {
     addMoverAnims(m);
     if (look == MoverLook::Rock) {
         // Animation 5 (what a thrown rock plays as it breaks): its pieces
-        // flying apart, then gone.
+        // flying apart, for four steps, as long as the effect sprite's
+        // animation 5 lasts (the break's length sets when it comes back).
         const size_t pieces = m.frames.size();
-        for (int spread = 0; spread < 2; ++spread) {
-            const int s = 4 + spread * 6;
-            p.disc(0xFF8C8C94, -8 - s, -12 - s, 8, 7);
-            p.disc(0xFF8C8C94, s, -14 - s, 7, 7);
-            p.disc(0xFF6C6C74, -4 - s, -4, 7, 5);
-            p.disc(0xFF6C6C74, 2 + s, -5, 6, 5);
-            p.done();
-        }
-        m.anims[5].frames = {AnimFrame{int(pieces), 2, 0, 0, 0}, AnimFrame{int(pieces) + 1, 2, 0, 0, 0}};
+        p.disc(0xFF8C8C94, -14, -18, 8, 7);
+        p.disc(0xFF8C8C94, 6, -20, 7, 7);
+        p.disc(0xFF6C6C74, -10, -4, 7, 5);
+        p.disc(0xFF6C6C74, 8, -5, 6, 5);
+        p.done();
+        m.anims[5].frames = {AnimFrame{int(pieces), 4, 0, 0, 0}};
     }
     if (look == MoverLook::Marker) {
         // Animations 3 and 4 (what a switch's press plays on its target):

@@ -132,9 +132,9 @@ inline constexpr int kDemoHealthDropEntry = 50;
 // standing on its anchor, in every one of kDemoActorAnims animations.
 SpriteModel demoHealthDropSprite();
 
-// The block look's animation kDemoCrackedStoneAnim shows its cell as
-// cracked stone (a wall that a thrown rock breaks): grey stone split by
-// dark cracks, in a drawing of its own, still.
+// The block look's animation kDemoCrackedStoneAnim shows stage 4's wall
+// of cracked stone (a cell 36 x 108 that a thrown rock breaks): three grey
+// stones stacked, split by dark cracks, in a drawing of its own, still.
 inline constexpr int kDemoCrackedStoneAnim = 40;
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
@@ -191,7 +191,7 @@ enum class MoverLook : int {
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
-    Rock,        // a round grey rock to carry and throw, 22 x 20; shattered in animation 5
+    Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5 (four steps)
 };
 inline constexpr int kDemoMoverLooks = 13;
 inline constexpr int kDemoMoverAnims = 64;

@@ -377,6 +377,9 @@ std::vector<DemoStage> makeStages() {
         return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
+    // Over stage 4's cracked wall, stone up to the room's top: no way over it.
+    stage(3).level = withCells(stage(3).level, kDemoRockWallColumn, kDemoRockWallColumn, 0,
+                               432 / kTileSize - kDemoRockWallRows - 1, '6');
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');

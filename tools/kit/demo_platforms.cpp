@@ -56,8 +56,9 @@ row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
 row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18 param12 4
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 223: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
-# stage 4's cracked wall: a tile block whose broken cells leave no tile (-1)
-row 67: type 4 width 36 height 36 flags 0xA0 spritePack -1 param12 -1 param13 -1
+# stage 4's cracked wall: a tile block of one cell 36 x 108 (as tall as three
+# map cells) whose broken cell leaves no tile (-1)
+row 79: type 4 width 36 height 108 flags 0xA0 spritePack -1 param12 -1 param13 -1
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
 row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
 row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
@@ -131,22 +132,25 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
 }
 
 std::string demoRockWallObjects(int column, int floorY, int idBase) {
-    // The wall: one column of cells from the room's top row down to the
-    // floor, hit rule 8 alone (a thrown item of subtype 112 breaks a cell;
-    // the cells above a broken one come down after it), its cells drawn
-    // as cracked stone (the block look's animation, its falling pieces too).
-    // A block's place is the bottom middle of its top left cell.
-    const int rows = floorY / kTileSize;
+    // The wall: one cell 36 x 108 standing on the floor (the stage closes
+    // the column above it with stone), hit rule 8 alone: a thrown item of
+    // subtype 112 that reaches it breaks all of it at once, which opens a
+    // doorway the hero walks through (a wall of smaller cells would keep
+    // the cells under the one the rock reaches, and the ones over it would
+    // come down). Drawn as cracked stone (the block look's animation, as
+    // tall as the cell). A block's place is the bottom middle of its top
+    // left cell.
     const std::string anim = std::to_string(kDemoCrackedStoneAnim);
     std::string s = "# The cracked wall: only a thrown rock breaks it.\n";
     s += "object " + std::to_string(platform_subtypes::kCrackedWall) + " " + std::to_string(idBase) + " " +
-         std::to_string(column * kTileSize + kTileSize / 2) + " " + std::to_string(kTileSize) + " 7 " + anim +
-         " 160 8 " + anim + " 0 1 " + std::to_string(rows) + " 0 -1 0 0 -1\n";
+         std::to_string(column * kTileSize + kTileSize / 2) + " " + std::to_string(floorY) + " 7 " + anim +
+         " 160 8 " + anim + " 0 1 1 0 -1 0 0 -1\n";
     // The rocks: amount 1, no pickup flags, dropped at the start (they come
     // down to the floor and wait there to be lifted); a thrown one breaks
-    // and comes back where it lay.
+    // and comes back where it lay. None lies by the container, whose hold
+    // the action key would take first.
     const int x0 = column * kTileSize;
-    const int rockXs[] = {x0 - 520, x0 - 300, x0 - 160};
+    const int rockXs[] = {x0 - 760, x0 - 560, x0 - 100};
     for (int i = 0; i < 3; ++i)
         s += carrier(platform_subtypes::kBreakingItem, idBase + 1 + i, rockXs[i], floorY - 40, {1, 0, -1}, true);
     return s;

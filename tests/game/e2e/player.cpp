@@ -395,7 +395,8 @@ struct Player::Impl {
 
     // A wall of cracked stone ahead (the nearest in view, to the right),
     // which of its cells still stand (the map shows a cell where a block's
-    // cell is drawn), and a rock the hero holds over his head.
+    // cell is drawn; the stone over the wall is no part of it), and a rock
+    // the hero holds over his head.
     void lookAtRockWall() {
         const Drawn& h = current_.hero;
         crackedWall_ = nullptr;
@@ -410,7 +411,8 @@ struct Player::Impl {
         if (!crackedWall_) return;
         const int col = (crackedWall_->d->box.left + kCellSize / 2) / kCellSize;
         const int feetRow = (h.y - 1) / kCellSize;
-        for (int r = feetRow - 3; r < feetRow; ++r) wallBars_ = wallBars_ || cell(col, r) >= 0;
+        const int top = std::max(feetRow - 3, crackedWall_->d->box.top / kCellSize);
+        for (int r = top; r < feetRow; ++r) wallBars_ = wallBars_ || cell(col, r) >= 0;
         wallStub_ = !wallBars_ && cell(col, feetRow) >= 0;
     }
 
@@ -430,6 +432,11 @@ struct Player::Impl {
             return true;
         }
         const int near = crackedWall_->d->box.left - h.box.right;
+        // A chest on the way to the wall is seen to first (the ordinary
+        // rules open it, and it lets the hero by).
+        if (!rockHeld_)
+            for (const Thing& t : things_)
+                if (t.kind == Kind::Chest && t.dx > -20 && t.d->box.left < crackedWall_->d->box.left) return false;
         if (wallStub_) {
             if (near > 70) return false;
             jump(1, 12);

@@ -3,8 +3,8 @@
 // action key (5 or Return) and rides over the hero's head; standing still
 // he aims it at the swinging marker and the action key throws it; the
 // wall's cells break where the thrown rock reaches them (and only then:
-// walking into the wall or striking it breaks nothing), the cells over a
-// broken one come down after it, and the way right is open. The thrown rock
+// walking into the wall or striking it breaks nothing; stone closes the way
+// over it), and the way right is open. The thrown rock
 // lies again where it was taken from once that place has left the view.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "game/data/statics.h"
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
+#include "game/world/map.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_platforms.h"
 
@@ -27,7 +28,7 @@ namespace rockwall_test {
 namespace {
 
 constexpr jint kFloorY = 432, kCell = 36;
-constexpr jint kAimThrow = 35;
+constexpr jint kAimThrow = 35, kStone = 6;
 constexpr int32_t kRight = -4, kLeft = -3, kUp = -1, kReturn = -5, kFive = '5', kJumpRight = '3';
 constexpr jint kRockSubtype = kit::platform_subtypes::kBreakingItem;
 constexpr jint kWallSubtype = kit::platform_subtypes::kCrackedWall;
@@ -140,8 +141,8 @@ bool lift(stepdriver::StepDriver& drv, cActor* rock, int32_t key) {
 // the hero's head to the wall; standing there he aims (the marker swings
 // ahead) and throws it with the key once the marker is level with it or
 // lower. The first of the wall's cells to break is the one the rock
-// reaches, at the step it reaches it; the cells above it come down, and the
-// hero walks (and hops) on past the wall.
+// reaches, at the step it reaches it; a doorway opens under the stone, and
+// the hero walks on past the wall.
 TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
     for (int32_t key : {kReturn, kFive}) {
         SCOPED_TRACE(key == kReturn ? "Return" : "5");
@@ -150,10 +151,15 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
         if (testing::Test::HasFatalFailure()) return;
         cActor* wall = s.wall;
         const std::vector<bool> whole = wallCells(wall);
-        ASSERT_GE(whole.size(), 10u) << "the wall reaches from the floor to the top of the room";
+        ASSERT_EQ(whole.size(), 1u) << "the wall is one cell";
+        const jint cellHeight = wall->box->data()[3] - wall->box->data()[1];
+        EXPECT_EQ(cellHeight, kit::kDemoRockWallRows * kCell) << "taller than the hero, who walks through it broken";
         EXPECT_TRUE(std::all_of(whole.begin(), whole.end(), [](bool b) { return b; }));
         EXPECT_EQ(wall->box->data()[3], kFloorY);
-        EXPECT_LE(wall->box->data()[1], kCell) << "a way over the wall";
+        // Over the wall, stone up to the room's top: no way over it.
+        const jint column = wall->box->data()[0] / kCell;
+        for (jint r = 0; r < wall->box->data()[1] / kCell; ++r)
+            EXPECT_EQ(game::world::collisionCell(column, r) & 0x1FFF, kStone) << "no stone over the wall in row " << r;
         const jint wallLeft = wall->box->data()[0];
 
         // Walked into, jumped at and struck: it holds.
@@ -203,24 +209,19 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
                 if (!now[r] && brokeAt < 0) {
                     brokeAt = i;
                     brokenRow = static_cast<jint>(r);
-                    const jint top = wall->box->data()[1] + kCell * brokenRow;
+                    const jint top = wall->box->data()[1] + cellHeight * brokenRow;
                     EXPECT_EQ(rtype, 2) << "the rock had broken before the cell did";
                     EXPECT_GE(rock->posX + 12, wallLeft - 30) << "the cell broke with the rock " << wallLeft - rx << " px away";
                     EXPECT_GT(rock->posY, top - 30) << "the rock was above the cell that broke (y " << ry << ")";
-                    EXPECT_LT(rock->posY - 24, top + kCell + 30) << "the rock was below the cell that broke";
+                    EXPECT_LT(rock->posY - 24, top + cellHeight + 30) << "the rock was below the cell that broke";
                 }
         }
         ASSERT_GE(brokeAt, 0) << "the thrown rock broke none of the wall";
-        // The cells above it come down once the hero has stepped back
-        // from under them.
-        s.drv.keyDown(kLeft);
-        steps(s.drv, 6);
-        s.drv.keyUp(kLeft);
-        steps(s.drv, 40);
+        // Broken, the wall leaves a doorway under the stone.
+        steps(s.drv, 10);
         const std::vector<bool> after = wallCells(wall);
-        for (jint r = 0; r <= brokenRow; ++r) EXPECT_FALSE(after[size_t(r)]) << "cell " << r << " still stands";
-        const int left = static_cast<int>(std::count(after.begin(), after.end(), true));
-        EXPECT_LE(left, 2) << "more than a hop's height of the wall still stands";
+        EXPECT_EQ(std::count(after.begin(), after.end(), true), 0) << "the wall still stands";
+
         // The thrown rock broke; once its place is out of the view (the
         // hero walked back), it lies there again, to be lifted: a throw that
         // misses is no dead end.
@@ -235,7 +236,8 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
         steps(s.drv, 10);
         EXPECT_TRUE(lyingThere()) << "the thrown rock is not back where it lay (x " << restX << ")";
 
-        // The way on: walked, jumping to the right (3) over what is left of it.
+        // The way on: walked through the doorway (jumping to the right with
+        // 3 now and then, as a player on his way does).
         s.drv.keyDown(kRight);
         for (int i = 0; i < 240 && hero()->posX < wallLeft + 200; ++i) {
             if (i % 20 == 5) tap(s.drv, kJumpRight);
