@@ -923,15 +923,18 @@ SpriteModel demoMoverSprite(MoverLook look) {
     addMoverAnims(m);
     if (look == MoverLook::Rock) {
         // Animation 5 (what a thrown rock plays as it breaks): its pieces
-        // flying apart, for four steps, as long as the effect sprite's
-        // animation 5 lasts (the break's length sets when it comes back).
+        // flying apart, in the effect sprite's timing (the break's length
+        // sets when it comes back).
         const size_t pieces = m.frames.size();
-        p.disc(0xFF8C8C94, -14, -18, 8, 7);
-        p.disc(0xFF8C8C94, 6, -20, 7, 7);
-        p.disc(0xFF6C6C74, -10, -4, 7, 5);
-        p.disc(0xFF6C6C74, 8, -5, 6, 5);
-        p.done();
-        m.anims[5].frames = {AnimFrame{int(pieces), 4, 0, 0, 0}};
+        for (int spread = 0; spread < 2; ++spread) {
+            const int d = 4 + spread * 6;
+            p.disc(0xFF8C8C94, -8 - d, -12 - d, 8, 7);
+            p.disc(0xFF8C8C94, d, -14 - d, 7, 7);
+            p.disc(0xFF6C6C74, -4 - d, -4, 7, 5);
+            p.disc(0xFF6C6C74, 2 + d, -5, 6, 5);
+            p.done();
+        }
+        m.anims[5].frames = {AnimFrame{int(pieces), 2, 0, 0, 0}, AnimFrame{int(pieces) + 1, 2, 0, 0, 0}};
     }
     if (look == MoverLook::Marker) {
         // Animations 3 and 4 (what a switch's press plays on its target):

@@ -191,7 +191,7 @@ enum class MoverLook : int {
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
-    Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5 (four steps)
+    Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5
 };
 inline constexpr int kDemoMoverLooks = 13;
 inline constexpr int kDemoMoverAnims = 64;

@@ -418,8 +418,8 @@ struct Player::Impl {
 
     // Stage 4's way on: a wall of cracked stone that only a thrown rock
     // breaks. Standing at it with a rock over his head, the player throws
-    // once the aim's marker shows; then steps back from under the stone
-    // and waits for it to come down; a stone left at his feet is hopped.
+    // once the aim's marker shows, then steps back and waits; a stone left
+    // at his feet is hopped.
     // Without a rock he goes to the nearest one lying in view (back to the
     // left and again to the wall when none shows), stands on it and lifts
     // it with the action key.
@@ -462,7 +462,8 @@ struct Player::Impl {
             return true;
         }
         if (thrownFor_ > 0 && thrownFor_ < 40) {
-            // Thrown: back from under the stone, then a wait for it to fall.
+            // Thrown: a step back and a wait while the rock flies and the
+            // wall breaks.
             if (thrownFor_++ == 4) hold(kLeft, 8);
             return true;
         }
