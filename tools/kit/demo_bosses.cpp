@@ -40,8 +40,18 @@ constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
 constexpr int kBeatenBossLeavesScript = 12;
 // The waypoint boss's waypoints: the first, whence each round starts and
 // to which it leaps from a landing, and the other two (feet at these y;
-// the floor's line at 432, the view's top at 182).
-constexpr int kWaypointTopX = 250, kWaypointTopY = 265, kWaypointFlightY = 278;
+// the floor's line at 432, the view's top at 182). The first stands high
+// above the view's top right corner, its body (30 px each side of it)
+// against the gate, as far right as the boss ever comes: it lands no
+// further right (its body stops at the gate too), so every leap from the
+// floor goes the same way, up and to its right, out of the view's top and
+// back down to the second waypoint; and steeply (from the arena's middle
+// some 24 px up a step, 7 across) so that its body clears a standing hero's
+// head some 25 px from where it left (60 at most, from the far left). Only
+// a hero pressed against its right side is in its way (at x 250, in view,
+// it leapt into one striking it from its left from any landing right of
+// that, and low for half the way there).
+constexpr int kWaypointTopX = kGateColumn * 36 - 30, kWaypointTopY = -600, kWaypointFlightY = 278;
 // The second anchor boss's (type 33) anchors in its second arena: their
 // x (the first; the others at 400 and 590, as anchors() places them) and
 // the row of planks (class 22) under each, whose top its feet stand on;
@@ -187,10 +197,10 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // 100 px over it) falls 8 steps or more before it reaches his head,
         // time for a roll a reaction after it shows; its dive falls as long.
         // (Its feet there keep clear of the gauge's bar under them.)
-        // From a landing it leaps back to the first
-        // waypoint, high at the left, in full view under the view's top and
-        // right of the health pips (kWaypointTop), always the same way up,
-        // and clears a standing hero's head about halfway there.
+        // From a landing (and at the fight's start) it leaps up to the
+        // first waypoint (kWaypointTop), out of the view's top: always the
+        // same way, up and to the right, clearing a standing hero's head some
+        // 25 px from where it left the floor.
         return "object 3003 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 " + d + "\n" +
                anchors(kWaypointTopX, kWaypointTopY, kWaypointFlightY);
     default: return {};

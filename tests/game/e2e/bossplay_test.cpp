@@ -16,7 +16,9 @@
 // lets its drops go high enough to be rolled or walked away from a
 // reaction after they show, and shows its leap from a landing coming (the
 // ground bursting up at its feet) long enough before for a hero striking
-// it to step back; the first boss of the melee boss's stage (type 56,
+// it to step back, and leaps from the floor always the same way, so that a
+// hero striking it from its other side as fast as he can is clear of the
+// leap its fourth hit starts; the first boss of the melee boss's stage (type 56,
 // shown stage 11) hurts only with the figure it shows, and a hero who
 // walks away a reaction after it shows rising is clear of it; a standing
 // hero turns on the spot by a tap; stage 7's anchor boss is never offered
@@ -1206,6 +1208,117 @@ TEST(BossesInPlay, AHeroStrikingTheLandedWaypointBossSeesItsLeapComingAndIsClear
         EXPECT_GE(t.warnedBefore, e2e::kReactionSteps + 8) << "steps from the burst to the leap";
         EXPECT_EQ(t.healthLost, 0) << "the hero beside it was hurt; it took off " << t.heroMinusBoss
                                    << " px from him, after " << t.strikes << " strikes";
+    }
+}
+
+// Stage 10's first boss, winded after a dive, leaps at once on the step
+// after a fourth hit lands on it (the game's rule: nothing shows it
+// coming), and its touch hurts from the leap's first step. Every leap from
+// the floor goes the same way, up and to the right, out of the view's top
+// over its right-hand corner, where no hero can stand (as the fight opens
+// with, in full view): a person learns the side it leaps to and strikes
+// from the other. A hero lures it to dive where he stands (left or right
+// of the arena's middle), rolls out to its left a reaction after it
+// crouches, walks back and strikes it as fast as the keys allow: he is
+// never hurt by the leap. (Its first waypoint stood at x 250, in view: from
+// a landing right of that it leapt to its left, into a hero striking it
+// from there.)
+struct FastStrikes {
+    bool landed = false, tookOff = false;
+    int strikes = 0;
+    jint landedX = 0, heroMinusBoss = 0, leapDx = 0, hits = 0, healthLost = 0;
+};
+
+FastStrikes strikeTheLandedWaypointBossAsFastAsTheKeysAllow(jint lureX) {
+    constexpr jint kWaypointBoss = 21, kCrouching = 23, kWinded = 21, kFlying = 3, kRollSteps = 8;
+    constexpr int32_t kLeft = -3, kRight = -4, kStrike = -5, kRollLeft = '7';
+    FastStrikes out;
+    stepdriver::StepDriver drv;
+    std::string error;
+    if (!loadInPlay(drv, 9, error)) {
+        ADD_FAILURE() << error;
+        return out;
+    }
+    int crouchedAt = -1, landedAt = -1, tookOffAt = -1;
+    jint healthAtLanding = -1, hpAtLanding = -1, leapFrom = 0;
+    int32_t held = 0;
+    auto hold = [&](int32_t key) {
+        if (held == key) return;
+        if (held) drv.keyUp(held);
+        if (key) drv.keyDown(key);
+        held = key;
+    };
+    for (int step = 0; step < 4000 && (tookOffAt < 0 || step < tookOffAt + 40); ++step) {
+        drv.step();
+        cActor* b = activeOfType(kWaypointBoss);
+        cActor* h = game::cg().hero;
+        if (!b || !h || !b->box || !h->box) continue;
+        if (crouchedAt < 0 && b->aiState == kCrouching) {
+            crouchedAt = step;
+            hold(0);
+        }
+        if (crouchedAt < 0) {
+            // Where it is to dive: he waits there.
+            hold(h->posX < lureX - 8 ? kRight : h->posX > lureX + 8 ? kLeft : 0);
+            continue;
+        }
+        // Out from under the dive to its left a reaction after the crouch.
+        if (step == crouchedAt + e2e::kReactionSteps) hold(kRollLeft);
+        if (step == crouchedAt + e2e::kReactionSteps + kRollSteps) hold(0);
+        if (landedAt < 0 && b->aiState == kWinded) {
+            landedAt = step;
+            healthAtLanding = game::getVariable(3);
+            hpAtLanding = b->parts->data()[2];
+            out.landed = true;
+            out.landedX = b->posX;
+        }
+        if (landedAt < 0 || step <= crouchedAt + e2e::kReactionSteps + kRollSteps) continue;
+        if (tookOffAt < 0 && b->aiState == kFlying) {
+            tookOffAt = step;
+            out.tookOff = true;
+            out.heroMinusBoss = h->posX - b->posX;
+            out.hits = hpAtLanding - b->parts->data()[2];
+            leapFrom = b->posX;
+            hold(0);
+        }
+        if (tookOffAt >= 0) {
+            if (step == tookOffAt + 4) out.leapDx = b->posX - leapFrom;
+            continue;
+        }
+        // Back to it, and strikes as fast as the keys allow: the key down
+        // on one step, up on the next.
+        const jint gap = b->box->data()[0] - h->box->data()[2];
+        if (gap > 2 && game::ca().heroState != 12) {
+            hold(kRight);
+            continue;
+        }
+        if (held == kRight) hold(0);
+        if (step % 2 == 0) {
+            drv.keyDown(kStrike);
+            ++out.strikes;
+        } else {
+            drv.keyUp(kStrike);
+        }
+    }
+    out.healthLost = healthAtLanding - game::getVariable(3);
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+    return out;
+}
+
+TEST(BossesInPlay, AHeroStrikingTheLandedWaypointBossAsFastAsHeCanIsClearOfItsLeap) {
+    for (const jint lureX : {200, 560}) {
+        SCOPED_TRACE("lured to dive at x " + std::to_string(lureX));
+        const FastStrikes t = strikeTheLandedWaypointBossAsFastAsTheKeysAllow(lureX);
+        ASSERT_TRUE(t.landed) << "the boss never landed from a dive";
+        ASSERT_TRUE(t.tookOff) << "the boss never took off again";
+        const std::string figures = "landed at x " + std::to_string(t.landedX) + ", " + std::to_string(t.strikes) +
+                                    " strikes, " + std::to_string(t.hits) + " hits, the hero " +
+                                    std::to_string(t.heroMinusBoss) + " px from it as it leapt, its first 4 steps " +
+                                    std::to_string(t.leapDx) + " px across";
+        EXPECT_GE(t.hits, 4) << "no fourth hit: " << figures;
+        EXPECT_LT(t.heroMinusBoss, 0) << "the hero was not on its left as it leapt: " << figures;
+        EXPECT_GT(t.leapDx, 0) << "it leapt toward him: " << figures;
+        EXPECT_EQ(t.healthLost, 0) << "the hero striking it was hurt: " << figures;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/paint.h"
 #include "game/actor/pool.h"
+#include "game/behaviour/damage.h"
 #include "game/data/statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/variables.h"
@@ -34,6 +35,7 @@
 #include "tests/game/e2e/careless.h"
 #include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/player.h"
+#include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_game.h"
 
@@ -390,6 +392,79 @@ TEST(SeenHarm, TheThrowersHoldIsDrawnAsATangleOverTheHerosLegs) {
     for (size_t b = 0; b < 2; ++b)
         EXPECT_EQ(shown[b], held) << "steps held with nothing drawn over his " << kBands[b].name << " (of " << held
                                   << " from step " << firstHeld << "); least " << least[b] << " px at " << where[b];
+}
+
+// Stage 10's second arena, entered: the companions the thrower throws at
+// the hero come where a person sees them first. Each is drawn in the frame
+// a reaction and the time an answer takes (kAnswerSteps: a jump straight
+// up, started well before a fast one comes, or the action key held as a
+// slow one comes within his catch) or more before it can reach him: within
+// his catch (kCatchReach in front of his body) or at his body. Watched from
+// his entry as the thrower's fight starts and holds him, and again from his
+// entry after a life lost there (his health taken at once a while into the
+// fight).
+TEST(SeenHarm, EachCompanionThrownAtTheHeldHeroIsDrawnAReactionAndAnAnswerBeforeItReachesHim) {
+    constexpr jint kThrower = 94, kCompanion = 111, kSetUp = 0, kGone = 30, kThrown = 49, kThrownFast = 52;
+    constexpr int kCatchReach = 62, kAnswerSteps = 8, kLostAfter = 300;
+    struct Seen {
+        int drawnAt = -1, reachedAt = -1;
+        jint x = 0;
+    };
+    std::map<cActor*, Seen> seen;
+    std::vector<Seen> reached;
+    int entries = 0, fightSteps = 0;
+    jint health = -1;
+    bool inFight = false;
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int step) {
+        cActor* h = game::cg().hero;
+        cActor* boss = nullptr;
+        for (jint k = 0; k < game::cg().activeActorCount && !boss; ++k)
+            if (cActor* a = game::activeActor(k); a && a->type == kThrower) boss = a;
+        const bool fight = game::cg().gameState == kPlay && h && h->box && boss && boss->aiState != kSetUp &&
+                           boss->aiState != kGone;
+        const jint now = game::getVariable(3);
+        // A new entry: the fight's start, or its first step after a life
+        // lost (the level taken back to its camp, health full again).
+        if (fight && (!inFight || now > health)) {
+            ++entries;
+            seen.clear();
+        }
+        inFight = fight;
+        health = now;
+        if (!fight) return;
+        if (++fightSteps == kLostAfter && entries == 1) game::behaviour::damageHeroBy(now, 0);
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        const jshort* hb = h->box->data();
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* c = game::activeActor(k);
+            if (!c || c->type != kCompanion || !c->box) continue;
+            Seen& s = seen[c];
+            if (s.drawnAt < 0)
+                for (const e2e::Drawn& d : v.actors)
+                    if (d.x == c->posX && d.y == c->posY) s.drawnAt = step;
+            if (s.reachedAt >= 0 || (c->aiState != kThrown && c->aiState != kThrownFast)) continue;
+            const jshort* cb = c->box->data();
+            const bool fromTheRight = c->posX > h->posX;
+            const int gap = fromTheRight ? cb[0] - hb[2] : hb[0] - cb[2];
+            if (gap > (c->aiState == kThrown ? kCatchReach : 0)) continue;
+            s.reachedAt = step;
+            s.x = c->posX;
+            reached.push_back(s);
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_EQ(entries, 2) << "the fight entered once and again after a life lost";
+    ASSERT_FALSE(reached.empty()) << "no companion came at the hero";
+    int worst = 1 << 30;
+    std::string list;
+    for (const Seen& s : reached) {
+        const int ahead = s.drawnAt < 0 ? -1 : s.reachedAt - s.drawnAt;
+        worst = std::min(worst, ahead);
+        list += " [step " + std::to_string(s.reachedAt) + " at x " + std::to_string(s.x) + ": drawn " +
+                std::to_string(ahead) + " steps before]";
+    }
+    std::printf("companions that reached the hero over %d entries:%s\n", entries, list.c_str());
+    EXPECT_GE(worst, e2e::kReactionSteps + kAnswerSteps) << "companions that reached the hero:" << list;
 }
 
 }  // namespace
