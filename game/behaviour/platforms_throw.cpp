@@ -1,7 +1,8 @@
 // The carryable item (type 2): picked up, wound up along the throw path,
 // thrown, and broken when it lands, hits a wall, meets an actor or flies
 // 225 px; catchers (subtypes 148 and 93) hold it, the subtype-238 target
-// takes a hit from it. Landed items wait to be taken.
+// takes a hit from it. Landed items wait to be taken (a carryable one of
+// subtype 112 rests in state 18, where the hero is offered it).
 #include "game/actor/hero.h"
 #include "game/actor/pool.h"
 #include "game/behaviour/blocks.h"
@@ -97,7 +98,18 @@ void landed(cActor* a) {
         a->timer = 0;
         a->aiState = 0;
         break;
-    case 112: break;
+    case 112:
+        // A carryable one (kind 4) with an amount comes to rest and waits to
+        // be lifted (state 18 offers it to the hero), out of the physics
+        // step, whose gravity would keep it from ever being at rest; left
+        // falling in this state, the carry offer, which a falling item never
+        // makes, could never reach it, and a dropped rock could never be taken.
+        if (a->getTypeParam(12) == 4 && plat::param(a, 0) != 0) {
+            cActor::stopMotion(a);
+            physicsFlags(a) = 0;
+            a->aiState = 18;
+        }
+        break;
     case 13: breakActor(a); break;
     case 32: a->timer = 0; break;
     default:

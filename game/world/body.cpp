@@ -237,11 +237,15 @@ jint sweepTiles(cActor* actor, ShortArray* oldBoxArray, ShortArray* newBoxArray,
                 const jint f = getTileFlags(actor, c, r);
                 if (c == from && (f & 12) != 12) continue;
                 if (f & 0x2000000) result |= 0x2000000;
-                if (!(f & 4) || passes) continue;
+                if (!(f & 4)) continue;
                 if ((f & 0x40000) && (actor->physicsFlags & 0x8000) && hitDynamicCell(actor, c, r)) {
                     result |= 0x40000;
                     continue;
                 }
+                // A carryable item is not stopped sideways; a block's cell it
+                // meets still takes its hit rule above (a thrown rock breaks
+                // a cell that only a thrown item breaks).
+                if (passes) continue;
                 result |= 4;
                 stopped = true;
             }

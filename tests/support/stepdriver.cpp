@@ -208,7 +208,8 @@ std::map<cActor*, jint> liveActors() {
 }
 
 // The sprites the demo stage's level load brings in (the hero (0, 19), the
-// effects 1, 2, 4, 8, 10, 11, 28 of group 18 and (3, 20)), taken from the
+// effects 1, 2, 4, 8, 10, 11, 28 of group 18 and (3, 20)) and the rock
+// (21, 19) the items of subtype 112 are drawn with, taken from the
 // demo data's packs into the game's sprite table as the loader leaves them:
 // index entry = table slot (never 0).
 // The demo data archive's entries, served as the game's resources.
@@ -225,7 +226,7 @@ void installSprites() {
     struct Entry {
         jint id, group;
     };
-    const Entry entries[] = {{0, 19}, {1, 18}, {2, 18}, {4, 18}, {8, 18}, {10, 18}, {11, 18}, {28, 18}, {3, 20}};
+    const Entry entries[] = {{0, 19}, {1, 18}, {2, 18}, {4, 18}, {8, 18}, {10, 18}, {11, 18}, {28, 18}, {3, 20}, {21, 19}};
     constexpr jint kGroups = 32, kIds = 64;
     if (!game::cg().spriteIndex) {
         ObjectArray* index = newObjectArray(cid::IntArray, kGroups);

@@ -234,7 +234,9 @@ TEST(DemoTexts, NoScreenTextIsAStandIn) {
 
 // The help pages name the keys the game answers in play, in both
 // languages, beside the on-screen controls; the carrying page says how the
-// ram is taken (walked into) and thrown (the action key); the lives a game
+// ram is taken (walked into), how a rock is lifted (the action key, standing
+// on it) and that both are thrown with the action key, a rock breaking
+// cracked stone; the lives a game
 // gives and the one way to start over are on the health page; the ending
 // and the last screen say the game is won.
 TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
@@ -248,6 +250,8 @@ TEST(DemoTexts, HelpPagesNameTheKeysAndTheEndingTheVictory) {
         {1, 75, "Up, 2", "Oben, 2"},       {1, 76, "5 or Return", "5 oder Eingabe"},
         {1, 77, "Key 0", "Taste 0"},       {1, 78, "5 or Return throws", "5 oder Eingabe wirft"},
         {1, 78, "Walk into the ram", "Lauf gegen den Rammbock"},
+        {1, 78, "press 5 or Return to lift it", "5 oder Eingabe, um ihn zu heben"},
+        {1, 78, "a rock breaks cracked stone", "ein Stein bricht rissigen Fels"},
         {1, 79, "three lives", "drei Leben"}, {1, 79, "ERASE PROGRESS", "SPIELSTAND L\xC3\x96SCHEN"},
         {1, 80, "F1 and F2", "F1 und F2"},
         // The records screen draws only its page number; the help says

@@ -789,6 +789,21 @@ SpriteModel demoActorSprite(ActorLook look) {
         p.box(0xFFFFFFFF, 3, -9, 6, 2);
         p.done();
     }
+    if (look == ActorLook::Block) {
+        // The cracked stone (animation kDemoCrackedStoneAnim): three stones
+        // stacked, 36 x 108 over its anchor, split by dark cracks.
+        for (int k = 0; k < 3; ++k) {
+            const int y = -36 * (k + 1);
+            p.box(0xFF3C3C44, -18, y, 36, 36);
+            p.box(0xFF8A8A90, -17, y + 1, 34, 34);
+            p.box(0xFF9E9EA6, -17, y + 1, 34, 4);
+            p.triangle(0xFF26262C, -14 + k * 3, y + 1, 4, 0, 10, 16);
+            p.triangle(0xFF26262C, -4 + k * 3, y + 17, 3, 0, 12, 12);
+            p.triangle(0xFF26262C, 6 - k * 4, y + 1, 3, 0, -6, 14);
+            p.triangle(0xFF26262C, -15, y + 26, 3, 0, 10, 9);
+        }
+        p.done();
+    }
     for (size_t k = 0; k < m.frames.size(); ++k) {
         SpriteFrame& f = m.frames[k];
         if (k >= bobFrames) {
@@ -814,6 +829,8 @@ SpriteModel demoActorSprite(ActorLook look) {
             if (a == 5 || a == 6) anim.frames = {AnimFrame{2, 4, 0, 0, 0}, AnimFrame{3, 4, 0, 0, 0}};
             if (a == 4 || a == 7) anim.frames = {AnimFrame{1, 4, 0, 0, 0}, AnimFrame{4, 4, 0, 0, 0}};
         }
+        if (look == ActorLook::Block && a == kDemoCrackedStoneAnim)
+            anim.frames = {AnimFrame{int(bobFrames), 4, 0, 0, 0}, AnimFrame{int(bobFrames), 4, 0, 0, 0}};
         m.anims.push_back(anim);
     }
     return m;
@@ -894,10 +911,31 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.box(0xFF505860, -8, -3, 16, 3);
             p.triangle(0xFF3070E0, 1, -15, 16, 6 + bob * 2, 0, 12);
             break;
+        case MoverLook::Rock:  // a round grey rock with a dark rim and a lit top; it does not bob
+            p.disc(0xFF303034, -11, -20, 22, 20);
+            p.disc(0xFF8C8C94, -10, -19, 20, 18);
+            p.disc(0xFFB8B8C0, -6, -17, 8, 6);
+            p.box(0xFF505058, 2, -10, 5, 2);
+            break;
         }
         p.done();
     }
     addMoverAnims(m);
+    if (look == MoverLook::Rock) {
+        // Animation 5 (what a thrown rock plays as it breaks): its pieces
+        // flying apart, in the effect sprite's timing (the break's length
+        // sets when it comes back).
+        const size_t pieces = m.frames.size();
+        for (int spread = 0; spread < 2; ++spread) {
+            const int d = 4 + spread * 6;
+            p.disc(0xFF8C8C94, -8 - d, -12 - d, 8, 7);
+            p.disc(0xFF8C8C94, d, -14 - d, 7, 7);
+            p.disc(0xFF6C6C74, -4 - d, -4, 7, 5);
+            p.disc(0xFF6C6C74, 2 + d, -5, 6, 5);
+            p.done();
+        }
+        m.anims[5].frames = {AnimFrame{int(pieces), 2, 0, 0, 0}, AnimFrame{int(pieces) + 1, 2, 0, 0, 0}};
+    }
     if (look == MoverLook::Marker) {
         // Animations 3 and 4 (what a switch's press plays on its target):
         // the flag run up to the top of the pole, in yellow.

@@ -132,6 +132,10 @@ inline constexpr int kDemoHealthDropEntry = 50;
 // standing on its anchor, in every one of kDemoActorAnims animations.
 SpriteModel demoHealthDropSprite();
 
+// The block look's animation kDemoCrackedStoneAnim shows stage 4's wall
+// of cracked stone (a cell 36 x 108 that a thrown rock breaks): three grey
+// stones stacked, split by dark cracks, in a drawing of its own, still.
+inline constexpr int kDemoCrackedStoneAnim = 40;
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
@@ -187,8 +191,9 @@ enum class MoverLook : int {
     Hazard,      // a small spiked ball
     Item,        // a small gem
     Marker,      // a flag
+    Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5
 };
-inline constexpr int kDemoMoverLooks = 12;
+inline constexpr int kDemoMoverLooks = 13;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

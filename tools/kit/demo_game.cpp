@@ -341,6 +341,7 @@ std::vector<DemoStage> makeStages() {
         // and the counted collectibles; a skippable opening, the show at the end.
         foldedStage(3, "level_items.txt", demoItemsStage(), "pack_platform_items",
                     demoPlatformItemsObjects(600, 432, kFoldedIdBase, true) +
+                        demoRockWallObjects(kDemoRockWallColumn, 432, kFoldedIdBase + 70) +
                         piecesAndCollectibles(3360, 432, kFoldedIdBase + 40) + skippableOpening(40) +
                         carrierScroll(950, 432, 120, kDemoItemsCarrierId, kFoldedIdBase + 60, 21),
                     130, 432),
@@ -376,6 +377,9 @@ std::vector<DemoStage> makeStages() {
         return *std::find_if(v.begin(), v.end(), [n](const DemoStage& d) { return d.stage == n; });
     };
     stage(3).level = withShowAtTheEnd(stage(3).level);
+    // Over stage 4's cracked wall, stone up to the room's top: no way over it.
+    stage(3).level = withCells(stage(3).level, kDemoRockWallColumn, kDemoRockWallColumn, 0,
+                               432 / kTileSize - kDemoRockWallRows - 1, '6');
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
@@ -659,7 +663,7 @@ void addExtraSpriteRecords(LoadTable& table) {
     // for loads when asked for, unless some record loads it already.
     // The special items' sprite goes into the slot the levels name.
     if (usedSlots.count(kDemoSpecialItemSlot)) throw KitError("demo loading table: the special items' slot is taken");
-    auto add = [&](int pack, int entry, int group) {
+    auto add = [&](int pack, int entry, int group, bool early = false) {
         int into = pack == kSpecialItem.pack && entry == kSpecialItem.entry ? kDemoSpecialItemSlot : -1;
         for (const LoadRecord& r : table)
             if (r.opcode == 1 && r.pack == pack && r.resource == entry) {
@@ -670,17 +674,24 @@ void addExtraSpriteRecords(LoadTable& table) {
             while (slot >= 0 && usedSlots.count(slot)) --slot;
             into = slot;
         }
-        while (record <= kLastExtraRecord && !(table[size_t(record)].opcode == 3 && table[size_t(record)].pack == 255))
-            ++record;
-        if (into < 0 || record > kLastExtraRecord) throw KitError("demo loading table: no room for the sprite of entry " +
-                                                                  std::to_string(entry) + " of pack " + std::to_string(pack));
-        table[size_t(record)] = LoadRecord{1, into, group, 1, pack, entry};
+        auto isFree = [&](int i) { return table[size_t(i)].opcode == 3 && table[size_t(i)].pack == 255; };
+        int at = kDemoStageFirstRecord;
+        while (early && at < kFirstStageRecord && !isFree(at)) ++at;
+        if (!early || at >= kFirstStageRecord) {
+            while (record <= kLastExtraRecord && !isFree(record)) ++record;
+            at = record;
+        }
+        if (into < 0 || at > kLastExtraRecord) throw KitError("demo loading table: no room for the sprite of entry " +
+                                                              std::to_string(entry) + " of pack " + std::to_string(pack));
+        table[size_t(at)] = LoadRecord{1, into, group, 1, pack, entry};
         usedSlots.insert(into);
     };
     for (const NamedSprite& n : kLevelSprites) add(n.pack, n.entry, kDemoAnyLevelGroup);
-    // The movers' looks load with every level, as the actor looks do: a
+    // The movers' looks load with every level, as the actor looks do (in
+    // the free records after stage 0's own where there are, beside them): a
     // level played from a file has no load requests of its own.
-    for (int k = 0; k < kDemoMoverLooks; ++k) add(kActorSpritePack, kFirstMoverEntry + k, kDemoAnyLevelGroup);
+    for (int k = 0; k < kDemoMoverLooks; ++k)
+        add(kActorSpritePack, kFirstMoverEntry + k, kDemoAnyLevelGroup, true);
     for (const auto& [group, entry] : objectRequests()) add(group, entry, kOnRequestGroup);
 }
 
@@ -828,6 +839,13 @@ void addDemoGameActorSprites(ActorTables& tables) {
         v[2] = kFirstMoverEntry + static_cast<int>(moverLook(v[5]));
         v[3] = kActorSpritePack;
     }
+    // The item to throw (subtype 112) is drawn as the rock it is, in the
+    // effect's timing like the movers' looks.
+    for (ActorTables::Row& row : tables.rows)
+        if (row.subtype == platform_subtypes::kBreakingItem && row.values.size() >= 4) {
+            row.values[2] = kFirstMoverEntry + static_cast<int>(MoverLook::Rock);
+            row.values[3] = kActorSpritePack;
+        }
     // The walker's shots and the fly-by's drops (192, a type-84 shot that
     // lives by its timer) and what the thrower throws at the hero are drawn
     // as the hazards are: the effect's spark is a few pixels (20 to 56), a

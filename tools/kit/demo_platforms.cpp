@@ -5,6 +5,7 @@
 #include "tools/kit/level_builder.h"
 
 #include "tools/kit/behaviour_source.h"
+#include "tools/kit/demo_art.h"
 #include "tools/kit/gamedata.h"
 #include "tools/kit/level.h"
 
@@ -49,11 +50,15 @@ row 195: type 8 width 96 height 18 flags 0x4100A0 spritePack -1 param12 18 param
 row 196: type 55 width 72 height 72 flags 0xA0 spritePack -1
 row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
 # items and the container (drawn with the numbered animations of sprite (8, 18));
-# the plain item its pickup kind (0) and, taken or gone, no effect (-1)
+# the plain item its pickup kind (0) and, taken or gone, no effect (-1); the
+# item to throw (112) the carryable kind (4): with an amount, the hero lifts it
 row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
-row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18
+row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18 param12 4
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 223: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
+# stage 4's cracked wall: a tile block of one cell 36 x 108 (as tall as three
+# map cells) whose broken cell leaves no tile (-1)
+row 79: type 4 width 36 height 108 flags 0xA0 spritePack -1 param12 -1 param13 -1
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
 row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
 row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
@@ -116,11 +121,38 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
     std::string s = at(st::kScaleItem, 21, 500, 648, {150, 2000});
     s += at(st::kHolder, 22, 900, 648, {1000});
     s += at(st::kHeavy, 23, 1300, 648, {2000, 3, 1, 80, 80, -40, -80});
-    s += at(st::kBreakingItem, 24, 1700, 648, {0, 0, 0});
+    // The test level's item to throw gives nothing and is never offered to
+    // carry; the stage places rocks to carry of its own instead.
+    if (!drawn) s += at(st::kBreakingItem, 24, 1700, 648, {0, 0, 0});
     s += at(st::kItem, 25, 2100, 400, {0, 0, -1});
     s += "item 700 " + std::to_string(2500 + dx) + " " + std::to_string(560 + dy) + " -1 2 8 1 0 0 0\n";
     s += object(drawn ? st::kStageContainer : st::kContainer, idBase + 20, 2500 + dx, 648 + dy, 0,
                 {700, 80, 80, -40, -80});
+    return s;
+}
+
+std::string demoRockWallObjects(int column, int floorY, int idBase) {
+    // The wall: one cell 36 x 108 standing on the floor (the stage closes
+    // the column above it with stone), hit rule 8 alone: a thrown item of
+    // subtype 112 that reaches it breaks all of it at once, which opens a
+    // doorway the hero walks through (a wall of smaller cells would keep
+    // the cells under the one the rock reaches, and the ones over it would
+    // come down). Drawn as cracked stone (the block look's animation, as
+    // tall as the cell). A block's place is the bottom middle of its top
+    // left cell.
+    const std::string anim = std::to_string(kDemoCrackedStoneAnim);
+    std::string s = "# The cracked wall: only a thrown rock breaks it.\n";
+    s += "object " + std::to_string(platform_subtypes::kCrackedWall) + " " + std::to_string(idBase) + " " +
+         std::to_string(column * kTileSize + kTileSize / 2) + " " + std::to_string(floorY) + " 7 " + anim +
+         " 160 8 " + anim + " 0 1 1 0 -1 0 0 -1\n";
+    // The rocks: amount 1, no pickup flags, dropped at the start (they come
+    // down to the floor and wait there to be lifted); a thrown one breaks
+    // and comes back where it lay. None lies by the container, whose hold
+    // the action key would take first.
+    const int x0 = column * kTileSize;
+    const int rockXs[] = {x0 - 760, x0 - 560, x0 - 100};
+    for (int i = 0; i < 3; ++i)
+        s += carrier(platform_subtypes::kBreakingItem, idBase + 1 + i, rockXs[i], floorY - 40, {1, 0, -1}, true);
     return s;
 }
 

@@ -26,6 +26,9 @@ inline constexpr int kBar = 211, kRamp = 212, kRider = 213, kHolder = 214, kScal
 // Stage 4's container: the container's row again, drawn as a sack of coins
 // in the joined game (the world stage keeps its container as it is drawn).
 inline constexpr int kStageContainer = 223;
+// Stage 4's wall of cracked stone: a tile block (type 4) of one cell of
+// 36 x 108 that only a thrown item of subtype 112 breaks (hit bit 8).
+inline constexpr int kCrackedWall = 79;
 }  // namespace platform_subtypes
 
 // Writes the demo actors' rows (type, size, flags) into the tables.
@@ -40,6 +43,16 @@ std::string demoPlatformItemsLevel();
 // the joined game's stages hold them too, drawn.
 std::string demoCarriersObjects(int dx, int floorY, int idBase, bool drawn);
 std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn);
+// Stage 4's way on: rocks to carry (the items of subtype 112, each with an
+// amount, so that the hero lifts it) lying before a wall of cracked stone,
+// one block cell kDemoRockWallRows map cells tall standing on the floor at
+// floorY in column `column`, which only a thrown rock breaks; record ids
+// from idBase. The stage closes the column above the wall with stone.
+std::string demoRockWallObjects(int column, int floorY, int idBase);
+// The column stage 4's wall stands in (x 3312-3348), past the platform
+// items and the container, before the counted collectibles and the pieces,
+// and its height in map cells.
+inline constexpr int kDemoRockWallColumn = 92, kDemoRockWallRows = 3;
 // A small level with a sinking platform and a timed drop (subtype 208) the
 // hero jumps onto.
 std::string demoSinkingPlatformsLevel();

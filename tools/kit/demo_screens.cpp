@@ -167,14 +167,16 @@ constexpr Named kSlot1[] = {
     {78, "CARRYING\n"
          "\n"
          "Walk into the ram to take it over your head.\n"
+         "Stand on a rock and press 5 or Return to lift it.\n"
          "Stand still to aim: a marker swings ahead.\n"
-         "Press action to throw the ram at it.\n"
+         "Press action to throw at it: a rock breaks cracked stone.\n"
          "Keys: 5 or Return throws.",
      "TRAGEN\n"
      "\n"
      "Lauf gegen den Rammbock, um ihn hochzunehmen.\n"
+     "Steh auf einem Stein, dr\u00fccke 5 oder Eingabe, um ihn zu heben.\n"
      "Bleib stehen zum Zielen: eine Marke schwingt voraus.\n"
-     "Dr\u00fccke Aktion, um ihn dorthin zu werfen.\n"
+     "Dr\u00fccke Aktion zum Werfen: ein Stein bricht rissigen Fels.\n"
      "Tasten: 5 oder Eingabe wirft."},
     {79, "HEALTH\n"
          "\n"

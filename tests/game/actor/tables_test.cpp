@@ -20,10 +20,10 @@ TEST_F(TablesTest, DemoFileHoldsTheFixedRowsAndShapes) {
     ASSERT_TRUE(actorTablesLoaded());
     IntArray* starts = ca().subtypeParamStart;
     ASSERT_EQ(starts->length(), 276);
-    EXPECT_EQ(ca().subtypeParams->length(), 3436);
+    EXPECT_EQ(ca().subtypeParams->length(), 3439);
     std::vector<jint> first(starts->data(), starts->data() + 6);
     EXPECT_EQ(first, (std::vector<jint>{0, 12, 24, 38, 51, 65}));
-    EXPECT_EQ(starts->data()[275], 3422) << "the last row starts at 3422 and has 14 ints";
+    EXPECT_EQ(starts->data()[275], 3425) << "the last row starts at 3425 and has 14 ints";
 
     const std::vector<std::vector<jint>> rows = {
         {400, 240, 0, 19, 0, 0, 69, 66, 13631504, 10, -1, 10},
@@ -37,7 +37,7 @@ TEST_F(TablesTest, DemoFileHoldsTheFixedRowsAndShapes) {
         for (size_t i = 0; i < rows[s].size(); ++i)
             EXPECT_EQ(cActor::getSubtypeParam(static_cast<jint>(s), static_cast<jint>(i)), rows[s][i]) << s << "/" << i;
 
-    // Row lengths: 203 of 12, 22 of 13, 51 of 14.
+    // Row lengths: 201 of 12, 23 of 13, 52 of 14.
     int by[15] = {};
     for (jint r = 0; r < 276; ++r) {
         jint end = r + 1 < 276 ? starts->data()[r + 1] : ca().subtypeParams->length();
@@ -45,9 +45,9 @@ TEST_F(TablesTest, DemoFileHoldsTheFixedRowsAndShapes) {
         ASSERT_TRUE(n >= 12 && n <= 14) << "row " << r << ": " << n;
         by[n]++;
     }
-    EXPECT_EQ(by[12], 203);
-    EXPECT_EQ(by[13], 22);
-    EXPECT_EQ(by[14], 51);
+    EXPECT_EQ(by[12], 201);
+    EXPECT_EQ(by[13], 23);
+    EXPECT_EQ(by[14], 52);
 
     // Ints per state of every program, as the selection shapes give them.
     const std::vector<std::pair<std::vector<int>, std::vector<int>>> shapes = {
@@ -162,9 +162,9 @@ TEST(TablesFile, KitRoundTripAndDescription) {
     EXPECT_EQ(back.programs, demo.programs);
     EXPECT_EQ(back.stateAnims, demo.stateAnims);
     std::string text = kit::describeActorTables(back);
-    EXPECT_NE(text.find("rows 276 (203 of 12, 22 of 13, 51 of 14), 3436 ints"), std::string::npos);
+    EXPECT_NE(text.find("rows 276 (201 of 12, 23 of 13, 52 of 14), 3439 ints"), std::string::npos);
     EXPECT_NE(text.find("programs 22, 2024 rule ints"), std::string::npos);
-    EXPECT_NE(text.find("row 3013 @3422:"), std::string::npos);
+    EXPECT_NE(text.find("row 3013 @3425:"), std::string::npos);
 }
 
 TEST(TablesFile, EveryDamagedVariantIsRejectedWithOneLineAndNoRows) {

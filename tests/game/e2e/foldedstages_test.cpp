@@ -27,6 +27,7 @@
 #include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/support/stepdriver.h"
+#include "tools/kit/demo_platforms.h"
 #include "tests/game/e2e/controlscover.h"
 #include "tools/kit/demo_bosses.h"
 #include "tools/kit/demo_game.h"
@@ -210,6 +211,9 @@ struct KeyRun {
     std::string keys;
     std::vector<int> types;  // the second family's types, met on the way
     bool flight = false;     // the stage ends with the flight, steered by the up and down keys
+    // A wall that only a thrown rock opens bars the way at this x: the walk
+    // ends against it (the rock wall's test plays on from there).
+    int wallX = 0;
 };
 
 // The height the flying hero keeps (the y of its box's bottom) by its x:
@@ -294,7 +298,8 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
     std::set<int> met;
     int deaths = 0;
     int32_t flightKey = 0;
-    for (int i = 0; i < 1600 && !game::cg().levelFinished; ++i) {
+    auto atTheWall = [&] { return k.wallX > 0 && game::cg().hero && game::cg().hero->box->data()[2] >= k.wallX - 4; };
+    for (int i = 0; i < 1600 && !game::cg().levelFinished && !atTheWall(); ++i) {
         if (k.flight) flightKey = steerTheFlight(drv, flightKey);
         drv.step();
         for (const std::string& line : drv.lastLines()) {
@@ -303,15 +308,20 @@ TEST_P(FoldedStage, PlaysToItsEndByKeys) {
             if (line.find(" actor ") != std::string::npos && at != std::string::npos) met.insert(std::atoi(line.c_str() + at + 6));
         }
     }
-    EXPECT_NE(game::cg().levelFinished, 0) << "hero at x " << game::cg().hero->posX << " after " << drv.stepIndex();
-    EXPECT_EQ(game::cg().gameState, 21);
+    if (k.wallX > 0) {
+        EXPECT_TRUE(atTheWall()) << "hero at x " << game::cg().hero->posX << " after " << drv.stepIndex();
+    } else {
+        EXPECT_NE(game::cg().levelFinished, 0) << "hero at x " << game::cg().hero->posX << " after " << drv.stepIndex();
+        EXPECT_EQ(game::cg().gameState, 21);
+    }
     EXPECT_EQ(deaths, 0);
     for (int t : k.types) EXPECT_TRUE(met.count(t)) << "type " << t << " never in play";
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 // Stage 3: the items, then the platform items: the walk jumps every 22
-// steps (over the pushers, the items and the container). Stage 4: the
+// steps (over the pushers, the items and the container) up to the wall a
+// thrown rock opens. Stage 4: the
 // movers, then the carriers: onto the carrying platform, over the timed
 // animation and the spinner, over the deadly zone risen from the floor,
 // along the carriers, and off the bar the push zone lifts the hero to, over
@@ -328,7 +338,8 @@ std::vector<KeyRun> keyRuns() {
     for (int k : {18, 57, 77, 120, 277, 328, 382, 394, 440})
         movers += std::to_string(k) + " down up\n" + std::to_string(k + 8) + " up up\n" + std::to_string(k + 9) +
                   " down right\n";
-    return {{3, walk, {39, 44, 45, 58}}, {4, movers, {52, 53, 61, 64, 75, 80}, true}};
+    return {{3, walk, {39, 44, 45, 58}, false, kit::kDemoRockWallColumn * 36},
+            {4, movers, {52, 53, 61, 64, 75, 80}, true}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, FoldedStage, testing::ValuesIn(keyRuns()),

@@ -55,6 +55,7 @@ enum class Kind {
     Jaws,
     Launcher,
     Chest,
+    Rock,
     Unknown,
 };
 
@@ -80,7 +81,8 @@ Kind kindOf(int picture) {
     // props'; from 40 on the bosses' own (figures in colours of their own).
     static const Kind movers[] = {Kind::Slab,   Kind::Holder,      Kind::Hourglass,   Kind::Crate,
                                   Kind::Flames, Kind::Spinner,     Kind::Switch,      Kind::Bump,
-                                  Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem,    Kind::Flag};
+                                  Kind::SmallBeetle, Kind::SmallSpikes, Kind::Gem,    Kind::Flag,
+                                  Kind::Rock};
     // After the chest: the arena's bridge and the mortar (seen, not told
     // apart), the pusher's stone wall, then the small things taken on
     // touch (the mushroom, the scrap of map, the winged boot).
@@ -93,6 +95,9 @@ Kind kindOf(int picture) {
     if (picture == kThrownPicture) return Kind::Spark;
     return Kind::Unknown;
 }
+
+// The block picture's drawing of cracked stone: a wall a thrown rock breaks.
+constexpr int kCrackedStoneDrawing = 2;
 
 // Pictures that hurt on touch.
 bool hurts(Kind k) {
@@ -264,7 +269,7 @@ struct Player::Impl {
         // What look() made of the last frame points into it: dropped with
         // it, so that a frame without the hero leaves nothing stale.
         things_.clear();
-        boss_ = nullptr;
+        boss_ = crackedWall_ = rockHeld_ = nullptr;
         previous_ = std::move(current_);
         current_ = v;
         now_ = v.step;
@@ -289,6 +294,7 @@ struct Player::Impl {
         const bool continuous = previous_.screen == Screen::Play && previous_.hasHero;
         heroVx_ = continuous ? h.x - previous_.hero.x : 0;
         heroVy_ = continuous ? h.y - previous_.hero.y : 0;
+        stillFor_ = heroVx_ == 0 ? stillFor_ + 1 : 0;
         pose_ = poseOf(h.image);
         // Hurt in flight (a push zone throws it): still flying.
         if (pose_ == Pose::Hurt && flying_ > 0) pose_ = Pose::Fly;
@@ -370,6 +376,7 @@ struct Player::Impl {
         const int feetRow = (h.y - 1) / kCellSize;
         wallAhead_ = false;
         for (int r = feetRow; r > feetRow - 2; --r) wallAhead_ = wallAhead_ || cell(c, r) == kWallClass;
+        lookAtRockWall();
         gapAhead_ = true;
         harmAhead_ = false;
         // Where the hero will be when a jump pressed now leaves the floor
@@ -384,6 +391,113 @@ struct Player::Impl {
             }
             gapAhead_ = gapAhead_ && !floor;
         }
+    }
+
+    // A wall of cracked stone ahead (the nearest in view, to the right),
+    // which of its cells still stand (the map shows a cell where a block's
+    // cell is drawn; the stone over the wall is no part of it), and a rock
+    // the hero holds over his head.
+    void lookAtRockWall() {
+        const Drawn& h = current_.hero;
+        crackedWall_ = nullptr;
+        rockHeld_ = nullptr;
+        for (const Thing& t : things_) {
+            if (t.kind == Kind::Block && t.d->image == kCrackedStoneDrawing && t.d->box.right > h.x &&
+                (!crackedWall_ || t.d->box.left < crackedWall_->d->box.left))
+                crackedWall_ = &t;
+            if (t.kind == Kind::Rock && std::abs(t.dx) < 40 && t.dy < -25 && t.dy > -110) rockHeld_ = &t;
+        }
+        wallBars_ = wallStub_ = false;
+        if (!crackedWall_) return;
+        const int col = (crackedWall_->d->box.left + kCellSize / 2) / kCellSize;
+        const int feetRow = (h.y - 1) / kCellSize;
+        const int top = std::max(feetRow - 3, crackedWall_->d->box.top / kCellSize);
+        for (int r = top; r < feetRow; ++r) wallBars_ = wallBars_ || cell(col, r) >= 0;
+        wallStub_ = !wallBars_ && cell(col, feetRow) >= 0;
+    }
+
+    // Stage 4's way on: a wall of cracked stone that only a thrown rock
+    // breaks. Standing at it with a rock over his head, the player throws
+    // once the aim's marker shows, then steps back and waits; a stone left
+    // at his feet is hopped.
+    // Without a rock he goes to the nearest one lying in view (back to the
+    // left and again to the wall when none shows), stands on it and lifts
+    // it with the action key.
+    bool rockWall() {
+        const Drawn& h = current_.hero;
+        if (!crackedWall_) {
+            if (!rockHeld_) return false;
+            // A rock in hand and no wall in view yet: carried on.
+            hold(kRight);
+            return true;
+        }
+        const int near = crackedWall_->d->box.left - h.box.right;
+        // A chest on the way to the wall is seen to first (the ordinary
+        // rules open it, and it lets the hero by).
+        if (!rockHeld_)
+            for (const Thing& t : things_)
+                if (t.kind == Kind::Chest && t.dx > -20 && t.d->box.left < crackedWall_->d->box.left) return false;
+        if (wallStub_) {
+            if (near > 70) return false;
+            jump(1, 12);
+            return true;
+        }
+        if (!wallBars_) return false;
+        if (rockHeld_) {
+            thrownFor_ = 0;
+            // Carried up to the wall (each time he stands with it he aims,
+            // and the key is pressed again to walk on).
+            if (near > 8) {
+                if (held_ == kRight && stillFor_ >= 2) release();
+                else hold(kRight);
+                return true;
+            }
+            if (held_) {
+                release();
+                return true;
+            }
+            if (heroVx_ != 0 || !markerBy(*rockHeld_)) return true;
+            strike();
+            thrownFor_ = 1;
+            return true;
+        }
+        if (thrownFor_ > 0 && thrownFor_ < 40) {
+            // Thrown: a step back and a wait while the rock flies and the
+            // wall breaks.
+            if (thrownFor_++ == 4) hold(kLeft, 8);
+            return true;
+        }
+        const Thing* rock = nullptr;
+        for (const Thing& t : things_)
+            if (t.kind == Kind::Rock && std::abs(t.dy) < 30 && (!rock || std::abs(t.dx) < std::abs(rock->dx))) rock = &t;
+        if (!rock) {
+            // None in view: back to the left a while, where they lay (a
+            // thrown one lies there again once its place has left the
+            // view), then on to the wall again.
+            hold(searchFor_++ % 120 < 70 ? kLeft : kRight);
+            return true;
+        }
+        searchFor_ = 0;
+        const Rect& b = rock->d->box;
+        const bool onIt = Rect{h.box.left, h.box.top, h.box.right + 1, h.box.bottom + 1}.meets(
+            Rect{b.left, b.top, b.right + 1, b.bottom + 1});
+        if (onIt && heroVx_ == 0 && stillFor_ >= 2) {
+            tap(kFire);
+            return true;
+        }
+        if (!walkTo(rock->d->x, 20) || heroVx_ != 0) return true;
+        if (!onIt) hold(rock->dx > 0 ? kRight : kLeft, 1);
+        return true;
+    }
+
+    // The aim's marker: a mark about 100 px from the rock held.
+    bool markerBy(const Thing& rock) const {
+        for (const Drawn& e : current_.effects) {
+            const int dx = e.x - rock.d->x, dy = e.y - rock.d->y;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > 70 * 70 && d2 < 130 * 130) return true;
+        }
+        return false;
     }
 
     int cell(int c, int r) const { return current_.map.at(c, r); }
@@ -472,6 +586,8 @@ struct Player::Impl {
             release();
         }
         if (busy()) return;
+        rule_ = "rock wall";
+        if (grounded_ && rockWall()) return;
         rule_ = "pose";
         if (moveInPose()) return;
         rule_ = "carrier";
@@ -1464,6 +1580,10 @@ struct Player::Impl {
     int dir_ = 1;
     bool wallAhead_ = false, gapAhead_ = false, harmAhead_ = false, hazardAhead_ = false, hazardOver_ = false;
     bool bodyAhead_ = false;
+    const Thing* crackedWall_ = nullptr;  // a wall of cracked stone ahead
+    const Thing* rockHeld_ = nullptr;     // the rock over the hero's head
+    bool wallBars_ = false, wallStub_ = false;
+    int thrownFor_ = 0, stillFor_ = 0, searchFor_ = 0;
     bool incoming_ = false;
     int incomingFrom_ = 1;
     int skipPressed_ = 0, sinceStrike_ = 100;

@@ -12,7 +12,9 @@
 // the pictures that hurt and the shots that come at it; it strikes a foe in
 // reach, stomps one from a fall, and tries the special move once a stage;
 // it takes what can be taken, climbs ladders, swims with strokes and jumps
-// out, struggles out of mires, throws what it carries, hangs from the
+// out, struggles out of mires, throws what it carries, lifts a rock and
+// throws it at a wall of cracked stone that bars the way (fetching another
+// when the wall still stands), hangs from the
 // chains, bars and riders over the way and lets go toward the right, fires
 // from a launcher, presses a ring while it is small, shakes a chest, and in
 // flight steers through gaps, shoots the foes ahead and keeps up with the

@@ -178,12 +178,13 @@ TEST(DemoStages, TriggerStagesEndAtTheirTrigger) {
 }
 
 // Played by the scripted input alone, the auto-run stage (the walk's keys
-// sprint and jump the running hero ahead of the chaser) and the items stage
-// (then the platform items) end at their triggers.
-TEST(DemoStages, ScriptedRunsFinishTheRunCourseAndTheItems) {
+// sprint and jump the running hero ahead of the chaser) ends at its
+// trigger. (The items stage's way on needs a thrown rock: the rock wall's
+// test plays it by keys.)
+TEST(DemoStages, ScriptedRunsFinishTheRunCourse) {
     int played = 0;
     for (const kit::DemoStage& d : kit::demoStages()) {
-        if (std::string(d.family) != "pack_run" && std::string(d.family) != "level_items.txt") continue;
+        if (std::string(d.family) != "pack_run") continue;
         ++played;
         const int stage = d.stage;
         SCOPED_TRACE("stage " + std::to_string(stage));
@@ -194,14 +195,13 @@ TEST(DemoStages, ScriptedRunsFinishTheRunCourseAndTheItems) {
         o.input = walkScript();
         std::string error;
         ASSERT_TRUE(drv.load(o, error)) << error;
-        // (The items stage opens with a short scene and ends with the show.)
         for (int i = 0; i < 800 && !game::cg().levelFinished; ++i) drv.step();
         EXPECT_NE(game::cg().levelFinished, 0) << "hero at x " << (game::cg().hero ? game::cg().hero->posX : -1)
                                                << " after " << drv.stepIndex() << " steps";
         EXPECT_EQ(game::cg().gameState, 21);
         EXPECT_TRUE(drv.violations().empty());
     }
-    EXPECT_EQ(played, 2) << "the run course or the items stage is missing from the demo";
+    EXPECT_EQ(played, 1) << "the run course is missing from the demo";
 }
 
 // A boss stage's level holds the boss's defeat script, which ends the level.
