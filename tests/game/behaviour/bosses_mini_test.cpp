@@ -266,14 +266,15 @@ TEST_F(MiniBossTest, WaypointBossWalksItsChainThenAttacks) {
     cActor* boss = arena(21, 120);
     step();
     EXPECT_EQ(boss->getParamOr(5), game::world::findScriptById(9));
-    // Waypoints 250, 436, 672 in turn; the attack starts at the last.
+    // Waypoints 798 (above the view, against the gate), 436, 672 in turn;
+    // the attack starts at the last.
     std::vector<jint> targets;
     for (int i = 0; i < 3000 && boss->aiState != 4; ++i) {
         jint target = boss->parts->data()[0] >> 8;
         if (boss->aiState == 3 && (targets.empty() || targets.back() != target)) targets.push_back(target);
         step();
     }
-    EXPECT_EQ(targets, (std::vector<jint>{250, 436, 672}));
+    EXPECT_EQ(targets, (std::vector<jint>{797, 436, 672}));
     EXPECT_EQ(boss->aiState, 4);
     EXPECT_EQ(boss->posX, 672);
 }
