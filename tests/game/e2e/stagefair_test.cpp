@@ -362,7 +362,8 @@ Attempt attempt(jint from, Play play, int at, const Pit& pit) {
 }
 
 // The canvas points of the pad's right cell, its upper right cell (a jump
-// to the right) and the jump button.
+// to the right), its up cell and the jump button.
+constexpr jint kPadUpX = 242, kPadUpY = 130;
 constexpr jint kPadRightX = 130, kPadRightY = 242, kPadUpRightX = 227, kPadUpRightY = 227, kJumpButtonX = 174,
                kJumpButtonY = 726;
 
@@ -536,10 +537,12 @@ TEST(Stage1Pad, TheJumpButtonJumpsTowardTheCellLetGoWithinNineSteps) {
 // within nine steps of leaving the cell, it makes a jump to the right as
 // long as a standing one held as long (the hold, not the run, makes a
 // jump long); lifted from the button two steps after it came, a short one.
-// It jumps straight up when it comes onto the button more than nine steps
-// after it left the cell, or by way of the sword button (whose square
-// takes the button's lower left corner and comes first in the pad's
-// order). Every slide is taken as the cells and buttons it passes say.
+// It jumps straight up onto the pad's up cell, onto the button more than
+// nine steps after it left the cell, or by way of the sword button (whose
+// square takes the button's lower left corner and comes first in the
+// pad's order); held on the corner of the button that the sword's square
+// takes, it strikes and never jumps. Every slide is taken as the cells and
+// buttons it passes say; the README and the help pages tell these ways.
 TEST(Stage1Pad, AFingerSlidFromTheRightCellJumpsAsWhatItComesOntoSays) {
     // How far across a jump after `play` carries, from its take-off to
     // its landing on the floor (-1: no jump); first a standing one, '3'
@@ -569,16 +572,18 @@ TEST(Stage1Pad, AFingerSlidFromTheRightCellJumpsAsWhatItComesOntoSays) {
         jint x, y;   // where the finger ends
         int travel;  // steps it takes from the cell to there
         int held;    // steps it stays there before it is lifted
-        char jump;   // 'A' across as far as the held standing jump, 'T' a short one, 'U' straight up
+        char jump;   // 'A' across as far as the held standing jump, 'T' a short one, 'U' straight up, 'N' none
     };
     constexpr int kHeld = 60;
     const Slide slides[] = {
         {"onto the upper right cell", kPadUpRightX, kPadUpRightY, 1, kHeld, 'A'},
+        {"onto the up cell", kPadUpX, kPadUpY, 1, kHeld, 'U'},
         {"onto the jump button in 3 steps", kJumpButtonX, kJumpButtonY, 3, kHeld, 'A'},
         {"onto the jump button in 8 steps", kJumpButtonX, kJumpButtonY, 8, kHeld, 'A'},
         {"onto the jump button in 3 steps, lifted 2 steps later", kJumpButtonX, kJumpButtonY, 3, 2, 'T'},
         {"onto the jump button in 12 steps", kJumpButtonX, kJumpButtonY, 12, kHeld, 'U'},
         {"across the sword button onto the jump button's lower left", 130, 700, 4, kHeld, 'U'},
+        {"onto the jump button's corner under the sword button's square", 130, 676, 4, kHeld, 'N'},
     };
     constexpr int kRun = 12;  // steps on the right cell: the run's top speed
     for (const Slide& sl : slides) {
@@ -593,7 +598,12 @@ TEST(Stage1Pad, AFingerSlidFromTheRightCellJumpsAsWhatItComesOntoSays) {
                 if (i == kRun + sl.travel + sl.held) d.touchUp(sl.x, sl.y);
             },
             kRun + sl.travel + 40);
-        std::printf("slid %s: a jump %d px across (standing, held: %d px)\n", sl.what, length, standing);
+        if (length < 0) std::printf("slid %s: no jump\n", sl.what);
+        else std::printf("slid %s: a jump %d px across (standing, held: %d px)\n", sl.what, length, standing);
+        if (sl.jump == 'N') {
+            EXPECT_EQ(length, -1) << "slid " << sl.what << ": a jump";
+            continue;
+        }
         ASSERT_GE(length, 0) << "slid " << sl.what << ": no jump";
         if (sl.jump == 'A') EXPECT_GE(length, standing - standing / 8) << "slid " << sl.what;
         if (sl.jump == 'T') {
