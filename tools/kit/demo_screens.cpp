@@ -128,13 +128,13 @@ constexpr Named kSlot1[] = {
          "\n"
          "Tap the small round button with the arrow to jump; hold it to jump farther.\n"
          "Running on the pad? Slide to its upper corner.\n"
-         "Keys: Up, 2 or Space; 1 and 3 to the sides.\n"
+         "Keys: Up, 2 or Space; 1 and 3 jump to the sides.\n"
          "On a catapult, 5 or Return throws you while its arm stands still.",
      "SPRINGEN\n"
      "\n"
      "Tippe die kleine runde Taste mit dem Pfeil zum Springen; halte sie, um weiter zu springen.\n"
      "Im Lauf auf dem Steuerkreuz? Gleite zur oberen Ecke.\n"
-     "Tasten: Oben, 2 oder Leertaste; 1 und 3 zur Seite.\n"
+     "Tasten: Oben, 2 oder Leertaste; 1 und 3 springen zur Seite.\n"
      "Auf einem Katapult wirft dich 5 oder Eingabe, solange sein Arm stillsteht."},
     {76, "ATTACKING\n"
          "\n"
