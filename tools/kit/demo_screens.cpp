@@ -126,17 +126,15 @@ constexpr Named kSlot1[] = {
      "7 und 9 rollen nach links und rechts."},
     {75, "JUMPING\n"
          "\n"
-         "Tap the small round button with the arrow to jump.\n"
-         "Press up on the pad for a running jump.\n"
-         "Keys: Up, 2 or Space jumps up;\n"
-         "1 and 3 jump to the left and right.\n"
+         "Tap the small round button with the arrow to jump; hold it to jump farther.\n"
+         "Running on the pad? Slide to its upper corner.\n"
+         "Keys: Up, 2 or Space; 1 and 3 jump to the sides.\n"
          "On a catapult, 5 or Return throws you while its arm stands still.",
      "SPRINGEN\n"
      "\n"
-     "Tippe die kleine runde Taste mit dem Pfeil zum Springen.\n"
-     "Oben auf dem Steuerkreuz springst du im Lauf.\n"
-     "Tasten: Oben, 2 oder Leertaste springen hoch;\n"
-     "1 und 3 springen nach links und rechts.\n"
+     "Tippe die kleine runde Taste mit dem Pfeil zum Springen; halte sie, um weiter zu springen.\n"
+     "Im Lauf auf dem Steuerkreuz? Gleite zur oberen Ecke.\n"
+     "Tasten: Oben, 2 oder Leertaste; 1 und 3 springen zur Seite.\n"
      "Auf einem Katapult wirft dich 5 oder Eingabe, solange sein Arm stillsteht."},
     {76, "ATTACKING\n"
          "\n"

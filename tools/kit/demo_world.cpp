@@ -25,9 +25,12 @@ const char* const kDemoStage = R"(
 # meets the block at its top through a thin cell (class 8, cell 14, 17):
 # a walking hero's box reaches the block while its feet are still a slope
 # step below the block's top, and a wall there would hold it back. The pit
-# (columns 42-43) is two cells wide: a jump to the right from its edge
-# crosses it, by a key or by the pad's upper right cell, and so does a
-# running jump given within four steps or more. Its bottom row holds the
+# (columns 42-43) is two cells wide, and a lip stands before it: a ramp up
+# one cell (columns 33-36, built as the first one) and five cells of its top,
+# so the take-off side stands a cell above the far side and a jump from it
+# falls the longer way down. A jump to the right from its edge crosses it,
+# by a key or by the pad's upper right cell, and so does a running jump
+# given within seven steps; a run with no jump falls in. Its bottom row holds the
 # cells that kill (class 15), drawn as spikes: a hero whose middle comes
 # down over the pit drops onto them, in view, and dies there.
 layer 0 60 10
@@ -75,7 +78,7 @@ layer 2 120 20
 1 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1
 1 . . . . . . . . . . . . . . . . . . . . 2 2 2 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1
 1 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1 1 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1
-1 . . . . . . . . . 5 5 5 5 1 1 1 1 1 1 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 3 3 3 3 3 3 3 3 3 . . . . . . . . . . . 1 1 . . . . . . . . 4 4 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1
+1 . . . . . . . . . 5 5 5 5 1 1 1 1 1 1 . . . . . . . . . . . . . 5 5 5 5 1 1 1 1 1 . . . . . . . . 3 3 3 3 3 3 3 3 3 . . . . . . . . . . . 1 1 . . . . . . . . 4 4 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 1
 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 . . 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 16 16 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
 layer 4 120 20
@@ -96,7 +99,7 @@ layer 4 120 20
 6......................................................................................................................6
 6....................mmm...............................................................................................6
 6.....................................................................66...............................................6
-6.........3<2<1<0<866666..............................ooooooooo...........66........77.....................................6
+6.........3<2<1<0<866666.............3<2<1<0<86666........ooooooooo...........66........77.....................................6
 666666666666666666666666666666666666666666..6666666666666666666666666666666666666666666666666666666666666666666666666666
 666666666666666666666666666666666666666666ff6666666666666666666666666666666666666666666666666666666666666666666666666666
 object 0 1 120 648 7 0 160 2 -1 -1 -1 -1
@@ -111,7 +114,7 @@ rect 10 0 0 4320 720
 # left of the on-screen buttons while the hero waits for the path platform).
 object 245 40 900 468 7 0 160 1 4 -1
 object 245 41 1040 468 7 0 160 1 4 -1
-object 245 48 1420 648 7 0 160 1 4 -1
+object 245 48 1150 648 7 0 160 1 4 -1
 object 245 49 2340 648 7 0 160 1 4 -1
 object 245 50 3040 648 7 0 160 1 4 -1
 # The checkpoint marker (193) past the pit: the hero walks through it (its

@@ -1,5 +1,6 @@
-// A stage played by the screen-only player (player.h), or by the careless
-// player (careless.h), refereed: the player sees only the screen view and
+// A stage played by the screen-only player (player.h), by keys or by one
+// finger on the on-screen controls, or by the careless player
+// (careless.h), refereed: the player sees only the screen view and
 // its keys reach the game a reaction time later; the referee here reads the
 // game to count the deaths, tell the stage's end, and note what the play
 // brought about.
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -89,10 +91,63 @@ void printKey(uint64_t& h, int step, const KeyEvent& e) {
         }
 }
 
+// One finger on the on-screen controls in place of the keys: each key the
+// thumb holds is the cell or button that does what it does, at its
+// middle (canvas points). A key let go and another pressed before the same
+// step is the finger slid from one to the other, as a mouse held down
+// moves; a key let go alone lifts the finger. Keys with no place on the
+// controls are not pressed.
+class Finger {
+public:
+    explicit Finger(stepdriver::StepDriver& d) : d_(d) {}
+    // The events due before one step, in the order they came.
+    void apply(const std::vector<KeyEvent>& events) {
+        int32_t want = held_;
+        for (const KeyEvent& e : events) {
+            if (!place(e.code, nullptr)) continue;
+            if (e.down) want = e.code;
+            else if (want == e.code) want = 0;
+        }
+        if (want == held_) return;
+        int32_t x = 0, y = 0;
+        if (want == 0) {
+            place(held_, &x, &y);
+            d_.touchUp(x, y);
+        } else {
+            place(want, &x, &y);
+            if (held_) d_.touchDrag(x, y);
+            else d_.touchDown(x, y);
+        }
+        held_ = want;
+    }
+
+private:
+    static bool place(int32_t code, int32_t* x, int32_t* y = nullptr) {
+        struct Spot {
+            int32_t code, x, y;
+        };
+        // The pad's cells (right, left, up, down, the upper corners, the
+        // lower corners), the jump and sword buttons and the skip corner.
+        static const Spot kSpots[] = {{-4, 130, 242}, {-3, 130, 43},  {-1, 242, 130}, {-2, 43, 130},
+                                      {'3', 227, 227}, {'1', 217, 43}, {'9', 43, 217}, {'7', 43, 43},
+                                      {'2', 174, 726}, {-5, 60, 600},  {-7, 45, 730}};
+        for (const Spot& s : kSpots)
+            if (s.code == code) {
+                if (x) *x = s.x;
+                if (y) *y = s.y;
+                return true;
+            }
+        return false;
+    }
+    stepdriver::StepDriver& d_;
+    int32_t held_ = 0;
+};
+
 // The play and its referee, whoever holds the keys: `makeThumb`(keys)
-// gives the thumb once the stage is in place.
+// gives the thumb once the stage is in place; with `byTouches` its keys
+// reach the game as one finger on the controls (Finger).
 PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThumb,
-                const std::function<void(int step)>& watch = {}) {
+                const std::function<void(int step)>& watch = {}, bool byTouches = false) {
     PlayResult r;
     r.stage = stage;
     MissingContent missing;
@@ -119,14 +174,18 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
     int previousState = game::cg().gameState;
     std::map<cActor*, int> foeStates;  // the rule-driven foes' AI states after the last step
     std::set<std::string> emptyPoses;
+    Finger finger(d);
     for (int i = 0; i < maxSteps; ++i) {
+        std::vector<KeyEvent> due;
         for (KeyEvent e; keys.next(i, e);) {
             if (i - e.decidedOn < kReactionSteps && hasty++ < 3)
                 r.violations.push_back("a key reached the game " + std::to_string(i - e.decidedOn) +
                                        " steps after the frame it was decided on (step " + std::to_string(i) + ")");
             printKey(r.keyPrint, i, e);
-            e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+            if (byTouches) due.push_back(e);
+            else e.down ? d.keyDown(e.code) : d.keyUp(e.code);
         }
+        if (byTouches) finger.apply(due);
         const bool skippable = game::cg().cutsceneSkippable && !game::cg().skipCutscene;
         d.step();
         if (watch) watch(i);
@@ -183,7 +242,12 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
         r.stuckOn = (r.gameOver ? "game over: " : "not finished in " + std::to_string(r.steps) + " steps: ") +
                     player.describe();
     player.liftAll();
-    for (KeyEvent e; keys.next(r.steps + keys.delay(), e);) e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+    std::vector<KeyEvent> last;
+    for (KeyEvent e; keys.next(r.steps + keys.delay(), e);) {
+        if (byTouches) last.push_back(e);
+        else e.down ? d.keyDown(e.code) : d.keyUp(e.code);
+    }
+    if (byTouches) finger.apply(last);
     r.missingContent = missing.lines();
     r.missingContent.insert(r.missingContent.end(), emptyPoses.begin(), emptyPoses.end());
     const std::vector<std::string> broken = d.violations();
@@ -201,6 +265,10 @@ MakeThumb screenOnlyPlayer(int stage, uint32_t seed) {
 
 PlayResult playStage(int stage, uint32_t seed, int maxSteps) {
     return play(stage, seed, maxSteps, screenOnlyPlayer(stage, seed));
+}
+
+PlayResult playStageByTouches(int stage, uint32_t seed, int maxSteps) {
+    return play(stage, seed, maxSteps, screenOnlyPlayer(stage, seed), {}, true);
 }
 
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way) {

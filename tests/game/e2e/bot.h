@@ -71,6 +71,11 @@ using MakeThumb = std::function<std::unique_ptr<Thumb>(KeyLine& keys)>;
 // Plays stage `stage` with the game and the player's few random choices
 // seeded by `seed`.
 PlayResult playStage(int stage, uint32_t seed, int maxSteps);
+// The same player with one finger on the on-screen controls instead of
+// the keys: each key it holds is the pad's cell or the button that does
+// the same, a key changed for another the finger slid across (a mouse
+// held down), a key let go the finger lifted.
+PlayResult playStageByTouches(int stage, uint32_t seed, int maxSteps);
 // The same stage under the careless player (careless.h), played its way,
 // refereed the same way.
 PlayResult playStageCarelessly(int stage, uint32_t seed, int maxSteps, CarelessWay way);

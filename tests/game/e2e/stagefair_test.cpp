@@ -321,7 +321,10 @@ Pit findPit(jint from, jint floorRow) {
     return p;
 }
 
-constexpr jint kFloorY = 648, kFloorRow = 18, kRunUpX = 1200;
+constexpr jint kFloorY = 648, kFloorRow = 18, kRunUpX = 1100;
+// The lip before the pit: a ramp up one cell, then its top, from x kLipX
+// to the pit's edge, at y kLipY.
+constexpr jint kLipX = 1332, kLipY = kFloorY - game::world::kCell;
 
 // A way over the pit: the keys or touches of a jump, played from where
 // the hero stands, then steps until the hero is down again.
@@ -338,14 +341,14 @@ Attempt attempt(jint from, Play play, int at, const Pit& pit) {
     stepdriver::StepDriver drv;
     Attempt a;
     if (!loadStage(drv, 0)) return a;
-    standAt(drv, from, kFloorY);
+    standAt(drv, from, from >= kLipX ? kLipY : kFloorY);
     bool airborne = false, fell = false;
     for (int i = 0; i < 120 && !fell; ++i) {
         play(drv, i, at);
         drv.step();
         cActor* h = hero();
         if (!h || game::cg().gameState != kStatePlay) return a;
-        if (!airborne && h->posY < kFloorY - 4) {
+        if (!airborne && game::ca().heroState == game::HeroState::JUMP) {
             airborne = true;
             a.takeOff = h->posX;
         }
@@ -359,7 +362,8 @@ Attempt attempt(jint from, Play play, int at, const Pit& pit) {
 }
 
 // The canvas points of the pad's right cell, its upper right cell (a jump
-// to the right) and the jump button.
+// to the right), its up cell and the jump button.
+constexpr jint kPadUpX = 242, kPadUpY = 130;
 constexpr jint kPadRightX = 130, kPadRightY = 242, kPadUpRightX = 227, kPadUpRightY = 227, kJumpButtonX = 174,
                kJumpButtonY = 726;
 
@@ -393,12 +397,13 @@ void runAndSlide(stepdriver::StepDriver& d, int i, int at) {
 
 // Two clicks: the pad's right cell held for the run, then the jump button
 // a third of a second after it is let go (the jump button jumps toward the
-// side of a cell touched within ten steps before).
+// side of a cell touched within ten steps before), held kHold steps.
+template <int kHold>
 void rightThenJumpButton(stepdriver::StepDriver& d, int i, int at) {
     if (i == 0) d.touchDown(kPadRightX, kPadRightY);
     if (i == std::max(at - 5, 1)) d.touchUp(kPadRightX, kPadRightY);
     if (i == at) d.touchDown(kJumpButtonX, kJumpButtonY);
-    if (i == at + 3) d.touchUp(kJumpButtonX, kJumpButtonY);
+    if (i == at + kHold) d.touchUp(kJumpButtonX, kJumpButtonY);
 }
 
 // From a run-up at kRunUpX, the jump given at each step of the run: the
@@ -427,9 +432,9 @@ TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
     const jint edge = pit.near - halfWidth;
     std::printf("pit %d px (x %d-%d)\n", pit.far - pit.near, pit.near, pit.far);
 
-    // Standing at the edge or a little back from it: a jump to the right
-    // tapped, or held (the longer jump), by a key or by one touch of the
-    // pad's upper right cell.
+    // Standing on the lip at the edge or a little back from it: a jump to
+    // the right tapped, or held (the longer jump), by a key or by one touch
+    // of the pad's upper right cell.
     struct Standing {
         const char* what;
         Play play;
@@ -441,11 +446,11 @@ TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
         {"'3' held 0.25 s", &keysJump<kKeyJumpRight, 4, false>, 0},
         {"'3' held 0.6 s", &keysJump<kKeyJumpRight, 10, false>, 40},
         {"the pad's upper right cell tapped", &touchUpRight<2>, 0},
-        {"the pad's upper right cell held 0.3 s", &touchUpRight<5>, 0},
+        {"the pad's upper right cell held 0.3 s", &touchUpRight<5>, 20},
         {"the pad's upper right cell held 0.6 s", &touchUpRight<10>, 40},
     };
     for (const Standing& s : standing)
-        for (jint back = 0; back <= 40; back += 20) {
+        for (jint back = 0; back <= 50; back += 10) {
             const Attempt a = attempt(edge - back, s.play, 10, pit);
             std::printf("standing %d px back from the edge, %s: %s (take-off %d, landing %d)\n", back, s.what,
                         a.crossed ? "over" : "in the pit", a.takeOff, a.landing);
@@ -455,24 +460,35 @@ TEST(Stage1Pit, IsCrossedByTheJumpsAPersonMakesByKeysAndByOneTouch) {
         }
 
     // Running: the jump given at any step of the run-up; the steps that
-    // cross the pit form a window at least a person's reaction long.
+    // cross the pit form a window. A running jump, by keys or by one
+    // touch slid across the pad, has a window well over a person's
+    // reaction (the lip before the pit gives it the longer fall); the jump
+    // button after the right cell, a standing jump's length, has one at
+    // least a reaction long.
     struct Running {
         const char* what;
         Play play;
+        int window;  // the least window
     };
+    constexpr int kRunningWindow = e2e::kReactionSteps + 2;
     const Running running[] = {
-        {"the right key held, '3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, true>},
-        {"the right key held, '3' held 0.5 s", &keysJump<kKeyJumpRight, 8, true>},
-        {"the right key held, up tapped (0.2 s)", &keysJump<kKeyUp, 3, true>},
-        {"one touch: the pad's right cell slid to its upper right cell", &runAndSlide},
-        {"two clicks: the pad's right cell, then the jump button", &rightThenJumpButton},
+        {"the right key held, '3' tapped (0.2 s)", &keysJump<kKeyJumpRight, 3, true>, kRunningWindow},
+        {"the right key held, '3' held 0.5 s", &keysJump<kKeyJumpRight, 8, true>, kRunningWindow},
+        {"the right key held, up tapped (0.2 s)", &keysJump<kKeyUp, 3, true>, kRunningWindow},
+        {"one touch: the pad's right cell slid to its upper right cell", &runAndSlide, kRunningWindow},
+        {"two clicks: the pad's right cell, then the jump button tapped", &rightThenJumpButton<3>, e2e::kReactionSteps},
+        {"two clicks: the pad's right cell, then the jump button held", &rightThenJumpButton<20>, kRunningWindow},
     };
     for (const Running& r : running) {
         std::string seen;
         const int window = runningWindow(r.play, pit, seen);
         std::printf("running, %s: %d steps cross [%s]\n", r.what, window, seen.c_str());
-        EXPECT_GE(window, e2e::kReactionSteps) << r.what;
+        EXPECT_GE(window, r.window) << r.what;
     }
+
+    // The pit stays a hazard: a run over its edge with no jump falls in.
+    const Attempt walk = attempt(kRunUpX, &keysJump<kKeyRight, 200, true>, 200, pit);
+    EXPECT_FALSE(walk.crossed) << "a run with no jump crossed the pit";
 }
 
 // The jump button after a run on the pad's right cell: the jump goes to
@@ -513,6 +529,88 @@ TEST(Stage1Pad, TheJumpButtonJumpsTowardTheCellLetGoWithinNineSteps) {
         } else {
             EXPECT_EQ(vx, 0) << "the button " << c.after << " steps after the lift jumped across";
         }
+    }
+}
+
+// A finger slid from the pad's right cell while the hero runs, and held
+// where it comes: onto the pad's upper right cell, or onto the jump button
+// within nine steps of leaving the cell, it makes a jump to the right as
+// long as a standing one held as long (the hold, not the run, makes a
+// jump long); lifted from the button two steps after it came, a short one.
+// It jumps straight up onto the pad's up cell, onto the button more than
+// nine steps after it left the cell, or by way of the sword button (whose
+// square takes the button's lower left corner and comes first in the
+// pad's order); held on the corner of the button that the sword's square
+// takes, it strikes and never jumps. Every slide is taken as the cells and
+// buttons it passes say; the README and the help pages tell these ways.
+TEST(Stage1Pad, AFingerSlidFromTheRightCellJumpsAsWhatItComesOntoSays) {
+    // How far across a jump after `play` carries, from its take-off to
+    // its landing on the floor (-1: no jump); first a standing one, '3'
+    // held.
+    auto jumpLength = [](auto play, int steps) {
+        stepdriver::StepDriver drv;
+        if (!loadStage(drv, 0)) return jint(-1);
+        standAt(drv, 760, kFloorY);
+        jint takeOff = -1;
+        for (int i = 0; i < steps; ++i) {
+            play(drv, i);
+            drv.step();
+            if (takeOff < 0 && game::ca().heroState == game::HeroState::JUMP) takeOff = hero()->posX;
+            if (takeOff >= 0 && hero()->posY == kFloorY && game::ca().heroState != game::HeroState::JUMP)
+                return jint(hero()->posX - takeOff);
+        }
+        return jint(-1);
+    };
+    const jint standing = jumpLength(
+        [](stepdriver::StepDriver& d, int i) {
+            if (i == 0) d.keyDown(kKeyJumpRight);
+        },
+        40);
+    ASSERT_GT(standing, 0) << "no standing jump to the right";
+    struct Slide {
+        const char* what;
+        jint x, y;   // where the finger ends
+        int travel;  // steps it takes from the cell to there
+        int held;    // steps it stays there before it is lifted
+        char jump;   // 'A' across as far as the held standing jump, 'T' a short one, 'U' straight up, 'N' none
+    };
+    constexpr int kHeld = 60;
+    const Slide slides[] = {
+        {"onto the upper right cell", kPadUpRightX, kPadUpRightY, 1, kHeld, 'A'},
+        {"onto the up cell", kPadUpX, kPadUpY, 1, kHeld, 'U'},
+        {"onto the jump button in 3 steps", kJumpButtonX, kJumpButtonY, 3, kHeld, 'A'},
+        {"onto the jump button in 8 steps", kJumpButtonX, kJumpButtonY, 8, kHeld, 'A'},
+        {"onto the jump button in 3 steps, lifted 2 steps later", kJumpButtonX, kJumpButtonY, 3, 2, 'T'},
+        {"onto the jump button in 12 steps", kJumpButtonX, kJumpButtonY, 12, kHeld, 'U'},
+        {"across the sword button onto the jump button's lower left", 130, 700, 4, kHeld, 'U'},
+        {"onto the jump button's corner under the sword button's square", 130, 676, 4, kHeld, 'N'},
+    };
+    constexpr int kRun = 12;  // steps on the right cell: the run's top speed
+    for (const Slide& sl : slides) {
+        const jint length = jumpLength(
+            [&](stepdriver::StepDriver& d, int i) {
+                if (i == 0) d.touchDown(kPadRightX, kPadRightY);
+                if (i > kRun && i <= kRun + sl.travel) {
+                    const int k = i - kRun;
+                    d.touchDrag(kPadRightX + (sl.x - kPadRightX) * k / sl.travel,
+                                kPadRightY + (sl.y - kPadRightY) * k / sl.travel);
+                }
+                if (i == kRun + sl.travel + sl.held) d.touchUp(sl.x, sl.y);
+            },
+            kRun + sl.travel + 40);
+        if (length < 0) std::printf("slid %s: no jump\n", sl.what);
+        else std::printf("slid %s: a jump %d px across (standing, held: %d px)\n", sl.what, length, standing);
+        if (sl.jump == 'N') {
+            EXPECT_EQ(length, -1) << "slid " << sl.what << ": a jump";
+            continue;
+        }
+        ASSERT_GE(length, 0) << "slid " << sl.what << ": no jump";
+        if (sl.jump == 'A') EXPECT_GE(length, standing - standing / 8) << "slid " << sl.what;
+        if (sl.jump == 'T') {
+            EXPECT_GT(length, standing / 4) << "slid " << sl.what;
+            EXPECT_LT(length, standing * 2 / 3) << "slid " << sl.what;
+        }
+        if (sl.jump == 'U') EXPECT_LT(length, standing / 4) << "slid " << sl.what;
     }
 }
 

@@ -3,7 +3,8 @@
 // game a reaction time after the frame it decided from. Each stage is
 // started as a new game starts it and played once for each of the seeds
 // 1-10, each seed a play of its own; each play finishes the stage within
-// the lives a new game gives.
+// the lives a new game gives. Stage 1 is also played by one finger on the
+// on-screen controls in place of the keys.
 // One test a stage, so that the stages run side by side. The player's own
 // code includes nothing of the game: it can read only the screen view.
 #include <gtest/gtest.h>
@@ -60,6 +61,21 @@ TEST_P(StagePlay, IsFinishedWithANewGamesLivesForEverySeed) {
     // same steps.
     std::printf("stage %d: %zu distinct plays of %u\n", stage, plays.size(), kLastSeed - kFirstSeed + 1);
     EXPECT_EQ(plays.size(), size_t(kLastSeed - kFirstSeed + 1)) << "stage " << stage << ": seeds that play alike";
+}
+
+// Stage 1 played with the mouse alone: the same player, its keys turned
+// into one finger on the on-screen pad and buttons (a key changed for
+// another is the finger slid across, as a mouse held down), finishes it
+// within a new game's lives for every seed.
+TEST(StagePlayByTouches, Stage1IsFinishedWithANewGamesLivesForEverySeed) {
+    for (uint32_t seed = kFirstSeed; seed <= kLastSeed; ++seed) {
+        const e2e::PlayResult r = e2e::playStageByTouches(0, seed, kStepBound);
+        std::printf("stage 0 by touches, seed %u: %s in %d steps, %d lives lost\n", seed,
+                    r.finished ? "finished" : "not finished", r.steps, r.livesLost);
+        EXPECT_TRUE(r.finished) << "seed " << seed << ": " << r.stuckOn;
+        EXPECT_LE(r.livesLost, r.reserveLives) << "seed " << seed;
+        for (const std::string& v : r.violations) ADD_FAILURE() << "seed " << seed << ": " << v;
+    }
 }
 
 // The keys reach the game a reaction time after the frame they were decided

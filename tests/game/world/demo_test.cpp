@@ -104,9 +104,10 @@ TEST(DemoStageByKeys, WalkingRightAndJumpingReachesTheExitTrigger) {
 }
 
 
-// The pit at columns 42-44 has pit cells at its bottom: a hero that walks
-// in dies there and the game leaves play for the lost life, instead of the
-// hero landing on nothing below the map and staying there.
+// The pit at columns 42-43 has pit cells at its bottom: a hero that walks
+// in off the lip before it dies there and the game leaves play for the
+// lost life, instead of the hero landing on nothing below the map and
+// staying there.
 TEST(DemoStageByKeys, WalkingIntoThePitLosesALife) {
     stepdriver::Options o;
     o.level = "demo";
@@ -114,7 +115,7 @@ TEST(DemoStageByKeys, WalkingIntoThePitLosesALife) {
     std::string error;
     ASSERT_TRUE(stepdriver::parseInputScript("0 down right\n", o.input, error)) << error;
     o.heroX = 42 * 36 - 60;
-    o.heroY = 648;
+    o.heroY = 648 - 36;  // on the lip
     stepdriver::StepDriver drv;
     ASSERT_TRUE(drv.load(o, error)) << error;
     int left = -1;
