@@ -935,6 +935,13 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.done();
         }
         m.anims[5].frames = {AnimFrame{int(pieces), 2, 0, 0, 0}, AnimFrame{int(pieces) + 1, 2, 0, 0, 0}};
+        // Animation 4 (what a rock plays as the hero lifts it): the rock
+        // itself, three frames of 2 steps. The lift moves it by the hero's
+        // pick-up path at each new frame while this animation plays (its
+        // points 2 and 4: 37 px up), from his chest to his raised hands. A
+        // one-frame lift moved it nowhere: it stayed at his chest, hidden
+        // behind him, for as long as he carried it.
+        m.anims[kDemoRockLiftAnim].frames.assign(3, AnimFrame{0, 2, 0, 0, 0});
     }
     if (look == MoverLook::Marker) {
         // Animations 3 and 4 (what a switch's press plays on its target):

@@ -194,6 +194,10 @@ enum class MoverLook : int {
     Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5
 };
 inline constexpr int kDemoMoverLooks = 13;
+// The rock's animation as the hero lifts it: the one animation of a mover
+// look with a timing of its own (the lift's path moves the rock at each of
+// its frames; the effect's one frame moved it nowhere).
+inline constexpr int kDemoRockLiftAnim = 4;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

@@ -20,6 +20,8 @@
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
+#include "game/world/screencalls.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_platforms.h"
 
@@ -132,6 +134,39 @@ bool lift(stepdriver::StepDriver& drv, cActor* rock, int32_t key) {
     tap(drv, key);
     steps(drv, 12);
     return hero()->carried == rock && rock->posY < hero()->posY - 40;
+}
+
+
+// Where a paint sets pixels of the view (800 x 480): its bounding box in
+// view pixels, and how many.
+struct Painted {
+    int left = 800, top = 480, right = -1, bottom = -1, pixels = 0;
+};
+constexpr int kViewW = 800, kViewH = 480;
+uint16_t pixelAt(const std::vector<uint16_t>& canvas, int x, int y) {
+    return canvas[static_cast<size_t>(kViewH - 1 - y) + static_cast<size_t>(x) * kViewH];
+}
+Painted extentOf(const std::vector<uint16_t>& canvas) {
+    Painted p;
+    for (int x = 0; x < kViewW; ++x)
+        for (int y = 0; y < kViewH; ++y)
+            if (pixelAt(canvas, x, y) != e2e::ViewCover::kBlank) {
+                p.left = std::min(p.left, x), p.right = std::max(p.right, x);
+                p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y);
+                ++p.pixels;
+            }
+    return p;
+}
+
+// Of the pixels an actor's own paint sets, how many the play field's whole
+// paint (the layers, the actors and the hero in the game's order) shows in
+// the same colour: what of it a person sees.
+int shownPixels(cActor* a) {
+    const std::vector<uint16_t> alone = e2e::ViewCover::actorAlone(a);
+    const std::vector<uint16_t> field = e2e::ViewCover::paintedPixels(&game::world::paintPlayField);
+    int shown = 0;
+    for (size_t i = 0; i < alone.size(); ++i) shown += alone[i] != e2e::ViewCover::kBlank && field[i] == alone[i];
+    return shown;
 }
 
 }  // namespace
@@ -249,4 +284,41 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
     }
 }
 
+// Lifted, the rock is seen over the hero's head for as long as he carries
+// it, standing, aiming and walking: the whole play field's paint shows
+// nearly all of the rock's own pixels, and they lie over the hero's
+// drawing, level with its top (his hands raised).
+TEST(StageFourRockWall, TheCarriedRockIsSeenOverTheHerosHands) {
+    Stage s;
+    loadAtTheWall(s, 200);
+    if (testing::Test::HasFatalFailure()) return;
+    cActor* rock = rockBehind();
+    ASSERT_NE(rock, nullptr) << "no rock lies before the wall";
+    ASSERT_TRUE(lift(s.drv, rock, kReturn)) << "the action key did not lift the rock";
+    const int frames[] = {0, 10, 0};  // standing, walking right, standing again
+    int checked = 0;
+    for (int walk : frames) {
+        if (walk) s.drv.keyDown(kRight);
+        for (int i = 0; i < 10; ++i) {
+            s.drv.step();
+            ASSERT_EQ(hero()->carried, rock) << "the rock left the hero's hands";
+            const Painted r = extentOf(e2e::ViewCover::actorAlone(rock));
+            const Painted h = extentOf(e2e::ViewCover::actorAlone(hero()));
+            ASSERT_GT(r.pixels, 100) << "the rock paints nothing";
+            const int shown = shownPixels(rock);
+            SCOPED_TRACE("step " + std::to_string(checked) + (walk ? " walking" : " standing") + ": rock rows " +
+                         std::to_string(r.top) + "-" + std::to_string(r.bottom) + ", hero rows " + std::to_string(h.top) +
+                         "-" + std::to_string(h.bottom));
+            EXPECT_GE(shown * 10, r.pixels * 9) << shown << " of the rock's " << r.pixels << " pixels are seen";
+            const int middle = (r.left + r.right) / 2;
+            EXPECT_TRUE(middle >= h.left && middle <= h.right) << "the rock is not over the hero";
+            EXPECT_LE(r.bottom, h.top + 4) << "the rock is not over the hero's hands";
+            EXPECT_GE(r.bottom, h.top - 12) << "the rock floats high over the hero's hands";
+            ++checked;
+        }
+        if (walk) s.drv.keyUp(kRight);
+    }
+}
+
 }  // namespace rockwall_test
+
