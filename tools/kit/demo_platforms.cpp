@@ -51,9 +51,11 @@ row 196: type 55 width 72 height 72 flags 0xA0 spritePack -1
 row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
 # items and the container (drawn with the numbered animations of sprite (8, 18));
 # the plain item its pickup kind (0) and, taken or gone, no effect (-1); the
-# item to throw (112) the carryable kind (4): with an amount, the hero lifts it
+# item to throw (112) the carryable kind (4): with an amount, the hero lifts it;
+# it keeps where it lay (0x800000), to come back there once that place is out of
+# sight (a broken one comes back at once where it lay, in view or not)
 row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
-row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18 param12 4
+row 112: type 2 width 24 height 24 flags 0x800020 spritePack 8 spriteIndex 18 param12 4
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 223: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 # stage 4's cracked wall: a tile block of one cell 36 x 108 (as tall as three

@@ -257,29 +257,44 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
         const std::vector<bool> after = wallCells(wall);
         EXPECT_EQ(std::count(after.begin(), after.end(), true), 0) << "the wall still stands";
 
-        // The thrown rock broke; once its place is out of the view (the
-        // hero walked back), it lies there again, to be lifted: a throw that
+        // The thrown rock broke. It does not come back while the place it
+        // was taken from is in view (a rock popping up in sight), neither
+        // while the hero stands at the wall nor while he walks on through
+        // the doorway (jumping to the right with 3 now and then, as a player
+        // on his way does); once that place has left the view it lies there
+        // again, and he finds it there when he walks back: a throw that
         // misses is no dead end.
-        auto lyingThere = [&] {
+        auto atItsPlace = [&]() -> cActor* {
             for (cActor* r : poolOf(kRockSubtype))
-                if (r->type == 2 && r->posX == restX && r->posY == kFloorY) return true;
-            return false;
+                if (r->type == 2 && (r->flags & 0x80) && r->posX == restX) return r;
+            return nullptr;
         };
-        s.drv.keyDown(kLeft);
-        for (int i = 0; i < 150 && !lyingThere(); ++i) s.drv.step();
-        s.drv.keyUp(kLeft);
-        steps(s.drv, 10);
-        EXPECT_TRUE(lyingThere()) << "the thrown rock is not back where it lay (x " << restX << ")";
-
-        // The way on: walked through the doorway (jumping to the right with
-        // 3 now and then, as a player on his way does).
+        // Its place is in view while any of its picture (22 px wide) is.
+        auto placeInView = [&] { return std::abs(restX - game::world::getLayerX(rock->layer)) < 400 + 11; };
+        auto checkStep = [&](const char* doing) {
+            s.drv.step();
+            if (placeInView() && atItsPlace())
+                ADD_FAILURE() << "the broken rock came back in view, " << doing << " (its place " << restX
+                              << " px, the view's centre " << game::world::getLayerX(rock->layer) << ")";
+        };
+        for (int i = 0; i < 60; ++i) checkStep("the hero standing at the wall");
         s.drv.keyDown(kRight);
-        for (int i = 0; i < 240 && hero()->posX < wallLeft + 200; ++i) {
-            if (i % 20 == 5) tap(s.drv, kJumpRight);
-            else s.drv.step();
+        for (int i = 0; i < 240 && (hero()->posX < wallLeft + 200 || !atItsPlace()); ++i) {
+            if (i % 20 == 5) s.drv.keyDown(kJumpRight);
+            checkStep("the hero walking on");
+            if (i % 20 == 5) s.drv.keyUp(kJumpRight);
         }
         s.drv.keyUp(kRight);
+        // The way on is open.
         EXPECT_GT(hero()->posX, wallLeft + 200) << "the way past the broken wall is not open";
+        ASSERT_NE(atItsPlace(), nullptr) << "the thrown rock never came back (its place x " << restX << ")";
+        s.drv.keyDown(kLeft);
+        for (int i = 0; i < 150 && !placeInView(); ++i) s.drv.step();
+        s.drv.keyUp(kLeft);
+        steps(s.drv, 10);
+        cActor* back = atItsPlace();
+        ASSERT_NE(back, nullptr) << "walked back, the hero does not find the rock where it lay";
+        EXPECT_EQ(back->posY, kFloorY) << "the rock is not lying on the floor where it lay";
         for (const std::string& v : s.drv.violations()) ADD_FAILURE() << v;
     }
 }
