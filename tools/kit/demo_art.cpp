@@ -790,9 +790,10 @@ SpriteModel demoActorSprite(ActorLook look) {
         p.done();
     }
     if (look == ActorLook::Block) {
-        // The cracked stone (animation kDemoCrackedStoneAnim): three stones
-        // stacked, 36 x 108 over its anchor, split by dark cracks.
-        for (int k = 0; k < 3; ++k) {
+        // The cracked stone (animation kDemoCrackedStoneAnim): stones
+        // stacked, 36 px wide and kDemoCrackedStones cells tall over its
+        // anchor, split by dark cracks.
+        for (int k = 0; k < kDemoCrackedStones; ++k) {
             const int y = -36 * (k + 1);
             p.box(0xFF3C3C44, -18, y, 36, 36);
             p.box(0xFF8A8A90, -17, y + 1, 34, 34);

@@ -133,9 +133,10 @@ inline constexpr int kDemoHealthDropEntry = 50;
 SpriteModel demoHealthDropSprite();
 
 // The block look's animation kDemoCrackedStoneAnim shows stage 4's wall
-// of cracked stone (a cell 36 x 108 that a thrown rock breaks): three grey
-// stones stacked, split by dark cracks, in a drawing of its own, still.
-inline constexpr int kDemoCrackedStoneAnim = 40;
+// of cracked stone (a cell 36 px wide and kDemoCrackedStones map cells
+// tall that a thrown rock breaks): grey stones stacked, split by dark
+// cracks, in a drawing of its own, still.
+inline constexpr int kDemoCrackedStoneAnim = 40, kDemoCrackedStones = 5;
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;

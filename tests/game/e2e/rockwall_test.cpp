@@ -22,6 +22,7 @@
 #include "game/world/map.h"
 #include "game/world/screencalls.h"
 #include "tests/game/e2e/controlscover.h"
+#include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_platforms.h"
 
@@ -335,5 +336,94 @@ TEST(StageFourRockWall, TheCarriedRockIsSeenOverTheHerosHands) {
     }
 }
 
+// A thrower who decides from what he sees: standing with the rock before
+// the wall, he waits for the swinging marker to be over the cracked stone
+// and presses the action key; the key reaches the game 4 steps (250 ms)
+// after that frame, while the marker swings on. From a body's width before
+// the wall out to 85 px (the rock nearest it lies 60 px out), each time
+// the marker comes over the stone it stays there twice that reaction or
+// longer, and the throw so timed breaks the wall first time, whichever way
+// the marker swings as he sees it.
+TEST(StageFourRockWall, AThrowAPersonTimesByTheMarkerBreaksTheWallFirstTime) {
+    constexpr int kReaction = 4;
+    // The marker swings from one end to the other in 24 steps: a whole
+    // swing there and back is 48.
+    constexpr int kSwing = 48;
+    struct Place {
+        jint gap;      // px from the hero's body to the wall's face
+        int sighting;  // he throws at the marker's first or second coming over the stone
+    };
+    const Place places[] = {{25, 1}, {25, 2}, {50, 1}, {50, 2}, {75, 1}, {75, 2}, {85, 1}, {85, 2}};
+    for (const Place& p : places) {
+        SCOPED_TRACE("standing " + std::to_string(p.gap) + " px from the wall, sighting " + std::to_string(p.sighting));
+        Stage s;
+        loadAtTheWall(s, 200);
+        if (testing::Test::HasFatalFailure()) return;
+        cActor* wall = s.wall;
+        const jint wallLeft = wall->box->data()[0];
+        walkTo(s.drv, wallLeft + 100);
+        cActor* rock = rockBehind();
+        ASSERT_NE(rock, nullptr) << "no rock lies before the wall";
+        ASSERT_TRUE(lift(s.drv, rock, kReturn)) << "the action key did not lift the rock";
+        // Turned to the wall (a tap of the right key while he aims), and put
+        // at the place, the rock in his hands with him.
+        for (int i = 0; i < 20 && game::ca().heroState != kAimThrow; ++i) s.drv.step();
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "standing with the rock, the hero does not aim";
+        if (hero()->facing != 0) tap(s.drv, kRight);
+        steps(s.drv, 2);
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "turning, the hero stopped aiming";
+        ASSERT_EQ(hero()->facing, 0) << "the hero does not face the wall";
+        const jint dx = wallLeft - p.gap - hero()->box->data()[2];
+        cActor::moveBy(hero(), dx << 8, 0);
+        cActor::moveBy(rock, dx << 8, 0);
+        s.drv.step();
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "put at the place, the hero no longer aims";
+        ASSERT_EQ(wallLeft - hero()->box->data()[2], p.gap);
+        // The marker seen over the stone: what its picture paints meets the
+        // cracked cell.
+        auto overTheStone = [&] {
+            cActor* m = game::ca().aimMarker;
+            const jshort* b = wall->box->data();
+            return m && e2e::paintedRect(m).meets(e2e::Rect{b[0], b[1], b[2], b[3]});
+        };
+        // A whole swing watched: how long each coming over the stone lasts
+        // (one under way as the watch starts or ends is not counted).
+        std::vector<int> stays;
+        int run = 0;
+        bool was = overTheStone(), cut = was;
+        for (int i = 0; i < kSwing; ++i) {
+            s.drv.step();
+            const bool now = overTheStone();
+            if (now) ++run;
+            if (!now && was) {
+                if (!cut) stays.push_back(run);
+                cut = false;
+                run = 0;
+            }
+            was = now;
+        }
+        ASSERT_FALSE(stays.empty()) << "in a whole swing the marker never came over the stone and left it";
+        for (int n : stays) EXPECT_GE(n, 2 * kReaction) << "the marker was over the stone for " << n << " steps";
+        // Then thrown 4 steps after the marker comes over the stone.
+        int sightings = 0;
+        for (int i = 0; i < 2 * kSwing && sightings < p.sighting; ++i) {
+            s.drv.step();
+            const bool now = overTheStone();
+            sightings += now && !was;
+            was = now;
+        }
+        ASSERT_EQ(sightings, p.sighting) << "the marker did not come over the stone again";
+        steps(s.drv, kReaction - 1);
+        tap(s.drv, kReturn);
+        EXPECT_NE(hero()->carried, rock) << "the key did not throw the rock";
+        bool broke = false;
+        for (int i = 0; i < 40 && !broke; ++i) {
+            s.drv.step();
+            broke = wallCells(wall) != std::vector<bool>{true};
+        }
+        EXPECT_TRUE(broke) << "the throw timed by the marker missed the wall (the rock ended at " << rock->posX << ", "
+                           << rock->posY << ")";
+    }
+}
 }  // namespace rockwall_test
 
