@@ -391,6 +391,8 @@ TEST(DemoArt, NoPlacedActorIsDrawnWithTheEffectSpark) {
         ASSERT_EQ(m.anims.size(), spark.anims.size()) << a;
         for (size_t n = 0; n < m.anims.size(); ++n) {
             if (n == size_t(kit::kStunAnim)) continue;  // the stun stars' own timing
+            // The rock's lift, whose frames carry it up over the hero's head.
+            if (a == size_t(kit::MoverLook::Rock) && n == size_t(kit::kDemoRockLiftAnim)) continue;
             ASSERT_EQ(m.anims[n].frames.size(), spark.anims[n].frames.size()) << a << " " << n;
             for (size_t k = 0; k < m.anims[n].frames.size(); ++k) {
                 // The same timing; the drawing may be one of the look's own.

@@ -790,9 +790,10 @@ SpriteModel demoActorSprite(ActorLook look) {
         p.done();
     }
     if (look == ActorLook::Block) {
-        // The cracked stone (animation kDemoCrackedStoneAnim): three stones
-        // stacked, 36 x 108 over its anchor, split by dark cracks.
-        for (int k = 0; k < 3; ++k) {
+        // The cracked stone (animation kDemoCrackedStoneAnim): stones
+        // stacked, 36 px wide and kDemoCrackedStones cells tall over its
+        // anchor, split by dark cracks.
+        for (int k = 0; k < kDemoCrackedStones; ++k) {
             const int y = -36 * (k + 1);
             p.box(0xFF3C3C44, -18, y, 36, 36);
             p.box(0xFF8A8A90, -17, y + 1, 34, 34);
@@ -935,6 +936,13 @@ SpriteModel demoMoverSprite(MoverLook look) {
             p.done();
         }
         m.anims[5].frames = {AnimFrame{int(pieces), 2, 0, 0, 0}, AnimFrame{int(pieces) + 1, 2, 0, 0, 0}};
+        // Animation 4 (what a rock plays as the hero lifts it): the rock
+        // itself, three frames of 2 steps. The lift moves it by the hero's
+        // pick-up path at each new frame while this animation plays (its
+        // points 2 and 4: 37 px up), from his chest to his raised hands. A
+        // one-frame lift moved it nowhere: it stayed at his chest, hidden
+        // behind him, for as long as he carried it.
+        m.anims[kDemoRockLiftAnim].frames.assign(3, AnimFrame{0, 2, 0, 0, 0});
     }
     if (look == MoverLook::Marker) {
         // Animations 3 and 4 (what a switch's press plays on its target):

@@ -133,9 +133,10 @@ inline constexpr int kDemoHealthDropEntry = 50;
 SpriteModel demoHealthDropSprite();
 
 // The block look's animation kDemoCrackedStoneAnim shows stage 4's wall
-// of cracked stone (a cell 36 x 108 that a thrown rock breaks): three grey
-// stones stacked, split by dark cracks, in a drawing of its own, still.
-inline constexpr int kDemoCrackedStoneAnim = 40;
+// of cracked stone (a cell 36 px wide and kDemoCrackedStones map cells
+// tall that a thrown rock breaks): grey stones stacked, split by dark
+// cracks, in a drawing of its own, still.
+inline constexpr int kDemoCrackedStoneAnim = 40, kDemoCrackedStones = 5;
 enum class ActorLook : int { Enemy, Hazard, Platform, Item, Boss, Block };
 inline constexpr int kDemoActorLooks = 6;
 inline constexpr int kDemoActorAnims = 80;
@@ -194,6 +195,10 @@ enum class MoverLook : int {
     Rock,        // a round grey rock to carry and throw, 22 x 20; its pieces in animation 5
 };
 inline constexpr int kDemoMoverLooks = 13;
+// The rock's animation as the hero lifts it: the one animation of a mover
+// look with a timing of its own (the lift's path moves the rock at each of
+// its frames; the effect's one frame moved it nowhere).
+inline constexpr int kDemoRockLiftAnim = 4;
 inline constexpr int kDemoMoverAnims = 64;
 SpriteModel demoMoverSprite(MoverLook look);
 

@@ -51,14 +51,16 @@ row 196: type 55 width 72 height 72 flags 0xA0 spritePack -1
 row 204: type 10 width 36 height 36 flags 0x20 spritePack -1
 # items and the container (drawn with the numbered animations of sprite (8, 18));
 # the plain item its pickup kind (0) and, taken or gone, no effect (-1); the
-# item to throw (112) the carryable kind (4): with an amount, the hero lifts it
+# item to throw (112) the carryable kind (4): with an amount, the hero lifts it;
+# it keeps where it lay (0x800000), to come back there once that place is out of
+# sight (a broken one comes back at once where it lay, in view or not)
 row 198: type 2 width 24 height 24 flags 0x20 spritePack -1 param12 0 param13 -1
-row 112: type 2 width 24 height 24 flags 0x20 spritePack 8 spriteIndex 18 param12 4
+row 112: type 2 width 24 height 24 flags 0x800020 spritePack 8 spriteIndex 18 param12 4
 row 203: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
 row 223: type 44 width 48 height 48 flags 0x10000A0 spritePack 8 spriteIndex 18
-# stage 4's cracked wall: a tile block of one cell 36 x 108 (as tall as three
+# stage 4's cracked wall: a tile block of one cell 36 x 180 (as tall as five
 # map cells) whose broken cell leaves no tile (-1)
-row 79: type 4 width 36 height 108 flags 0xA0 spritePack -1 param12 -1 param13 -1
+row 79: type 4 width 36 height 180 flags 0xA0 spritePack -1 param12 -1 param13 -1
 row 214: type 58 width 24 height 24 flags 0x20 spritePack -1
 row 216: type 39 width 24 height 24 flags 0x20 spritePack -1
 row 217: type 45 width 36 height 36 flags 0x20 spritePack -1
@@ -132,7 +134,7 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
 }
 
 std::string demoRockWallObjects(int column, int floorY, int idBase) {
-    // The wall: one cell 36 x 108 standing on the floor (the stage closes
+    // The wall: one cell 36 x 180 standing on the floor (the stage closes
     // the column above it with stone), hit rule 8 alone: a thrown item of
     // subtype 112 that reaches it breaks all of it at once, which opens a
     // doorway the hero walks through (a wall of smaller cells would keep
@@ -148,9 +150,11 @@ std::string demoRockWallObjects(int column, int floorY, int idBase) {
     // The rocks: amount 1, no pickup flags, dropped at the start (they come
     // down to the floor and wait there to be lifted); a thrown one breaks
     // and comes back where it lay. None lies by the container, whose hold
-    // the action key would take first.
+    // the action key would take first. The nearest lies where a hero who
+    // lifts it stands 60 px from the wall, where the swinging aim's marker
+    // is over the stone longest.
     const int x0 = column * kTileSize;
-    const int rockXs[] = {x0 - 760, x0 - 560, x0 - 100};
+    const int rockXs[] = {x0 - 760, x0 - 560, x0 - 70};
     for (int i = 0; i < 3; ++i)
         s += carrier(platform_subtypes::kBreakingItem, idBase + 1 + i, rockXs[i], floorY - 40, {1, 0, -1}, true);
     return s;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tools/kit/actortables.h"
+#include "tools/kit/demo_art.h"
 #include "tools/kit/demo.h"
 #include "tools/kit/demo_hazards.h"
 
@@ -27,7 +28,7 @@ inline constexpr int kBar = 211, kRamp = 212, kRider = 213, kHolder = 214, kScal
 // in the joined game (the world stage keeps its container as it is drawn).
 inline constexpr int kStageContainer = 223;
 // Stage 4's wall of cracked stone: a tile block (type 4) of one cell of
-// 36 x 108 that only a thrown item of subtype 112 breaks (hit bit 8).
+// 36 x 180 that only a thrown item of subtype 112 breaks (hit bit 8).
 inline constexpr int kCrackedWall = 79;
 }  // namespace platform_subtypes
 
@@ -51,8 +52,11 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
 std::string demoRockWallObjects(int column, int floorY, int idBase);
 // The column stage 4's wall stands in (x 3312-3348), past the platform
 // items and the container, before the counted collectibles and the pieces,
-// and its height in map cells.
-inline constexpr int kDemoRockWallColumn = 92, kDemoRockWallRows = 3;
+// and its height in map cells: five, 180 px, from the floor to well over
+// the rock the hero holds over his head (its middle 90 px over his feet),
+// so that the swinging aim's marker, as far as it reaches above and below
+// the rock, passes over cracked stone and not the stone over the wall.
+inline constexpr int kDemoRockWallColumn = 92, kDemoRockWallRows = kDemoCrackedStones;
 // A small level with a sinking platform and a timed drop (subtype 208) the
 // hero jumps onto.
 std::string demoSinkingPlatformsLevel();

@@ -240,8 +240,8 @@ struct StageText {
 constexpr int kStages = 11;
 constexpr StageText kStageTexts[kStages] = {
     {"Hollow Edge", "Senkenrand", "The Way In", "Der Weg hinein", "Reach the far side.", "Erreiche die andere Seite."},
-    {"Stone Thicket", "Steindickicht", "Walls of Thorn", "Dornenmauern", "Break through to the far side.",
-     "Brich dich zur anderen Seite durch."},
+    {"Stone Thicket", "Steindickicht", "Walls of Thorn", "Dornenmauern", "Over the walls to the far side.",
+     "\u00dcber die Mauern zur anderen Seite."},
     {"Ember Gully", "Glutschlucht", "Flames and Traps", "Flammen und Fallen", "Get past the flames and traps.",
      "Komm an Flammen und Fallen vorbei."},
     {"Seed Cellar", "Samenkeller", "Things to Carry", "Dinge zum Tragen", "Carry, throw and reach the far side.",

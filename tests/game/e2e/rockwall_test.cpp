@@ -20,6 +20,9 @@
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
 #include "game/world/map.h"
+#include "game/world/screencalls.h"
+#include "tests/game/e2e/controlscover.h"
+#include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
 #include "tools/kit/demo_platforms.h"
 
@@ -134,6 +137,39 @@ bool lift(stepdriver::StepDriver& drv, cActor* rock, int32_t key) {
     return hero()->carried == rock && rock->posY < hero()->posY - 40;
 }
 
+
+// Where a paint sets pixels of the view (800 x 480): its bounding box in
+// view pixels, and how many.
+struct Painted {
+    int left = 800, top = 480, right = -1, bottom = -1, pixels = 0;
+};
+constexpr int kViewW = 800, kViewH = 480;
+uint16_t pixelAt(const std::vector<uint16_t>& canvas, int x, int y) {
+    return canvas[static_cast<size_t>(kViewH - 1 - y) + static_cast<size_t>(x) * kViewH];
+}
+Painted extentOf(const std::vector<uint16_t>& canvas) {
+    Painted p;
+    for (int x = 0; x < kViewW; ++x)
+        for (int y = 0; y < kViewH; ++y)
+            if (pixelAt(canvas, x, y) != e2e::ViewCover::kBlank) {
+                p.left = std::min(p.left, x), p.right = std::max(p.right, x);
+                p.top = std::min(p.top, y), p.bottom = std::max(p.bottom, y);
+                ++p.pixels;
+            }
+    return p;
+}
+
+// Of the pixels an actor's own paint sets, how many the play field's whole
+// paint (the layers, the actors and the hero in the game's order) shows in
+// the same colour: what of it a person sees.
+int shownPixels(cActor* a) {
+    const std::vector<uint16_t> alone = e2e::ViewCover::actorAlone(a);
+    const std::vector<uint16_t> field = e2e::ViewCover::paintedPixels(&game::world::paintPlayField);
+    int shown = 0;
+    for (size_t i = 0; i < alone.size(); ++i) shown += alone[i] != e2e::ViewCover::kBlank && field[i] == alone[i];
+    return shown;
+}
+
 }  // namespace
 
 // Walked into and struck, the wall holds: the hero stays left of it and
@@ -222,31 +258,172 @@ TEST(StageFourRockWall, OnlyAThrownRockBreaksTheWallAndOpensTheWay) {
         const std::vector<bool> after = wallCells(wall);
         EXPECT_EQ(std::count(after.begin(), after.end(), true), 0) << "the wall still stands";
 
-        // The thrown rock broke; once its place is out of the view (the
-        // hero walked back), it lies there again, to be lifted: a throw that
+        // The thrown rock broke. It does not come back while the place it
+        // was taken from is in view (a rock popping up in sight), neither
+        // while the hero stands at the wall nor while he walks on through
+        // the doorway (jumping to the right with 3 now and then, as a player
+        // on his way does); once that place has left the view it lies there
+        // again, and he finds it there when he walks back: a throw that
         // misses is no dead end.
-        auto lyingThere = [&] {
+        auto atItsPlace = [&]() -> cActor* {
             for (cActor* r : poolOf(kRockSubtype))
-                if (r->type == 2 && r->posX == restX && r->posY == kFloorY) return true;
-            return false;
+                if (r->type == 2 && (r->flags & 0x80) && r->posX == restX) return r;
+            return nullptr;
         };
-        s.drv.keyDown(kLeft);
-        for (int i = 0; i < 150 && !lyingThere(); ++i) s.drv.step();
-        s.drv.keyUp(kLeft);
-        steps(s.drv, 10);
-        EXPECT_TRUE(lyingThere()) << "the thrown rock is not back where it lay (x " << restX << ")";
-
-        // The way on: walked through the doorway (jumping to the right with
-        // 3 now and then, as a player on his way does).
+        // Its place is in view while any of its picture (22 px wide) is.
+        auto placeInView = [&] { return std::abs(restX - game::world::getLayerX(rock->layer)) < 400 + 11; };
+        auto checkStep = [&](const char* doing) {
+            s.drv.step();
+            if (placeInView() && atItsPlace())
+                ADD_FAILURE() << "the broken rock came back in view, " << doing << " (its place " << restX
+                              << " px, the view's centre " << game::world::getLayerX(rock->layer) << ")";
+        };
+        for (int i = 0; i < 60; ++i) checkStep("the hero standing at the wall");
         s.drv.keyDown(kRight);
-        for (int i = 0; i < 240 && hero()->posX < wallLeft + 200; ++i) {
-            if (i % 20 == 5) tap(s.drv, kJumpRight);
-            else s.drv.step();
+        for (int i = 0; i < 240 && (hero()->posX < wallLeft + 200 || !atItsPlace()); ++i) {
+            if (i % 20 == 5) s.drv.keyDown(kJumpRight);
+            checkStep("the hero walking on");
+            if (i % 20 == 5) s.drv.keyUp(kJumpRight);
         }
         s.drv.keyUp(kRight);
+        // The way on is open.
         EXPECT_GT(hero()->posX, wallLeft + 200) << "the way past the broken wall is not open";
+        ASSERT_NE(atItsPlace(), nullptr) << "the thrown rock never came back (its place x " << restX << ")";
+        s.drv.keyDown(kLeft);
+        for (int i = 0; i < 150 && !placeInView(); ++i) s.drv.step();
+        s.drv.keyUp(kLeft);
+        steps(s.drv, 10);
+        cActor* back = atItsPlace();
+        ASSERT_NE(back, nullptr) << "walked back, the hero does not find the rock where it lay";
+        EXPECT_EQ(back->posY, kFloorY) << "the rock is not lying on the floor where it lay";
         for (const std::string& v : s.drv.violations()) ADD_FAILURE() << v;
     }
 }
 
+// Lifted, the rock is seen over the hero's head for as long as he carries
+// it, standing, aiming and walking: the whole play field's paint shows
+// nearly all of the rock's own pixels, and they lie over the hero's
+// drawing, level with its top (his hands raised).
+TEST(StageFourRockWall, TheCarriedRockIsSeenOverTheHerosHands) {
+    Stage s;
+    loadAtTheWall(s, 200);
+    if (testing::Test::HasFatalFailure()) return;
+    cActor* rock = rockBehind();
+    ASSERT_NE(rock, nullptr) << "no rock lies before the wall";
+    ASSERT_TRUE(lift(s.drv, rock, kReturn)) << "the action key did not lift the rock";
+    const int frames[] = {0, 10, 0};  // standing, walking right, standing again
+    int checked = 0;
+    for (int walk : frames) {
+        if (walk) s.drv.keyDown(kRight);
+        for (int i = 0; i < 10; ++i) {
+            s.drv.step();
+            ASSERT_EQ(hero()->carried, rock) << "the rock left the hero's hands";
+            const Painted r = extentOf(e2e::ViewCover::actorAlone(rock));
+            const Painted h = extentOf(e2e::ViewCover::actorAlone(hero()));
+            ASSERT_GT(r.pixels, 100) << "the rock paints nothing";
+            const int shown = shownPixels(rock);
+            SCOPED_TRACE("step " + std::to_string(checked) + (walk ? " walking" : " standing") + ": rock rows " +
+                         std::to_string(r.top) + "-" + std::to_string(r.bottom) + ", hero rows " + std::to_string(h.top) +
+                         "-" + std::to_string(h.bottom));
+            EXPECT_GE(shown * 10, r.pixels * 9) << shown << " of the rock's " << r.pixels << " pixels are seen";
+            const int middle = (r.left + r.right) / 2;
+            EXPECT_TRUE(middle >= h.left && middle <= h.right) << "the rock is not over the hero";
+            EXPECT_LE(r.bottom, h.top + 4) << "the rock is not over the hero's hands";
+            EXPECT_GE(r.bottom, h.top - 12) << "the rock floats high over the hero's hands";
+            ++checked;
+        }
+        if (walk) s.drv.keyUp(kRight);
+    }
+}
+
+// A thrower who decides from what he sees: standing with the rock before
+// the wall, he waits for the swinging marker to be over the cracked stone
+// and presses the action key; the key reaches the game 4 steps (250 ms)
+// after that frame, while the marker swings on. From a body's width before
+// the wall out to 85 px (the rock nearest it lies 60 px out), each time
+// the marker comes over the stone it stays there twice that reaction or
+// longer, and the throw so timed breaks the wall first time, whichever way
+// the marker swings as he sees it.
+TEST(StageFourRockWall, AThrowAPersonTimesByTheMarkerBreaksTheWallFirstTime) {
+    constexpr int kReaction = 4;
+    // The marker swings from one end to the other in 24 steps: a whole
+    // swing there and back is 48.
+    constexpr int kSwing = 48;
+    struct Place {
+        jint gap;      // px from the hero's body to the wall's face
+        int sighting;  // he throws at the marker's first or second coming over the stone
+    };
+    const Place places[] = {{25, 1}, {25, 2}, {50, 1}, {50, 2}, {75, 1}, {75, 2}, {85, 1}, {85, 2}};
+    for (const Place& p : places) {
+        SCOPED_TRACE("standing " + std::to_string(p.gap) + " px from the wall, sighting " + std::to_string(p.sighting));
+        Stage s;
+        loadAtTheWall(s, 200);
+        if (testing::Test::HasFatalFailure()) return;
+        cActor* wall = s.wall;
+        const jint wallLeft = wall->box->data()[0];
+        walkTo(s.drv, wallLeft + 100);
+        cActor* rock = rockBehind();
+        ASSERT_NE(rock, nullptr) << "no rock lies before the wall";
+        ASSERT_TRUE(lift(s.drv, rock, kReturn)) << "the action key did not lift the rock";
+        // Turned to the wall (a tap of the right key while he aims), and put
+        // at the place, the rock in his hands with him.
+        for (int i = 0; i < 20 && game::ca().heroState != kAimThrow; ++i) s.drv.step();
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "standing with the rock, the hero does not aim";
+        if (hero()->facing != 0) tap(s.drv, kRight);
+        steps(s.drv, 2);
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "turning, the hero stopped aiming";
+        ASSERT_EQ(hero()->facing, 0) << "the hero does not face the wall";
+        const jint dx = wallLeft - p.gap - hero()->box->data()[2];
+        cActor::moveBy(hero(), dx << 8, 0);
+        cActor::moveBy(rock, dx << 8, 0);
+        s.drv.step();
+        ASSERT_EQ(game::ca().heroState, kAimThrow) << "put at the place, the hero no longer aims";
+        ASSERT_EQ(wallLeft - hero()->box->data()[2], p.gap);
+        // The marker seen over the stone: what its picture paints meets the
+        // cracked cell.
+        auto overTheStone = [&] {
+            cActor* m = game::ca().aimMarker;
+            const jshort* b = wall->box->data();
+            return m && e2e::paintedRect(m).meets(e2e::Rect{b[0], b[1], b[2], b[3]});
+        };
+        // A whole swing watched: how long each coming over the stone lasts
+        // (one under way as the watch starts or ends is not counted).
+        std::vector<int> stays;
+        int run = 0;
+        bool was = overTheStone(), cut = was;
+        for (int i = 0; i < kSwing; ++i) {
+            s.drv.step();
+            const bool now = overTheStone();
+            if (now) ++run;
+            if (!now && was) {
+                if (!cut) stays.push_back(run);
+                cut = false;
+                run = 0;
+            }
+            was = now;
+        }
+        ASSERT_FALSE(stays.empty()) << "in a whole swing the marker never came over the stone and left it";
+        for (int n : stays) EXPECT_GE(n, 2 * kReaction) << "the marker was over the stone for " << n << " steps";
+        // Then thrown 4 steps after the marker comes over the stone.
+        int sightings = 0;
+        for (int i = 0; i < 2 * kSwing && sightings < p.sighting; ++i) {
+            s.drv.step();
+            const bool now = overTheStone();
+            sightings += now && !was;
+            was = now;
+        }
+        ASSERT_EQ(sightings, p.sighting) << "the marker did not come over the stone again";
+        steps(s.drv, kReaction - 1);
+        tap(s.drv, kReturn);
+        EXPECT_NE(hero()->carried, rock) << "the key did not throw the rock";
+        bool broke = false;
+        for (int i = 0; i < 40 && !broke; ++i) {
+            s.drv.step();
+            broke = wallCells(wall) != std::vector<bool>{true};
+        }
+        EXPECT_TRUE(broke) << "the throw timed by the marker missed the wall (the rock ended at " << rock->posX << ", "
+                           << rock->posY << ")";
+    }
+}
 }  // namespace rockwall_test
+
