@@ -6,8 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; stage
-// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// crouch and climbs the ledge on his side a reaction time later; the
+// second bosses of stages 7 and 8 stand at their anchors on planks drawn
+// under them; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -349,17 +350,26 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
     }
 }
 
-// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
-// anchor, sinking out of sight and rising at the next; wherever it stands
-// at an anchor (still, winding up, attacking, open to hits) its feet are on
-// the top of map cells that hold it, painted, across its body: planks drawn
-// under it, not the air 52 px over the floor. The first arena's boss is
-// taken out of the level as beaten and the hero put in the second arena's
-// first cells, where he waits; its stands over 900 steps are checked.
-TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
+// The anchor bosses of the game's second arenas (stage 7's, type 24, and
+// stage 8's, type 33) hop from anchor to anchor, sinking out of sight and
+// rising at the next; wherever one stands at an anchor (still, winding up,
+// attacking, open to hits) its feet are on the top of map cells that hold
+// it, painted, across its body: planks drawn under it, not the air 52 px
+// over the floor. The first arena's boss is taken out of the level as
+// beaten and the hero put in the second arena's first cells, where he
+// waits; its stands over 900 steps are checked.
+struct AnchorArena {
+    int stage;
+    jint firstType, bossType;
+};
+
+class AnchorBossStands : public testing::TestWithParam<AnchorArena> {};
+
+TEST_P(AnchorBossStands, OnWhatIsDrawnUnderIt) {
     constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
     stepdriver::StepDriver drv;
-    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
+    const AnchorArena arena = GetParam();
+    cActor* boss = secondArenaBoss(drv, arena.stage, arena.firstType, arena.bossType);
     ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
@@ -387,6 +397,11 @@ TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
     EXPECT_GT(stands, 0);
     EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, AnchorBossStands, testing::Values(AnchorArena{6, 102, 24}, AnchorArena{8, 92, 33}),
+                         [](const testing::TestParamInfo<AnchorArena>& i) {
+                             return "Stage" + std::to_string(i.param.stage) + "Type" + std::to_string(i.param.bossType);
+                         });
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
 // the first blow in one of its openings throws the hero against it and it
@@ -885,16 +900,10 @@ Shown shownOf(cActor* a) {
 // reaction (four steps) after the frame first shows it rising, is never
 // hurt by it. Played on the stage by the run loop's own pass: at each
 // rise the hero is put at the next distance and side before it shows.
-TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
-    constexpr jint kBoss = 56, kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
+void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* boss) {
+    constexpr jint kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
     constexpr int kSlack = 4, kSeenPixels = 100, kReachWatched = 75;
     const std::vector<int> distances = {0, 15, 30, 45, 60, kReachWatched};
-    stepdriver::StepDriver drv;
-    std::string error;
-    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
-    cActor* boss = nullptr;
-    for (int i = 0; i < 60 && !(boss = activeOfType(kBoss)); ++i) drv.step();
-    ASSERT_NE(boss, nullptr);
     const size_t tries = 2 * distances.size();
     size_t rise = 0;
     int shownAt = -1, worstReach = 0;
@@ -956,6 +965,26 @@ TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClea
     EXPECT_LE(worstReach, kSlack) << "its box reaches " << worstReach << " px beyond its figure, at " << reachesBeyond;
     for (const std::string& hurt : hurts) ADD_FAILURE() << hurt;
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+
+TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
+    cActor* boss = nullptr;
+    for (int i = 0; i < 60 && !(boss = activeOfType(56)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr);
+    risesAreClearedAReactionAfterTheyShow(drv, boss);
+}
+
+// Stage 7's second boss (type 24, the digger) rises at its anchors in its
+// arena, standing there on planks: the same watch, in its arena.
+TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 6, 102, 24);
+    ASSERT_NE(boss, nullptr) << "the digger never came into play";
+    risesAreClearedAReactionAfterTheyShow(drv, boss);
 }
 
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
