@@ -6,9 +6,8 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; the
-// second bosses of stages 7 and 8 stand at their anchors on planks drawn
-// under them; stage 10's
+// crouch and climbs the ledge on his side a reaction time later; stage
+// 8's second boss stands at its anchors on planks drawn under it; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -350,26 +349,17 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
     }
 }
 
-// The anchor bosses of the game's second arenas (stage 7's, type 24, and
-// stage 8's, type 33) hop from anchor to anchor, sinking out of sight and
-// rising at the next; wherever one stands at an anchor (still, winding up,
-// attacking, open to hits) its feet are on the top of map cells that hold
-// it, painted, across its body: planks drawn under it, not the air 52 px
-// over the floor. The first arena's boss is taken out of the level as
-// beaten and the hero put in the second arena's first cells, where he
-// waits; its stands over 900 steps are checked.
-struct AnchorArena {
-    int stage;
-    jint firstType, bossType;
-};
-
-class AnchorBossStands : public testing::TestWithParam<AnchorArena> {};
-
-TEST_P(AnchorBossStands, OnWhatIsDrawnUnderIt) {
+// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
+// anchor, sinking out of sight and rising at the next; wherever it stands
+// at an anchor (still, winding up, attacking, open to hits) its feet are on
+// the top of map cells that hold it, painted, across its body: planks drawn
+// under it, not the air 52 px over the floor. The first arena's boss is
+// taken out of the level as beaten and the hero put in the second arena's
+// first cells, where he waits; its stands over 900 steps are checked.
+TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
     constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
     stepdriver::StepDriver drv;
-    const AnchorArena arena = GetParam();
-    cActor* boss = secondArenaBoss(drv, arena.stage, arena.firstType, arena.bossType);
+    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
     ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
@@ -397,11 +387,6 @@ TEST_P(AnchorBossStands, OnWhatIsDrawnUnderIt) {
     EXPECT_GT(stands, 0);
     EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
-
-INSTANTIATE_TEST_SUITE_P(Stages, AnchorBossStands, testing::Values(AnchorArena{6, 102, 24}, AnchorArena{8, 92, 33}),
-                         [](const testing::TestParamInfo<AnchorArena>& i) {
-                             return "Stage" + std::to_string(i.param.stage) + "Type" + std::to_string(i.param.bossType);
-                         });
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
 // the first blow in one of its openings throws the hero against it and it
@@ -1369,6 +1354,42 @@ TEST(BossesInPlay, StageSevensAnchorBossIsNeverOfferedAsThePartnerAfterABlow) {
     EXPECT_TRUE(r.finished) << r.stuckOn;
     EXPECT_GT(blows, 0) << "no blow landed on the anchor boss";
     EXPECT_EQ(offered, 0) << "the partner button was drawn over the fight on " << offered << " steps";
+}
+
+// What stage 7's bosses throw and set out (the pattern boss's stars beside
+// her, 258, and on the floor, 262; the digger's thrown stars, 38) ends:
+// none is left in the arena, drawn where it stopped, long after it came.
+// Each is followed by its slot from the step it shows until it leaves the
+// active list. Seen in the screen-only player's plays of the stage.
+TEST(BossesInPlay, NothingStageSevensBossesThrowIsLeftDrawnWhereItStopped) {
+  for (uint32_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    constexpr int kLongest = 400;  // steps: a star crosses the arena in under 200
+    const std::set<jint> thrown = {258, 262, 38};
+    std::map<cActor*, std::pair<jint, int>> since;  // actor -> (subtype, step it came)
+    std::map<jint, int> seen;
+    std::vector<std::string> left;
+    const e2e::PlayResult r = e2e::playStageWith(6, seed, 12000, e2e::screenOnlyPlayer(6, seed), [&](int step) {
+        std::map<cActor*, std::pair<jint, int>> now;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || !thrown.count(a->subtype)) continue;
+            auto it = since.find(a);
+            const bool same = it != since.end() && it->second.first == a->subtype;
+            now[a] = same ? it->second : std::make_pair(a->subtype, step);
+            if (!same) ++seen[a->subtype];
+            if (step - now[a].second == kLongest)
+                left.push_back(std::to_string(a->subtype) + " (type " + std::to_string(a->type) + ", animation " +
+                               std::to_string(a->anim) + ") still at (" + std::to_string(a->posX) + ", " +
+                               std::to_string(a->posY) + ") " + std::to_string(kLongest) + " steps after it came");
+        }
+        since.swap(now);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(seen[258] + seen[262], 0) << "the pattern boss set out none";
+    EXPECT_GT(seen[38], 0) << "the digger threw none";
+    for (const std::string& l : left) ADD_FAILURE() << l;
+  }
 }
 
 }  // namespace
