@@ -6,8 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; stage
-// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// crouch and climbs the ledge on his side a reaction time later; the
+// second bosses of stages 7 and 8 stand at their anchors on planks drawn
+// under them; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -349,17 +350,28 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
     }
 }
 
-// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
-// anchor, sinking out of sight and rising at the next; wherever it stands
-// at an anchor (still, winding up, attacking, open to hits) its feet are on
-// the top of map cells that hold it, painted, across its body: planks drawn
-// under it, not the air 52 px over the floor. The first arena's boss is
-// taken out of the level as beaten and the hero put in the second arena's
-// first cells, where he waits; its stands over 900 steps are checked.
-TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
-    constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
+// The anchor bosses of the game's second arenas (stage 7's, type 24, and
+// stage 8's, type 33) hop from anchor to anchor, sinking out of sight and
+// rising at the next; wherever one stands at an anchor (still, winding up,
+// attacking, open to hits) its feet are on the top of map cells that hold
+// it, painted, across its body: planks drawn under it, not the air 52 px
+// over the floor. The first arena's boss is taken out of the level as
+// beaten and the hero put in the second arena's first cells, where he
+// waits; its stands over 900 steps are checked.
+struct AnchorArena {
+    int stage;
+    jint firstType, bossType;
+    jint halfBody;  // the x either side of its middle checked (its body 20 or 60 px wide)
+};
+
+class AnchorBossStands : public testing::TestWithParam<AnchorArena> {};
+
+TEST_P(AnchorBossStands, OnWhatIsDrawnUnderIt) {
+    constexpr jint kRise = 3, kSunk = 42, kCell = 36;
     stepdriver::StepDriver drv;
-    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
+    const AnchorArena arena = GetParam();
+    const jint kHalfBody = arena.halfBody;
+    cActor* boss = secondArenaBoss(drv, arena.stage, arena.firstType, arena.bossType);
     ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
@@ -387,6 +399,11 @@ TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
     EXPECT_GT(stands, 0);
     EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, AnchorBossStands, testing::Values(AnchorArena{6, 102, 24, 10}, AnchorArena{8, 92, 33, 24}),
+                         [](const testing::TestParamInfo<AnchorArena>& i) {
+                             return "Stage" + std::to_string(i.param.stage) + "Type" + std::to_string(i.param.bossType);
+                         });
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
 // the first blow in one of its openings throws the hero against it and it
