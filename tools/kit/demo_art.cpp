@@ -344,6 +344,10 @@ SpriteModel demoTileSprite() {
         if (top) p.triangle(0xFFF0D020, 4, 0, 0, 12, 26, 6);
         p.done();
     }
+    // 25 board: a plank's top, 5 px thick, with no supports under it.
+    p.box(0xFFB08040, 0, 0, s, 4);
+    p.box(0xFF805828, 0, 4, s, 1);
+    p.done();
     return m;
 }
 

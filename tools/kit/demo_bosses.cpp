@@ -359,8 +359,10 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // (from anywhere under it a jump comes down on the step): the rush
     // runs under a hero standing on either ledge. Where the pattern boss
     // fights, her perch: planks across her arena's view.
+    static_assert(kPatternPerchLastColumn < kGateColumn, "the perch ends at the gate");
     auto ledge = [&](int c, int r) {
-        if (firstType == 102 && r == kPatternPerchRow && c >= 1 && c < kGateColumn) return true;
+        if (firstType == 102 && r == kPatternPerchRow && c >= kPatternPerchFirstColumn && c <= kPatternPerchLastColumn)
+            return true;
         if ((secondType == 24 || secondType == 33) && r == anchorPlankRow(secondType)) {
             const int reach = secondType == 24 ? kDiggerPlankReach : kAnchorPlankReach;
             for (int ax : kAnchorBossBXs) {
