@@ -1374,7 +1374,8 @@ TEST(BossesInPlay, StageSevensAnchorBossIsNeverOfferedAsThePartnerAfterABlow) {
 }
 
 // What stage 7's bosses throw and set out (the pattern boss's stars beside
-// her, 258, and on the floor, 262; the digger's thrown stars, 38) ends:
+// her, 258, on the floor, 262, and thrown at the hero, 261; the digger's
+// thrown stars, 38) ends:
 // none is left in the arena, drawn where it stopped, long after it came.
 // Each is followed by its slot from the step it shows until it leaves the
 // active list. Seen in the screen-only player's plays of the stage.
@@ -1382,7 +1383,7 @@ TEST(BossesInPlay, NothingStageSevensBossesThrowIsLeftDrawnWhereItStopped) {
   for (uint32_t seed = 1; seed <= 5; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     constexpr int kLongest = 400;  // steps: a star crosses the arena in under 200
-    const std::set<jint> thrown = {258, 262, 38};
+    const std::set<jint> thrown = {258, 262, 261, 38};
     std::map<cActor*, std::pair<jint, int>> since;  // actor -> (subtype, step it came)
     std::map<jint, int> seen;
     std::vector<std::string> left;
