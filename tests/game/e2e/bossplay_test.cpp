@@ -902,13 +902,15 @@ Shown shownOf(cActor* a) {
 // reaction (four steps) after the frame first shows it rising, is never
 // hurt by it. Played on the stage by the run loop's own pass: at each
 // rise the hero is put at the next distance and side before it shows.
-void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* boss) {
+// `showsWithin`, when not negative: each rise shows within that many steps
+// of its start.
+void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* boss, int showsWithin = -1) {
     constexpr jint kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
     constexpr int kSlack = 4, kSeenPixels = 100, kReachWatched = 75;
     const std::vector<int> distances = {0, 15, 30, 45, 60, kReachWatched};
     const size_t tries = 2 * distances.size();
     size_t rise = 0;
-    int shownAt = -1, worstReach = 0;
+    int shownAt = -1, worstReach = 0, riseAt = -1, latestShow = 0;
     jint away = 0;
     std::string reachesBeyond;
     std::vector<std::string> hurts;
@@ -931,6 +933,7 @@ void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* 
             cActor::moveTo(h, (spot + side * d) << 8, h->posY << 8);
             cActor::stopHeroMotion();
             shownAt = -1;
+            riseAt = step;
         }
         last = boss->aiState;
         const jint health = game::getVariable(3);
@@ -939,7 +942,10 @@ void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* 
         if (!rise || !h) continue;
         const Shown s = shownOf(boss);
         const bool watched = boss->aiState == kRising || boss->aiState == kStanding || boss->aiState == kAttacking;
-        if (shownAt < 0 && watched && s.pixels >= kSeenPixels) shownAt = step;
+        if (shownAt < 0 && watched && s.pixels >= kSeenPixels) {
+            shownAt = step;
+            latestShow = std::max(latestShow, shownAt - riseAt);
+        }
         // A reaction after it first shows: a walk away from its spot.
         if (shownAt >= 0 && step == shownAt + e2e::kReactionSteps - 1 && !away) {
             away = h->posX >= (boss->parts->data()[0] >> 8) ? kKeyRight : kKeyLeft;
@@ -964,6 +970,8 @@ void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* 
     }
     if (away) drv.keyUp(away);
     EXPECT_GT(rise, tries) << "the boss rose " << rise << " times";
+    if (showsWithin >= 0)
+        EXPECT_LE(latestShow, showsWithin) << "a rise first showed " << latestShow << " steps after it started";
     EXPECT_LE(worstReach, kSlack) << "its box reaches " << worstReach << " px beyond its figure, at " << reachesBeyond;
     for (const std::string& hurt : hurts) ADD_FAILURE() << hurt;
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
@@ -981,12 +989,15 @@ TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClea
 }
 
 // Stage 7's second boss (type 24, the digger) rises at its anchors in its
-// arena, standing there on planks: the same watch, in its arena.
+// arena, standing there on planks: the same watch, in its arena. Its rise
+// starts 120 px under the planks (12 steps before it stands there and can
+// hurt); its head and raised hands show over the floor at the spot from
+// the rise's first drawn step on.
 TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
     stepdriver::StepDriver drv;
     cActor* boss = secondArenaBoss(drv, 6, 102, 24);
     ASSERT_NE(boss, nullptr) << "the digger never came into play";
-    risesAreClearedAReactionAfterTheyShow(drv, boss);
+    risesAreClearedAReactionAfterTheyShow(drv, boss, 0);
 }
 
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
