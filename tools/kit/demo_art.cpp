@@ -344,6 +344,10 @@ SpriteModel demoTileSprite() {
         if (top) p.triangle(0xFFF0D020, 4, 0, 0, 12, 26, 6);
         p.done();
     }
+    // 25 board: a plank's top, 5 px thick, with no supports under it.
+    p.box(0xFFB08040, 0, 0, s, 4);
+    p.box(0xFF805828, 0, 4, s, 1);
+    p.done();
     return m;
 }
 
@@ -1453,6 +1457,11 @@ SpriteModel anchorLook(BossLook look) {
     // Rising from below the ground and waiting on an anchor; open to hits
     // (kneeling, winded); hurt.
     for (int a : {1, 10}) b.m.anims[size_t(a)] = anim({{b.jump, 4}});
+    // The digger (the anchor boss) comes up out of the ground and goes down
+    // into it with both arms raised over its head: its hands break the
+    // ground first, across its body's width, where it is coming up.
+    if (look == BossLook::Anchor)
+        for (int a : {1, 10}) b.m.anims[size_t(a)] = anim({{b[D::ArmsRaised], 4}});
     for (int a : {0, 9}) b.m.anims[size_t(a)] = anim({{b.stand, 4}});
     b.m.anims[8] = anim({{kneel, 6}, {kneel, 6}});
     b.m.anims[3] = anim({{b.hurt, 4}});
@@ -1476,12 +1485,14 @@ SpriteModel anchorLook(BossLook look) {
         return mirrorSprite(std::move(b.m));
     }
     // The strike (animation 2): the sword raised on frames 0-6, the blow on
-    // 7-10, drawing back on 11-13, a second blow from 14.
+    // 7-10, drawing back on 11-13 (standing: its body stays as tall as the
+    // figure shows, a low drawing left its top unseen), a second blow from
+    // 14.
     SpriteAnim strikeAnim;
     for (int f = 0; f < 7; ++f)
         strikeAnim.frames.push_back(AnimFrame{b[D::SwordRaised], kBossStrikeWindUpSteps / 7, 0, 0, 0});
     for (int f = 7; f < 11; ++f) strikeAnim.frames.push_back(AnimFrame{b.strike, 1, 0, 0, 0});
-    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{b.low, 1, 0, 0, 0});
+    for (int f = 11; f < 14; ++f) strikeAnim.frames.push_back(AnimFrame{b.stand, 1, 0, 0, 0});
     for (int f = 14; f < 16; ++f) strikeAnim.frames.push_back(AnimFrame{b.strikeHigh, 2, 0, 0, 0});
     b.m.anims[2] = strikeAnim;
     // The throw (11): three frames of drawing a star back, the release on

@@ -36,7 +36,8 @@ enum DemoTile : int {
     kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
     kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
-    kDemoTileFrames = 25,
+    kTileBoard = 25,     // a thin board along the cell's top, nothing under it: a ledge high in the view
+    kDemoTileFrames = 26,
 };
 
 inline constexpr int kTileSize = 36;

@@ -57,12 +57,21 @@ constexpr int kBeatenBossLeavesScript = 12;
 // it leapt into one striking it from its left from any landing right of
 // that, and low for half the way there).
 constexpr int kWaypointTopX = kGateColumn * 36 - 30, kWaypointTopY = -600, kWaypointFlightY = 278;
-// The second anchor boss's (type 33) anchors in its second arena: their
-// x (the first; the others at 400 and 590, as anchors() places them) and
-// the row of planks (class 22) under each, whose top its feet stand on;
-// the planks reach kAnchorPlankReach px either side of an anchor, past the
-// ends of its body (60 px wide).
+// The anchor bosses' (types 24 and 33) anchors in their second arenas:
+// their x (the first; the others at 400 and 590, as anchors() places them)
+// and the row of planks (class 22) under each, whose top their feet stand
+// on; the planks reach kAnchorPlankReach px either side of an anchor, past
+// the ends of their bodies (60 px wide at most).
 constexpr int kAnchorBossBFirstX = 200, kAnchorPlankRow = 11, kAnchorPlankReach = 54;
+// The digger's (type 24) planks are a row higher (their top at y 360, 72
+// px over the floor): the stars it throws from 40 px over its feet pass
+// over a standing hero's head (85 px tall), and its rise shows its head
+// over the floor from its first step (it starts 120 px under the anchor).
+// Its planks reach just past its body (20 px wide) either side of an
+// anchor: no room on them beside it for a hero to stand in the way of its
+// stars.
+constexpr int kDiggerPlankRow = 10, kDiggerPlankReach = 12;
+int anchorPlankRow(int bossType) { return bossType == 24 ? kDiggerPlankRow : kAnchorPlankRow; }
 constexpr int kAnchorBossBXs[3] = {kAnchorBossBFirstX, 400, 590};
 // The scripts that wake the arena boss's helpers 95 and 96.
 constexpr int kHelperScripts[2] = {10, 11};
@@ -186,11 +195,13 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
     case 92:
         // The defeat script is also the one the boss's freeze restarts.
         return "object 255 " + boss + " " + x(436) + " " + y(300) + f + "0 500 300 -250 -150 " + d + " " + d + "\n";
-    case 24: return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
+    // In the game's stages each stands, at each anchor, on planks drawn
+    // under it (kAnchorPlankRow): an anchor 52 px over the floor left it
+    // standing in the air.
+    case 24:
+        return "object 20 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" +
+               (walled ? anchors(kAnchorBossBFirstX, kDiggerPlankRow * 36, kDiggerPlankRow * 36) : anchors());
     case 33:
-        // In the game's stages it stands, at each anchor, on planks drawn
-        // under it (kAnchorPlankRow): an anchor 52 px over the floor left
-        // it standing in the air.
         return "object 122 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" +
                (walled ? anchors(kAnchorBossBFirstX, kAnchorPlankRow * 36, kAnchorPlankRow * 36) : anchors());
     case 56: return "object 104 " + boss + " " + x(436) + " " + y(431) + f + "1 0 0 0 0 0 " + d + "\n" + anchors();
@@ -353,12 +364,15 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // (from anywhere under it a jump comes down on the step): the rush
     // runs under a hero standing on either ledge. Where the pattern boss
     // fights, her perch: planks across her arena's view.
+    static_assert(kPatternPerchLastColumn < kGateColumn, "the perch ends at the gate");
     auto ledge = [&](int c, int r) {
-        if (firstType == 102) return r == kPatternPerchRow && c >= 1 && c < kGateColumn;
-        if (secondType == 33 && r == kAnchorPlankRow) {
+        if (firstType == 102 && r == kPatternPerchRow && c >= kPatternPerchFirstColumn && c <= kPatternPerchLastColumn)
+            return true;
+        if ((secondType == 24 || secondType == 33) && r == anchorPlankRow(secondType)) {
+            const int reach = secondType == 24 ? kDiggerPlankReach : kAnchorPlankReach;
             for (int ax : kAnchorBossBXs) {
                 const int x = kArenaWidth + ax;
-                if (c >= (x - kAnchorPlankReach) / 36 && c <= (x + kAnchorPlankReach - 1) / 36) return true;
+                if (c >= (x - reach) / 36 && c <= (x + reach - 1) / 36) return true;
             }
         }
         if (!helpers) return false;

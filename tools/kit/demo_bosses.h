@@ -76,6 +76,11 @@ int stageArenaFloor(int firstType);
 // 22, drawn) across the arena: she and the figure she summons there stand
 // on them.
 inline constexpr int kPatternPerchRow = 8, kPatternPerchHeight = 102;
+// The perch's columns: it starts right of the portrait the game paints at
+// the gauge's left end and ends at the gate. Its feet there stand a few
+// pixels over the gauge's bar, so its planks are drawn as a thin board
+// (kTileBoard, the stage's signs), all above the bar.
+inline constexpr int kPatternPerchFirstColumn = 3, kPatternPerchLastColumn = 22;
 inline int stageArenaViewTop(int firstType) {
     if (firstType == 102) return kPatternPerchRow * 36 - kPatternPerchHeight;
     return stageArenaFloor(firstType) > kStageArenaFloorInView ? stageArenaFloor(firstType) - kStageArenaFloorInView

@@ -385,6 +385,9 @@ std::vector<DemoStage> makeStages() {
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
     stage(4).level = withCells(stage(4).level, kFlameStepColumn, kFlameStepColumn, kFlameStepRow, kFlameStepRow, '6');
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
+    // Stage 7's pattern boss's perch, over her gauge's bar: a thin board.
+    for (int c = kPatternPerchFirstColumn; c <= kPatternPerchLastColumn; ++c)
+        stage(6) = withSign(stage(6), c, kPatternPerchRow, kTileBoard);
     for (DemoStage& d : v) {
         d.level = levelbuild::heroClearOfPad(d.level);
         // The level's special item: a block's or a container's item entry

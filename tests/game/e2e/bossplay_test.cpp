@@ -6,8 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; stage
-// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// crouch and climbs the ledge on his side a reaction time later; the
+// second bosses of stages 7 and 8 stand at their anchors on planks drawn
+// under them; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -350,17 +351,28 @@ TEST(BossesInPlay, AHeroWhoSeesTheArenaBossCrouchClimbsOutOfItsRushInTime) {
     }
 }
 
-// Stage 8's second boss (the anchor boss of type 33) hops from anchor to
-// anchor, sinking out of sight and rising at the next; wherever it stands
-// at an anchor (still, winding up, attacking, open to hits) its feet are on
-// the top of map cells that hold it, painted, across its body: planks drawn
-// under it, not the air 52 px over the floor. The first arena's boss is
-// taken out of the level as beaten and the hero put in the second arena's
-// first cells, where he waits; its stands over 900 steps are checked.
-TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
-    constexpr jint kRise = 3, kSunk = 42, kCell = 36, kHalfBody = 24;
+// The anchor bosses of the game's second arenas (stage 7's, type 24, and
+// stage 8's, type 33) hop from anchor to anchor, sinking out of sight and
+// rising at the next; wherever one stands at an anchor (still, winding up,
+// attacking, open to hits) its feet are on the top of map cells that hold
+// it, painted, across its body: planks drawn under it, not the air 52 px
+// over the floor. The first arena's boss is taken out of the level as
+// beaten and the hero put in the second arena's first cells, where he
+// waits; its stands over 900 steps are checked.
+struct AnchorArena {
+    int stage;
+    jint firstType, bossType;
+    jint halfBody;  // the x either side of its middle checked (its body 20 or 60 px wide)
+};
+
+class AnchorBossStands : public testing::TestWithParam<AnchorArena> {};
+
+TEST_P(AnchorBossStands, OnWhatIsDrawnUnderIt) {
+    constexpr jint kRise = 3, kSunk = 42, kCell = 36;
     stepdriver::StepDriver drv;
-    cActor* boss = secondArenaBoss(drv, 8, 92, 33);
+    const AnchorArena arena = GetParam();
+    const jint kHalfBody = arena.halfBody;
+    cActor* boss = secondArenaBoss(drv, arena.stage, arena.firstType, arena.bossType);
     ASSERT_NE(boss, nullptr) << "the anchor boss never came into play";
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
@@ -388,6 +400,11 @@ TEST(BossesInPlay, TheSecondAnchorBossStandsOnWhatIsDrawnUnderIt) {
     EXPECT_GT(stands, 0);
     EXPECT_GE(anchors.size(), 2u) << "the boss stood at fewer than two anchors";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, AnchorBossStands, testing::Values(AnchorArena{6, 102, 24, 10}, AnchorArena{8, 92, 33, 24}),
+                         [](const testing::TestParamInfo<AnchorArena>& i) {
+                             return "Stage" + std::to_string(i.param.stage) + "Type" + std::to_string(i.param.bossType);
+                         });
 
 // The melee boss of stage 10 (type 97, 18 hit points, a blow takes one):
 // the first blow in one of its openings throws the hero against it and it
@@ -960,19 +977,15 @@ TEST(BossesInPlay, ACompanionThrownBackIsSeenCaughtOverTheThrowersHeadBeforeItCo
 // reaction (four steps) after the frame first shows it rising, is never
 // hurt by it. Played on the stage by the run loop's own pass: at each
 // rise the hero is put at the next distance and side before it shows.
-TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
-    constexpr jint kBoss = 56, kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
+// `showsWithin`, when not negative: each rise shows within that many steps
+// of its start.
+void risesAreClearedAReactionAfterTheyShow(stepdriver::StepDriver& drv, cActor* boss, int showsWithin = -1) {
+    constexpr jint kRising = 3, kStanding = 4, kAttacking = 20, kFloorY = 432;
     constexpr int kSlack = 4, kSeenPixels = 100, kReachWatched = 75;
     const std::vector<int> distances = {0, 15, 30, 45, 60, kReachWatched};
-    stepdriver::StepDriver drv;
-    std::string error;
-    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
-    cActor* boss = nullptr;
-    for (int i = 0; i < 60 && !(boss = activeOfType(kBoss)); ++i) drv.step();
-    ASSERT_NE(boss, nullptr);
     const size_t tries = 2 * distances.size();
     size_t rise = 0;
-    int shownAt = -1, worstReach = 0;
+    int shownAt = -1, worstReach = 0, riseAt = -1, latestShow = 0;
     jint away = 0;
     std::string reachesBeyond;
     std::vector<std::string> hurts;
@@ -995,6 +1008,7 @@ TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClea
             cActor::moveTo(h, (spot + side * d) << 8, h->posY << 8);
             cActor::stopHeroMotion();
             shownAt = -1;
+            riseAt = step;
         }
         last = boss->aiState;
         const jint health = game::getVariable(3);
@@ -1003,7 +1017,10 @@ TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClea
         if (!rise || !h) continue;
         const Shown s = shownOf(boss);
         const bool watched = boss->aiState == kRising || boss->aiState == kStanding || boss->aiState == kAttacking;
-        if (shownAt < 0 && watched && s.pixels >= kSeenPixels) shownAt = step;
+        if (shownAt < 0 && watched && s.pixels >= kSeenPixels) {
+            shownAt = step;
+            latestShow = std::max(latestShow, shownAt - riseAt);
+        }
         // A reaction after it first shows: a walk away from its spot.
         if (shownAt >= 0 && step == shownAt + e2e::kReactionSteps - 1 && !away) {
             away = h->posX >= (boss->parts->data()[0] >> 8) ? kKeyRight : kKeyLeft;
@@ -1028,9 +1045,34 @@ TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClea
     }
     if (away) drv.keyUp(away);
     EXPECT_GT(rise, tries) << "the boss rose " << rise << " times";
+    if (showsWithin >= 0)
+        EXPECT_LE(latestShow, showsWithin) << "a rise first showed " << latestShow << " steps after it started";
     EXPECT_LE(worstReach, kSlack) << "its box reaches " << worstReach << " px beyond its figure, at " << reachesBeyond;
     for (const std::string& hurt : hurts) ADD_FAILURE() << hurt;
     for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
+
+TEST(BossesInPlay, TheFirstBossOfStage11HurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
+    stepdriver::StepDriver drv;
+    std::string error;
+    ASSERT_TRUE(loadInPlay(drv, 10, error)) << error;
+    cActor* boss = nullptr;
+    for (int i = 0; i < 60 && !(boss = activeOfType(56)); ++i) drv.step();
+    ASSERT_NE(boss, nullptr);
+    risesAreClearedAReactionAfterTheyShow(drv, boss);
+}
+
+// Stage 7's second boss (type 24, the digger) rises at its anchors in its
+// arena, standing there on planks: the same watch, in its arena. Its rise
+// starts 120 px under the planks (12 steps before it stands there and can
+// hurt); its head and raised hands show over the floor at the spot from
+// the rise's first drawn step on.
+TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsItsRise) {
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 6, 102, 24);
+    ASSERT_NE(boss, nullptr) << "the digger never came into play";
+    risesAreClearedAReactionAfterTheyShow(drv, boss, 0);
 }
 
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
@@ -1415,6 +1457,43 @@ TEST(BossesInPlay, StageSevensAnchorBossIsNeverOfferedAsThePartnerAfterABlow) {
     EXPECT_TRUE(r.finished) << r.stuckOn;
     EXPECT_GT(blows, 0) << "no blow landed on the anchor boss";
     EXPECT_EQ(offered, 0) << "the partner button was drawn over the fight on " << offered << " steps";
+}
+
+// What stage 7's bosses throw and set out (the pattern boss's stars beside
+// her, 258, on the floor, 262, and thrown at the hero, 261; the digger's
+// thrown stars, 38) ends:
+// none is left in the arena, drawn where it stopped, long after it came.
+// Each is followed by its slot from the step it shows until it leaves the
+// active list. Seen in the screen-only player's plays of the stage.
+TEST(BossesInPlay, NothingStageSevensBossesThrowIsLeftDrawnWhereItStopped) {
+  for (uint32_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    constexpr int kLongest = 400;  // steps: a star crosses the arena in under 200
+    const std::set<jint> thrown = {258, 262, 261, 38};
+    std::map<cActor*, std::pair<jint, int>> since;  // actor -> (subtype, step it came)
+    std::map<jint, int> seen;
+    std::vector<std::string> left;
+    const e2e::PlayResult r = e2e::playStageWith(6, seed, 12000, e2e::screenOnlyPlayer(6, seed), [&](int step) {
+        std::map<cActor*, std::pair<jint, int>> now;
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || !thrown.count(a->subtype)) continue;
+            auto it = since.find(a);
+            const bool same = it != since.end() && it->second.first == a->subtype;
+            now[a] = same ? it->second : std::make_pair(a->subtype, step);
+            if (!same) ++seen[a->subtype];
+            if (step - now[a].second == kLongest)
+                left.push_back(std::to_string(a->subtype) + " (type " + std::to_string(a->type) + ", animation " +
+                               std::to_string(a->anim) + ") still at (" + std::to_string(a->posX) + ", " +
+                               std::to_string(a->posY) + ") " + std::to_string(kLongest) + " steps after it came");
+        }
+        since.swap(now);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(seen[258] + seen[262], 0) << "the pattern boss set out none";
+    EXPECT_GT(seen[38], 0) << "the digger threw none";
+    for (const std::string& l : left) ADD_FAILURE() << l;
+  }
 }
 
 }  // namespace

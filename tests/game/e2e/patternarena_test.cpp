@@ -6,7 +6,8 @@
 // view), and the hero's highest jump from the platform stays short of the
 // perch; her long wait on the perch shows a pose of her own, she is never
 // drawn lying open while no blow can hurt her, and her second figure
-// leaves once she is beaten.
+// leaves once she is beaten; the planks of her perch are drawn clear of
+// the gauge and portrait the game paints at the view's upper left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,10 @@
 #include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
 #include "tests/support/stepdriver.h"
+#include "game/world/camera.h"
+#include "tools/kit/demo_art.h"
 #include "tools/kit/demo_bosses.h"
+#include "tools/kit/sprite.h"
 
 namespace patternarena_test {
 
@@ -319,6 +323,64 @@ TEST(PatternArena, KnockedDownAndOutOfReachOfBlowsSheIsNeverDrawnLyingOpen) {
     EXPECT_GT(down, 0) << "she was never down out of reach of blows for long";
     EXPECT_EQ(lying, 0) << "she lay drawn flat on " << lying << " of " << down
                         << " steps of a knockdown in which no blow hurts her (" << seen << ")";
+}
+
+
+// The rows a map tile's drawing fills within its cell, from its top:
+// [first, last).
+std::pair<int, int> tileRows(int tile) {
+    static const kit::SpriteModel tiles = kit::demoTileSprite();
+    if (tile < 0 || tile >= static_cast<int>(tiles.frames.size())) return {0, e2e::kCellSize};
+    int top = e2e::kCellSize, bottom = 0;
+    for (const kit::FrameModule& fm : tiles.frames[size_t(tile)].modules) {
+        const kit::SpriteModule& m = tiles.modules[size_t(fm.index)];
+        top = std::min(top, fm.y);
+        bottom = std::max(bottom, fm.y + m.height);
+        if (m.marker == kit::kMarkerFillTriangle && m.params.size() == 4) {
+            top = std::min({top, fm.y + m.params[1], fm.y + m.params[3]});
+            bottom = std::max({bottom, fm.y + m.params[1], fm.y + m.params[3]});
+        }
+    }
+    return {std::max(top, 0), std::min(bottom, int(e2e::kCellSize))};
+}
+
+// The perch she walks, high in the view, is seen while her gauge shows:
+// no plank of it that the view shows is drawn where the game paints her
+// gauge's bar or her portrait (the HUD is solid: a ledge drawn there is
+// hidden, and she seems to stand on the bar). Her perch is watched through
+// the screen-only player's fight, the HUD measured as the game paints it.
+TEST(PatternArena, HerPerchIsDrawnClearOfHerGaugeAndPortrait) {
+    e2e::HudCover hud;
+    int watched = 0, perched = 0;
+    std::map<jint, std::string> underHud;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        cActor* h = hero();
+        if (!boss || !h || game::cg().gameState != 14 || game::cg().targetActor != boss) return;
+        hud.measure();
+        if (hud.pixels() == 0) return;
+        ++watched;
+        const jint left = game::world::getLayerX(h->layer) - 400, top = game::world::getLayerY(h->layer) - 240;
+        const jint row = kit::kPatternPerchRow, y = row * e2e::kCellSize;
+        if (boss->posY == y) ++perched;
+        ShortArray* painted = game::world::layerCells(2);
+        if (!painted) return;
+        for (jint c = left / e2e::kCellSize; c <= (left + 800) / e2e::kCellSize; ++c) {
+            if ((game::world::collisionCell(c, row) & 0x1FFF) != kPlank) continue;
+            const jint tile = painted->data()[row * game::cg().collisionWidth + c];
+            if (tile < 0) continue;
+            const auto [first, last] = tileRows(tile & 0x1FFF);
+            const e2e::MapBox drawn{int(c * e2e::kCellSize), int(y + first), int((c + 1) * e2e::kCellSize), int(y + last)};
+            if (const int n = hud.under(drawn, left, top))
+                underHud.emplace(c, std::to_string(n) + " px of the plank at column " + std::to_string(c) + " (rows " +
+                                        std::to_string(drawn.t) + "-" + std::to_string(drawn.b) + ") at step " +
+                                        std::to_string(step));
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(watched, 0) << "her gauge never showed";
+    EXPECT_GT(perched, 0) << "she never stood on her perch while her gauge showed";
+    for (const auto& [c, what] : underHud) ADD_FAILURE() << "under her gauge or portrait: " << what;
 }
 
 }  // namespace
