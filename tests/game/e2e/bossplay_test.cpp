@@ -6,8 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; stage
-// 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// crouch and climbs the ledge on his side a reaction time later, and its
+// drops are drawn where they start, long before they reach a standing
+// hero's head; stage 8's second boss stands at its anchors on planks drawn under it; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -873,6 +874,50 @@ Shown shownOf(cActor* a) {
         s = {std::min(s.l, x), std::min(s.t, y), std::max(s.r, x + 1), std::max(s.b, y + 1), s.pixels + 1};
     }
     return s;
+}
+
+// Stage 8's arena boss's rain, in the second half of its fight: each drop
+// is drawn where it starts, on the step it comes into play (100 pixels or
+// more of it in the frame: in view, clear of the heads-up display and the
+// controls drawn over the play), and its drawing shows for a reaction and
+// a walk of eight steps (the hero's width and its own at his pace) or more
+// before it comes down to the head of a hero standing on the floor.
+// (Spawned at the top of the camera limits, the view's top, the drops were
+// drawn above the view at their start.) Watched over the screen-only
+// player's play.
+TEST(BossesInPlay, TheArenaBossDropsAreDrawnWhereTheyStartLongBeforeTheyReachAStandingHero) {
+    constexpr jint kDropType = 100, kDropSubtype = 252;
+    constexpr int kSeenPixels = 100, kStandingHeight = 85, kLead = e2e::kReactionSteps + 8;
+    struct Drop {
+        int spawned = -1, shownAt = -1, reachedAt = -1, startPixels = 0;
+    };
+    // By the unique id each drop is given as it is spawned; a drop that
+    // lands on a ledge, above a standing hero's head, is not counted.
+    std::map<jint, Drop> drops;
+    e2e::playStageWith(8, 1, 2200, e2e::screenOnlyPlayer(8, 1), [&](int step) {
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kDropType || a->subtype != kDropSubtype || !a->box) continue;
+            const int pixels = shownOf(a).pixels;
+            auto it = drops.find(a->uniqueId);
+            if (it == drops.end()) it = drops.emplace(a->uniqueId, Drop{step, -1, -1, pixels}).first;
+            Drop& d = it->second;
+            if (d.shownAt < 0 && pixels >= kSeenPixels) d.shownAt = step;
+            const int headY = game::ca().arenaFloorY + 5 - kStandingHeight;
+            if (d.reachedAt < 0 && a->box->data()[3] >= headY) d.reachedAt = step;
+        }
+    });
+    int reached = 0;
+    for (const auto& [id, d] : drops) {
+        EXPECT_GE(d.startPixels, kSeenPixels) << "a drop spawned at step " << d.spawned << " was not drawn where it started";
+        if (d.reachedAt < 0) continue;
+        ++reached;
+        ASSERT_GE(d.shownAt, 0) << "a drop spawned at step " << d.spawned << " was never drawn";
+        EXPECT_GE(d.reachedAt - d.shownAt, kLead)
+            << "a drop spawned at step " << d.spawned << " showed first at step " << d.shownAt
+            << " and reached a standing hero's head at step " << d.reachedAt;
+    }
+    EXPECT_GE(reached, 3) << "fewer than three drops came down to the floor";
 }
 
 // Stage 11's first boss (type 56) rises out of the ground at one of its
