@@ -36,8 +36,10 @@ enum DemoTile : int {
     kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
     kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
-    kDemoTileFrames = 25,
+    kTilePerch = 25,     // a bough across the sky, its top kPerchTopInCell px down
+    kDemoTileFrames = 26,
 };
+inline constexpr int kPerchTopInCell = 12;
 
 inline constexpr int kTileSize = 36;
 inline constexpr int kViewWidth = 800, kViewHeight = 480;

@@ -6,9 +6,10 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later, and its
-// drops are drawn where they start, long before they reach a standing
-// hero's head; stage 8's second boss stands at its anchors on planks drawn under it; stage 10's
+// crouch and climbs the ledge on his side a reaction time later, it
+// stands on a drawn bough long before each dive, and its drops are drawn
+// where they start, long before they reach a standing hero's head; stage
+// 8's second boss stands at its anchors on planks drawn under it; stage 10's
 // melee boss reels long enough after a blow for a second one and then
 // for a step back; the first arenas of stages 9 and 10 are
 // walled on both sides within the view; stage 10's first boss crouches
@@ -918,6 +919,58 @@ TEST(BossesInPlay, TheArenaBossDropsAreDrawnWhereTheyStartLongBeforeTheyReachASt
             << " and reached a standing hero's head at step " << d.reachedAt;
     }
     EXPECT_GE(reached, 3) << "fewer than three drops came down to the floor";
+}
+
+// Stage 8's arena boss alights on its perch, high at the left, and waits
+// there before each dive to the floor. Its wait has no pose of its own (it
+// keeps the one it flew up in), so the demo draws the perch: a bough under
+// its feet. Before each dive the frames show it standing still on the
+// bough (the bough's own colours just under its feet) a reaction and 20
+// steps or more: time for a hero who sees it there to walk out from under
+// where it comes down. Watched over the screen-only player's play.
+TEST(BossesInPlay, TheArenaBossStandsOnADrawnBoughLongBeforeEachDive) {
+    constexpr jint kArenaBoss = 92, kChoosing = 6, kMoving = 3, kDiveCode = 6;
+    constexpr int kBoughPixels = 20, kLead = e2e::kReactionSteps + 20;
+    auto rgb565 = [](uint32_t argb) {
+        return uint16_t(((argb >> 19) & 0x1F) << 11 | ((argb >> 10) & 0x3F) << 5 | ((argb >> 3) & 0x1F));
+    };
+    const uint16_t bough[] = {rgb565(0xFF5A3A1C), rgb565(0xFF7A5228), rgb565(0xFF3C2410)};
+    // Pixels of the bough's colours in the frame just under the boss's feet.
+    auto boughUnder = [&](cActor* b) {
+        ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+        const int left = game::world::getLayerX(2) - 400, top = game::world::getLayerY(2) - 240;
+        int n = 0;
+        for (int y = b->posY + 1; y <= b->posY + 4; ++y)
+            for (int x = b->posX - 12; x <= b->posX + 12; ++x) {
+                const int vx = x - left, vy = y - top;
+                if (vx < 0 || vx >= 800 || vy < 0 || vy >= 480) continue;
+                const uint16_t c = uint16_t(frame->data()[(479 - vy) + vx * 480]);
+                n += std::count(std::begin(bough), std::end(bough), c) > 0;
+            }
+        return n;
+    };
+    std::vector<int> leads;
+    int perchedFrom = -1;
+    jint lastX = -1, lastY = -1, lastState = -1;
+    e2e::playStageWith(8, 1, 2200, e2e::screenOnlyPlayer(8, 1), [&](int step) {
+        cActor* b = activeOfType(kArenaBoss);
+        if (!b) return;
+        IntArray* pattern = game::magician().stepTable;
+        const jint i = game::ca().bossEventCount;
+        const jint code = pattern && i >= 0 && i < pattern->length() ? pattern->data()[i] : -1;
+        const bool still = b->posX == lastX && b->posY == lastY;
+        if (!still || boughUnder(b) < kBoughPixels) perchedFrom = -1;
+        else if (perchedFrom < 0) perchedFrom = step;
+        if (lastState == kChoosing && b->aiState == kMoving && code == kDiveCode)
+            leads.push_back(perchedFrom < 0 ? -1 : step - perchedFrom);
+        lastX = b->posX;
+        lastY = b->posY;
+        lastState = b->aiState;
+    });
+    ASSERT_GE(leads.size(), 3u) << "fewer than three dives";
+    for (size_t k = 0; k < leads.size(); ++k)
+        EXPECT_GE(leads[k], kLead) << "dive " << k << ": the boss stood on a drawn bough " << leads[k]
+                                   << " steps before it (-1: not at all)";
 }
 
 // Stage 11's first boss (type 56) rises out of the ground at one of its
