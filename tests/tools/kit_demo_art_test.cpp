@@ -524,7 +524,7 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
           {"knocked down", {45, 46}}}},
         {kit::BossLook::Thrower,
          {{"standing", {103}},
-          {"throwing", {107}},
+          {"catching and throwing", {107}},
           {"hurt", {104, 105}},
           {"the companion walking in", {111}},
           {"the companion waiting", {112}},
@@ -565,7 +565,7 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
                 // and stands after a reel, and the arena boss's crouch before
                 // a rush, the demo's to time).
                 const bool meleeOwn = (a >= 51 && a <= 53) || (a >= 60 && a <= 65) || (a >= 78 && a <= 89);
-                const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112
+                const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112 || a == 107
                                        : l.look == kit::BossLook::Melee ? a == 94 || meleeOwn
                                        : l.look == kit::BossLook::Arena ? a == 94 || a == 66
                                                                         : a == 94;
@@ -586,10 +586,12 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
             EXPECT_GE(steps(melee.anims[size_t(reel + phase)]), kit::kMeleeBossReelSteps) << reel + phase;
         EXPECT_GE(steps(melee.anims[size_t(63 + phase)]), kit::kMeleeBossRiseSteps) << 63 + phase;
     }
-    // The companion is seen tucked up for half a second (at 62 ms a step)
-    // before each throw, and held by the hero for some steps.
+    // The companion is seen tucked up over the boss's head for three
+    // quarters of a second (at 62 ms a step) before each throw, the boss
+    // holding it up as long, and held by the hero for some steps.
     const kit::SpriteModel thrower = kit::demoBossSprite(kit::BossLook::Thrower);
-    EXPECT_GE(steps(thrower.anims[113]), 8);
+    EXPECT_GE(steps(thrower.anims[113]), 12);
+    EXPECT_GE(steps(thrower.anims[107]), steps(thrower.anims[113]));
     EXPECT_GE(steps(thrower.anims[114]), 3);
 }
 

@@ -1407,15 +1407,25 @@ SpriteModel throwerLook() {
     b.redraw(104, {b.hurt});
     b.redraw(105, {b.hurt});
     b.redraw(106, {b.dead});
-    b.redraw(107, {b.throwing});
     b.redraw(109, {b[D::ImpTumbling]});
     b.redraw(110, {b[D::ImpBall]});
     b.set(111, {{b[D::ImpStepA], 2}, {b[D::ImpStepB], 2}});
     b.set(112, {{b[D::ImpWaiting], 4}});
-    // The throw's wind-up and the hero's hold are the demo's to time: long
-    // enough to be seen (half a second, and three steps: the hero throws it
-    // back at once, ready for the next).
-    b.set(113, {{b[D::ImpCurled], kCompanionWindUpSteps}});
+    // Each throw, the first of a fight's and each of a rally's alike (a
+    // companion flown back into its reach is caught), starts with the
+    // companion tucked up and held over the boss's head in both hands
+    // (the curled imp lifted to the raised hands, its own frame), long
+    // enough to be read as a catch; the boss then throws as it lets go.
+    // The wind-up and the hero's hold are the demo's to time (the hero
+    // throws it back at once, ready for the next).
+    const int curled = b[D::ImpCurled];
+    SpriteFrame overhead = b.m.frames[size_t(curled)];
+    for (FrameModule& fm : overhead.modules) fm.y -= kCompanionOverheadLift;
+    for (FrameRect& r : overhead.rects) r.y -= kCompanionOverheadLift;
+    b.m.frames.push_back(std::move(overhead));
+    const int held = int(b.m.frames.size()) - 1;
+    b.set(107, {{b[D::ArmsRaised], kCompanionWindUpSteps}, {b.throwing, kThrowerFollowThroughSteps}});
+    b.set(113, {{held, kCompanionWindUpSteps}});
     b.set(114, {{b[D::ImpHeld], kCompanionHeldSteps}});
     return b.m;
 }

@@ -279,16 +279,21 @@ SpriteModel demoArenaSprite();
 //   (what the hero's drawings had there moves to a frame of its own);
 // - the companion-throwing boss (94) and its companion (111), whose facing
 //   1 is to the left, face right: the companion is a small imp (frames
-//   37-43) that walks in, waits, tucks up for kCompanionWindUpSteps before
-//   it is thrown (113), flies as a spiked ball, flails while the hero holds
-//   it for kCompanionHeldSteps before he throws it back (114) and tumbles
-//   away.
+//   37-43) that walks in, waits, is held tucked up over the boss's head
+//   (in its raised hands: 107) for kCompanionWindUpSteps before it is
+//   thrown (113), the first throw and each catch of a rally alike, flies
+//   as a spiked ball, flails while the hero holds it for
+//   kCompanionHeldSteps before he throws it back (114) and tumbles away.
 // The others face left, as the arena sprite does.
 enum class BossLook : int { Anchor, AnchorB, AnchorC, Waypoint, Thrower, Melee, Pattern, Arena };
 inline constexpr int kDemoBossLooks = 8;
 inline constexpr int kBossStrikeWindUpSteps = 14;
 inline constexpr int kBossThrowWindUpSteps = 9;
-inline constexpr int kCompanionWindUpSteps = 8;
+inline constexpr int kCompanionWindUpSteps = 12;
+// How far over the boss's feet the held companion is drawn (in its raised
+// hands, over its head), and the steps its throw's follow-through shows.
+inline constexpr int kCompanionOverheadLift = 92;
+inline constexpr int kThrowerFollowThroughSteps = 4;
 inline constexpr int kWaypointDiveWindUpSteps = 16;
 inline constexpr int kCompanionHeldSteps = 3;
 SpriteModel demoBossSprite(BossLook look);

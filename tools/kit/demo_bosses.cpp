@@ -27,6 +27,11 @@ constexpr int kGateColumn = 23, kLeftWallColumn = 1;
 // The column, from the second arena's left edge, of the stone block on
 // the companion-throwing boss's floor.
 constexpr int kThrowerKerbColumn = 8;
+// Where the companion-throwing boss stands in the game's stage, from the
+// second arena's left edge: near the view's right side, so that a hero
+// stopped at the kerb sees even the fastest throw of a rally (24 px a
+// step, the rule's last) for some 10 steps before it is within his catch.
+constexpr int kThrowerStageX = 620;
 // The first column of rock in an anchor boss's second arena: the view's
 // x 648 on (the action button covers x 666-765 of the view's top).
 constexpr int kRockColumn = kArenaColumns + 19;
@@ -167,9 +172,9 @@ std::string arenaBody(int bossType, int dx, int idBase, int defeat, bool inStage
         // back flies into it at the hero's chest height and is caught and
         // thrown again, faster each time, until one gets through to its
         // body. (Its fight holds the hero where he stands as it starts, as
-        // he enters its arena: in the game's stage it stands some 450 px
-        // from there, so that few companions are in flight at once.)
-        return "object 241 " + boss + " " + x(inStage ? 560 : 700) + " " + y(431) + f + "0 160 160 -80 -160 " + d + "\n";
+        // he enters its arena: in the game's stage it stands some 510 px
+        // from there, near the view's right side.)
+        return "object 241 " + boss + " " + x(inStage ? kThrowerStageX : 700) + " " + y(431) + f + "0 160 160 -80 -160 " + d + "\n";
     case 102: {
         // The fight starts when the hero enters the 600 x 200 box; the
         // defeat script is also the one the boss's freeze restarts; the
@@ -387,8 +392,8 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // floor (one cell, over which the companions fly at chest height) stops
     // a hero dashed toward the boss by an action key pressed with no
     // companion in reach, kThrowerKerbColumn cells in: from there on the
-    // fastest catchable throw is drawn more than a reaction before it is
-    // within his reach (the boss throws from 560 px in).
+    // fastest catchable throw is drawn two reactions and more before it is
+    // within his reach (the boss throws from kThrowerStageX px in).
     const bool kerb = secondType == 94;
     const int kerbColumn = kArenaColumns + kThrowerKerbColumn;
     // In the first arena of the anchor boss's second kin, whose drops also

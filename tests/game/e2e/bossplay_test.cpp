@@ -118,6 +118,7 @@ cActor* activeOfType(jint type) {
 
 bool touches(cActor* a, cActor* h) { return a && h && a->box && h->box && cActor::rectsIntersect(a->box, h->box); }
 
+
 // The planks up to the helpers' ledge, by keys, from the hero's start on
 // the floor to the right: left, let go short of the ledge's end (he slides
 // on under it), a jump straight up through the step comes down on it, and
@@ -842,6 +843,15 @@ TEST(BossesInPlay, AHeroHeldByTheThrowerCatchesOrClearsEachThrowAReactionAfterIt
     // each catchable one is caught, no fast one hurts him, and the fight is
     // won without a hurt.
     EXPECT_EQ(missed, 0) << "throws neither caught nor cleared; " << figures;
+    // And a person needs no foresight for it: even the fastest catchable
+    // throw of a rally (24 px a step, the rule's last) is drawn in flight
+    // for two reactions and a step before it comes within his catch, a
+    // reaction to see it come and judge its speed, another for his key,
+    // and the step the key takes.
+    int leastSight = 1 << 30;
+    for (const Throw& t : done)
+        if (!t.fast && t.windowFrom >= 0) leastSight = std::min(leastSight, t.windowFrom - t.seenAt);
+    EXPECT_GE(leastSight, 2 * e2e::kReactionSteps + 1) << figures;
     // What hurts it: a companion he caught and threw back, which gets
     // through its catches to its body; the gauge drawn over the view goes
     // down with each.
@@ -971,6 +981,71 @@ TEST(BossesInPlay, TheArenaBossStandsOnADrawnBoughLongBeforeEachDive) {
     for (size_t k = 0; k < leads.size(); ++k)
         EXPECT_GE(leads[k], kLead) << "dive " << k << ": the boss stood on a drawn bough " << leads[k]
                                    << " steps before it (-1: not at all)";
+}
+
+// Every catch of a rally is drawn: a companion flown back into the
+// boss's reach is seen held up over its head, between its raised hands,
+// for three reactions (three quarters of a second) and more before it is
+// thrown again, the boss drawn in that catch pose all the while (and not
+// as it stands), so that a person sees his return caught and knows to
+// keep returning (its catch pose is the data's for its throwing state).
+// Watched on the frames of the screen-only player's play
+// of stage 10 (seed 1).
+TEST(BossesInPlay, ACompanionThrownBackIsSeenCaughtOverTheThrowersHeadBeforeItComesAgain) {
+    struct Catch {
+        int heldSteps = 0, overheadSteps = 0, posesSeen = 0;
+        std::set<int> bossImages;
+    };
+    constexpr int kSeenPixels = 100;
+    constexpr jint kThrowing = 47;
+    std::map<cActor*, jint> lastState;
+    std::map<cActor*, Catch> open;
+    std::vector<Catch> catches;
+    std::set<int> standing;
+    const e2e::PlayResult r = e2e::playStageWith(9, 1, 12000, e2e::screenOnlyPlayer(9, 1), [&](int step) {
+        cActor* boss = activeOfType(94);
+        if (!boss) return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        const e2e::Drawn* b = nullptr;
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) b = &d;
+        if (b && boss->aiState == 45 && boss->anim == 103) standing.insert(b->image);
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* c = game::activeActor(k);
+            if (!c || c->type != 111) continue;
+            const jint was = lastState.count(c) ? lastState[c] : -1;
+            lastState[c] = c->aiState;
+            if (c->aiState == kGrabbed && was == kBack) open[c] = Catch{};
+            auto it = open.find(c);
+            if (it == open.end()) continue;
+            if (c->aiState != kGrabbed) {
+                catches.push_back(it->second);
+                open.erase(it);
+                continue;
+            }
+            Catch& seen = it->second;
+            ++seen.heldSteps;
+            if (!b) continue;
+            // Over its head: the imp's own pixels on the frame end above
+            // the boss's head (its top 80 px over its feet; the raised
+            // hands reach higher), within the boss's own pixels across.
+            const Shown imp = shownOf(c), body = shownOf(boss);
+            if (imp.pixels >= kSeenPixels && imp.b <= boss->posY - 85 && imp.l >= body.l - 4 && imp.r <= body.r + 4)
+                ++seen.overheadSteps;
+            // (Another companion that gets through to its body meanwhile
+            // shows it hurt instead, as the rule has it.)
+            if (boss->aiState == kThrowing) seen.bossImages.insert(b->image);
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_FALSE(catches.empty()) << "no companion thrown back was caught by the boss";
+    for (const Catch& c : catches) {
+        EXPECT_GE(c.overheadSteps, 3 * e2e::kReactionSteps)
+            << "a caught companion was drawn over the boss's head " << c.overheadSteps << " of the "
+            << c.heldSteps << " steps it held it";
+        for (const int image : c.bossImages)
+            EXPECT_EQ(standing.count(image), 0u) << "the boss holding a caught companion was drawn as it stands";
+    }
 }
 
 // Stage 11's first boss (type 56) rises out of the ground at one of its
