@@ -348,6 +348,20 @@ SpriteModel demoTileSprite() {
     p.box(0xFFB08040, 0, 0, s, 4);
     p.box(0xFF805828, 0, 4, s, 1);
     p.done();
+    // 26 perch: over the sky, a gnarled bough across the cell, its top
+    // kPerchTopInCell px down, with a knot, two twigs and a few leaves;
+    // the arena boss alights on it before each dive.
+    p.box(0xFF1C3048, 0, 0, s, s);
+    p.box(0xFF5A3A1C, 0, kPerchTopInCell, s, 6);
+    p.box(0xFF7A5228, 0, kPerchTopInCell, s, 2);
+    p.box(0xFF3C2410, 0, kPerchTopInCell + 5, s, 1);
+    p.disc(0xFF3C2410, 15, kPerchTopInCell + 1, 4, 4);
+    p.triangle(0xFF5A3A1C, 4, kPerchTopInCell + 6, 6, 0, 10, 8);
+    p.triangle(0xFF5A3A1C, 26, kPerchTopInCell + 6, 5, 0, 1, 10);
+    p.disc(0xFF3C7A2C, 12, kPerchTopInCell + 11, 6, 5);
+    p.disc(0xFF3C7A2C, 25, kPerchTopInCell + 14, 6, 5);
+    p.disc(0xFF5AA03C, 29, kPerchTopInCell - 4, 5, 4);
+    p.done();
     return m;
 }
 

@@ -37,8 +37,10 @@ enum DemoTile : int {
     kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
     kTileBoard = 25,     // a thin board along the cell's top, nothing under it: a ledge high in the view
-    kDemoTileFrames = 26,
+    kTilePerch = 26,     // a bough across the sky, its top kPerchTopInCell px down
+    kDemoTileFrames = 27,
 };
+inline constexpr int kPerchTopInCell = 12;
 
 inline constexpr int kTileSize = 36;
 inline constexpr int kViewWidth = 800, kViewHeight = 480;

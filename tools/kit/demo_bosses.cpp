@@ -79,6 +79,12 @@ constexpr int kHelperScripts[2] = {10, 11};
 // (row 6) are under the first's right end and under the whole of the
 // second.
 constexpr int kHelperLedgeColumn = 1, kRushRefugeColumn = 15;
+// How far below the view's top (y 2) the arena boss's camera limits start:
+// its drops, spawned with their feet at that top, show their lower third
+// at once, over the heads-up display's pips; a hero's box, held under that
+// top (y 13), still meets the helpers' boxes at their post, whose feet are
+// at y 13 (boxes that touch meet). A step lower and no jump reaches them.
+constexpr int kRainTopInView = 11;
 
 // A row of the parameter table: margins, no sprite, the type, the box, drawn
 // and active, layer 10, no attached effect; a row of 13 ints carries a
@@ -324,6 +330,8 @@ std::string bossArenaLevel(int bossType) {
 
 int stageArenaFloor(int firstType) { return firstType == 92 ? 7 * 36 : kArenaFloor; }
 
+int stageArenaLimitsTop(int firstType) { return stageArenaViewTop(firstType) + (firstType == 92 ? kRainTopInView : 0); }
+
 std::string bossArenaPairLevel(int firstType, int secondType) {
     // The arena boss's helpers fly to a post of their own, the map's top
     // left corner (80, 13) (the boss's parts never name another): where the
@@ -452,7 +460,12 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
     // The first arena's limits; the way on (the first arena and the way
     // between, ending short of the second arena: its boss comes into play
     // only when the camera turns to it); the second arena's; the gate.
-    text += "rect 50 36" + firstBand + "800 480\n";
+    // Where the arena boss fights, its limits' top is below the view's top,
+    // their bottom the view's (the view keeps its place): the pairs it
+    // drops from the limits' top are drawn in view where they start.
+    const int firstTop = stageArenaLimitsTop(firstType);
+    text += "rect 50 36 " + std::to_string(firstTop) + " 800 " +
+            std::to_string(stageArenaViewTop(firstType) + 480 - firstTop) + "\n";
     text += "rect 51 36" + firstBand + std::to_string(kArenaWidth - 72) + " 480\n";
     text += "rect 52 " + std::to_string(second0 + 36) + secondBand + "800 480\n";
     text += "rect 53 " + std::to_string(gateX) + " 0 36 " + std::to_string(firstFloor) + "\n";

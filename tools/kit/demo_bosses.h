@@ -87,6 +87,17 @@ inline int stageArenaViewTop(int firstType) {
                                                                 : 0;
 }
 
+// The top of the first arena's camera limits: the view's top
+// (stageArenaViewTop), but a little below it where the arena boss (type
+// 92) fights, so that what it drops from there is drawn in view at once;
+// the limits' bottom stays the view's, which keeps the view in place.
+int stageArenaLimitsTop(int firstType);
+// Where the arena boss (type 92) alights in its first arena before each
+// dive, its feet 127 px right of the limits' left (x 36) and 143 px under
+// their top: a bough is drawn there (kTilePerch).
+inline constexpr int kArenaBossPerchX = 36 + 127;
+inline int arenaBossPerchY() { return stageArenaLimitsTop(92) + 143; }
+
 // Damaged arenas for robustness tests and fuzz seeds: for each boss type
 // its arena without link rows (no anchors or waypoints), without the
 // defeat script, with the boss record cut to its first 7 values (no

@@ -298,6 +298,14 @@ DemoStage withSign(DemoStage d, int column, int row, int tile) {
     return d;
 }
 
+// The arena boss's bough, drawn where it alights before each dive: the
+// sign's cell holds its feet, the bough's top at their height.
+DemoStage arenaBossPerch(DemoStage d) {
+    const int y = arenaBossPerchY();
+    if (y % kTileSize != kPerchTopInCell) throw KitError("demo stages: the arena boss's bough is not under its feet");
+    return withSign(std::move(d), kArenaBossPerchX / kTileSize, y / kTileSize, kTilePerch);
+}
+
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
@@ -368,7 +376,7 @@ std::vector<DemoStage> makeStages() {
         // reaches the right wall (x 4284): a hero that hops over the zone
         // still ends the stage against the wall.
         triggerStage(7, "pack_run", demoRunLevel(), 4248, 648),
-        twoArenaStage(8, 92, 33),
+        arenaBossPerch(twoArenaStage(8, 92, 33)),
         twoArenaStage(9, 21, 94),
         // The third anchor boss (type 56), then the melee boss, whose defeat ends the game.
         twoArenaStage(10, 56, 97),

@@ -6,7 +6,9 @@
 // 96 hurts on touch), each hurt credited to the helper at work at its post
 // whose box meets the hero's as his health drops (when the other is not
 // too), and its rush along the floor is cleared by a hero who sees its
-// crouch and climbs the ledge on his side a reaction time later; the
+// crouch and climbs the ledge on his side a reaction time later, it
+// stands on a drawn bough long before each dive, and its drops are drawn
+// where they start, long before they reach a standing hero's head; the
 // second bosses of stages 7 and 8 stand at their anchors on planks drawn
 // under them; stage 10's
 // melee boss reels long enough after a blow for a second one and then
@@ -900,6 +902,102 @@ Shown shownOf(cActor* a) {
         s = {std::min(s.l, x), std::min(s.t, y), std::max(s.r, x + 1), std::max(s.b, y + 1), s.pixels + 1};
     }
     return s;
+}
+
+// Stage 8's arena boss's rain, in the second half of its fight: each drop
+// is drawn where it starts, on the step it comes into play (100 pixels or
+// more of it in the frame: in view, clear of the heads-up display and the
+// controls drawn over the play), and its drawing shows for a reaction and
+// a walk of eight steps (the hero's width and its own at his pace) or more
+// before it comes down to the head of a hero standing on the floor.
+// (Spawned at the top of the camera limits, the view's top, the drops were
+// drawn above the view at their start.) Watched over the screen-only
+// player's play.
+TEST(BossesInPlay, TheArenaBossDropsAreDrawnWhereTheyStartLongBeforeTheyReachAStandingHero) {
+    constexpr jint kDropType = 100, kDropSubtype = 252;
+    constexpr int kSeenPixels = 100, kStandingHeight = 85, kLead = e2e::kReactionSteps + 8;
+    struct Drop {
+        int spawned = -1, shownAt = -1, reachedAt = -1, startPixels = 0;
+    };
+    // By the unique id each drop is given as it is spawned; a drop that
+    // lands on a ledge, above a standing hero's head, is not counted.
+    std::map<jint, Drop> drops;
+    e2e::playStageWith(8, 1, 2200, e2e::screenOnlyPlayer(8, 1), [&](int step) {
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kDropType || a->subtype != kDropSubtype || !a->box) continue;
+            const int pixels = shownOf(a).pixels;
+            auto it = drops.find(a->uniqueId);
+            if (it == drops.end()) it = drops.emplace(a->uniqueId, Drop{step, -1, -1, pixels}).first;
+            Drop& d = it->second;
+            if (d.shownAt < 0 && pixels >= kSeenPixels) d.shownAt = step;
+            const int headY = game::ca().arenaFloorY + 5 - kStandingHeight;
+            if (d.reachedAt < 0 && a->box->data()[3] >= headY) d.reachedAt = step;
+        }
+    });
+    int reached = 0;
+    for (const auto& [id, d] : drops) {
+        EXPECT_GE(d.startPixels, kSeenPixels) << "a drop spawned at step " << d.spawned << " was not drawn where it started";
+        if (d.reachedAt < 0) continue;
+        ++reached;
+        ASSERT_GE(d.shownAt, 0) << "a drop spawned at step " << d.spawned << " was never drawn";
+        EXPECT_GE(d.reachedAt - d.shownAt, kLead)
+            << "a drop spawned at step " << d.spawned << " showed first at step " << d.shownAt
+            << " and reached a standing hero's head at step " << d.reachedAt;
+    }
+    EXPECT_GE(reached, 3) << "fewer than three drops came down to the floor";
+}
+
+// Stage 8's arena boss alights on its perch, high at the left, and waits
+// there before each dive to the floor. Its wait has no pose of its own (it
+// keeps the one it flew up in), so the demo draws the perch: a bough under
+// its feet. Before each dive the frames show it standing still on the
+// bough (the bough's own colours just under its feet) a reaction and 20
+// steps or more: time for a hero who sees it there to walk out from under
+// where it comes down. Watched over the screen-only player's play.
+TEST(BossesInPlay, TheArenaBossStandsOnADrawnBoughLongBeforeEachDive) {
+    constexpr jint kArenaBoss = 92, kChoosing = 6, kMoving = 3, kDiveCode = 6;
+    constexpr int kBoughPixels = 20, kLead = e2e::kReactionSteps + 20;
+    auto rgb565 = [](uint32_t argb) {
+        return uint16_t(((argb >> 19) & 0x1F) << 11 | ((argb >> 10) & 0x3F) << 5 | ((argb >> 3) & 0x1F));
+    };
+    const uint16_t bough[] = {rgb565(0xFF5A3A1C), rgb565(0xFF7A5228), rgb565(0xFF3C2410)};
+    // Pixels of the bough's colours in the frame just under the boss's feet.
+    auto boughUnder = [&](cActor* b) {
+        ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+        const int left = game::world::getLayerX(2) - 400, top = game::world::getLayerY(2) - 240;
+        int n = 0;
+        for (int y = b->posY + 1; y <= b->posY + 4; ++y)
+            for (int x = b->posX - 12; x <= b->posX + 12; ++x) {
+                const int vx = x - left, vy = y - top;
+                if (vx < 0 || vx >= 800 || vy < 0 || vy >= 480) continue;
+                const uint16_t c = uint16_t(frame->data()[(479 - vy) + vx * 480]);
+                n += std::count(std::begin(bough), std::end(bough), c) > 0;
+            }
+        return n;
+    };
+    std::vector<int> leads;
+    int perchedFrom = -1;
+    jint lastX = -1, lastY = -1, lastState = -1;
+    e2e::playStageWith(8, 1, 2200, e2e::screenOnlyPlayer(8, 1), [&](int step) {
+        cActor* b = activeOfType(kArenaBoss);
+        if (!b) return;
+        IntArray* pattern = game::magician().stepTable;
+        const jint i = game::ca().bossEventCount;
+        const jint code = pattern && i >= 0 && i < pattern->length() ? pattern->data()[i] : -1;
+        const bool still = b->posX == lastX && b->posY == lastY;
+        if (!still || boughUnder(b) < kBoughPixels) perchedFrom = -1;
+        else if (perchedFrom < 0) perchedFrom = step;
+        if (lastState == kChoosing && b->aiState == kMoving && code == kDiveCode)
+            leads.push_back(perchedFrom < 0 ? -1 : step - perchedFrom);
+        lastX = b->posX;
+        lastY = b->posY;
+        lastState = b->aiState;
+    });
+    ASSERT_GE(leads.size(), 3u) << "fewer than three dives";
+    for (size_t k = 0; k < leads.size(); ++k)
+        EXPECT_GE(leads[k], kLead) << "dive " << k << ": the boss stood on a drawn bough " << leads[k]
+                                   << " steps before it (-1: not at all)";
 }
 
 // Every catch of a rally is drawn: a companion flown back into the

@@ -60,8 +60,9 @@ class TwoArenas : public testing::TestWithParam<Pair> {};
 
 TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     const Pair p = GetParam();
-    // The first arena's camera band (higher for the arena boss's).
-    const jint top = kit::stageArenaViewTop(p.first), bottom = top + 480;
+    // The first arena's camera band (higher for the arena boss's, whose
+    // limits start a little below the view's top).
+    const jint top = kit::stageArenaLimitsTop(p.first), bottom = kit::stageArenaViewTop(p.first) + 480;
     stepdriver::StepDriver drv;
     stepdriver::Options o;
     o.level = "stage:" + std::to_string(p.stage);
@@ -101,7 +102,8 @@ TEST_P(TwoArenas, TheFirstBossOpensTheWayToTheSecondWhoseDefeatEndsTheStage) {
     ShortArray* painted = game::world::layerCells(2);
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(painted->data()[5 * game::cg().collisionWidth + kGateColumn], -1);
-    EXPECT_EQ(limits(), (std::vector<jint>{36, top, kArenaWidth - 36, bottom}));
+    // The way on's limits start at the view's top.
+    EXPECT_EQ(limits(), (std::vector<jint>{36, kit::stageArenaViewTop(p.first), kArenaWidth - 36, bottom}));
 
     // Walking on, the hero reaches the second arena, which takes the camera
     // and brings its boss into play.
