@@ -344,6 +344,18 @@ SpriteModel demoTileSprite() {
         if (top) p.triangle(0xFFF0D020, 4, 0, 0, 12, 26, 6);
         p.done();
     }
+    // 25, 26 half slopes: the ground falls 18 px over the cell, going down
+    // to the right, from its top (25) or its middle (26); earth under the
+    // line, a grass edge along it.
+    for (int from = 0; from <= s / 2; from += s / 2) {
+        const int to = from + s / 2;
+        p.triangle(0xFF704828, 0, from, s, to - from, 0, s - from);
+        p.triangle(0xFF704828, 0, s, s, to - s, s, 0);
+        const int edge = std::min(to + 6, s) - from;  // the grass stays inside the cell
+        p.triangle(0xFF50A030, 0, from, s, to - from, s, edge);
+        p.triangle(0xFF50A030, 0, from, 0, 6, s, edge);
+        p.done();
+    }
     return m;
 }
 

@@ -36,7 +36,9 @@ enum DemoTile : int {
     kTileRingSign = 22,  // a sign on a post: the ring and the key (0) that ends its hold
     kTileFinish = 23,    // a finish line's chequer of black and white squares, on its post
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
-    kDemoTileFrames = 25,
+    kTileHalfSlopeHigh = 25,  // earth going down to the right from the cell's top to its middle
+    kTileHalfSlopeLow = 26,   // the same from the cell's middle to its bottom
+    kDemoTileFrames = 27,
 };
 
 inline constexpr int kTileSize = 36;

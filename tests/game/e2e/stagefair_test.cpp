@@ -678,6 +678,59 @@ TEST(Stage3Foes, WhatIsDrawnAsAFoeHurtsOrTakesAStrike) {
     }
 }
 
+// --- stage 2's slide -----------------------------------------------------------
+
+// Stage 2's slide: half-slope cells two to a row, each falling 18 px to
+// the right (class 18 from the cell's top to its middle, 19 from its
+// middle to its bottom). Seen from a hero standing at its top, the painted
+// ground of every column of it starts (earth or its grass edge) within 3
+// px of the height the hero's feet take there.
+TEST(Stage2Slide, ItsGroundIsDrawnAsItFalls) {
+    constexpr int kStage = 1, kCanvasW = 480, kNear = 3;
+    auto rgb565 = [](uint32_t c) { return uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)); };
+    const std::set<uint16_t> ground = {rgb565(0x704828), rgb565(0x50A030)};
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(loadStage(drv, kStage));
+    struct Cell {
+        jint column, row, cls;
+    };
+    std::vector<Cell> slide;
+    for (jint c = 0; c < 600; ++c)
+        for (jint r = 0; r < 20; ++r)
+            if (const jint v = game::world::collisionCell(c, r); v >= 0 && ((v & 0x1FFF) == 18 || (v & 0x1FFF) == 19))
+                slide.push_back({c, r, v & 0x1FFF});
+    ASSERT_GE(slide.size(), 4u) << "no slide in stage 2";
+    const Cell& first = slide.front();
+    standAt(drv, first.column * game::world::kCell - 30, first.row * game::world::kCell);
+    for (int i = 0; i < 40; ++i) drv.step();
+    ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+    const int left = game::world::getLayerX(2) - 400, top = game::world::getLayerY(2) - 240;
+    const Box hb = boxOf(hero());
+    int checked = 0;
+    std::string wrong;
+    for (const Cell& cell : slide)
+        for (int d = 1; d < game::world::kCell - 1; d += 2) {
+            const int x = cell.column * game::world::kCell + d, cellTop = cell.row * game::world::kCell;
+            if (x - left < 0 || x - left >= 800 || (x >= hb.l - 4 && x < hb.r + 4)) continue;
+            const int feet = cellTop + (d + (cell.cls - 18) * game::world::kCell) / 2;
+            int drawn = -1;
+            for (int y = cellTop - 4; y < cellTop + game::world::kCell && drawn < 0; ++y) {
+                const int sy = y - top;
+                if (sy < 0 || sy >= kCanvasW) continue;
+                if (ground.count(uint16_t(frame->data()[size_t(kCanvasW - 1 - sy) + size_t(x - left) * kCanvasW])))
+                    drawn = y;
+            }
+            if (drawn < 0) continue;  // covered where it is checked
+            ++checked;
+            if (std::abs(drawn - feet) > kNear && wrong.size() < 400)
+                wrong += " x " + std::to_string(x) + ": feet at " + std::to_string(feet) + ", ground drawn from " +
+                         std::to_string(drawn) + ";";
+        }
+    std::printf("stage 2's slide: %zu cells, %d columns checked\n", slide.size(), checked);
+    EXPECT_GE(checked, int(slide.size()) * 8) << "the slide is not in view";
+    EXPECT_TRUE(wrong.empty()) << "the slide's drawn ground does not follow its shape:" << wrong;
+}
+
 // --- stage 1's ledge ----------------------------------------------------------
 
 // The special items on the wooden ledge (its top at y 468, 144 px over the
