@@ -38,7 +38,9 @@ enum DemoTile : int {
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
     kTileBoard = 25,     // a thin board along the cell's top, nothing under it: a ledge high in the view
     kTilePerch = 26,     // a bough across the sky, its top kPerchTopInCell px down
-    kDemoTileFrames = 27,
+    kTileHalfSlopeHigh = 27,  // earth going down to the right from the cell's top to its middle
+    kTileHalfSlopeLow = 28,   // the same from the cell's middle to its bottom
+    kDemoTileFrames = 29,
 };
 inline constexpr int kPerchTopInCell = 12;
 
