@@ -315,6 +315,60 @@ Figure slam() {  // the blow brought down to the ground ahead
     return f;
 }
 
+// The melee blows below reach as far ahead, as far behind and as high as
+// the blow itself: the sword's tip 94 px ahead of the feet, the back foot
+// 26 px behind, the raised free hand 90 px up (a lunge and a sweep); the
+// charge's sword 50 px ahead; a throw's arms 34 px either side.
+Figure lunge() {  // a long lunge, the sword thrust straight ahead, the free hand high behind
+    Figure f(-28, 126, 92);
+    leg(f, -4, -30, -22, 0);
+    leg(f, 5, -30, 20, 0);
+    torso(f, 4, -58, -28);
+    head(f, 8, -70);
+    arm(f, 2, -54, -14, -86);
+    arm(f, 5, -54, 30, -52);
+    sword(f, 30, -52, 93, -54);
+    f.outline();
+    return f;
+}
+
+Figure sweep() {  // low on a bent knee, the sword swept flat along the ground ahead
+    Figure f(-28, 126, 92);
+    leg(f, -4, -26, -22, 0);
+    leg(f, 4, -26, 16, 0);
+    torso(f, 6, -52, -24);
+    head(f, 12, -62);
+    arm(f, 4, -48, -12, -86);
+    arm(f, 7, -46, 30, -14);
+    sword(f, 30, -14, 93, -5);
+    f.outline();
+    return f;
+}
+
+Figure chargeThrust() {  // running low, the sword held out ahead
+    Figure f(-24, 80, 80);
+    leg(f, -2, -28, -16, 0);
+    leg(f, 3, -28, 12, 0);
+    torso(f, 6, -54, -26);
+    head(f, 12, -64);
+    arm(f, 6, -48, 24, -44);
+    sword(f, 24, -44, 49, -46);
+    f.outline();
+    return f;
+}
+
+Figure throwRelease() {  // a throw let go: the arm flung high ahead, the other back, feet wide
+    Figure f(-38, 76, 92);
+    leg(f, -3, -32, -16, 0);
+    leg(f, 3, -32, 16, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    arm(f, 1, -56, -32, -48);
+    arm(f, 1, -56, 32, -86);
+    f.outline();
+    return f;
+}
+
 Figure kneeling() {  // winded: down on one knee, head low, the sword on the ground
     Figure f(-22, 74, 64);
     f.limb(-2, -20, -12, -5, 6, kLegs);
@@ -624,6 +678,10 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
     case FigureDrawing::BladeBack: return addFrame(m, bladeBack(), kStandBox);
     case FigureDrawing::Stroke: return addFrame(m, stroke(), kStandBox);
+    case FigureDrawing::Lunge: return addFrame(m, lunge(), kStandBox);
+    case FigureDrawing::Sweep: return addFrame(m, sweep(), kStandBox);
+    case FigureDrawing::ChargeThrust: return addFrame(m, chargeThrust(), kLowBox);
+    case FigureDrawing::ThrowRelease: return addFrame(m, throwRelease(), kStandBox);
     case FigureDrawing::Face: return addFrame(m, face(), FrameRect{-20, -40, 40, 40});
     case FigureDrawing::Blade: return addFrame(m, blade(false), FrameRect{-14, -28, 28, 28});
     case FigureDrawing::BladeTurned: return addFrame(m, blade(true), FrameRect{-14, -28, 28, 28});

@@ -1173,6 +1173,45 @@ TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsIt
     risesAreClearedAReactionAfterTheyShow(drv, boss, 0);
 }
 
+// Stage 11's second boss (type 97, the swordsman) hurts by its touch while
+// it charges, strikes and throws, its body then reaching out with the blow
+// (94 px ahead of its feet in its blows, 50 in its charge). On every step
+// of those, in the screen-only player's play, the box it hurts with lies
+// within the bounds of the figure the frame shows, but for a few pixels,
+// ahead, behind and above: a hero who keeps clear of the drawn sword is
+// clear of the blow. Each blow (the lunge and the low sweep) is seen so.
+// (Drawn with a hero's strike, the blow reached 45 px past its sword.)
+TEST(BossesInPlay, StageElevensSwordsmanHurtsOnlyWithWhatItShows) {
+    constexpr jint kCharge = 48, kLunge = 49, kSweep = 50, kThrow = 51;
+    constexpr int kSlack = 4;
+    std::map<jint, int> seen;
+    int worst = 0;
+    std::string worstAt;
+    const e2e::PlayResult r = e2e::playStageWith(10, 1, 12000, e2e::screenOnlyPlayer(10, 1), [&](int step) {
+        if (game::cg().gameState != game::kStatePlay) return;
+        cActor* boss = activeOfType(97);
+        if (!boss || !boss->box) return;
+        const jint state = boss->aiState;
+        if (state < kCharge || state > kThrow) return;
+        const Shown s = shownOf(boss);
+        if (s.pixels == 0) return;
+        ++seen[state];
+        const jshort* b = boss->box->data();
+        const int beyond = std::max({s.l - b[0], b[2] - s.r, s.t - b[1], 0});
+        if (beyond > worst) {
+            worst = beyond;
+            worstAt = "step " + std::to_string(step) + ", state " + std::to_string(state) + ", animation " +
+                      std::to_string(boss->anim) + ": box " + std::to_string(b[0]) + "-" + std::to_string(b[2]) +
+                      " x " + std::to_string(b[1]) + "-" + std::to_string(b[3]) + ", shown " + std::to_string(s.l) +
+                      "-" + std::to_string(s.r) + " x " + std::to_string(s.t) + "-" + std::to_string(s.b);
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(seen[kLunge], 0) << "no lunge seen";
+    EXPECT_GT(seen[kSweep], 0) << "no low sweep seen";
+    EXPECT_LE(worst, kSlack) << "its box reaches " << worst << " px beyond its figure, at " << worstAt;
+}
+
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
 // the key against his facing (one step, 62 ms) turns him without moving
 // him, as the game's rule for standing has it (the first press against the
