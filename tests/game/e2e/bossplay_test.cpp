@@ -549,6 +549,51 @@ TEST(BossesInPlay, TheFirstArenasAreWalledOnBothSidesWithinTheView) {
     }
 }
 
+// Stage 11's second arena (the swordsman's) closes behind the hero: from
+// its first cells, where its boss comes into play, he walks a few steps in
+// (to 220 px from the view's left edge); then, holding Left,
+// jumping up and to the left again and again, is stopped at the view's
+// left edge and is never drawn past it (but for his drawing's rim), nor
+// does the view turn back to the way. (Nothing stopped him: he walked out
+// of sight, and on back to the way.)
+TEST(BossesInPlay, TheSwordsmansArenaHoldsTheHeroWithinTheView) {
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
+    ASSERT_NE(boss, nullptr) << "the swordsman never came into play";
+    constexpr int kRim = 2;
+    int outside = 0, leftMost = 1 << 30, boxLeft = 1 << 30, step = 0, viewLeft = -1;
+    bool stopped = false, viewMoved = false;
+    drv.keyDown(-4);
+    for (int i = 0; i < 60 && game::cg().hero->posX < 30 * 36 + 36 + 220; ++i) {
+        game::setVariable(3, 10, false);
+        drv.step();
+    }
+    drv.keyUp(-4);
+    drv.keyDown(-3);
+    for (int i = 0; i < 160; ++i) {
+        game::setVariable(3, 10, false);
+        // A jump up and to the left ('1'), then Left again.
+        if (i % 24 == 0) drv.keyDown('1');
+        if (i % 24 == 12) drv.keyUp('1'), drv.keyDown(-3);
+        drv.step();
+        const e2e::ScreenView v = e2e::captureScreen(++step);
+        if (v.screen != e2e::Screen::Play || !v.hasHero) continue;
+        // (His drawing's rim reaches 2 px past his box.)
+        if (v.hero.drawn.left < v.view.left - kRim) ++outside;
+        leftMost = std::min(leftMost, v.hero.drawn.left - v.view.left);
+        if (viewLeft < 0) viewLeft = v.view.left;
+        viewMoved = viewMoved || v.view.left != viewLeft;
+        stopped = stopped || v.hero.box.left - v.view.left < 4;
+        boxLeft = std::min(boxLeft, v.hero.box.left - v.view.left);
+    }
+    drv.keyUp(-3);
+    EXPECT_EQ(outside, 0) << "steps with the hero drawn past the view's left edge; the most " << -leftMost << " px";
+    EXPECT_TRUE(stopped) << "the hero never reached the view's left edge; his box's left " << boxLeft
+                         << " px from it at the closest";
+    EXPECT_FALSE(viewMoved) << "the view turned away from the arena";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
 // Stage 10's first boss chases the hero's x along the top, stops over him,
 // crouches in the air and dives. A hero who stands still until the crouch
 // shows and rolls out from under it a reaction time later (toward the
