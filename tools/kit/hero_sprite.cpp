@@ -319,28 +319,20 @@ Figure slam() {  // the blow brought down to the ground ahead
 // the blow itself: the sword's tip 94 px ahead of the feet, the back foot
 // 26 px behind, the raised free hand 90 px up (a lunge and a sweep); the
 // charge's sword 50 px ahead; a throw's arms 34 px either side.
-Figure lunge() {  // a long lunge, the sword thrust straight ahead, the free hand high behind
+// A long blow, the free hand raised high behind: a lunge, the sword thrust
+// straight ahead at chest height, or (low) a sweep on a bent knee, the
+// sword swept flat along the ground ahead.
+Figure longBlow(bool low) {
     Figure f(-28, 126, 92);
-    leg(f, -4, -30, -22, 0);
-    leg(f, 5, -30, 20, 0);
-    torso(f, 4, -58, -28);
-    head(f, 8, -70);
-    arm(f, 2, -54, -14, -86);
-    arm(f, 5, -54, 30, -52);
-    sword(f, 30, -52, 93, -54);
-    f.outline();
-    return f;
-}
-
-Figure sweep() {  // low on a bent knee, the sword swept flat along the ground ahead
-    Figure f(-28, 126, 92);
-    leg(f, -4, -26, -22, 0);
-    leg(f, 4, -26, 16, 0);
-    torso(f, 6, -52, -24);
-    head(f, 12, -62);
-    arm(f, 4, -48, -12, -86);
-    arm(f, 7, -46, 30, -14);
-    sword(f, 30, -14, 93, -5);
+    const int hip = low ? -26 : -30, lean = low ? 6 : 4, shoulder = low ? -48 : -54;
+    leg(f, -4, hip, -22, 0);
+    leg(f, low ? 4 : 5, hip, low ? 16 : 20, 0);
+    torso(f, lean, low ? -52 : -58, low ? -24 : -28);
+    head(f, low ? 12 : 8, low ? -62 : -70);
+    arm(f, lean - 2, shoulder, low ? -12 : -14, -86);
+    const int handY = low ? -14 : -52;
+    arm(f, lean + 1, shoulder + (low ? 2 : 0), 30, handY);
+    sword(f, 30, handY, 93, low ? -5 : -54);
     f.outline();
     return f;
 }
@@ -678,8 +670,8 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
     case FigureDrawing::BladeBack: return addFrame(m, bladeBack(), kStandBox);
     case FigureDrawing::Stroke: return addFrame(m, stroke(), kStandBox);
-    case FigureDrawing::Lunge: return addFrame(m, lunge(), kStandBox);
-    case FigureDrawing::Sweep: return addFrame(m, sweep(), kStandBox);
+    case FigureDrawing::Lunge: return addFrame(m, longBlow(false), kStandBox);
+    case FigureDrawing::Sweep: return addFrame(m, longBlow(true), kStandBox);
     case FigureDrawing::ChargeThrust: return addFrame(m, chargeThrust(), kLowBox);
     case FigureDrawing::ThrowRelease: return addFrame(m, throwRelease(), kStandBox);
     case FigureDrawing::Face: return addFrame(m, face(), FrameRect{-20, -40, 40, 40});
