@@ -1337,9 +1337,20 @@ SpriteModel meleeLook() {
     }
     b.redraw(92, {b.hurt});
     b.redraw(93, {b.dead});
+    // Its blade spins out, then from the step it turns comes back drawn
+    // red with streaks trailing it (the rule's flight: it turns as its
+    // time comes down to 35 of its 71 steps; the animation's first 37
+    // steps cover its way out, as the frames show it).
     const int blade = b[D::Blade];
     const int turned = b[D::BladeTurned];
-    b.set(94, {{blade, 2}, {turned, 2}});
+    const int coming = b[D::BladeComing];
+    const int comingTurned = b[D::BladeComingTurned];
+    b.m.anims[94] = SpriteAnim{};
+    for (int k = 0; k < 9; ++k)
+        for (int f : {blade, turned}) b.m.anims[94].frames.push_back(AnimFrame{f, 2, 0, 0, 0});
+    b.m.anims[94].frames.push_back(AnimFrame{blade, 1, 0, 0, 0});
+    for (int k = 0; k < 9; ++k)
+        for (int f : {coming, comingTurned}) b.m.anims[94].frames.push_back(AnimFrame{f, 2, 0, 0, 0});
     return mirrorSprite(std::move(b.m));
 }
 

@@ -553,15 +553,21 @@ Figure face() {  // a head for the gauge, 40 x 40 above its anchor
     return f;
 }
 
-Figure blade(bool turned) {  // a thrown blade: a bent bar, 28 x 28, spinning
-    Figure f(-14, 28, 28);
+// A thrown blade: a bent bar, 28 x 28, spinning; coming back, red, with
+// streaks ahead of it along its top (the part that shows over the ground
+// when it skims along under it).
+Figure blade(bool turned, bool coming = false) {
+    Figure f(-14, coming ? 46 : 28, 28);
+    const uint8_t c = coming ? kSkin : kBelt;
     if (turned) {
-        f.limb(-10, -4, -10, -22, 4, kBelt);
-        f.limb(-10, -22, 10, -22, 4, kBelt);
+        f.limb(-10, -4, -10, -22, 4, c);
+        f.limb(-10, -22, 10, -22, 4, c);
     } else {
-        f.limb(-10, -14, 2, -24, 4, kBelt);
-        f.limb(2, -24, 10, -6, 4, kBelt);
+        f.limb(-10, -14, 2, -24, 4, c);
+        f.limb(2, -24, 10, -6, 4, c);
     }
+    if (coming)
+        for (int y : {-26, -22}) f.limb(turned ? 16 : 14, y, 30, y, 2, kBlade);
     f.outline();
     return f;
 }
@@ -677,6 +683,8 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::Face: return addFrame(m, face(), FrameRect{-20, -40, 40, 40});
     case FigureDrawing::Blade: return addFrame(m, blade(false), FrameRect{-14, -28, 28, 28});
     case FigureDrawing::BladeTurned: return addFrame(m, blade(true), FrameRect{-14, -28, 28, 28});
+    case FigureDrawing::BladeComing: return addFrame(m, blade(false, true), FrameRect{-14, -28, 28, 28});
+    case FigureDrawing::BladeComingTurned: return addFrame(m, blade(true, true), FrameRect{-14, -28, 28, 28});
     default: return addFrame(m, imp(d), FrameRect{-20, -40, 40, 40});
     }
 }

@@ -1257,6 +1257,61 @@ TEST(BossesInPlay, StageElevensSwordsmanHurtsOnlyWithWhatItShows) {
     EXPECT_LE(worst, kSlack) << "its box reaches " << worst << " px beyond its figure, at " << worstAt;
 }
 
+// The swordsman's thrown blade (type 99) skims the ground away from it,
+// turns and comes back along the same way. Its way back reads on the
+// frames: while it comes back it is drawn with drawings it never shows
+// going out, and is seen (some of it shows over the ground drawn in front
+// of it). (Drawn alike both ways, a hero who jumped it going out landed on
+// it coming back.) Watched over the screen-only player's play, and over a
+// hero who keeps out of its reach, 300 px off, where the boss throws.
+TEST(BossesInPlay, TheSwordsmansBladeIsDrawnOtherwiseComingBack) {
+    constexpr jint kBlade = 99;
+    constexpr int kSeen = 20;
+    struct Flight {
+        int dir = 0, backSteps = 0, backSeen = 0;
+        std::set<int> out, back;
+    };
+    std::map<jint, Flight> flights;
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
+    ASSERT_NE(boss, nullptr) << "the swordsman never came into play";
+    for (int step = 0; step < 1500; ++step) {
+        game::setVariable(3, 10, false);
+        cActor* h = game::cg().hero;
+        if (step % 100 == 0) cActor::moveTo(h, (boss->posX - 300) << 8, h->posY << 8);
+        drv.step();
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kBlade || !a->motion || a->aiState == 30) continue;
+            const jint vx = a->motion->data()[2];
+            if (vx == 0) continue;
+            Flight& f = flights[a->uniqueId];
+            if (f.dir == 0) f.dir = vx > 0 ? 1 : -1;
+            const bool back = (vx > 0 ? 1 : -1) != f.dir;
+            for (const e2e::Drawn& d : v.actors) {
+                if (d.id != static_cast<uint32_t>(a->uniqueId)) continue;
+                (back ? f.back : f.out).insert(d.image);
+            }
+            if (back) {
+                ++f.backSteps;
+                if (shownOf(a).pixels >= kSeen) ++f.backSeen;
+            }
+        }
+    }
+    int returned = 0;
+    for (const auto& [id, f] : flights) {
+        if (f.backSteps == 0) continue;
+        ++returned;
+        for (const int image : f.back)
+            EXPECT_EQ(f.out.count(image), 0u) << "blade " << id << ": drawing " << image << " shown both ways";
+        EXPECT_GE(f.backSeen * 2, f.backSteps) << "blade " << id << " seen " << f.backSeen << " of the "
+                                               << f.backSteps << " steps it came back";
+    }
+    EXPECT_GT(returned, 0) << "no blade came back";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
 // the key against his facing (one step, 62 ms) turns him without moving
 // him, as the game's rule for standing has it (the first press against the
