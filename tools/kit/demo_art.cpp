@@ -1315,7 +1315,7 @@ struct BossFigure {
 
 // The melee boss (97): purple and red. Its stands, wind-ups, blows,
 // recoveries and charge each show a drawing of their own (the first blow
-// swings ahead, the last brings the sword down to the ground; after it, a
+// lunges far ahead, the last sweeps along the ground; after it, a
 // throw or a charge it kneels winded, open to hits), its kneel, its reel
 // after a hit and the stand up after it are held long enough to walk in,
 // land a second blow and step back (demo_art.h), and its thrown blade (the
@@ -1331,13 +1331,17 @@ SpriteModel meleeLook() {
     b.redraw(69, {b[D::ArmOut]}, 3);
     b.redraw(36, {b.walkA, b.walkB}, 3);
     b.redraw(39, {b[D::SwordRaised]}, 3);
-    b.redraw(42, {b.strike}, 3);
+    // What it hurts with is drawn as far as it reaches: its blows' lunge
+    // and sweep 94 px ahead, its charge's sword 50, a throw's arms 34 px
+    // either side (a hero's strike drawing reached half as far as the blow
+    // and hurt a hero who stood clear of it).
+    b.redraw(42, {b[D::Lunge]}, 3);
     b.redraw(45, {b[D::SwordDrawnLow]}, 3);
-    b.redraw(48, {b[D::Slam]}, 3);
+    b.redraw(48, {b[D::Sweep]}, 3);
     b.redraw(54, {b[D::BladeBack]}, 3);
-    b.redraw(57, {b.throwing}, 3);
+    b.redraw(57, {b[D::ThrowRelease]}, 3);
     b.redraw(72, {b[D::Crouched]}, 3);
-    b.redraw(75, {b.dash}, 3);
+    b.redraw(75, {b[D::ChargeThrust]}, 3);
     for (int phase = 0; phase < 3; ++phase) {
         for (int recovery : {51, 60, 78}) b.set(recovery + phase, {{b[D::Kneeling], kMeleeBossKneelSteps}});
         for (int reel : {81, 84, 87}) b.set(reel + phase, {{b.hurt, kMeleeBossReelSteps}});
@@ -1345,9 +1349,20 @@ SpriteModel meleeLook() {
     }
     b.redraw(92, {b.hurt});
     b.redraw(93, {b.dead});
+    // Its blade spins out, then from the step it turns comes back drawn
+    // red with streaks trailing it (the rule's flight: it turns as its
+    // time comes down to 35 of its 71 steps; the animation's first 37
+    // steps cover its way out, as the frames show it).
     const int blade = b[D::Blade];
     const int turned = b[D::BladeTurned];
-    b.set(94, {{blade, 2}, {turned, 2}});
+    const int coming = b[D::BladeComing];
+    const int comingTurned = b[D::BladeComingTurned];
+    b.m.anims[94] = SpriteAnim{};
+    for (int k = 0; k < 9; ++k)
+        for (int f : {blade, turned}) b.m.anims[94].frames.push_back(AnimFrame{f, 2, 0, 0, 0});
+    b.m.anims[94].frames.push_back(AnimFrame{blade, 1, 0, 0, 0});
+    for (int k = 0; k < 9; ++k)
+        for (int f : {coming, comingTurned}) b.m.anims[94].frames.push_back(AnimFrame{f, 2, 0, 0, 0});
     return mirrorSprite(std::move(b.m));
 }
 

@@ -40,6 +40,12 @@ constexpr int kRockColumn = kArenaColumns + 19;
 // rows 0-7 (down to y 288, 59 px over a standing hero's head).
 constexpr int kOverhangColumn = 19, kOverhangRow = 7;
 constexpr int kOpenWayScript = 6, kSecondArenaScript = 7;
+// The swordsman's (type 97) arena closes behind the hero a few steps in
+// (kClosedArenaFrom px past its limits' left edge, the view's left edge
+// there): the script holds him within its camera limits from then on, at
+// the view's edges. Free of them he walked out of sight past the view's
+// left edge, and on back to the way.
+constexpr int kClosedArenaScript = 13, kClosedArenaFrom = 108;
 // The script that takes the first arena's beaten boss out of the level,
 // queued by its defeat script to run once that one is done.
 constexpr int kBeatenBossLeavesScript = 12;
@@ -509,6 +515,12 @@ std::string bossArenaPairLevel(int firstType, int secondType) {
             std::to_string(kOpenWayScript) + " 0 0\n";
     text += "object 1 301 " + std::to_string(handOver) + " 0 7 0 160 234 432 5 " +
             std::to_string(kSecondArenaScript) + " 0 0\n";
+    if (secondType == 97) {
+        // (Flag 2 of the hero's record, id 1: held within the limits.)
+        text += "object 1 304 " + std::to_string(second0 + 36 + kClosedArenaFrom) + " 0 7 0 160 72 432 5 " +
+                std::to_string(kClosedArenaScript) + " 0 0\n";
+        text += "script " + std::to_string(kClosedArenaScript) + "\n  target none\n    key 0\n      op 101 1 2\n";
+    }
     // The stage's five special items, on the way between the arenas: the
     // first boss's beating opens the way to them.
     for (int k = 0; k < 5; ++k)

@@ -315,6 +315,52 @@ Figure slam() {  // the blow brought down to the ground ahead
     return f;
 }
 
+// The melee blows below reach as far ahead, as far behind and as high as
+// the blow itself: the sword's tip 94 px ahead of the feet, the back foot
+// 26 px behind, the raised free hand 90 px up (a lunge and a sweep); the
+// charge's sword 50 px ahead; a throw's arms 34 px either side.
+// A long blow, the free hand raised high behind: a lunge, the sword thrust
+// straight ahead at chest height, or (low) a sweep on a bent knee, the
+// sword swept flat along the ground ahead.
+Figure longBlow(bool low) {
+    Figure f(-28, 126, 92);
+    const int hip = low ? -26 : -30, lean = low ? 6 : 4, shoulder = low ? -48 : -54;
+    leg(f, -4, hip, -22, 0);
+    leg(f, low ? 4 : 5, hip, low ? 16 : 20, 0);
+    torso(f, lean, low ? -52 : -58, low ? -24 : -28);
+    head(f, low ? 12 : 8, low ? -62 : -70);
+    arm(f, lean - 2, shoulder, low ? -12 : -14, -86);
+    const int handY = low ? -14 : -52;
+    arm(f, lean + 1, shoulder + (low ? 2 : 0), 30, handY);
+    sword(f, 30, handY, 93, low ? -5 : -54);
+    f.outline();
+    return f;
+}
+
+Figure chargeThrust() {  // running low, the sword held out ahead
+    Figure f(-24, 80, 80);
+    leg(f, -2, -28, -16, 0);
+    leg(f, 3, -28, 12, 0);
+    torso(f, 6, -54, -26);
+    head(f, 12, -64);
+    arm(f, 6, -48, 24, -44);
+    sword(f, 24, -44, 49, -46);
+    f.outline();
+    return f;
+}
+
+Figure throwRelease() {  // a throw let go: the arm flung high ahead, the other back, feet wide
+    Figure f(-38, 76, 92);
+    leg(f, -3, -32, -16, 0);
+    leg(f, 3, -32, 16, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    arm(f, 1, -56, -32, -48);
+    arm(f, 1, -56, 32, -86);
+    f.outline();
+    return f;
+}
+
 Figure kneeling() {  // winded: down on one knee, head low, the sword on the ground
     Figure f(-22, 74, 64);
     f.limb(-2, -20, -12, -5, 6, kLegs);
@@ -507,15 +553,21 @@ Figure face() {  // a head for the gauge, 40 x 40 above its anchor
     return f;
 }
 
-Figure blade(bool turned) {  // a thrown blade: a bent bar, 28 x 28, spinning
-    Figure f(-14, 28, 28);
+// A thrown blade: a bent bar, 28 x 28, spinning; coming back, red, with
+// streaks ahead of it along its top (the part that shows over the ground
+// when it skims along under it).
+Figure blade(bool turned, bool coming = false) {
+    Figure f(-14, coming ? 46 : 28, 28);
+    const uint8_t c = coming ? kSkin : kBelt;
     if (turned) {
-        f.limb(-10, -4, -10, -22, 4, kBelt);
-        f.limb(-10, -22, 10, -22, 4, kBelt);
+        f.limb(-10, -4, -10, -22, 4, c);
+        f.limb(-10, -22, 10, -22, 4, c);
     } else {
-        f.limb(-10, -14, 2, -24, 4, kBelt);
-        f.limb(2, -24, 10, -6, 4, kBelt);
+        f.limb(-10, -14, 2, -24, 4, c);
+        f.limb(2, -24, 10, -6, 4, c);
     }
+    if (coming)
+        for (int y : {-26, -22}) f.limb(turned ? 16 : 14, y, 30, y, 2, kBlade);
     f.outline();
     return f;
 }
@@ -624,9 +676,15 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
     case FigureDrawing::BladeBack: return addFrame(m, bladeBack(), kStandBox);
     case FigureDrawing::Stroke: return addFrame(m, stroke(), kStandBox);
+    case FigureDrawing::Lunge: return addFrame(m, longBlow(false), kStandBox);
+    case FigureDrawing::Sweep: return addFrame(m, longBlow(true), kStandBox);
+    case FigureDrawing::ChargeThrust: return addFrame(m, chargeThrust(), kLowBox);
+    case FigureDrawing::ThrowRelease: return addFrame(m, throwRelease(), kStandBox);
     case FigureDrawing::Face: return addFrame(m, face(), FrameRect{-20, -40, 40, 40});
     case FigureDrawing::Blade: return addFrame(m, blade(false), FrameRect{-14, -28, 28, 28});
     case FigureDrawing::BladeTurned: return addFrame(m, blade(true), FrameRect{-14, -28, 28, 28});
+    case FigureDrawing::BladeComing: return addFrame(m, blade(false, true), FrameRect{-14, -28, 28, 28});
+    case FigureDrawing::BladeComingTurned: return addFrame(m, blade(true, true), FrameRect{-14, -28, 28, 28});
     default: return addFrame(m, imp(d), FrameRect{-20, -40, 40, 40});
     }
 }

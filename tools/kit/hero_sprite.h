@@ -64,6 +64,14 @@ enum class FigureDrawing : int {
     // A figure again, standing:
     ArmsFolded,     // waiting: the arms folded high, the head tilted, a foot tapping
     Guarding,       // down on both knees behind forearms crossed before the face (low box)
+    // A swordsman's blows, each drawn out to the full reach of its blow:
+    Lunge,          // a long lunge, the sword thrust straight ahead, the free hand high behind
+    Sweep,          // low on a bent knee, the sword swept flat along the ground ahead
+    ChargeThrust,   // running low, the sword held out ahead
+    ThrowRelease,   // a throw let go: the arm flung high ahead, the other back, feet wide
+    // A thrown blade on its way back: red, streaks trailing ahead of where
+    // it faces (it flies backward), along its top.
+    BladeComing, BladeComingTurned,
 };
 // Adds the drawing to m as a frame of its own (one module; the rectangle of
 // its posture: standing, low, or its own box for the face, the blade and

@@ -549,6 +549,51 @@ TEST(BossesInPlay, TheFirstArenasAreWalledOnBothSidesWithinTheView) {
     }
 }
 
+// Stage 11's second arena (the swordsman's) closes behind the hero: from
+// its first cells, where its boss comes into play, he walks a few steps in
+// (to 220 px from the view's left edge); then, holding Left,
+// jumping up and to the left again and again, is stopped at the view's
+// left edge and is never drawn past it (but for his drawing's rim), nor
+// does the view turn back to the way. (Nothing stopped him: he walked out
+// of sight, and on back to the way.)
+TEST(BossesInPlay, TheSwordsmansArenaHoldsTheHeroWithinTheView) {
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
+    ASSERT_NE(boss, nullptr) << "the swordsman never came into play";
+    constexpr int kRim = 2;
+    int outside = 0, leftMost = 1 << 30, boxLeft = 1 << 30, step = 0, viewLeft = -1;
+    bool stopped = false, viewMoved = false;
+    drv.keyDown(-4);
+    for (int i = 0; i < 60 && game::cg().hero->posX < 30 * 36 + 36 + 220; ++i) {
+        game::setVariable(3, 10, false);
+        drv.step();
+    }
+    drv.keyUp(-4);
+    drv.keyDown(-3);
+    for (int i = 0; i < 160; ++i) {
+        game::setVariable(3, 10, false);
+        // A jump up and to the left ('1'), then Left again.
+        if (i % 24 == 0) drv.keyDown('1');
+        if (i % 24 == 12) drv.keyUp('1'), drv.keyDown(-3);
+        drv.step();
+        const e2e::ScreenView v = e2e::captureScreen(++step);
+        if (v.screen != e2e::Screen::Play || !v.hasHero) continue;
+        // (His drawing's rim reaches 2 px past his box.)
+        if (v.hero.drawn.left < v.view.left - kRim) ++outside;
+        leftMost = std::min(leftMost, v.hero.drawn.left - v.view.left);
+        if (viewLeft < 0) viewLeft = v.view.left;
+        viewMoved = viewMoved || v.view.left != viewLeft;
+        stopped = stopped || v.hero.box.left - v.view.left < 4;
+        boxLeft = std::min(boxLeft, v.hero.box.left - v.view.left);
+    }
+    drv.keyUp(-3);
+    EXPECT_EQ(outside, 0) << "steps with the hero drawn past the view's left edge; the most " << -leftMost << " px";
+    EXPECT_TRUE(stopped) << "the hero never reached the view's left edge; his box's left " << boxLeft
+                         << " px from it at the closest";
+    EXPECT_FALSE(viewMoved) << "the view turned away from the arena";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
+}
+
 // Stage 10's first boss chases the hero's x along the top, stops over him,
 // crouches in the air and dives. A hero who stands still until the crouch
 // shows and rolls out from under it a reaction time later (toward the
@@ -1171,6 +1216,100 @@ TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsIt
     cActor* boss = secondArenaBoss(drv, 6, 102, 24);
     ASSERT_NE(boss, nullptr) << "the digger never came into play";
     risesAreClearedAReactionAfterTheyShow(drv, boss, 0);
+}
+
+// Stage 11's second boss (type 97, the swordsman) hurts by its touch while
+// it charges, strikes and throws, its body then reaching out with the blow
+// (94 px ahead of its feet in its blows, 50 in its charge). On every step
+// of those, in the screen-only player's play, the box it hurts with lies
+// within the bounds of the figure the frame shows, but for a few pixels,
+// ahead, behind and above: a hero who keeps clear of the drawn sword is
+// clear of the blow. Each blow (the lunge and the low sweep) is seen so.
+// (Drawn with a hero's strike, the blow reached 45 px past its sword.)
+TEST(BossesInPlay, StageElevensSwordsmanHurtsOnlyWithWhatItShows) {
+    constexpr jint kCharge = 48, kLunge = 49, kSweep = 50, kThrow = 51;
+    constexpr int kSlack = 4;
+    std::map<jint, int> seen;
+    int worst = 0;
+    std::string worstAt;
+    const e2e::PlayResult r = e2e::playStageWith(10, 1, 12000, e2e::screenOnlyPlayer(10, 1), [&](int step) {
+        if (game::cg().gameState != game::kStatePlay) return;
+        cActor* boss = activeOfType(97);
+        if (!boss || !boss->box) return;
+        const jint state = boss->aiState;
+        if (state < kCharge || state > kThrow) return;
+        const Shown s = shownOf(boss);
+        if (s.pixels == 0) return;
+        ++seen[state];
+        const jshort* b = boss->box->data();
+        const int beyond = std::max({s.l - b[0], b[2] - s.r, s.t - b[1], 0});
+        if (beyond > worst) {
+            worst = beyond;
+            worstAt = "step " + std::to_string(step) + ", state " + std::to_string(state) + ", animation " +
+                      std::to_string(boss->anim) + ": box " + std::to_string(b[0]) + "-" + std::to_string(b[2]) +
+                      " x " + std::to_string(b[1]) + "-" + std::to_string(b[3]) + ", shown " + std::to_string(s.l) +
+                      "-" + std::to_string(s.r) + " x " + std::to_string(s.t) + "-" + std::to_string(s.b);
+        }
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(seen[kLunge], 0) << "no lunge seen";
+    EXPECT_GT(seen[kSweep], 0) << "no low sweep seen";
+    EXPECT_LE(worst, kSlack) << "its box reaches " << worst << " px beyond its figure, at " << worstAt;
+}
+
+// The swordsman's thrown blade (type 99) skims the ground away from it,
+// turns and comes back along the same way. Its way back reads on the
+// frames: while it comes back it is drawn with drawings it never shows
+// going out, and is seen (some of it shows over the ground drawn in front
+// of it). (Drawn alike both ways, a hero who jumped it going out landed on
+// it coming back.) Watched over the screen-only player's play, and over a
+// hero who keeps out of its reach, 300 px off, where the boss throws.
+TEST(BossesInPlay, TheSwordsmansBladeIsDrawnOtherwiseComingBack) {
+    constexpr jint kBlade = 99;
+    constexpr int kSeen = 20;
+    struct Flight {
+        int dir = 0, backSteps = 0, backSeen = 0;
+        std::set<int> out, back;
+    };
+    std::map<jint, Flight> flights;
+    stepdriver::StepDriver drv;
+    cActor* boss = secondArenaBoss(drv, 10, 56, 97);
+    ASSERT_NE(boss, nullptr) << "the swordsman never came into play";
+    for (int step = 0; step < 1500; ++step) {
+        game::setVariable(3, 10, false);
+        cActor* h = game::cg().hero;
+        if (step % 100 == 0) cActor::moveTo(h, (boss->posX - 300) << 8, h->posY << 8);
+        drv.step();
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+            cActor* a = game::activeActor(k);
+            if (!a || a->type != kBlade || !a->motion || a->aiState == 30) continue;
+            const jint vx = a->motion->data()[2];
+            if (vx == 0) continue;
+            Flight& f = flights[a->uniqueId];
+            if (f.dir == 0) f.dir = vx > 0 ? 1 : -1;
+            const bool back = (vx > 0 ? 1 : -1) != f.dir;
+            for (const e2e::Drawn& d : v.actors) {
+                if (d.id != static_cast<uint32_t>(a->uniqueId)) continue;
+                (back ? f.back : f.out).insert(d.image);
+            }
+            if (back) {
+                ++f.backSteps;
+                if (shownOf(a).pixels >= kSeen) ++f.backSeen;
+            }
+        }
+    }
+    int returned = 0;
+    for (const auto& [id, f] : flights) {
+        if (f.backSteps == 0) continue;
+        ++returned;
+        for (const int image : f.back)
+            EXPECT_EQ(f.out.count(image), 0u) << "blade " << id << ": drawing " << image << " shown both ways";
+        EXPECT_GE(f.backSeen * 2, f.backSteps) << "blade " << id << " seen " << f.backSeen << " of the "
+                                               << f.backSteps << " steps it came back";
+    }
+    EXPECT_GT(returned, 0) << "no blade came back";
+    for (const std::string& v : drv.violations()) ADD_FAILURE() << v;
 }
 
 // The hero turns on the spot in stage 11's first arena: standing, a tap of
