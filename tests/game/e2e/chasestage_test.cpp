@@ -1,13 +1,19 @@
-// Stage 8 ("The Chase") as a person sees it, played by the screen-only
-// player on the run loop's own pass: the chaser starts in sight, drawn
-// clear of the on-screen controls; nothing is drawn as a coin in a stage
-// whose results count no coins (the run-speed pickup is drawn as what it
-// is).
+// Stage 8 ("The Chase") as a person sees it, played on the run loop's own
+// pass: the chaser starts in sight, drawn clear of the on-screen controls;
+// nothing is drawn as a coin in a stage whose results count no coins (the
+// run-speed pickup is drawn as what it is). A person who acts only once the
+// stage's opening has ended, a reaction time after he sees, is not caught
+// before he can act, after a life lost too, runs on from clear of the pad
+// and finishes with a new game's lives; the chaser's body is its drawing;
+// the winged boot is drawn clear of the controls and a hop on sight takes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
@@ -82,6 +88,214 @@ TEST(ChaseStage, TheChaserStartsInSightAndNothingLooksLikeACoin) {
         EXPECT_EQ(coinsDrawn, 0) << "a coin drawn where the results count none";
         for (const std::string& v : r.violations) ADD_FAILURE() << v;
     }
+}
+
+
+constexpr int32_t kLeftKey = -3, kRightKey = -4, kUpKey = -1;
+constexpr jint kCaughtState = 1;
+// The winged boot's picture (the actor looks' group 19).
+constexpr int kBootPicture = 19037;
+
+// What a person does in a life of the run.
+enum class Plan {
+    HoldBack,   // holds Left from the first moment he can act (caught in the end)
+    NoKey,      // lets the hero run by himself
+    HoldRight,  // holds Right
+};
+
+// A person's thumb: it acts only on a frame of play with the stage's
+// opening over (the side panel at rest), its keys reach the game a reaction
+// time after that frame (the key line), and after a life lost it waits for
+// the next opening's end. Each life follows its plan (the last one for the
+// lives after); with `hop`, it hops (Up) once it sees the winged boot ahead
+// of the hero within a hop's reach.
+class Person : public e2e::Thumb {
+public:
+    Person(e2e::KeyLine& keys, std::vector<Plan> plans, bool hop) : keys_(keys), plans_(std::move(plans)), hop_(hop) {}
+    void see(const e2e::ScreenView& v) override {
+        const bool dying = v.screen == e2e::Screen::Dying;
+        if (dying && !dying_) ++life_;
+        dying_ = dying;
+        if (v.screen != e2e::Screen::Play || !v.hasHero || v.panelSliding) {
+            hold(0, v.step);
+            return;
+        }
+        const Plan p = plans_[std::min(life_, plans_.size() - 1)];
+        int32_t want = p == Plan::HoldBack ? kLeftKey : p == Plan::HoldRight ? kRightKey : 0;
+        if (hop_ && hopFrames_ == 0)
+            for (const e2e::Drawn& a : v.actors)
+                // The boot ahead, as near as the hero runs in a reaction
+                // time and the hop's rise.
+                if (a.picture == kBootPicture && a.x > v.hero.x && a.x - v.hero.x <= 120) hopFrames_ = 3;
+        if (hopFrames_ > 0) {
+            want = kUpKey;
+            if (--hopFrames_ == 0) hop_ = false;
+        }
+        hold(want, v.step);
+    }
+    void liftAll() override { hold(0, 0); }
+    std::string describe() const override { return "a person, life " + std::to_string(life_ + 1); }
+
+private:
+    void hold(int32_t key, int step) {
+        if (held_ == key) return;
+        if (held_) keys_.lift(step, held_);
+        if (key) keys_.press(step, key);
+        held_ = key;
+    }
+    e2e::KeyLine& keys_;
+    std::vector<Plan> plans_;
+    bool hop_;
+    size_t life_ = 0;
+    bool dying_ = false;
+    int32_t held_ = 0;
+    int hopFrames_ = 0;
+};
+
+e2e::MakeThumb person(std::vector<Plan> plans, bool hop = false) {
+    return [plans, hop](e2e::KeyLine& keys) -> std::unique_ptr<e2e::Thumb> {
+        return std::make_unique<Person>(keys, plans, hop);
+    };
+}
+
+const char* planName(Plan p) {
+    return p == Plan::HoldBack ? "holds back" : p == Plan::NoKey ? "no key" : "holds Right";
+}
+
+// The person's lives in the run, as the referee sees them: the first step
+// of each life a person can act in, where the hero is drawn then, and the
+// step the chaser caught him.
+struct Life {
+    int canAct = -1;
+    int caught = -1;
+    int heroViewX = 0;
+    int heroUnderControls = 0;
+};
+
+TEST(ChaseStage, APersonIsNotCaughtBeforeHeCanActAndRunsOnAfterALifeLost) {
+    struct Case {
+        std::vector<Plan> plans;
+        int livesLost;  // -1: a game over
+    };
+    // Holding back loses a life; the life after it is run with no key, or
+    // holding Right; a person who holds back every life is still caught
+    // only after he could act.
+    const Case cases[] = {
+        {{Plan::NoKey}, 0},
+        {{Plan::HoldRight}, 0},
+        {{Plan::HoldBack, Plan::NoKey}, 1},
+        {{Plan::HoldBack, Plan::HoldRight}, 1},
+        {{Plan::HoldBack, Plan::HoldBack, Plan::HoldRight}, 2},
+        {{Plan::HoldBack}, -1},
+    };
+    e2e::ControlsCover controls;
+    bool measured = false;
+    for (const Case& c : cases) {
+        std::string name;
+        for (Plan p : c.plans) name += std::string(name.empty() ? "" : ", then ") + planName(p);
+        SCOPED_TRACE(name);
+        std::vector<Life> lives;
+        bool inLife = false;
+        const e2e::PlayResult r = e2e::playStageWith(kStage, 1, kStepBound, person(c.plans), [&](int step) {
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            if (v.screen != e2e::Screen::Play || !v.hasHero) {
+                inLife = false;
+                return;
+            }
+            if (!measured) {
+                controls.measure();
+                measured = true;
+            }
+            if (!inLife) {
+                lives.push_back({});
+                inLife = true;
+            }
+            Life& l = lives.back();
+            if (l.canAct < 0 && !v.panelSliding) {
+                l.canAct = step;
+                l.heroViewX = v.hero.x - v.view.left;
+                const e2e::Rect p = e2e::paintedRect(game::cg().hero);
+                l.heroUnderControls = controls.under({p.left, p.top, p.right, p.bottom}, v.view.left, v.view.top);
+            }
+            if (cActor* ch = chaser(); ch && ch->aiState == kCaughtState && l.caught < 0) l.caught = step;
+        });
+        for (size_t k = 0; k < lives.size(); ++k) {
+            const Life& l = lives[k];
+            std::printf("%s: life %zu: can act from step %d, hero drawn at view x %d, %s\n", name.c_str(), k + 1,
+                        l.canAct, l.heroViewX,
+                        l.caught < 0 ? "not caught" : ("caught at step " + std::to_string(l.caught)).c_str());
+            if (l.caught >= 0) {
+                // Caught neither in the opening nor before a key he pressed
+                // on his first sight of the play could act, and a reaction more.
+                if (l.canAct < 0 || l.caught < l.canAct)
+                    ADD_FAILURE() << "life " << k + 1 << ": caught while the opening still ran";
+                else
+                    EXPECT_GE(l.caught, l.canAct + 2 * e2e::kReactionSteps)
+                        << "life " << k + 1 << ": caught " << l.caught - l.canAct << " steps after he could act";
+            }
+            if (l.canAct < 0) continue;
+            EXPECT_EQ(l.heroUnderControls, 0) << "life " << k + 1 << ": the hero starts under the controls";
+        }
+        if (c.livesLost < 0) {
+            EXPECT_TRUE(r.gameOver) << r.stuckOn;
+        } else {
+            EXPECT_TRUE(r.finished) << r.stuckOn;
+            EXPECT_EQ(r.livesLost, c.livesLost);
+        }
+        for (const std::string& v : r.violations) ADD_FAILURE() << v;
+    }
+}
+
+
+// The chaser's body (what catches the hero) is the beetle drawn: within its
+// drawing's extent, a few pixels of legs aside, and the catch comes only
+// when the drawings of the two touch (within a step's run); it runs on the floor drawn under it.
+TEST(ChaseStage, TheChasersBodyIsItsDrawing) {
+    constexpr int kSlack = 2;       // pixels of legs beyond the body
+    constexpr int kCatchSlack = 8;  // the catch's frame lags the touch by a step's run at most
+    constexpr int kFloorY = 648;  // the run's floor
+    int seen = 0, outside = 0, offFloor = 0, catches = 0;
+    std::string firstOutside, catchGap;
+    cActor* lastChaser = nullptr;
+    jint lastState = -1;
+    // Holding back, the person is caught each life.
+    const e2e::PlayResult r = e2e::playStageWith(kStage, 1, kStepBound, person({Plan::HoldBack}), [&](int step) {
+        if (game::cg().gameState != 14) return;
+        cActor* c = chaser();
+        cActor* h = game::cg().hero;
+        if (!c || !h || !(c->flags & kDrawnFlag) || !c->box) return;
+        const e2e::Rect p = e2e::paintedRect(c);
+        if (p.right <= p.left) return;
+        const jshort* b = c->box->data();
+        ++seen;
+        if (b[0] < p.left - kSlack || b[2] > p.right + kSlack || b[1] < p.top - kSlack || b[3] > p.bottom + kSlack) {
+            if (outside++ == 0)
+                firstOutside = "step " + std::to_string(step) + ": body " + std::to_string(b[0]) + ".." +
+                               std::to_string(b[2]) + " x " + std::to_string(b[1]) + ".." + std::to_string(b[3]) +
+                               ", drawn " + std::to_string(p.left) + ".." + std::to_string(p.right) + " x " +
+                               std::to_string(p.top) + ".." + std::to_string(p.bottom);
+        }
+        if (c->aiState != kCaughtState && c->posY != kFloorY) ++offFloor;
+        const bool caught = c->aiState == kCaughtState && !(c == lastChaser && lastState == kCaughtState);
+        lastChaser = c;
+        lastState = c->aiState;
+        if (caught) {
+            ++catches;
+            const e2e::Rect hp = e2e::paintedRect(h);
+            const int gap = std::max(hp.left - p.right, p.left - hp.right);
+            if (gap > kCatchSlack && catchGap.empty())
+                catchGap = "step " + std::to_string(step) + ": caught with the drawings " + std::to_string(gap) +
+                           " px apart";
+        }
+    });
+    std::printf("the chaser drawn in %d steps, its body beyond its drawing in %d, off the floor in %d; %d catches\n",
+                seen, outside, offFloor, catches);
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(outside, 0) << "first at " << firstOutside;
+    EXPECT_EQ(offFloor, 0) << "the chaser left the floor it runs on";
+    EXPECT_GT(catches, 0);
+    EXPECT_TRUE(catchGap.empty()) << catchGap;
+    EXPECT_TRUE(r.gameOver) << r.stuckOn;
 }
 
 }  // namespace
