@@ -213,11 +213,14 @@ std::string demoRunLevel() {
     // some 80 px behind the running hero, not into him.
     s += object(st::kChaser, 30, 500, 648, 0, {5, 200, 160, 540, -160});
     // The pickup is drawn (record flags 0x80 and 0x20; not solid: the hero
-    // runs through it). It floats 88 px up: taken on the ground the camera
-    // would take the faster pace at once while the hero's stride keeps the
-    // old one until it next leaves the ground.
+    // runs through it). It floats 168 px up, out of reach on the ground
+    // (taken there the camera would take the faster pace at once while the
+    // hero's stride keeps the old one until it next leaves the ground) and
+    // within a hop's (the hero's top rises 156 px); there it comes into the
+    // view between the action button and the jump button, and crosses it
+    // above the jump and sword buttons, clear of every control.
     s += "object " + std::to_string(st::kRunBoost) + " " + std::to_string(kRunBoostId) + " " +
-         std::to_string(kRunBoostX) + " 560 7 0 160\n";
+         std::to_string(kRunBoostX) + " 480 7 0 160\n";
     s += "rect 10 0 0 4320 720\n";
     s += "script " + std::to_string(kRunStartScript) + "\n  target none\n    key 0\n      op 131\n    key 2\n";
     // The chaser's catch: the caught hero loses the run (a life).

@@ -298,6 +298,49 @@ TEST(ChaseStage, TheChasersBodyIsItsDrawing) {
     EXPECT_TRUE(r.gameOver) << r.stuckOn;
 }
 
+
+// The winged boot is drawn clear of the on-screen controls all the way in,
+// and a person who hops when he sees it ahead takes it (the run goes
+// faster), running by himself or holding Right.
+TEST(ChaseStage, TheWingedBootIsSeenClearOfTheControlsAndAHopOnSightTakesIt) {
+    e2e::ControlsCover controls;
+    bool measured = false;
+    for (Plan plan : {Plan::NoKey, Plan::HoldRight}) {
+        SCOPED_TRACE(planName(plan));
+        int seen = 0, covered = 0;
+        bool taken = false;
+        std::string where;
+        const e2e::PlayResult r = e2e::playStageWith(kStage, 1, kStepBound, person({plan}, true), [&](int step) {
+            const e2e::ScreenView v = e2e::captureScreen(step);
+            if (v.screen != e2e::Screen::Play || !v.hasHero) return;
+            if (!measured) {
+                controls.measure();
+                measured = true;
+            }
+            taken = taken || game::ca().runSpeedFactor > 256;
+            if (taken) return;
+            for (const e2e::Drawn& a : v.actors) {
+                if (a.picture != kBootPicture) continue;
+                const e2e::Rect& p = a.drawn;
+                if (p.left < v.view.left || p.right > v.view.right) continue;
+                ++seen;
+                const int under = controls.under({p.left, p.top, p.right, p.bottom}, v.view.left, v.view.top);
+                if (under > 0 && covered++ == 0)
+                    where = "step " + std::to_string(step) + ": drawn at view " + std::to_string(p.left - v.view.left) +
+                            "," + std::to_string(p.top - v.view.top) + ", " + std::to_string(under) +
+                            " pixels under the controls";
+            }
+        });
+        std::printf("%s: the boot seen whole in %d steps, under the controls in %d; %s\n", planName(plan), seen, covered,
+                    taken ? "taken" : "not taken");
+        EXPECT_GT(seen, 0);
+        EXPECT_EQ(covered, 0) << "first at " << where;
+        EXPECT_TRUE(taken) << "a hop on sight did not take the boot";
+        EXPECT_TRUE(r.finished) << r.stuckOn;
+        EXPECT_EQ(r.livesLost, 0);
+    }
+}
+
 }  // namespace
 
 }  // namespace chasestage_test
