@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,11 @@
 #include "game/actor/actor.h"
 #include "game/actor/pool.h"
 #include "game/data/statics.h"
+#include "game/flow/screens/dialog.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
+#include "tests/support/gamedriver.h"
 
 namespace chasestage_test {
 
@@ -339,6 +342,43 @@ TEST(ChaseStage, TheWingedBootIsSeenClearOfTheControlsAndAHopOnSightTakesIt) {
         EXPECT_TRUE(r.finished) << r.stuckOn;
         EXPECT_EQ(r.livesLost, 0);
     }
+}
+
+
+// Entered as a player enters it (the whole program from its first screen,
+// the menus answered, the intro confirmed), the stage's first life: with no
+// key at all the hero runs from the opening on, and the chaser, in sight,
+// stays behind him; it has not reached him two reaction times after the
+// first frame he can act in, nor at the run's end.
+TEST(ChaseStage, EnteredThroughTheMenusTheHeroRunsAheadOfTheChaser) {
+    constexpr int32_t kPlay = 14, kLevelComplete = 21;
+    gamedriver::GameDriver d;
+    gamedriver::Options o;
+    o.folder = std::filesystem::current_path().string() + "/chasestage";
+    std::string error;
+    ASSERT_TRUE(d.boot(o, error)) << error;
+    ASSERT_TRUE(d.enterStage(kStage, 2)) << "the stage never came into play";
+    const jint startX = game::cg().hero ? game::cg().hero->posX : 0;
+    int canAct = -1, caught = -1, played = 0;
+    for (; played < kStepBound && d.gameState() == kPlay && !game::cg().levelFinished; ++played) {
+        ASSERT_TRUE(d.step());
+        if (canAct < 0 && !game::hasPanelOffset()) canAct = played;
+        if (cActor* c = chaser(); c && c->aiState == kCaughtState && caught < 0) caught = played;
+        if (canAct >= 0 && played == canAct + 2 * e2e::kReactionSteps) {
+            cActor* h = game::cg().hero;
+            ASSERT_NE(h, nullptr);
+            std::printf("from the menus: the hero at x %d %d steps into play (from %d), can act from step %d\n",
+                        h->posX, played, startX, canAct);
+            EXPECT_GT(h->posX - startX, 11 * played / 2) << "the hero did not run";
+        }
+    }
+    const bool finished = game::cg().levelFinished || d.gameState() == kLevelComplete;
+    std::printf("from the menus: %s after %d steps, %s\n", finished ? "finished" : "not finished",
+                played, caught < 0 ? "not caught" : ("caught at step " + std::to_string(caught)).c_str());
+    ASSERT_GE(canAct, 0) << "the opening never ended";
+    EXPECT_LT(caught, 0) << "caught " << caught - canAct << " steps after he could act";
+    EXPECT_TRUE(finished) << "state " << d.gameState();
+    for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
 }  // namespace
