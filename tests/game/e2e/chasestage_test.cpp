@@ -81,10 +81,12 @@ TEST(ChaseStage, TheChaserStartsInSightAndNothingLooksLikeACoin) {
                                 " pixels under the controls";
                 }
             });
-        std::printf("seed %u: %s in %d steps, %d lives lost; the chaser seen %d of the first %d steps, covered %d\n", seed,
-                    r.finished ? "finished" : "not finished", r.steps, r.livesLost, chaserSeen, kOpeningSteps,
-                    chaserCovered);
+        std::printf("seed %u: %s in %d steps, %d lives lost, %d keys pressed in the opening; the chaser seen %d of the "
+                    "first %d steps, covered %d\n",
+                    seed, r.finished ? "finished" : "not finished", r.steps, r.livesLost, r.keysInOpening, chaserSeen,
+                    kOpeningSteps, chaserCovered);
         EXPECT_TRUE(r.finished) << r.stuckOn;
+        EXPECT_EQ(r.keysInOpening, 0) << "the player pressed keys while the stage's opening ran";
         EXPECT_EQ(chaserSeen, kOpeningSteps) << "the chaser is not wholly in view as the run starts";
         EXPECT_EQ(chaserCovered, 0) << "the chaser under the controls, first at " << where;
         EXPECT_EQ(coinsCounted, 0) << "the results count coins here";
@@ -239,6 +241,7 @@ TEST(ChaseStage, APersonIsNotCaughtBeforeHeCanActAndRunsOnAfterALifeLost) {
             if (l.canAct < 0) continue;
             EXPECT_EQ(l.heroUnderControls, 0) << "life " << k + 1 << ": the hero starts under the controls";
         }
+        EXPECT_EQ(r.keysInOpening, 0) << "a key pressed while the opening ran";
         if (c.livesLost < 0) {
             EXPECT_TRUE(r.gameOver) << r.stuckOn;
         } else {
