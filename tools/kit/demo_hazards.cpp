@@ -42,7 +42,8 @@ row 174: type 66 width 36 height 12 flags 0xA0 spritePack -1
 row 176: type 71 width 60 height 30 flags 0xA0 spritePack -1
 row 177: type 63 width 72 height 18 flags 0xA0 spritePack -1
 row 178: type 91 width 36 height 36 flags 0xA0 spritePack -1
-row 179: type 109 width 120 height 120 flags 0xA0 spritePack -1
+# the chaser: its body is its drawing, the beetle's 32 x 28
+row 179: type 109 width 32 height 28 flags 0xA0 spritePack -1
 row 180: type 43 width 10 height 10 flags 0xA0 spritePack -1
 # the run-speed pickup: drawn (0x20), not solid (no 0x80), so the hero
 # runs into it
@@ -204,16 +205,22 @@ std::string demoRunLevel() {
     s += roomMap(120, 20, {{0, 0, 17}, {119, 0, 17}});
     s += object(0, 1, 600, 648, 0, {kRunStartScript, -1, -1, -1, -1});
     // The chaser starts in sight, 100 px behind the hero and clear of the
-    // on-screen pad (the view's left 200 px): its attack box lies 500 px
+    // on-screen pad (the view's left 200 px): its attack box lies 540 px
     // ahead of it, so it runs at once instead of sprinting back into view,
-    // and falls behind the scrolling view only as the run goes on.
-    s += object(st::kChaser, 30, 500, 648, 0, {5, 200, 160, 500, -160});
+    // and falls behind the scrolling view only as the run goes on. After a
+    // life lost the view starts ahead of the hero by its look-ahead: the
+    // chaser sprints only until it is 140 px left of the view's middle,
+    // some 80 px behind the running hero, not into him.
+    s += object(st::kChaser, 30, 500, 648, 0, {5, 200, 160, 540, -160});
     // The pickup is drawn (record flags 0x80 and 0x20; not solid: the hero
-    // runs through it). It floats 88 px up: taken on the ground the camera
-    // would take the faster pace at once while the hero's stride keeps the
-    // old one until it next leaves the ground.
+    // runs through it). It floats 168 px up, out of reach on the ground
+    // (taken there the camera would take the faster pace at once while the
+    // hero's stride keeps the old one until it next leaves the ground) and
+    // within a hop's (the hero's top rises 156 px); there it comes into the
+    // view between the action button and the jump button, and crosses it
+    // above the jump and sword buttons, clear of every control.
     s += "object " + std::to_string(st::kRunBoost) + " " + std::to_string(kRunBoostId) + " " +
-         std::to_string(kRunBoostX) + " 560 7 0 160\n";
+         std::to_string(kRunBoostX) + " 480 7 0 160\n";
     s += "rect 10 0 0 4320 720\n";
     s += "script " + std::to_string(kRunStartScript) + "\n  target none\n    key 0\n      op 131\n    key 2\n";
     // The chaser's catch: the caught hero loses the run (a life).

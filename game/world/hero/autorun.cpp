@@ -30,6 +30,11 @@ jint heroState40(cActor* h, jint phase) {
     if (world::isAnyScriptActive()) {
         setVx(h, 2880 * f / 256);
         h->setVelocityLimitsX(-10000, 10000);
+    } else if (vx(h) == 0 && (cg().inputBlock & 1) == 0) {
+        // A script that put the hero into the run (its entry stops him while
+        // a script runs) and ended in the same step left him standing while
+        // the view scrolled on: once no script runs or holds him, he runs.
+        applyRunSpeed(h);
     }
     // The held item (cActor.heldItem, the magician constants' attachedEffect).
     if (cActor* item = magician().attachedEffect) cActor::moveBy(item, vx(h), 0);

@@ -167,6 +167,7 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
     Thumb& player = *thumb;
     r.keyPrint = 14695981039346656037ull;
     int hasty = 0;  // keys that came sooner than a reaction time
+    std::vector<bool> opening;  // per frame shown: the stage's opening still ran (the side panel sliding in)
     // BRAMBLE_PLAY_TRACE=N prints a line a step for stage N: what the
     // player saw near the hero and the rule that decided.
     const char* traceStage = std::getenv("BRAMBLE_PLAY_TRACE");
@@ -182,6 +183,9 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
                 r.violations.push_back("a key reached the game " + std::to_string(i - e.decidedOn) +
                                        " steps after the frame it was decided on (step " + std::to_string(i) + ")");
             printKey(r.keyPrint, i, e);
+            if (e.down && e.decidedOn >= 0 && static_cast<size_t>(e.decidedOn) < opening.size() &&
+                opening[static_cast<size_t>(e.decidedOn)])
+                ++r.keysInOpening;
             if (byTouches) due.push_back(e);
             else e.down ? d.keyDown(e.code) : d.keyUp(e.code);
         }
@@ -190,7 +194,9 @@ PlayResult play(int stage, uint32_t seed, int maxSteps, const MakeThumb& makeThu
         d.step();
         if (watch) watch(i);
         keys.showFrame(i);
-        player.see(captureScreen(i));
+        const ScreenView seen = captureScreen(i);
+        opening.push_back(seen.screen == Screen::Play && seen.panelSliding);
+        player.see(seen);
         r.steps = i + 1;
         if (trace) std::printf("play %d: %s\n", i, player.describe().c_str());
         const jint state = game::cg().gameState;

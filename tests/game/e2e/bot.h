@@ -49,6 +49,9 @@ struct PlayResult {
     // The driver's invariant failures, and each key that reached the game
     // sooner than a reaction time after the frame it was decided on.
     std::vector<std::string> violations;
+    // Keys pressed on a frame of a stage's opening (the side panel still
+    // sliding in over the view, the hero's keys not yet taken).
+    int keysInOpening = 0;
     // The keys as they reached the game (each with its step), hashed: two
     // plays with the same print pressed the same keys at the same steps.
     uint64_t keyPrint = 0;
