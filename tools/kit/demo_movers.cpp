@@ -249,7 +249,7 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     // it): its script holds the hero for six steps (keys locked, standing),
     // long enough for the holder to rise under it, and lets the trap's
     // beasts into play.
-    const int zoneW = 60, zoneH = 144, zoneX = dx + kDemoTrapX - 70;
+    const int zoneW = kDemoHoldZoneWidth, zoneH = 144, zoneX = dx + kDemoTrapZoneX;
     s += "object 1 " + std::to_string(id) + " " + std::to_string(zoneX) + " " + std::to_string(floorY - zoneH) +
          " 7 0 160 " + std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(kDemoTrapScript) +
          " -1 0\n";

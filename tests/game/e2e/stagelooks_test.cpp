@@ -9,7 +9,9 @@
 // stage 5's snares show their beast waiting before they catch the hero,
 // and each leaves a person a way clear of it, taken a reaction time after
 // the beast sets off or after the hero is drawn let go; while the trap or a
-// snare holds his keys, the hero is drawn caught.
+// snare holds his keys, the hero is drawn caught, and they catch him only
+// in a bramble tangle drawn at his feet and seen before; stage 5 ends at a
+// finish line, the hero walking out of it clear of the controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,8 @@
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
+#include "game/world/scripts.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/player.h"
 #include "tests/support/gamedriver.h"
 #include "tools/kit/demo_course.h"
@@ -540,6 +544,85 @@ TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
         EXPECT_EQ(unbound, 0) << "of " << held << " held steps, the hero was drawn free on " << unbound;
         p.steps(60);  // the hold's beasts spent, the hero's guard run out
     }
+}
+
+// The bramble tangle painted on the floor over what holds the hero: its
+// darkest stems.
+constexpr uint16_t kTangle = rgb565(0x24441A);
+
+// Nothing holds the hero where nothing is drawn to hold him: walking up to
+// the trap and to each snare, a person sees a bramble tangle on the floor
+// ahead a reaction time before he is caught, and on the step he is first
+// held it is drawn at his feet.
+TEST(Holds, CatchTheHeroOnlyInATangleDrawnAtHisFeet) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapZoneX}};
+    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
+        holds.push_back({"snare " + std::to_string(k),
+                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
+    for (const auto& [name, at] : holds) {
+        SCOPED_TRACE(name);
+        p.putHeroAt(at - 500);
+        p.hold(kRight);
+        int seenAt = -1, heldAt = -1, atFeet = 0;
+        for (int i = 0; i < 200 && !p.died() && heldAt < 0; ++i) {
+            p.step();
+            if (seenAt < 0 && p.count(at, kFloorY - 30, at + kit::kDemoHoldZoneWidth, kFloorY, {kTangle}) > 40) seenAt = i;
+            if ((game::ca().heroInputLock & 0x7FFFFFFF) == 0x7FFFFFFF && game::ca().heroState == 0) {
+                heldAt = i;
+                atFeet = p.count(boxAt(hero(), 0) - 12, kFloorY - 30, boxAt(hero(), 2) + 12, kFloorY, {kTangle});
+            }
+        }
+        p.hold(0);
+        ASSERT_FALSE(p.died());
+        ASSERT_GE(heldAt, 0) << "the hero was not held";
+        EXPECT_GE(seenAt, 0) << "nothing drawn where the hero was caught";
+        EXPECT_LE(seenAt + e2e::kReactionSteps, heldAt) << "the tangle first drawn at step " << seenAt << ", the hero caught at " << heldAt;
+        EXPECT_GT(atFeet, 40) << "the tangle at the held hero's feet";
+        p.steps(60);  // the hold's beasts spent, the hero's guard run out
+    }
+}
+
+// --- stage 5's end ----------------------------------------------------------------
+
+// The stage ends where it shows its end: the hero walking on to it sees a
+// finish line across the way a reaction time before it ends the stage, and
+// from there to the results he walks out with the view following him,
+// never under the on-screen controls.
+TEST(StageEnd, IsAFinishLineTheHeroWalksOutOfClearOfTheControls) {
+    constexpr int32_t kLevelEnd = 21;
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    e2e::ControlsCover cover;
+    cover.measure();
+    const kit::DemoStage* stage = nullptr;
+    for (const kit::DemoStage& s : kit::demoStages())
+        if (s.stage == 5) stage = &s;
+    ASSERT_NE(stage, nullptr);
+    const jint line = stage->endX / kCell * kCell;
+    p.putHeroAt(stage->endX - 700);
+    p.hold(kRight);
+    int seenAt = -1, endedAt = -1, under = 0, steps = 0;
+    jint underAt = 0;
+    for (; steps < 600 && game::cg().gameState != kLevelEnd && !p.died(); ++steps) {
+        p.step();
+        if (game::cg().gameState != kPlay) continue;
+        if (seenAt < 0 && p.count(line, kFloorY - 3 * kCell, line + kCell, kFloorY, {kFinishWhite}) > 40 &&
+            p.count(line, kFloorY - 3 * kCell, line + kCell, kFloorY, {kFinishBlack}) > 40)
+            seenAt = steps;
+        if (endedAt < 0 && game::world::isAnyScriptActive() && hero()->posX > line - 3 * kCell) endedAt = steps;
+        if (endedAt < 0) continue;
+        const e2e::MapBox b{boxAt(hero(), 0), boxAt(hero(), 1), boxAt(hero(), 2), boxAt(hero(), 3)};
+        if (cover.under(b, game::cg().cameraX - 400, game::cg().cameraY - 240) > 0 && !under++) underAt = hero()->posX;
+    }
+    p.hold(0);
+    ASSERT_FALSE(p.died());
+    ASSERT_EQ(game::cg().gameState, kLevelEnd) << "the stage never ended, the hero at x " << hero()->posX;
+    ASSERT_GE(endedAt, 0) << "no walk out of the stage";
+    EXPECT_GE(seenAt, 0) << "no finish line drawn at the stage's end";
+    EXPECT_LE(seenAt + e2e::kReactionSteps, endedAt) << "the line first drawn at step " << seenAt;
+    EXPECT_EQ(under, 0) << "the hero under the controls on " << under << " steps of his walk out, first at x " << underAt;
 }
 
 // --- stage 5's snares -------------------------------------------------------------
