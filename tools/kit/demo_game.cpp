@@ -310,6 +310,27 @@ DemoStage arenaBossPerch(DemoStage d) {
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
+// The level text with the object record `id` moved to x.
+std::string withActorAt(const std::string& text, int id, int x) {
+    std::istringstream in(text);
+    std::string out, line;
+    bool moved = false;
+    while (std::getline(in, line)) {
+        int subtype = 0, record = 0, oldX = 0;
+        if (std::sscanf(line.c_str(), "object %d %d %d", &subtype, &record, &oldX) == 3 && record == id && !moved) {
+            const std::string head = "object " + std::to_string(subtype) + " " + std::to_string(record) + " " + std::to_string(oldX);
+            line = "object " + std::to_string(subtype) + " " + std::to_string(record) + " " + std::to_string(x) + line.substr(head.size());
+            moved = true;
+        }
+        out += line + "\n";
+    }
+    if (!moved) throw KitError("withActorAt: no object record " + std::to_string(id));
+    return out;
+}
+
+// Stage 6's first thrower (the enemies' record 21).
+constexpr int kEnemiesThrowerId = 21, kEnemiesThrowerX = 1430;
+
 // The room a walking stage keeps past its end, so that the view still
 // follows the hero as he walks out of the stage.
 constexpr int kEndRoomColumns = 10;
@@ -421,6 +442,10 @@ std::vector<DemoStage> makeStages() {
     stage(3).level = withCells(stage(3).level, kDemoRockWallColumn, kDemoRockWallColumn, 0,
                                432 / kTileSize - kDemoRockWallRows - 1, '6');
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
+    // Stage 6's first thrower a little nearer than the family's room has
+    // it: a hero standing back from its throws, the view on him, sees it
+    // left of the strike button, not under it.
+    stage(5).level = withActorAt(stage(5).level, kEnemiesThrowerId, kEnemiesThrowerX);
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
     stage(4).level = withCells(stage(4).level, kFlameStepColumn, kFlameStepColumn, kFlameStepRow, kFlameStepRow, '6');

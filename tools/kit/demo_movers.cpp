@@ -213,7 +213,9 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     // undrawn: to a walking hero it is no more than air.
     s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
          " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
-    s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
+    // The trap 260 px past the marker: a hero standing by the switch to
+    // stomp it has it right of the strike button, in view, not under it.
+    s += at(kDemoDelayTrapSubtype, 1, 260, 432, " 30");
     s += at(kDemoContactSubtype, 2, 950, 432, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, -150, 432, " " + std::to_string(idBase) + " 2");
