@@ -38,7 +38,8 @@ enum DemoTile : int {
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
     kTileBoard = 25,     // a thin board along the cell's top, nothing under it: a ledge high in the view
     kTilePerch = 26,     // a bough across the sky, its top kPerchTopInCell px down
-    kDemoTileFrames = 27,
+    kTileFlightSign = 27, // a sign on a post: the glider, the keys that steer it (up, down) and the way on
+    kDemoTileFrames = 28,
 };
 inline constexpr int kPerchTopInCell = 12;
 

@@ -170,8 +170,9 @@ DemoStage foldedStage(int stage, const char* family, const std::string& level, c
     return d;
 }
 
-// A trigger stage whose room (`columns` wide) gains the flight after it:
-// its level-end zone moves to the flight's end (the flight's own zone from
+// A trigger stage whose room (`columns` wide) gains the flight after it,
+// a sign before its take-off showing the glider and its keys: its
+// level-end zone moves to the flight's end (the flight's own zone from
 // the ceiling to the floor ends the level first; the floor zone stays
 // behind it).
 DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
@@ -184,6 +185,7 @@ DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
     d.level = withFlight(level, columns, idBase, kEndScriptId) + triggerEnd(d.endX, floorY);
     for (int r = kFlightFloorRow - kFlightGoalRows; r < kFlightFloorRow; ++r)
         d.signs.push_back({columns + kFlightGoalColumn, r, r == kFlightFloorRow - kFlightGoalRows ? kTileFinishTop : kTileFinish});
+    d.signs.push_back({columns + kFlightStartZone - 1, kFlightFloorRow - 1, kTileFlightSign});
     return d;
 }
 
@@ -329,7 +331,7 @@ std::string withActorAt(const std::string& text, int id, int x) {
 }
 
 // Stage 6's first thrower (the enemies' record 21).
-constexpr int kEnemiesThrowerId = 21, kEnemiesThrowerX = 1430;
+constexpr int kEnemiesThrowerId = 21, kEnemiesThrowerX = 1800;
 
 // The room a walking stage keeps past its end, so that the view still
 // follows the hero as he walks out of the stage.
@@ -442,9 +444,10 @@ std::vector<DemoStage> makeStages() {
     stage(3).level = withCells(stage(3).level, kDemoRockWallColumn, kDemoRockWallColumn, 0,
                                432 / kTileSize - kDemoRockWallRows - 1, '6');
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
-    // Stage 6's first thrower a little nearer than the family's room has
-    // it: a hero standing back from its throws, the view on him, sees it
-    // left of the strike button, not under it.
+    // Stage 6's first thrower further on than the family's room has it
+    // (past the walker's round, before the ledge): a hero standing back
+    // from the walker or its throws, the view on him, sees it right of the
+    // strike button, not under it.
     stage(5).level = withActorAt(stage(5).level, kEnemiesThrowerId, kEnemiesThrowerX);
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');

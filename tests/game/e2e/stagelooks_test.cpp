@@ -4,7 +4,7 @@
 // hero coming at it, and it is jumped from a standing start or at a run;
 // its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; its flight shows the hero on a glider drawn inside his flying body,
+// it; a sign before its flight shows the glider and its keys; its flight shows the hero on a glider drawn inside his flying body,
 // opens on a clear stretch and ends at a finish line drawn across the way;
 // stage 5's snares show their beast waiting before they catch the hero,
 // and each leaves a person a way clear of it, taken a reaction time after
@@ -307,6 +307,32 @@ bool takeOff(Play& p) {
     for (int i = 0; i < 60 && game::ca().heroState != kFlyState; ++i) p.step();
     p.hold(0);
     return game::ca().heroState == kFlyState;
+}
+
+// Walking up to the take-off, a person sees a sign on the floor before it
+// a reaction time and more before the hero flies: a wooden board showing
+// the gold glider he will fly on, the chevrons of the way on, and the two
+// arrows of the keys that steer it, in dark ink.
+TEST(Flight, ASignBeforeTheTakeOffShowsTheGliderAndItsKeys) {
+    constexpr uint16_t kBoard = rgb565(0xE0C080), kGlider = rgb565(0xE0C040), kInk = rgb565(0x302010);
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    const jint l = kFlightFirstX + (kit::kFlightStartZone - 1) * kCell, t = kFloorY - kCell;
+    p.putHeroAt(l - 300);
+    p.hold(kRight);
+    int seen = 0, board = 0, glider = 0, ink = 0;
+    for (int i = 0; i < 80 && game::ca().heroState != kFlyState; ++i) {
+        p.step();
+        if (!p.inView(l, t) || !p.inView(l + kCell - 1, t + kCell - 1)) continue;
+        board = p.count(l, t, l + kCell, t + kCell, {kBoard});
+        glider = p.count(l, t, l + kCell, t + kCell, {kGlider});
+        ink = p.count(l, t, l + kCell, t + kCell, {kInk});
+        seen += board > 200 && glider > 30 && ink > 60;
+    }
+    p.hold(0);
+    ASSERT_EQ(game::ca().heroState, kFlyState) << "the hero never took off";
+    EXPECT_GE(seen, 2 * e2e::kReactionSteps) << "the sign's last look: " << board << " board, " << glider << " glider, " << ink
+                                             << " ink pixels";
 }
 
 // In flight the hero lies along a glider, both drawn inside his flying
