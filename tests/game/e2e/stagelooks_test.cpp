@@ -4,8 +4,9 @@
 // hero coming at it, and it is jumped from a standing start or at a run;
 // its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; a sign before its flight shows the glider and its keys; its flight shows the hero on a glider drawn inside his flying body,
-// opens on a clear stretch and ends at a finish line drawn across the way;
+// it; a sign before its flight shows the glider and its keys; its flight
+// shows the hero on a glider drawn inside his flying body, opens on a
+// clear stretch and ends at a finish line drawn across the way;
 // stage 5's snares show their beast waiting before they catch the hero,
 // and each leaves a person a way clear of it, taken a reaction time after
 // the beast sets off or after the hero is drawn let go; while the trap or a
@@ -530,6 +531,15 @@ int cordRows(const Play& p) {
     return rows;
 }
 
+// The trap (at `trapX` of the bestiary) and each snare's zone, by name.
+std::vector<std::pair<std::string, jint>> holdPlaces(jint trapX) {
+    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + trapX}};
+    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
+        holds.push_back({"snare " + std::to_string(k),
+                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
+    return holds;
+}
+
 // The trap and each snare hold the hero's keys a moment (a key pressed
 // then acts only if it is still held when they are let go): on every step
 // of the hold the frame draws him, and draws him caught, bound with cords,
@@ -537,11 +547,7 @@ int cordRows(const Play& p) {
 TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
     Play p(5);
     ASSERT_TRUE(p.ready()) << p.error();
-    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapX}};
-    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
-        holds.push_back({"snare " + std::to_string(k),
-                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
-    for (const auto& [name, at] : holds) {
+    for (const auto& [name, at] : holdPlaces(kit::kDemoTrapX)) {
         SCOPED_TRACE(name);
         p.putHeroAt(at - 200);
         EXPECT_EQ(cordRows(p), 0) << "the hero is drawn bound before anything holds him";
@@ -583,11 +589,7 @@ constexpr uint16_t kTangle = rgb565(0x24441A);
 TEST(Holds, CatchTheHeroOnlyInATangleDrawnAtHisFeet) {
     Play p(5);
     ASSERT_TRUE(p.ready()) << p.error();
-    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapZoneX}};
-    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
-        holds.push_back({"snare " + std::to_string(k),
-                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
-    for (const auto& [name, at] : holds) {
+    for (const auto& [name, at] : holdPlaces(kit::kDemoTrapZoneX)) {
         SCOPED_TRACE(name);
         p.putHeroAt(at - 500);
         p.hold(kRight);
