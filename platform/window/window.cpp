@@ -737,6 +737,24 @@ int SDLCALL onSdlEventPushed(void* userdata, SDL_Event*) {
   return 1;
 }
 
+// Why SDL's video, just started, shows nothing though a display was named,
+// or empty when it shows. With no driver chosen on purpose, SDL falls back to
+// its offscreen driver when the named display does not answer (an X server
+// still starting, a stale DISPLAY): the game would then run where nobody sees
+// it, so that is a failure, said once.
+std::string unreachableDisplay() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return {};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return {};
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* named = (x && *x) ? x : (wayland && *wayland) ? wayland : nullptr;
+  if (!named) return {};
+  return std::string("the display \"") + named + "\" cannot be reached (no window system answers there); start the "
+         "game once it is up, or with SDL_VIDEODRIVER=offscreen to run it unseen";
+}
+
 }  // namespace
 
 // ---- creation and destruction ----
@@ -766,6 +784,11 @@ std::shared_ptr<Window> Window::create(const WindowSettings& settings, WindowPro
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       platformLog(LogLevel::Error, "window: cannot start SDL video: %s", SDL_GetError());
+      return nullptr;
+    }
+    if (const std::string why = unreachableDisplay(); !why.empty()) {
+      platformLog(LogLevel::Error, "window: %s", why.c_str());
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
     int hostWidth = settings.hostWidth, hostHeight = settings.hostHeight;

@@ -209,4 +209,35 @@ TEST_F(TwoProcesses, NoDisplaySaysSoInOneLineAndEnds) {
     EXPECT_EQ(linesWith(said, "SDL_VIDEODRIVER=offscreen"), 1) << said[0];
 }
 
+
+// A display named but not answering (an X server still starting, a stale
+// DISPLAY) and no video driver chosen: SDL would fall back to drawing where
+// nobody sees; the program says so in one line naming the display and ends
+// with a non-zero status, before any sound server, leaving no window.
+TEST_F(TwoProcesses, ADisplayThatDoesNotAnswerSaysSoAndEnds) {
+    int free = 200;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free)) || fs::exists("/tmp/.X" + std::to_string(free) + "-lock"))
+        ++free;
+    const std::string display = ":" + std::to_string(free);
+    const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "BRAMBLE_HEADLESS"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* n : names)
+        if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+    for (const char* n : names) unsetenv(n);
+    setenv("DISPLAY", display.c_str(), 1);
+    const pid_t pid = startGame("deaddisplay.log");
+    unsetenv("DISPLAY");
+    for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    const int status = exitStatus(pid, 120000);  // a hang guard: it ends at once
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1000) << "the program did not end";
+    EXPECT_GT(status, 0) << "ended by a signal";
+    EXPECT_EQ(soundServerStarts(), 0);
+    EXPECT_FALSE(ipc::findWindow(kClass, kTitle));
+    const std::vector<std::string> said = outputLines("deaddisplay.log");
+    EXPECT_EQ(linesWith(said, "the display \"" + display + "\" cannot be reached"), 1);
+    EXPECT_EQ(linesWith(said, "Application::startApp"), 0);
+}
+
 }  // namespace

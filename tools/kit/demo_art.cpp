@@ -362,7 +362,19 @@ SpriteModel demoTileSprite() {
     p.disc(0xFF3C7A2C, 25, kPerchTopInCell + 14, 6, 5);
     p.disc(0xFF5AA03C, 29, kPerchTopInCell - 4, 5, 4);
     p.done();
-    // 27 flight sign: the ring sign's board on its post; on the board the
+    // 27, 28 half slopes: the ground falls 18 px over the cell, going down
+    // to the right, from its top (27) or its middle (28); earth under the
+    // line, a grass edge along it.
+    for (int from = 0; from <= s / 2; from += s / 2) {
+        const int to = from + s / 2;
+        p.triangle(0xFF704828, 0, from, s, to - from, 0, s - from);
+        p.triangle(0xFF704828, 0, s, s, to - s, s, 0);
+        const int edge = std::min(to + 6, s) - from;  // the grass stays inside the cell
+        p.triangle(0xFF50A030, 0, from, s, to - from, s, edge);
+        p.triangle(0xFF50A030, 0, from, 0, 6, s, edge);
+        p.done();
+    }
+    // 29 flight sign: the ring sign's board on its post; on the board the
     // gold glider the hero flies on, nose up, over two chevrons pointing
     // on (the view moves on by itself), and beside it the two arrows of
     // the keys that steer it, up and down.

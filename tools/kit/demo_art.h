@@ -38,8 +38,10 @@ enum DemoTile : int {
     kTileFinishTop = 24, // the same, its post's yellow pennant at the top
     kTileBoard = 25,     // a thin board along the cell's top, nothing under it: a ledge high in the view
     kTilePerch = 26,     // a bough across the sky, its top kPerchTopInCell px down
-    kTileFlightSign = 27, // a sign on a post: the glider, the keys that steer it (up, down) and the way on
-    kDemoTileFrames = 28,
+    kTileHalfSlopeHigh = 27,  // earth going down to the right from the cell's top to its middle
+    kTileHalfSlopeLow = 28,   // the same from the cell's middle to its bottom
+    kTileFlightSign = 29,     // a sign on a post: the glider, the keys that steer it (up, down) and the way on
+    kDemoTileFrames = 30,
 };
 inline constexpr int kPerchTopInCell = 12;
 

@@ -486,7 +486,11 @@ uint16_t artOver(const TileLayer& map, int c, int r) {
         const uint16_t a = map.at(c, rr);
         return a != kCellEmpty && ((a & 0x1FFF) == 6 || (a & 0x1FFF) == 7 || (a & 0x1FFF) == 8);
     };
-    if (cls <= 5 || cls == 18 || cls == 19 || (cls >= 25 && cls <= 28)) return static_cast<uint16_t>(kTileSlope | mirror);
+    // The half slopes of classes 18 and 19 fall 18 px over the cell to the
+    // right (to the left mirrored), from its top and from its middle.
+    if (cls == 18) return static_cast<uint16_t>(kTileHalfSlopeHigh | mirror);
+    if (cls == 19) return static_cast<uint16_t>(kTileHalfSlopeLow | mirror);
+    if (cls <= 5 || (cls >= 25 && cls <= 28)) return static_cast<uint16_t>(kTileSlope | mirror);
     if (cls == 6 || cls == 7 || cls == 8) return solid(r - 1) ? uint16_t(kTileWall) : uint16_t(kTileGround);
     if (cls >= 9 && cls <= 13) return kTileWater;
     if (cls == 15 || cls == 16) return kTileHazard;

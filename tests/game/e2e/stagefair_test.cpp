@@ -32,6 +32,7 @@
 #include "game/flow/variables.h"
 #include "game/world/camera.h"
 #include "game/world/hero/machine.h"
+#include "game/world/hero/state.h"
 #include "game/world/map.h"
 #include "game/world/scripts.h"
 #include "tests/game/e2e/controlscover.h"
@@ -73,7 +74,11 @@ const std::set<int>& hurtingTypes() {
     return types;
 }
 
-bool hurts(const cActor* a) { return a && a != game::cg().hero && (a->flags & 0x80) && hurtingTypes().count(a->type); }
+// The springing trap (27) is looked for as springing, and bites whoever
+// it springs under.
+bool hurts(const cActor* a) {
+    return a && a != game::cg().hero && (a->flags & 0x80) && (hurtingTypes().count(a->type) || a->type == 27);
+}
 
 using Box = e2e::MapBox;
 
@@ -172,12 +177,20 @@ public:
         const bool right = h->facing == 0;
         const Box near{right ? hb.l : hb.l - kJumpReach, hb.t - kJumpHeight, right ? hb.r + kJumpReach : hb.r, hb.b};
         const jint vx = h->motion ? h->motion->data()[2] : 0;
-        const bool running = (right ? vx : -vx) >= kRunSpeed;
+        // A hero in the air goes on toward what lies ahead as a running one
+        // does, and a person cannot stop a jump once it is made.
+        const bool running = (right ? vx : -vx) >= kRunSpeed || ((game::ca().heroState == game::HeroState::JUMP || game::ca().heroState == game::HeroState::FALL) && (right ? vx : -vx) > 0);
         const Box ahead{right ? hb.r : hb.l - kRunSight, hb.t, right ? hb.r + kRunSight : hb.l, hb.b};
         const Box view{left(), top(), left() + 800, top() + 480};
         auto meets = [](const Box& p, const Box& q) { return p.l < q.r && q.l < p.r && p.t < q.b && q.t < p.b; };
+        std::set<jint> present;
         forEachHurting([&](cActor* a, const Box& b) {
             const bool under = c.under(b, left(), top()) > 0;
+            // What leaves the view is met anew when it comes back (a view
+            // that rose with a jump and came down again, a restart at a
+            // camp): it shows clear of the controls again first.
+            present.insert(a->uniqueId);
+            if (!meets(b, view)) idClear_[a->uniqueId] = 0;
             if (meets(b, view) && !under) ++idClear_[a->uniqueId], ++kindClear_[a->type];
             if (!under) return;
             if (meets(b, near)) {
@@ -191,6 +204,9 @@ public:
                             text(b) + " with the hero at x " + std::to_string(h->posX));
             }
         });
+        // What hid (a trap that sprang and waits to come back) is met anew.
+        for (auto& [id, n] : idClear_)
+            if (!present.count(id)) n = 0;
     }
     // While the hero stands still on the way, a person looks at what lies
     // ahead before walking on: what hurts on his way (from his feet to his
@@ -313,6 +329,49 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(allStages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
+
+// Stage 3 crossed in jumps to the right from a restart at its start (the
+// jump key held 12 steps, let go 4, kept in health): what the jumping hero
+// comes down toward shows clear of the controls before it is under them,
+// and what left the view (a view that rose with a jump and came down
+// again) shows clear again first. How far the view rises, and for how
+// many steps the floor is out of it, is printed.
+TEST(ControlsClearJumping, Stage3CrossedInJumps) {
+    constexpr int kStage = 2;
+    constexpr jint kFloorTop = 648;
+    StageRun run(kStage);
+    ASSERT_TRUE(run.start());
+    e2e::ControlsCover cover;
+    cover.measure();
+    std::map<std::string, std::string> problems;
+    // A life lost at the start: the crossing starts from the restart.
+    game::applyHeroDamage(1000, 53);
+    bool died = false;
+    for (int i = 0; i < 600 && !(died && run.free()); ++i) {
+        run.d.step();
+        died = died || run.d.gameState() == kStateDying;
+    }
+    ASSERT_TRUE(died && run.free()) << "no restart at the stage's start";
+    int jumps = 0, floorHidden = 0, highestTop = 1 << 30;
+    bool finished = false;
+    for (int step = 0; step < 4000 && !finished; ++step) {
+        const int phase = step % 16;
+        if (phase == 0) run.d.keyDown(kKeyJumpRight), ++jumps;
+        if (phase == 12) run.d.keyUp(kKeyJumpRight);
+        game::setVariable(3, 10, false);
+        run.d.step();
+        run.watchNearWay(cover, "jumping", problems);
+        finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
+        if (run.d.gameState() != kStatePlay || !game::cg().hero) continue;
+        highestTop = std::min(highestTop, run.top());
+        // The floor's top and a hazard's height on it (40 px) in view.
+        floorHidden += run.top() + 480 < kFloorTop + 40;
+    }
+    EXPECT_TRUE(finished) << "stage 3 not crossed in " << jumps << " jumps";
+    std::printf("stage 3 in %d jumps: the view's highest top %d, the floor out of view %d steps\n", jumps, highestTop,
+                floorHidden);
+    for (const auto& [what, box] : problems) ADD_FAILURE() << "stage 3 " << what << ", first at " << box;
+}
 
 // --- the step driver on one stage ---------------------------------------------
 
@@ -752,6 +811,59 @@ TEST(Stage3Foes, WhatIsDrawnAsAFoeHurtsOrTakesAStrike) {
         EXPECT_TRUE(hurt || offered) << "stage 3's actor " << id << " at " << text(seen)
                                      << " is drawn as a foe, but neither hurts the hero that meets it nor takes his strike";
     }
+}
+
+// --- stage 2's slide -----------------------------------------------------------
+
+// Stage 2's slide: half-slope cells two to a row, each falling 18 px to
+// the right (class 18 from the cell's top to its middle, 19 from its
+// middle to its bottom). Seen from a hero standing at its top, the painted
+// ground of every column of it starts (earth or its grass edge) within 3
+// px of the height the hero's feet take there.
+TEST(Stage2Slide, ItsGroundIsDrawnAsItFalls) {
+    constexpr int kStage = 1, kCanvasW = 480, kNear = 3;
+    auto rgb565 = [](uint32_t c) { return uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)); };
+    const std::set<uint16_t> ground = {rgb565(0x704828), rgb565(0x50A030)};
+    stepdriver::StepDriver drv;
+    ASSERT_TRUE(loadStage(drv, kStage));
+    struct Cell {
+        jint column, row, cls;
+    };
+    std::vector<Cell> slide;
+    for (jint c = 0; c < 600; ++c)
+        for (jint r = 0; r < 20; ++r)
+            if (const jint v = game::world::collisionCell(c, r); v >= 0 && ((v & 0x1FFF) == 18 || (v & 0x1FFF) == 19))
+                slide.push_back({c, r, v & 0x1FFF});
+    ASSERT_GE(slide.size(), 4u) << "no slide in stage 2";
+    const Cell& first = slide.front();
+    standAt(drv, first.column * game::world::kCell - 30, first.row * game::world::kCell);
+    for (int i = 0; i < 40; ++i) drv.step();
+    ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+    const int left = game::world::getLayerX(2) - 400, top = game::world::getLayerY(2) - 240;
+    const Box hb = boxOf(hero());
+    int checked = 0;
+    std::string wrong;
+    for (const Cell& cell : slide)
+        for (int d = 1; d < game::world::kCell - 1; d += 2) {
+            const int x = cell.column * game::world::kCell + d, cellTop = cell.row * game::world::kCell;
+            if (x - left < 0 || x - left >= 800 || (x >= hb.l - 4 && x < hb.r + 4)) continue;
+            const int feet = cellTop + (d + (cell.cls - 18) * game::world::kCell) / 2;
+            int drawn = -1;
+            for (int y = cellTop - 4; y < cellTop + game::world::kCell && drawn < 0; ++y) {
+                const int sy = y - top;
+                if (sy < 0 || sy >= kCanvasW) continue;
+                if (ground.count(uint16_t(frame->data()[size_t(kCanvasW - 1 - sy) + size_t(x - left) * kCanvasW])))
+                    drawn = y;
+            }
+            if (drawn < 0) continue;  // covered where it is checked
+            ++checked;
+            if (std::abs(drawn - feet) > kNear && wrong.size() < 400)
+                wrong += " x " + std::to_string(x) + ": feet at " + std::to_string(feet) + ", ground drawn from " +
+                         std::to_string(drawn) + ";";
+        }
+    std::printf("stage 2's slide: %zu cells, %d columns checked\n", slide.size(), checked);
+    EXPECT_GE(checked, int(slide.size()) * 8) << "the slide is not in view";
+    EXPECT_TRUE(wrong.empty()) << "the slide's drawn ground does not follow its shape:" << wrong;
 }
 
 // --- stage 1's ledge ----------------------------------------------------------
