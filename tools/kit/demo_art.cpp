@@ -374,6 +374,20 @@ SpriteModel demoTileSprite() {
         p.triangle(0xFF50A030, 0, from, 0, 6, s, edge);
         p.done();
     }
+    // 29 flight sign: the ring sign's board on its post; on the board the
+    // gold glider the hero flies on, nose up, over two chevrons pointing
+    // on (the view moves on by itself), and beside it the two arrows of
+    // the keys that steer it, up and down.
+    p.box(0xFF604020, 16, 24, 4, 12);
+    p.box(0xFF604020, 0, 0, s, 25);
+    p.box(0xFFE0C080, 1, 1, s - 2, 23);
+    p.box(0xFFE0C040, 3, 8, 16, 3);
+    p.box(0xFFE0C040, 17, 5, 3, 4);
+    p.box(0xFF805828, 5, 11, 12, 1);
+    for (int x : {5, 11}) p.triangle(0xFF302010, x, 15, 0, 6, 5, 3);
+    p.triangle(0xFF302010, 28, 2, -5, 8, 5, 8);
+    p.triangle(0xFF302010, 28, 22, -5, -8, 5, -8);
+    p.done();
     return m;
 }
 

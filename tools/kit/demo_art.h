@@ -40,7 +40,8 @@ enum DemoTile : int {
     kTilePerch = 26,     // a bough across the sky, its top kPerchTopInCell px down
     kTileHalfSlopeHigh = 27,  // earth going down to the right from the cell's top to its middle
     kTileHalfSlopeLow = 28,   // the same from the cell's middle to its bottom
-    kDemoTileFrames = 29,
+    kTileFlightSign = 29,     // a sign on a post: the glider, the keys that steer it (up, down) and the way on
+    kDemoTileFrames = 30,
 };
 inline constexpr int kPerchTopInCell = 12;
 

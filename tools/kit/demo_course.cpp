@@ -183,7 +183,6 @@ std::string withHeroCourse(const std::string& familyLevel, int familyColumns, in
 namespace {
 
 // Flight columns, from the flight's first column.
-constexpr int kFlightStartZone = 2;
 constexpr int kFlyScript = 92;
 // Pillars: {first column, top row, last row} (two columns wide).
 struct Pillar {

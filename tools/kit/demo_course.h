@@ -71,6 +71,9 @@ inline constexpr int kFlightColumns = 106;
 // ends the stage.
 inline constexpr int kFlightEndZone = kFlightColumns - 6, kFlightGoalColumn = kFlightEndZone + 1;
 inline constexpr int kFlightFloorRow = 12, kFlightGoalRows = 11;
+// The zone that makes the hero fly (its column from the flight's start); a
+// sign in the cell before it on the floor shows the glider and its keys.
+inline constexpr int kFlightStartZone = 2;
 // The level whose room is `columns` wide with the flight after it, its
 // records from idBase on; the level-end script (id endScript) must be the
 // level's own.

@@ -160,17 +160,19 @@ std::string withCells(const std::string& text, int first, int last, int top, int
 }
 
 // A trigger stage that plays a second family after its own: the family's
-// room widened to `columns`, the second family's actors after its own.
+// room widened to `columns`, the second family's actors after its own; its
+// end `endShort` columns short of where it stands against the right wall.
 DemoStage foldedStage(int stage, const char* family, const std::string& level, const char* folded,
-                      const std::string& foldedActors, int columns, int floorY) {
+                      const std::string& foldedActors, int columns, int floorY, int endShort = 0) {
     DemoStage d = triggerStage(stage, family, widenedRoom(level, columns) + foldedActors,
-                               columns * kTileSize - 156, floorY);
+                               (columns - endShort) * kTileSize - 156, floorY);
     d.folded = folded;
     return d;
 }
 
-// A trigger stage whose room (`columns` wide) gains the flight after it:
-// its level-end zone moves to the flight's end (the flight's own zone from
+// A trigger stage whose room (`columns` wide) gains the flight after it,
+// a sign before its take-off showing the glider and its keys: its
+// level-end zone moves to the flight's end (the flight's own zone from
 // the ceiling to the floor ends the level first; the floor zone stays
 // behind it).
 DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
@@ -183,6 +185,7 @@ DemoStage flightStage(DemoStage d, int columns, int idBase, int floorY) {
     d.level = withFlight(level, columns, idBase, kEndScriptId) + triggerEnd(d.endX, floorY);
     for (int r = kFlightFloorRow - kFlightGoalRows; r < kFlightFloorRow; ++r)
         d.signs.push_back({columns + kFlightGoalColumn, r, r == kFlightFloorRow - kFlightGoalRows ? kTileFinishTop : kTileFinish});
+    d.signs.push_back({columns + kFlightStartZone - 1, kFlightFloorRow - 1, kTileFlightSign});
     return d;
 }
 
@@ -309,6 +312,54 @@ DemoStage arenaBossPerch(DemoStage d) {
 // Ids of the folded families' records: above the stage family's own.
 constexpr int kFoldedIdBase = 100;
 
+// The level text with the object record `id` moved to x.
+std::string withActorAt(const std::string& text, int id, int x) {
+    std::istringstream in(text);
+    std::string out, line;
+    bool moved = false;
+    while (std::getline(in, line)) {
+        int subtype = 0, record = 0, oldX = 0;
+        if (std::sscanf(line.c_str(), "object %d %d %d", &subtype, &record, &oldX) == 3 && record == id && !moved) {
+            const std::string head = "object " + std::to_string(subtype) + " " + std::to_string(record) + " " + std::to_string(oldX);
+            line = "object " + std::to_string(subtype) + " " + std::to_string(record) + " " + std::to_string(x) + line.substr(head.size());
+            moved = true;
+        }
+        out += line + "\n";
+    }
+    if (!moved) throw KitError("withActorAt: no object record " + std::to_string(id));
+    return out;
+}
+
+// Stage 6's first thrower (the enemies' record 21).
+constexpr int kEnemiesThrowerId = 21, kEnemiesThrowerX = 1800;
+
+// The room a walking stage keeps past its end, so that the view still
+// follows the hero as he walks out of the stage.
+constexpr int kEndRoomColumns = 10;
+// A finish line's height in cells, standing on the floor.
+constexpr int kFinishRows = 3;
+
+// A walking stage's end marked by a finish line across the way, on the
+// floor at its level-end zone, the pennant at its top.
+DemoStage finishLine(DemoStage d) {
+    const int column = d.endX / kTileSize, floorRow = (d.endY + 1) / kTileSize;
+    for (int r = floorRow - kFinishRows; r < floorRow; ++r)
+        d.signs.push_back({column, r, r == floorRow - kFinishRows ? kTileFinishTop : kTileFinish});
+    return d;
+}
+
+// Stage 5's trap and snares: a bramble tangle on the floor over each zone
+// that holds the hero.
+DemoStage tanglesOverTheHolds(DemoStage d) {
+    std::vector<int> zones = {kDemoBestiaryX + kDemoTrapZoneX};
+    for (size_t k = 0; k < sizeof kDemoSnares / sizeof kDemoSnares[0]; ++k)
+        zones.push_back(kDemoBestiaryX + kDemoSnaresX + kDemoSnareStep * static_cast<int>(k));
+    const int row = kDemoBestiaryFloorY / kTileSize - 1;
+    for (int x : zones)
+        for (int c = x / kTileSize; c <= (x + kDemoHoldZoneWidth - 1) / kTileSize; ++c) d.signs.push_back({c, row, kTileTangle});
+    return d;
+}
+
 // Stage 5's second thrower, standing on planks (columns 52-56, row 8: x
 // 1872-2052, top y 288) over the way between the first thrower and the
 // bestiary: what it lets go at its feet passes the planks and comes down on
@@ -366,10 +417,14 @@ std::vector<DemoStage> makeStages() {
         // hero while the side panel still holds its keys back), then the
         // bestiary: one of each further common-AI type, its trap and its
         // snares; between them a second thrower on a ledge over the way.
-        foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
-                    demoBestiaryObjects(kDemoBestiaryX, kDemoBestiaryFloorY, kFoldedIdBase) + kLedgeThrower +
-                        specialsOnTheFloor({650, 1250, 2300, 3750, 4800}, kDemoBestiaryFloorY),
-                    (kDemoBestiaryX + kDemoBestiaryLength + 300) / kTileSize, kDemoBestiaryFloorY),
+        // Its end stands ten columns short of the room's right wall, at a
+        // finish line: the hero's walk out (as stage 2's) ends left of the
+        // on-screen buttons.
+        finishLine(foldedStage(5, "level_enemies", levelbuild::actorsMovedRight(kDemoEnemies, 500), "bestiary",
+                               demoBestiaryObjects(kDemoBestiaryX, kDemoBestiaryFloorY, kFoldedIdBase) + kLedgeThrower +
+                                   specialsOnTheFloor({650, 1250, 2300, 3750, 4800}, kDemoBestiaryFloorY),
+                               (kDemoBestiaryX + kDemoBestiaryLength + 300) / kTileSize + kEndRoomColumns,
+                               kDemoBestiaryFloorY, kEndRoomColumns)),
         twoArenaStage(6, 102, 24),
         // Stage 7 is the game's auto-run stage: the run course, the chaser
         // behind the hero and the run-speed pickup on its way. Its end zone
@@ -389,10 +444,17 @@ std::vector<DemoStage> makeStages() {
     stage(3).level = withCells(stage(3).level, kDemoRockWallColumn, kDemoRockWallColumn, 0,
                                432 / kTileSize - kDemoRockWallRows - 1, '6');
     stage(5).level = withCells(stage(5).level, kLedgeFirstColumn, kLedgeLastColumn, kLedgeRow, kLedgeRow, 'm');
+    // Stage 6's first thrower further on than the family's room has it
+    // (past the walker's round, before the ledge): a hero standing back
+    // from the walker or its throws, the view on him, sees it right of the
+    // strike button, not under it.
+    stage(5).level = withActorAt(stage(5).level, kEnemiesThrowerId, kEnemiesThrowerX);
     for (const ChainAnchor& a : kChainAnchors)
         stage(4).level = withCells(stage(4).level, a.column, a.column, 0, a.bottomRow, '6');
     stage(4).level = withCells(stage(4).level, kFlameStepColumn, kFlameStepColumn, kFlameStepRow, kFlameStepRow, '6');
     stage(1).level = withCruiseAtTheEnd(stage(1).level);
+    stage(5).level = withCruiseAtTheEnd(stage(5).level);
+    stage(5) = tanglesOverTheHolds(stage(5));
     // Stage 7's pattern boss's perch, over her gauge's bar: a thin board.
     for (int c = kPatternPerchFirstColumn; c <= kPatternPerchLastColumn; ++c)
         stage(6) = withSign(stage(6), c, kPatternPerchRow, kTileBoard);

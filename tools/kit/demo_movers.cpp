@@ -213,7 +213,9 @@ std::string demoSmallMoversObjects(int dx, int floorY, int idBase) {
     // undrawn: to a walking hero it is no more than air.
     s += "object " + std::to_string(kDemoBumpSubtype) + " " + std::to_string(idBase + 6) + " " + std::to_string(dx + 300) +
          " " + std::to_string(floorY) + " 7 0 32 0 60 60 -30 -60\n";
-    s += at(kDemoDelayTrapSubtype, 1, 150, 432, " 30");
+    // The trap 260 px past the marker: a hero standing by the switch to
+    // stomp it has it right of the strike button, in view, not under it.
+    s += at(kDemoDelayTrapSubtype, 1, 260, 432, " 30");
     s += at(kDemoContactSubtype, 2, 950, 432, "");
     s += at(kDemoTimedHazardSubtype, 3, 450, 432, " 36 36 -18 -36");
     s += at(kDemoSwitchSubtype, 4, -150, 432, " " + std::to_string(idBase) + " 2");
@@ -249,7 +251,7 @@ std::string demoBestiaryObjects(int dx, int floorY, int idBase) {
     // it): its script holds the hero for six steps (keys locked, standing),
     // long enough for the holder to rise under it, and lets the trap's
     // beasts into play.
-    const int zoneW = 60, zoneH = 144, zoneX = dx + kDemoTrapX - 70;
+    const int zoneW = kDemoHoldZoneWidth, zoneH = 144, zoneX = dx + kDemoTrapZoneX;
     s += "object 1 " + std::to_string(id) + " " + std::to_string(zoneX) + " " + std::to_string(floorY - zoneH) +
          " 7 0 160 " + std::to_string(zoneW) + " " + std::to_string(zoneH) + " 0 " + std::to_string(kDemoTrapScript) +
          " -1 0\n";

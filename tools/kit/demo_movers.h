@@ -91,6 +91,11 @@ struct DemoSnare {
     int ahead, y;  // from the zone's left edge; the height of its anchor
 };
 inline constexpr int kDemoSnaresX = 1700, kDemoSnareStep = 1100;
+// The zones of the trap and the snares: kDemoHoldZoneWidth wide on the
+// floor, the trap's from kDemoTrapZoneX of the bestiary, each snare's from
+// its place above. A bramble tangle is painted on the floor over each, so
+// that what catches the hero is drawn where it catches him.
+inline constexpr int kDemoHoldZoneWidth = 60, kDemoTrapZoneX = kDemoTrapX - 70;
 inline constexpr DemoSnare kDemoSnares[] = {
     {24, 105, 360, 416}, {23, 69, 330, 340}, {21, 51, 340, 432},
     {35, 90, 40, 60},    {36, 35, 160, 200}, {39, 104, 40, 60},

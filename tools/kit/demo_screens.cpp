@@ -117,13 +117,15 @@ constexpr Named kSlot1[] = {
          "Press left or right on the pad to run.\n"
          "Hold a direction to keep running.\n"
          "Keys: the arrows, or 4 and 6;\n"
-         "7 and 9 roll to the left and right.",
+         "7 and 9 roll to the left and right.\n"
+         "On the glider the view moves on by itself: Up and Down steer.",
      "LAUFEN\n"
      "\n"
      "Dr\u00fccke links oder rechts auf dem Steuerkreuz.\n"
      "Halte die Richtung, um weiterzulaufen.\n"
      "Tasten: die Pfeile, oder 4 und 6;\n"
-     "7 und 9 rollen nach links und rechts."},
+     "7 und 9 rollen nach links und rechts.\n"
+     "Auf dem Gleiter zieht die Sicht von selbst weiter: Oben und Unten lenken."},
     {75, "JUMPING\n"
          "\n"
          "Tap the small round button with the arrow to jump; hold it to jump farther.\n"

@@ -3,7 +3,8 @@
 // driver: the on-screen controls hide nothing that hurts, at a stage's
 // start, at each camp a life restarts from, and near the hero as it walks
 // the stage, and in every stage what a running hero meets ahead shows
-// clear of them before it passes under them; stage 1's pit is crossed by
+// clear of them before it passes under them, and what lies ahead of a
+// standing hero shows clear of them most of his stand; stage 1's pit is crossed by
 // the jumps a person makes by keys and by one touch on the pad, and its
 // ledge's coins are taken by keys; stage 3's timed hazards each leave a way
 // past that a reaction of four steps can take. The controls' cover is the
@@ -207,6 +208,38 @@ public:
         for (auto& [id, n] : idClear_)
             if (!present.count(id)) n = 0;
     }
+    // While the hero stands still on the way, a person looks at what lies
+    // ahead before walking on: what hurts on his way (from his feet to his
+    // head) ahead of him in view is under the controls at most half the
+    // steps of a stand longer than two reactions.
+    void watchStanding(const e2e::ControlsCover& c, const std::string& where, std::map<std::string, std::string>& out) {
+        cActor* h = game::cg().hero;
+        if (!h || d.gameState() != kStatePlay || fightsOnly_) return;
+        const jint vx = h->motion ? h->motion->data()[2] : 0;
+        if (vx != 0) {
+            if (standing_ > 2 * e2e::kReactionSteps)
+                for (const auto& [id, s] : underStanding_)
+                    if (s.first * 2 > standing_)
+                        out.emplace(where + ", ahead of the standing hero: type " + std::to_string(s.second) +
+                                        " under the controls " + std::to_string(s.first) + " of the " + std::to_string(standing_) +
+                                        " steps he stood",
+                                    "the hero at x " + std::to_string(standingX_));
+            standing_ = 0;
+            underStanding_.clear();
+            return;
+        }
+        if (standing_++ == 0) standingX_ = h->posX;
+        const Box hb = boxOf(h);
+        const bool right = h->facing == 0;
+        const Box ahead{right ? hb.r : left(), hb.t, right ? left() + 800 : hb.l, hb.b};
+        forEachHurting([&](cActor* a, const Box& b) {
+            if (b.l < ahead.r && ahead.l < b.r && b.t < ahead.b && ahead.t < b.b && c.under(b, left(), top()) > 0) {
+                auto& s = underStanding_[a->uniqueId];
+                ++s.first;
+                s.second = a->type;
+            }
+        });
+    }
     template <class F>
     void forEachHurting(F f) {
         for (jint k = 0; k < game::cg().activeActorCount; ++k) {
@@ -232,6 +265,9 @@ private:
     bool booted_ = false, fightsOnly_ = false;
     std::map<jint, int> idClear_;    // steps each hurting actor showed in view clear of the controls, by id
     std::map<jint, int> kindClear_;  // the same by type
+    int standing_ = 0;               // steps the hero has stood still on the way
+    jint standingX_ = 0;
+    std::map<jint, std::pair<int, int>> underStanding_;  // steps under the controls while he stood, and the type, by id
 };
 
 // Every stage: stage 0 and the demo's.
@@ -268,6 +304,7 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
         run.d.step();
         player.see(e2e::captureScreen(step));
         run.watchNearWay(cover, "on the way", problems);
+        run.watchStanding(cover, "on the way", problems);
         finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
         const std::pair<jint, jint> camp{game::cg().checkpointCameraX, game::cg().checkpointCameraY};
         if (finished || run.d.gameState() != kStatePlay || camps.count(camp)) continue;

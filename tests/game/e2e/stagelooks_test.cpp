@@ -4,12 +4,15 @@
 // hero coming at it, and it is jumped from a standing start or at a run;
 // its chains hang from stone and end in a grip;
 // its floor switch, stomped, runs up the flag of the marker standing beside
-// it; its flight shows the hero on a glider drawn inside his flying body,
-// opens on a clear stretch and ends at a finish line drawn across the way;
+// it; a sign before its flight shows the glider and its keys; its flight
+// shows the hero on a glider drawn inside his flying body, opens on a
+// clear stretch and ends at a finish line drawn across the way;
 // stage 5's snares show their beast waiting before they catch the hero,
 // and each leaves a person a way clear of it, taken a reaction time after
 // the beast sets off or after the hero is drawn let go; while the trap or a
-// snare holds his keys, the hero is drawn caught.
+// snare holds his keys, the hero is drawn caught, and they catch him only
+// in a bramble tangle drawn at his feet and seen before; stage 5 ends at a
+// finish line, the hero walking out of it clear of the controls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,8 @@
 #include "game/world/body.h"
 #include "game/world/camera.h"
 #include "game/world/map.h"
+#include "game/world/scripts.h"
+#include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/player.h"
 #include "tests/support/gamedriver.h"
 #include "tools/kit/demo_course.h"
@@ -305,6 +310,32 @@ bool takeOff(Play& p) {
     return game::ca().heroState == kFlyState;
 }
 
+// Walking up to the take-off, a person sees a sign on the floor before it
+// a reaction time and more before the hero flies: a wooden board showing
+// the gold glider he will fly on, the chevrons of the way on, and the two
+// arrows of the keys that steer it, in dark ink.
+TEST(Flight, ASignBeforeTheTakeOffShowsTheGliderAndItsKeys) {
+    constexpr uint16_t kBoard = rgb565(0xE0C080), kGlider = rgb565(0xE0C040), kInk = rgb565(0x302010);
+    Play p(4);
+    ASSERT_TRUE(p.ready()) << p.error();
+    const jint l = kFlightFirstX + (kit::kFlightStartZone - 1) * kCell, t = kFloorY - kCell;
+    p.putHeroAt(l - 300);
+    p.hold(kRight);
+    int seen = 0, board = 0, glider = 0, ink = 0;
+    for (int i = 0; i < 80 && game::ca().heroState != kFlyState; ++i) {
+        p.step();
+        if (!p.inView(l, t) || !p.inView(l + kCell - 1, t + kCell - 1)) continue;
+        board = p.count(l, t, l + kCell, t + kCell, {kBoard});
+        glider = p.count(l, t, l + kCell, t + kCell, {kGlider});
+        ink = p.count(l, t, l + kCell, t + kCell, {kInk});
+        seen += board > 200 && glider > 30 && ink > 60;
+    }
+    p.hold(0);
+    ASSERT_EQ(game::ca().heroState, kFlyState) << "the hero never took off";
+    EXPECT_GE(seen, 2 * e2e::kReactionSteps) << "the sign's last look: " << board << " board, " << glider << " glider, " << ink
+                                             << " ink pixels";
+}
+
 // In flight the hero lies along a glider, both drawn inside his flying
 // body (the box that meets the columns): nothing of him shows above it,
 // where a column would pass through his picture, and the glider's wood
@@ -500,6 +531,15 @@ int cordRows(const Play& p) {
     return rows;
 }
 
+// The trap (at `trapX` of the bestiary) and each snare's zone, by name.
+std::vector<std::pair<std::string, jint>> holdPlaces(jint trapX) {
+    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + trapX}};
+    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
+        holds.push_back({"snare " + std::to_string(k),
+                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
+    return holds;
+}
+
 // The trap and each snare hold the hero's keys a moment (a key pressed
 // then acts only if it is still held when they are let go): on every step
 // of the hold the frame draws him, and draws him caught, bound with cords,
@@ -507,11 +547,7 @@ int cordRows(const Play& p) {
 TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
     Play p(5);
     ASSERT_TRUE(p.ready()) << p.error();
-    std::vector<std::pair<std::string, jint>> holds = {{"the trap", kit::kDemoBestiaryX + kit::kDemoTrapX}};
-    for (size_t k = 0; k < sizeof kit::kDemoSnares / sizeof kit::kDemoSnares[0]; ++k)
-        holds.push_back({"snare " + std::to_string(k),
-                         kit::kDemoBestiaryX + kit::kDemoSnaresX + kit::kDemoSnareStep * static_cast<int>(k)});
-    for (const auto& [name, at] : holds) {
+    for (const auto& [name, at] : holdPlaces(kit::kDemoTrapX)) {
         SCOPED_TRACE(name);
         p.putHeroAt(at - 200);
         EXPECT_EQ(cordRows(p), 0) << "the hero is drawn bound before anything holds him";
@@ -540,6 +576,81 @@ TEST(Holds, TheHeroIsDrawnCaughtOnEveryStepHisKeysAreHeld) {
         EXPECT_EQ(unbound, 0) << "of " << held << " held steps, the hero was drawn free on " << unbound;
         p.steps(60);  // the hold's beasts spent, the hero's guard run out
     }
+}
+
+// The bramble tangle painted on the floor over what holds the hero: its
+// darkest stems.
+constexpr uint16_t kTangle = rgb565(0x24441A);
+
+// Nothing holds the hero where nothing is drawn to hold him: walking up to
+// the trap and to each snare, a person sees a bramble tangle on the floor
+// ahead a reaction time before he is caught, and on the step he is first
+// held it is drawn at his feet.
+TEST(Holds, CatchTheHeroOnlyInATangleDrawnAtHisFeet) {
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    for (const auto& [name, at] : holdPlaces(kit::kDemoTrapZoneX)) {
+        SCOPED_TRACE(name);
+        p.putHeroAt(at - 500);
+        p.hold(kRight);
+        int seenAt = -1, heldAt = -1, atFeet = 0;
+        for (int i = 0; i < 200 && !p.died() && heldAt < 0; ++i) {
+            p.step();
+            if (seenAt < 0 && p.count(at, kFloorY - 30, at + kit::kDemoHoldZoneWidth, kFloorY, {kTangle}) > 40) seenAt = i;
+            if ((game::ca().heroInputLock & 0x7FFFFFFF) == 0x7FFFFFFF && game::ca().heroState == 0) {
+                heldAt = i;
+                atFeet = p.count(boxAt(hero(), 0) - 12, kFloorY - 30, boxAt(hero(), 2) + 12, kFloorY, {kTangle});
+            }
+        }
+        p.hold(0);
+        ASSERT_FALSE(p.died());
+        ASSERT_GE(heldAt, 0) << "the hero was not held";
+        EXPECT_GE(seenAt, 0) << "nothing drawn where the hero was caught";
+        EXPECT_LE(seenAt + e2e::kReactionSteps, heldAt) << "the tangle first drawn at step " << seenAt << ", the hero caught at " << heldAt;
+        EXPECT_GT(atFeet, 40) << "the tangle at the held hero's feet";
+        p.steps(60);  // the hold's beasts spent, the hero's guard run out
+    }
+}
+
+// --- stage 5's end ----------------------------------------------------------------
+
+// The stage ends where it shows its end: the hero walking on to it sees a
+// finish line across the way a reaction time before it ends the stage, and
+// from there to the results he walks out with the view following him,
+// never under the on-screen controls.
+TEST(StageEnd, IsAFinishLineTheHeroWalksOutOfClearOfTheControls) {
+    constexpr int32_t kLevelEnd = 21;
+    Play p(5);
+    ASSERT_TRUE(p.ready()) << p.error();
+    e2e::ControlsCover cover;
+    cover.measure();
+    const kit::DemoStage* stage = nullptr;
+    for (const kit::DemoStage& s : kit::demoStages())
+        if (s.stage == 5) stage = &s;
+    ASSERT_NE(stage, nullptr);
+    const jint line = stage->endX / kCell * kCell;
+    p.putHeroAt(stage->endX - 700);
+    p.hold(kRight);
+    int seenAt = -1, endedAt = -1, under = 0, steps = 0;
+    jint underAt = 0;
+    for (; steps < 600 && game::cg().gameState != kLevelEnd && !p.died(); ++steps) {
+        p.step();
+        if (game::cg().gameState != kPlay) continue;
+        if (seenAt < 0 && p.count(line, kFloorY - 3 * kCell, line + kCell, kFloorY, {kFinishWhite}) > 40 &&
+            p.count(line, kFloorY - 3 * kCell, line + kCell, kFloorY, {kFinishBlack}) > 40)
+            seenAt = steps;
+        if (endedAt < 0 && game::world::isAnyScriptActive() && hero()->posX > line - 3 * kCell) endedAt = steps;
+        if (endedAt < 0) continue;
+        const e2e::MapBox b{boxAt(hero(), 0), boxAt(hero(), 1), boxAt(hero(), 2), boxAt(hero(), 3)};
+        if (cover.under(b, game::cg().cameraX - 400, game::cg().cameraY - 240) > 0 && !under++) underAt = hero()->posX;
+    }
+    p.hold(0);
+    ASSERT_FALSE(p.died());
+    ASSERT_EQ(game::cg().gameState, kLevelEnd) << "the stage never ended, the hero at x " << hero()->posX;
+    ASSERT_GE(endedAt, 0) << "no walk out of the stage";
+    EXPECT_GE(seenAt, 0) << "no finish line drawn at the stage's end";
+    EXPECT_LE(seenAt + e2e::kReactionSteps, endedAt) << "the line first drawn at step " << seenAt;
+    EXPECT_EQ(under, 0) << "the hero under the controls on " << under << " steps of his walk out, first at x " << underAt;
 }
 
 // --- stage 5's snares -------------------------------------------------------------
