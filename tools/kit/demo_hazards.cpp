@@ -163,10 +163,13 @@ std::string demoHazardsStage() {
     s += object(st::kColumnGenerator, 18, kColumn, kColumnTop, 0, {51, 24, 50});
     s += camp(41, kCamp2);
     s += object(st::kHatch, 19, kHatch, 648, 10, {80, 60, -40, -60, 8, 40});
-    // The turrets stand on the floor and are jumped: the first's shots stay
-    // on its back, the second's go into the ground.
-    s += object(st::kTurret81, 20, kTurret81, 648, 4, {300, 200, -150, -150});
-    s += object(st::kTurret83, 21, kTurret83, 648, 0, {0, 300, 200, -150, -150, 30});
+    // The turrets are jumped. The first stands on the floor, its shots
+    // resting on its mouth: it wakes with the hero 320 px away, so that its
+    // first shot shows while a running hero is still well short of it. The
+    // second stands on a bracket over the floor and leaves its shots 46 px
+    // below its foot: hung 52 px up, they rest on the floor, in sight.
+    s += object(st::kTurret81, 20, kTurret81, 648, 4, {640, 200, -320, -150});
+    s += object(st::kTurret83, 21, kTurret83, 648 - 52, 0, {0, 300, 200, -150, -150, 30});
     s += object(st::kSpringTrap, 22, kSpring, 660, 0, {3, 2000});
     s += object(st::kPad, 23, kPad, 648, 0);
     s += camp(42, kCamp3);
