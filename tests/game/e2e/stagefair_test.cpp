@@ -1089,13 +1089,17 @@ TEST(Stage3Vent, HurtsOnlyWhereItsFireShows) {
 // its foot. Met walking or in jumps from 400 px before each, at each step
 // of a few phases, every shot it makes shows pixels of its own in the
 // frame, all of them above the floor's top (never in the ground), and it
-// shows a reaction (4 steps) before it first hurts the hero.
+// shows a reaction (4 steps) before it first hurts the hero; and the
+// mortar shows fire in its mouth for a reaction before each shot appears.
 TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
     constexpr int kStage = 2, kCanvasW = 480, kSeen = 100;
     constexpr uint16_t kBlank = e2e::ViewCover::kBlank;
+    auto rgb565 = [](uint32_t c) { return uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)); };
+    const std::set<uint16_t> fire = {rgb565(0xE02010), rgb565(0xFF8020), rgb565(0xFFE060)};
     struct Mortar {
         int subtype, shot;
     };
+    e2e::ControlsCover controls;  // measured once a stage is loaded
     const Mortar mortars[] = {{kit::hazard_subtypes::kTurret81, kit::hazard_subtypes::kShot81}, {kit::hazard_subtypes::kTurret83, kit::hazard_subtypes::kShot83}};
     for (const Mortar& m : mortars) {
         const jint x = recordX(m.subtype);
@@ -1105,9 +1109,12 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
             for (int wait = 0; wait < 16; wait += 3) {
                 stepdriver::StepDriver drv;
                 ASSERT_TRUE(loadStage(drv, kStage));
+                if (controls.pixels() == 0) controls.measure();
                 standAt(drv, x - 400, kFloorY);
                 game::setVariable(3, 10, false);
                 std::map<jint, int> firstSeen;  // a shot's id: the step it first showed
+                std::set<jint> made;
+                int lastCold = 0;  // the last step the mortar showed no fire in its mouth
                 for (int step = 0; step < 160 && hero()->posX < x + 200; ++step) {
                     const int phase = (step - wait) % 16;
                     if (step == wait) drv.keyDown(way == 0 ? kKeyRight : kKeyJumpRight);
@@ -1117,9 +1124,28 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                     drv.step();
                     ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
                     const Box body = boxOf(hero());
+                    const int coldBefore = lastCold;
                     for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                         cActor* a = game::activeActor(k);
-                        if (!a || a->subtype != m.shot || !a->box) continue;
+                        if (!a || !a->box) continue;
+                        if (a->subtype == m.subtype) {
+                            // Its fire counts where it shows, and under the controls'
+                            // plates, which let it show through.
+                            const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+                            const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
+                            int lit = 0;
+                            for (size_t i = 0; i < own.size(); ++i) {
+                                if (own[i] == kBlank || !fire.count(own[i])) continue;
+                                const int mx = left + int(i / kCanvasW), my = top + kCanvasW - 1 - int(i % kCanvasW);
+                                lit += uint16_t(frame->data()[i]) == own[i] || controls.under({mx, my, mx + 1, my + 1}, left, top) > 0;
+                            }
+                            if (lit < 20) lastCold = step;
+                        }
+                        if (a->subtype != m.shot) continue;
+                        if (made.insert(a->uniqueId).second)
+                            EXPECT_GE(step - 1 - coldBefore, e2e::kReactionSteps)
+                                << "the mortar at x " << x << " fired at step " << step << " (" << (way ? "jumping" : "walking")
+                                << ", from step " << wait << ") with fire in its mouth " << step - 1 - coldBefore << " steps before";
                         const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
                         const int top = game::world::getLayerY(a->layer) - 240;
                         int shown = 0, below = 0;
