@@ -1086,11 +1086,12 @@ TEST(Stage3Vent, HurtsOnlyWhereItsFireShows) {
 
 // The mortars of stage 3 (types 81 and 83) fire from where they stand: the
 // first leaves its shot resting on its mouth, the second drops it below
-// its foot. Met walking or in jumps from 400 px before each, at each step
+// its foot. Met walking or in jumps from 600 px before each, at each step
 // of a few phases, every shot it makes shows pixels of its own in the
 // frame, all of them above the floor's top (never in the ground), and it
-// shows a reaction (4 steps) before it first hurts the hero; and the
-// mortar shows fire in its mouth for a reaction before each shot appears.
+// shows a reaction (4 steps) before it first hurts the hero; and to a
+// walking hero a mortar in sight shows fire in its mouth for a reaction
+// before each shot it makes.
 TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
     constexpr int kStage = 2, kCanvasW = 480, kSeen = 100;
     constexpr uint16_t kBlank = e2e::ViewCover::kBlank;
@@ -1110,12 +1111,13 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                 stepdriver::StepDriver drv;
                 ASSERT_TRUE(loadStage(drv, kStage));
                 if (controls.pixels() == 0) controls.measure();
-                standAt(drv, x - 400, kFloorY);
+                standAt(drv, x - 600, kFloorY);
                 game::setVariable(3, 10, false);
                 std::map<jint, int> firstSeen;  // a shot's id: the step it first showed
                 std::set<jint> made;
                 int lastCold = 0;  // the last step the mortar showed no fire in its mouth
-                for (int step = 0; step < 160 && hero()->posX < x + 200; ++step) {
+                bool mortarSeen = false;
+                for (int step = 0; step < 240 && hero()->posX < x + 200; ++step) {
                     const int phase = (step - wait) % 16;
                     if (step == wait) drv.keyDown(way == 0 ? kKeyRight : kKeyJumpRight);
                     if (way == 1 && step > wait && phase == 0) drv.keyDown(kKeyJumpRight);
@@ -1125,6 +1127,7 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                     ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
                     const Box body = boxOf(hero());
                     const int coldBefore = lastCold;
+                    const bool seenBefore = mortarSeen;
                     for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                         cActor* a = game::activeActor(k);
                         if (!a || !a->box) continue;
@@ -1140,9 +1143,14 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                                 lit += uint16_t(frame->data()[i]) == own[i] || controls.under({mx, my, mx + 1, my + 1}, left, top) > 0;
                             }
                             if (lit < 20) lastCold = step;
+                            int shown = 0;
+                            for (size_t i = 0; i < own.size(); ++i) shown += own[i] != kBlank && uint16_t(frame->data()[i]) == own[i];
+                            mortarSeen = shown >= kSeen;
                         }
                         if (a->subtype != m.shot) continue;
-                        if (made.insert(a->uniqueId).second)
+                        // (A jumping hero's view rises until the floor leaves it: the
+                        // mortar's mouth is then out of sight, its shot is not.)
+                        if (made.insert(a->uniqueId).second && way == 0 && seenBefore)
                             EXPECT_GE(step - 1 - coldBefore, e2e::kReactionSteps)
                                 << "the mortar at x " << x << " fired at step " << step << " (" << (way ? "jumping" : "walking")
                                 << ", from step " << wait << ") with fire in its mouth " << step - 1 - coldBefore << " steps before";
