@@ -1677,7 +1677,13 @@ SpriteModel demoHazardSprite(HazardLook look) {
                 p.box(0xFF2E3038, -11, -30, 22, 20);  // the barrel
                 p.box(0xFF5A6068, -11, -24, 22, 3);   // its band
                 p.box(0xFF70747C, -13, -34, 26, 5);   // the rim
-                p.box(0xFF101014, -8, -33, 16, 3);    // the mouth
+                if (kind == 0) {
+                    p.box(0xFF101014, -8, -33, 16, 3);  // the mouth, cold
+                } else {  // awake and about to fire: fire in its mouth
+                    p.box(0xFFE02010, -8, -33, 16, 3);
+                    p.box(0xFFFF8020, -10, -30, 20, 4);
+                    p.box(0xFFFFE060, -5, -33 + bob, 10, 2);
+                }
                 break;
             case HazardLook::Pusher:
                 // A stone wall as big as the pusher's body, its anchor at the
@@ -1742,6 +1748,9 @@ SpriteModel demoHazardSprite(HazardLook look) {
         bool second = false;
         if (look == HazardLook::Flame) second = a % 2 == 1;
         if (look == HazardLook::Jaws) second = a == 2;
+        // The mortars glow while awake and as they fire (the first's
+        // animations 5 and 6, the second's 50): a shot is seen coming.
+        if (look == HazardLook::Turret) second = a == 5 || a == 6 || a == 50;
         const int first = second ? 2 : 0;
         SpriteAnim anim;
         anim.frames = {AnimFrame{first, 4, 0, 0, 0}, AnimFrame{first + 1, 4, 0, 0, 0}};

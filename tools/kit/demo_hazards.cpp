@@ -164,10 +164,17 @@ std::string demoHazardsStage() {
     s += object(st::kColumnGenerator, 18, kColumn, kColumnTop, 0, {51, 24, 50});
     s += camp(41, kCamp2);
     s += object(st::kHatch, 19, kHatch, 648, 10, {80, 60, -40, -60, 8, 40});
-    // The turrets stand on the floor and are jumped: the first's shots stay
-    // on its back, the second's go into the ground.
-    s += object(st::kTurret81, 20, kTurret81, 648, 4, {300, 200, -150, -150});
-    s += object(st::kTurret83, 21, kTurret83, 648, 0, {0, 300, 200, -150, -150, 30});
+    // The turrets are jumped. The first stands on the floor, its shots
+    // resting on its mouth: it wakes with the hero 700 px away, out of the
+    // view, so that it comes into view from the right with a shot on its
+    // back, clear of the buttons, however fast the hero comes; its range
+    // reaches 550 px up,
+    // so that a hero in a jump stays in it (one who leaves and comes back
+    // finds the count gone on, and a shot on his return). The
+    // second stands on a bracket over the floor and leaves its shots 46 px
+    // below its foot: hung 52 px up, they rest on the floor, in sight.
+    s += object(st::kTurret81, 20, kTurret81, 648, 4, {1400, 600, -700, -550});
+    s += object(st::kTurret83, 21, kTurret83, 648 - 52, 0, {0, 300, 200, -150, -150, 30});
     s += object(st::kSpringTrap, 22, kSpring, 660, 0, {3, 2000});
     s += object(st::kPad, 23, kPad, 648, 0);
     s += camp(42, kCamp3);

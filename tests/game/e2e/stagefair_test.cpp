@@ -1120,6 +1120,111 @@ TEST(Stage3Vent, HurtsOnlyWhereItsFireShows) {
     std::printf("\n");
 }
 
+
+// The mortars of stage 3 (types 81 and 83) fire from where they stand: the
+// first leaves its shot resting on its mouth, the second drops it below
+// its foot. Met walking or in jumps from 600 px before each, at each step
+// of a few phases, every shot it makes shows pixels of its own in the
+// frame, all of them above the floor's top (never in the ground), and it
+// shows a reaction (4 steps) before it first hurts the hero; and to a
+// walking hero a mortar in sight shows fire in its mouth for a reaction
+// before each shot it makes.
+TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
+    constexpr int kStage = 2, kCanvasW = 480, kSeen = 100;
+    constexpr uint16_t kBlank = e2e::ViewCover::kBlank;
+    auto rgb565 = [](uint32_t c) { return uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)); };
+    const std::set<uint16_t> fire = {rgb565(0xE02010), rgb565(0xFF8020), rgb565(0xFFE060)};
+    struct Mortar {
+        int subtype, shot;
+    };
+    e2e::ControlsCover controls;  // measured once a stage is loaded
+    const Mortar mortars[] = {{kit::hazard_subtypes::kTurret81, kit::hazard_subtypes::kShot81}, {kit::hazard_subtypes::kTurret83, kit::hazard_subtypes::kShot83}};
+    for (const Mortar& m : mortars) {
+        const jint x = recordX(m.subtype);
+        ASSERT_GT(x, 0);
+        int shots = 0, hits = 0, nearestWarning = 1 << 30;
+        for (int way = 0; way < 2; ++way)
+            for (int wait = 0; wait < 16; wait += 3) {
+                stepdriver::StepDriver drv;
+                ASSERT_TRUE(loadStage(drv, kStage));
+                if (controls.pixels() == 0) controls.measure();
+                standAt(drv, x - 600, kFloorY);
+                game::setVariable(3, 10, false);
+                std::map<jint, int> firstSeen;  // a shot's id: the step it first showed
+                std::set<jint> made;
+                int lastCold = 0;  // the last step the mortar showed no fire in its mouth
+                bool mortarSeen = false;
+                for (int step = 0; step < 240 && hero()->posX < x + 200; ++step) {
+                    const int phase = (step - wait) % 16;
+                    if (step == wait) drv.keyDown(way == 0 ? kKeyRight : kKeyJumpRight);
+                    if (way == 1 && step > wait && phase == 0) drv.keyDown(kKeyJumpRight);
+                    if (way == 1 && step > wait && phase == 12) drv.keyUp(kKeyJumpRight);
+                    const jint health = game::getVariable(3);
+                    drv.step();
+                    ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
+                    const Box body = boxOf(hero());
+                    const int coldBefore = lastCold;
+                    const bool seenBefore = mortarSeen;
+                    for (jint k = 0; k < game::cg().activeActorCount; ++k) {
+                        cActor* a = game::activeActor(k);
+                        if (!a || !a->box) continue;
+                        if (a->subtype == m.subtype) {
+                            // Its fire counts where it shows, and under the controls'
+                            // plates, which let it show through.
+                            const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+                            const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
+                            int lit = 0;
+                            for (size_t i = 0; i < own.size(); ++i) {
+                                if (own[i] == kBlank || !fire.count(own[i])) continue;
+                                const int mx = left + int(i / kCanvasW), my = top + kCanvasW - 1 - int(i % kCanvasW);
+                                lit += uint16_t(frame->data()[i]) == own[i] || controls.under({mx, my, mx + 1, my + 1}, left, top) > 0;
+                            }
+                            if (lit < 20) lastCold = step;
+                            int shown = 0;
+                            for (size_t i = 0; i < own.size(); ++i) shown += own[i] != kBlank && uint16_t(frame->data()[i]) == own[i];
+                            mortarSeen = shown >= kSeen;
+                        }
+                        if (a->subtype != m.shot) continue;
+                        // (A jumping hero's view rises until the floor leaves it: the
+                        // mortar's mouth is then out of sight, its shot is not.)
+                        if (made.insert(a->uniqueId).second && way == 0 && seenBefore)
+                            EXPECT_GE(step - 1 - coldBefore, e2e::kReactionSteps)
+                                << "the mortar at x " << x << " fired at step " << step << " (" << (way ? "jumping" : "walking")
+                                << ", from step " << wait << ") with fire in its mouth " << step - 1 - coldBefore << " steps before";
+                        const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
+                        const int top = game::world::getLayerY(a->layer) - 240;
+                        int shown = 0, below = 0;
+                        for (size_t i = 0; i < own.size(); ++i) {
+                            if (own[i] == kBlank) continue;
+                            const int vy = kCanvasW - 1 - int(i % kCanvasW);
+                            if (top + vy >= kFloorY) ++below;
+                            shown += uint16_t(frame->data()[i]) == own[i];
+                        }
+                        EXPECT_EQ(below, 0) << "a shot of the mortar at x " << x << " drawn in the ground at (" << a->posX
+                                            << ", " << a->posY << ")";
+                        if (shown >= kSeen && !firstSeen.count(a->uniqueId)) firstSeen[a->uniqueId] = step, ++shots;
+                        if (game::getVariable(3) < health &&
+                            boxOf(a).l < body.r + 8 && body.l - 8 < boxOf(a).r && boxOf(a).t < body.b + 8 && body.t - 8 < boxOf(a).b) {
+                            ++hits;
+                            const auto seen = firstSeen.find(a->uniqueId);
+                            const int warning = seen == firstSeen.end() ? -1 : step - seen->second;
+                            nearestWarning = std::min(nearestWarning, warning);
+                            EXPECT_GE(warning, e2e::kReactionSteps)
+                                << "the mortar at x " << x << " hurt the hero (" << (way ? "jumping" : "walking")
+                                << ", from step " << wait << ") with a shot seen " << warning << " steps before";
+                        }
+                    }
+                    if (game::getVariable(3) < health) game::setVariable(3, 10, false);
+                }
+                drv.keyUp(kKeyRight);
+                drv.keyUp(kKeyJumpRight);
+            }
+        std::printf("the mortar at x %d: %d shots seen, %d hits, the shortest warning before a hit %d steps\n", x, shots, hits,
+                    nearestWarning);
+        EXPECT_GT(shots, 0) << "the mortar at x " << x << " showed no shot";
+    }
+}
+
 }  // namespace
 
 }  // namespace stagefair_test
