@@ -1382,10 +1382,11 @@ SpriteModel meleeLook() {
 
 // The pattern boss (102): magenta and gold. It waits between its moves
 // with its arms folded (on its perch, or on the platform, open to hits:
-// animation 11), guards behind its crossed arms when knocked down (no hits
-// then), taunts with its arms spread, then hands on hips (open to hits), pants
-// bent over (open too), crouches before a crossing, raises its arms to
-// summon, crouches, jumps and falls to and from its perch.
+// animation 11), stands braced behind its crossed arms after a hit in its
+// wait (no hits then), taunts with its arms spread, then hands on hips
+// (open to hits), pants bent over (open too), crouches before a crossing,
+// raises its arms to summon, crouches, jumps and falls to and from its
+// perch.
 SpriteModel patternLook() {
     BossFigure b(arenaSpriteFacingRight());
     b.m.images->palettes = {{0x00000000, 0xFFC02890, 0xFFF0C8A0, 0xFF501040, 0xFF602050, 0xFF181818, 0xFFF0F0F0,
@@ -1406,10 +1407,11 @@ SpriteModel patternLook() {
     b.redraw(22, {b.low});
     b.redraw(27, {b.hurt});
     b.redraw(29, {b.hurt});
-    // Knocked down after a hit in her wait (and at her defeat) she takes
-    // no hits: she guards behind her crossed arms, never lying open.
+    // After a hit in her wait (and at her defeat) she takes no hits, to
+    // the end of her getting up: she stands braced behind her crossed
+    // arms, never down on her knees (a kneeling boss is open to hits).
     b.redraw(50, {b[D::Guarding]});
-    b.redraw(51, {b.low});
+    b.redraw(51, {b[D::Guarding]});
     b.redraw(33, {b.low});
     b.redraw(34, {b.jump});
     b.redraw(35, {b.fall});

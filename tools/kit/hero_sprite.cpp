@@ -455,23 +455,21 @@ Figure armsFolded() {  // waiting: the arms folded high, the head tilted, a foot
     return f;
 }
 
-Figure guarding() {  // down on both knees behind forearms crossed before the face
-    Figure f(-22, 46, 64);
-    f.limb(-4, -22, -12, -6, 6, kLegs);
-    f.rect(-22, -6, 14, 6, kBoots);
-    f.limb(4, -22, 0, -6, 6, kLegs);
-    f.rect(-8, -6, 12, 6, kBoots);
-    torso(f, 0, -50, -20);
-    head(f, 2, -56);
-    // The forearms crossed before the face, the fists up.
-    f.limb(-6, -44, 12, -60, 4, kSkin);
-    f.limb(10, -44, -4, -62, 4, kSkin);
-    f.limb(-6, -44, -2, -36, 5, kTunic);
-    f.limb(10, -44, 8, -36, 5, kTunic);
+Figure guarding() {  // on her feet, braced wide, behind forearms crossed before the face
+    Figure f(-24, 50, 87);
+    leg(f, -4, -32, -12, 0);
+    leg(f, 4, -32, 12, 0);
+    torso(f, 0, -61, -30);
+    head(f, 1, -72);
+    // The forearms crossed before the face, the fists up over the head.
+    f.limb(-6, -56, 12, -82, 4, kSkin);
+    f.limb(10, -56, -4, -84, 4, kSkin);
+    f.limb(-6, -56, -4, -48, 5, kTunic);
+    f.limb(10, -56, 10, -48, 5, kTunic);
     // The glint of the guard in front of them.
-    f.limb(18, -62, 21, -56, 1, kBlade);
-    f.limb(20, -50, 23, -48, 1, kBlade);
-    f.limb(16, -40, 20, -38, 1, kBlade);
+    f.limb(18, -84, 21, -78, 1, kBlade);
+    f.limb(20, -72, 23, -70, 1, kBlade);
+    f.limb(16, -62, 20, -60, 1, kBlade);
     f.outline();
     return f;
 }

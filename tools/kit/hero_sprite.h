@@ -63,7 +63,7 @@ enum class FigureDrawing : int {
     ImpTumbling,    // knocked away, upside down
     // A figure again, standing:
     ArmsFolded,     // waiting: the arms folded high, the head tilted, a foot tapping
-    Guarding,       // down on both knees behind forearms crossed before the face (low box)
+    Guarding,       // braced on its feet behind forearms crossed before the face (low box)
     // A swordsman's blows, each drawn out to the full reach of its blow:
     Lunge,          // a long lunge, the sword thrust straight ahead, the free hand high behind
     Sweep,          // low on a bent knee, the sword swept flat along the ground ahead

@@ -1218,6 +1218,38 @@ TEST(BossesInPlay, StageSevensDiggerHurtsOnlyWithWhatItShowsAndAStepAwayClearsIt
     risesAreClearedAReactionAfterTheyShow(drv, boss, 0);
 }
 
+// Stage 7's digger ends each round of attacks kneeling open (animation 8)
+// after a strike, and between rounds' strikes drops back into the ground:
+// both strikes are drawn alike, as the round's end is settled only when
+// the strike's animation is done. What a player sees first tells them
+// apart: the round's last attack but one is its throw, so a strike right
+// after a throw ends kneeling and every other strike in a drop. Watched
+// through the screen-only player's play of the stage.
+TEST(BossesInPlay, StageSevensDiggerKneelsAfterTheStrikeThatFollowsItsThrowAndDropsAfterOthers) {
+    int strikes = 0, kneels = 0, wrong = 0;
+    jint lastAttack = -1, prevAnim = -1, prevState = -1;
+    std::string seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(24);
+        if (!boss || game::cg().gameState != 14) return;
+        if (prevState == 20 && prevAnim == 2 && boss->aiState != 20 && boss->parts && boss->parts->data()[2] > 0) {
+            ++strikes;
+            const bool kneel = boss->aiState == 2 && boss->anim == 8;
+            kneels += kneel;
+            if (kneel != (lastAttack == 11) && !wrong++)
+                seen = std::string(kneel ? "kneels" : "drops") + " after a strike at step " + std::to_string(step) +
+                       (lastAttack == 11 ? " that followed a throw" : " that followed no throw");
+        }
+        if (prevState == 20 && boss->aiState != 20) lastAttack = prevAnim;
+        prevAnim = boss->anim;
+        prevState = boss->aiState;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(kneels, 0) << "the digger never ended a round kneeling after a strike";
+    EXPECT_GT(strikes, kneels) << "the digger never dropped back after a strike";
+    EXPECT_EQ(wrong, 0) << wrong << " of " << strikes << " strikes ended otherwise: " << seen;
+}
+
 // Stage 11's second boss (type 97, the swordsman) hurts by its touch while
 // it charges, strikes and throws, its body then reaching out with the blow
 // (94 px ahead of its feet in its blows, 50 in its charge). On every step

@@ -5,9 +5,10 @@
 // drawn (the platform's planks, or the planks of her perch high in the
 // view), and the hero's highest jump from the platform stays short of the
 // perch; her long wait on the perch shows a pose of her own, she is never
-// drawn lying open while no blow can hurt her, and her second figure
-// leaves once she is beaten; the planks of her perch are drawn clear of
-// the gauge and portrait the game paints at the view's upper left.
+// drawn lying open, nor held down low past a reaction, while no blow can
+// hurt her, and her second figure leaves once she is beaten; the planks of
+// her perch are drawn clear of the gauge and portrait the game paints at
+// the view's upper left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "game/flow/screens/flowseams.h"
 #include "game/flow/variables.h"
 #include "game/world/map.h"
+#include "game/behaviour/bosses.h"
 #include "tests/game/e2e/bot.h"
 #include "tests/game/e2e/controlscover.h"
 #include "tests/game/e2e/screenview.h"
@@ -325,6 +327,53 @@ TEST(PatternArena, KnockedDownAndOutOfReachOfBlowsSheIsNeverDrawnLyingOpen) {
                         << " steps of a knockdown in which no blow hurts her (" << seen << ")";
 }
 
+// Whenever she is seen down low at rest (one drawing under seven eighths
+// of her standing height, not moving) for longer than a reaction, a blow
+// would hurt her: a player who reads a figure on its knees as open and
+// strikes is never met by a guard the drawing does not show (as after a
+// hit in her wait, when she takes none for seconds). Her hurt rule: her
+// taunts (code 3), her panting (10, 23), her waits on the platform (17,
+// and 14 while she waits it out).
+TEST(PatternArena, DrawnDownLowForLongerThanAReactionABlowWouldHurtHer) {
+    int standHeight = 0, low = 0, seenLow = 0, guarded = 0;
+    jint lastX = -1, lastY = -1;
+    int lastImage = -1;
+    std::string seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14 || !boss->parts || boss->parts->length() < 3 ||
+            boss->parts->data()[2] < 1) {
+            low = 0;
+            return;
+        }
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        int image = -1;
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) image = d.image;
+        if (image < 0) return;
+        const int h = paintedExtent(boss).second;
+        if (standHeight == 0) standHeight = h;  // before the fight, standing
+        const bool still = boss->posX == lastX && boss->posY == lastY && image == lastImage;
+        lastX = boss->posX;
+        lastY = boss->posY;
+        lastImage = image;
+        if (!still || 8 * h >= 7 * standHeight) {
+            low = 0;
+            return;
+        }
+        if (++low <= e2e::kReactionSteps) return;
+        ++seenLow;
+        const jint code = game::behaviour::mordleCode(game::ca().bossStep);
+        const bool hurts = code == 3 || code == 10 || code == 17 || code == 23 || (code == 14 && boss->aiState == 4);
+        if (!hurts && !guarded++)
+            seen = std::to_string(h) + " px tall (standing " + std::to_string(standHeight) + ") at step " +
+                   std::to_string(step) + ", code " + std::to_string(code) + ", state " + std::to_string(boss->aiState);
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    EXPECT_GT(standHeight, 0) << "the boss was never drawn";
+    EXPECT_EQ(guarded, 0) << "on " << guarded << " of " << seenLow
+                          << " steps she was seen down low past a reaction, no blow could hurt her (" << seen << ")";
+}
 
 // The rows a map tile's drawing fills within its cell, from its top:
 // [first, last).
