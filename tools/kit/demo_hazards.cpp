@@ -162,8 +162,12 @@ std::string demoHazardsStage() {
     s += object(st::kLinkMover, 15, kMover, kMoverBottom, 0, {31, -1, 6, 1});
     // The gazing creature floats above the walking hero's head: it keeps
     // still while the hero faces it, and creeps after a hero that has passed
-    // under it.
-    s += object(st::kGaze, 16, kGaze, 524, 0, {300, 200, -150, -150, 4});
+    // under it. It floats above the jump button's height in the view of a
+    // hero on the floor (its body's foot at y 486, the button's top at 490):
+    // lower, coming into the view from the right it passed under the button
+    // two steps after it showed. Its sight reaches down to the walking
+    // hero's chest.
+    s += object(st::kGaze, 16, kGaze, 486, 0, {300, 250, -150, -150, 4});
     s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 24, 30});
     s += object(st::kColumnGenerator, 18, kColumn, kColumnTop, 0, {51, 24, 50});
     s += camp(41, kCamp2);

@@ -330,47 +330,70 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
 INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(allStages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
-// Stage 3 crossed in jumps to the right from a restart at its start (the
-// jump key held 12 steps, let go 4, kept in health): what the jumping hero
-// comes down toward shows clear of the controls before it is under them,
-// and what left the view (a view that rose with a jump and came down
-// again) shows clear again first. How far the view rises, and for how
-// many steps the floor is out of it, is printed.
-TEST(ControlsClearJumping, Stage3CrossedInJumps) {
+// Stage 3 crossed to the right from a restart at its start, kept in
+// health, in each of these ways: in jumps (the jump key held 12 steps, let
+// go 4), and at a run, the right key held with a dash of the action key
+// every 24 steps and a jump over what stands on the floor. What the hero
+// comes down or runs toward shows clear of the controls before it is under
+// them, and what left the view (a view that rose with a jump and came down
+// again) shows clear again first. How far the view rises, for how many
+// steps the floor is out of it, and the hero's top speed are printed.
+TEST(ControlsClearJumping, Stage3CrossedInJumpsAndAtARun) {
     constexpr int kStage = 2;
     constexpr jint kFloorTop = 648;
-    StageRun run(kStage);
-    ASSERT_TRUE(run.start());
-    e2e::ControlsCover cover;
-    cover.measure();
-    std::map<std::string, std::string> problems;
-    // A life lost at the start: the crossing starts from the restart.
-    game::applyHeroDamage(1000, 53);
-    bool died = false;
-    for (int i = 0; i < 600 && !(died && run.free()); ++i) {
-        run.d.step();
-        died = died || run.d.gameState() == kStateDying;
+    struct Way {
+        const char* name;
+        void (*keys)(gamedriver::GameDriver&, int step);
+    };
+    const Way ways[] = {
+        {"jumps", [](gamedriver::GameDriver& d, int step) {
+             if (step % 16 == 0) d.keyDown(kKeyJumpRight);
+             if (step % 16 == 12) d.keyUp(kKeyJumpRight);
+         }},
+        {"a run", [](gamedriver::GameDriver& d, int step) {
+             if (step % 24 == 0) d.keyDown(kKeyRight);
+             if (step % 24 == 2) d.keyDown(kKeyFire);
+             if (step % 24 == 4) d.keyUp(kKeyFire), d.keyDown(kKeyRight);
+             if (step % 24 == 12) d.keyDown(kKeyJumpRight);
+             if (step % 24 == 20) d.keyUp(kKeyJumpRight), d.keyDown(kKeyRight);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        StageRun run(kStage);
+        ASSERT_TRUE(run.start());
+        e2e::ControlsCover cover;
+        cover.measure();
+        std::map<std::string, std::string> problems;
+        // A life lost at the start: the crossing starts from the restart.
+        game::applyHeroDamage(1000, 53);
+        bool died = false;
+        for (int i = 0; i < 600 && !(died && run.free()); ++i) {
+            run.d.step();
+            died = died || run.d.gameState() == kStateDying;
+        }
+        ASSERT_TRUE(died && run.free()) << "no restart at the stage's start";
+        int steps = 0, floorHidden = 0, highestTop = 1 << 30;
+        jint topSpeed = 0;
+        bool finished = false;
+        for (; steps < 4000 && !finished; ++steps) {
+            way.keys(run.d, steps);
+            game::setVariable(3, 10, false);
+            run.d.step();
+            run.watchNearWay(cover, way.name, problems);
+            finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
+            if (run.d.gameState() != kStatePlay || !game::cg().hero) continue;
+            if (game::cg().hero->motion) topSpeed = std::max(topSpeed, game::cg().hero->motion->data()[2]);
+            highestTop = std::min(highestTop, run.top());
+            // The floor's top and a hazard's height on it (40 px) in view.
+            floorHidden += run.top() + 480 < kFloorTop + 40;
+        }
+        EXPECT_TRUE(finished) << "stage 3 not crossed in " << steps << " steps";
+        std::printf("stage 3 in %s: %d steps, the hero's top speed %d (1/256 px a step), the view's highest top %d, the floor "
+                    "out of view %d steps\n",
+                    way.name, steps, topSpeed, highestTop, floorHidden);
+        for (const auto& [what, box] : problems) ADD_FAILURE() << "stage 3 " << what << ", first at " << box;
     }
-    ASSERT_TRUE(died && run.free()) << "no restart at the stage's start";
-    int jumps = 0, floorHidden = 0, highestTop = 1 << 30;
-    bool finished = false;
-    for (int step = 0; step < 4000 && !finished; ++step) {
-        const int phase = step % 16;
-        if (phase == 0) run.d.keyDown(kKeyJumpRight), ++jumps;
-        if (phase == 12) run.d.keyUp(kKeyJumpRight);
-        game::setVariable(3, 10, false);
-        run.d.step();
-        run.watchNearWay(cover, "jumping", problems);
-        finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
-        if (run.d.gameState() != kStatePlay || !game::cg().hero) continue;
-        highestTop = std::min(highestTop, run.top());
-        // The floor's top and a hazard's height on it (40 px) in view.
-        floorHidden += run.top() + 480 < kFloorTop + 40;
-    }
-    EXPECT_TRUE(finished) << "stage 3 not crossed in " << jumps << " jumps";
-    std::printf("stage 3 in %d jumps: the view's highest top %d, the floor out of view %d steps\n", jumps, highestTop,
-                floorHidden);
-    for (const auto& [what, box] : problems) ADD_FAILURE() << "stage 3 " << what << ", first at " << box;
 }
 
 // --- the step driver on one stage ---------------------------------------------
