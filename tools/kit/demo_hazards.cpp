@@ -118,7 +118,11 @@ std::string demoHazardsStage() {
     // (one cell, its top at y 468).
     constexpr int kMoverBottom = 600, kShelfRow = 13, kColumnTop = kShelfRow * 36;
     s += roomMap(kHazardsStageColumns, 20, {{kColumn / 36, kShelfRow, kShelfRow}});
-    constexpr int kHatch = 6540, kTurret81 = 6840, kTurret83 = 7160, kSpring = 7380, kPad = 7460, kCamp3 = 7520;
+    // The springing trap stands 100 px before the third camp: in the view a
+    // life restarts in there (its centre some 30 px past the camp, with the
+    // view's look-ahead) it lies behind the hero, 35 px clear of the
+    // on-screen pad's rim (140 px before the camp it touched the rim).
+    constexpr int kHatch = 6540, kTurret81 = 6840, kTurret83 = 7160, kSpring = 7420, kPad = 7460, kCamp3 = 7520;
     constexpr int kPlatform = 7980, kContact = 8400, kSegment = 8480, kFlyBy = 9150;
     s += "rect 20 0 0 10 10\n";  // index 0: never a ball's area
     // The ball's shaft: 64 wide, from above the hero's head to the floor.
@@ -158,8 +162,12 @@ std::string demoHazardsStage() {
     s += object(st::kLinkMover, 15, kMover, kMoverBottom, 0, {31, -1, 6, 1});
     // The gazing creature floats above the walking hero's head: it keeps
     // still while the hero faces it, and creeps after a hero that has passed
-    // under it.
-    s += object(st::kGaze, 16, kGaze, 524, 0, {300, 200, -150, -150, 4});
+    // under it. It floats above the jump button's height in the view of a
+    // hero on the floor (its body's foot at y 486, the button's top at 490):
+    // lower, coming into the view from the right it passed under the button
+    // two steps after it showed. Its sight reaches down to the walking
+    // hero's chest.
+    s += object(st::kGaze, 16, kGaze, 486, 0, {300, 250, -150, -150, 4});
     s += object(st::kLobGenerator, 17, kLob, 548, 0, {41, 24, 30});
     s += object(st::kColumnGenerator, 18, kColumn, kColumnTop, 0, {51, 24, 50});
     s += camp(41, kCamp2);
@@ -172,9 +180,16 @@ std::string demoHazardsStage() {
     // so that a hero in a jump stays in it (one who leaves and comes back
     // finds the count gone on, and a shot on his return). The
     // second stands on a bracket over the floor and leaves its shots 46 px
-    // below its foot: hung 52 px up, they rest on the floor, in sight.
+    // below its foot: hung 52 px up, they rest on the floor, in sight. It
+    // drops a shot 14 steps into its count, wherever the hero is by then,
+    // so its range lies far before it: from 1100 to 600 px before it,
+    // before the first mortar. A hero in that range is out of the view's
+    // reach of the second, and one who leaves it (its last drop comes at
+    // most 14 steps later) is still more than a reaction from where the
+    // shot falls, even dashing: he finds the shot lying on the floor, in
+    // sight, and is never under the mortar as it drops one.
     s += object(st::kTurret81, 20, kTurret81, 648, 4, {1400, 600, -700, -550});
-    s += object(st::kTurret83, 21, kTurret83, 648 - 52, 0, {0, 300, 200, -150, -150, 30});
+    s += object(st::kTurret83, 21, kTurret83, 648 - 52, 0, {0, 500, 200, -1100, -150, 30});
     s += object(st::kSpringTrap, 22, kSpring, 660, 0, {3, 2000});
     s += object(st::kPad, 23, kPad, 648, 0);
     s += camp(42, kCamp3);

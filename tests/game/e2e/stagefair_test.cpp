@@ -330,47 +330,70 @@ TEST_P(ControlsClear, NothingThatHurtsStandsUnderThem) {
 INSTANTIATE_TEST_SUITE_P(Demo, ControlsClear, testing::ValuesIn(allStages()),
                          [](const testing::TestParamInfo<int>& info) { return "stage" + std::to_string(info.param); });
 
-// Stage 3 crossed in jumps to the right from a restart at its start (the
-// jump key held 12 steps, let go 4, kept in health): what the jumping hero
-// comes down toward shows clear of the controls before it is under them,
-// and what left the view (a view that rose with a jump and came down
-// again) shows clear again first. How far the view rises, and for how
-// many steps the floor is out of it, is printed.
-TEST(ControlsClearJumping, Stage3CrossedInJumps) {
+// Stage 3 crossed to the right from a restart at its start, kept in
+// health, in each of these ways: in jumps (the jump key held 12 steps, let
+// go 4), and at a run, the right key held with a dash of the action key
+// every 24 steps and a jump over what stands on the floor. What the hero
+// comes down or runs toward shows clear of the controls before it is under
+// them, and what left the view (a view that rose with a jump and came down
+// again) shows clear again first. How far the view rises, for how many
+// steps the floor is out of it, and the hero's top speed are printed.
+TEST(ControlsClearJumping, Stage3CrossedInJumpsAndAtARun) {
     constexpr int kStage = 2;
     constexpr jint kFloorTop = 648;
-    StageRun run(kStage);
-    ASSERT_TRUE(run.start());
-    e2e::ControlsCover cover;
-    cover.measure();
-    std::map<std::string, std::string> problems;
-    // A life lost at the start: the crossing starts from the restart.
-    game::applyHeroDamage(1000, 53);
-    bool died = false;
-    for (int i = 0; i < 600 && !(died && run.free()); ++i) {
-        run.d.step();
-        died = died || run.d.gameState() == kStateDying;
+    struct Way {
+        const char* name;
+        void (*keys)(gamedriver::GameDriver&, int step);
+    };
+    const Way ways[] = {
+        {"jumps", [](gamedriver::GameDriver& d, int step) {
+             if (step % 16 == 0) d.keyDown(kKeyJumpRight);
+             if (step % 16 == 12) d.keyUp(kKeyJumpRight);
+         }},
+        {"a run", [](gamedriver::GameDriver& d, int step) {
+             if (step % 24 == 0) d.keyDown(kKeyRight);
+             if (step % 24 == 2) d.keyDown(kKeyFire);
+             if (step % 24 == 4) d.keyUp(kKeyFire), d.keyDown(kKeyRight);
+             if (step % 24 == 12) d.keyDown(kKeyJumpRight);
+             if (step % 24 == 20) d.keyUp(kKeyJumpRight), d.keyDown(kKeyRight);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        StageRun run(kStage);
+        ASSERT_TRUE(run.start());
+        e2e::ControlsCover cover;
+        cover.measure();
+        std::map<std::string, std::string> problems;
+        // A life lost at the start: the crossing starts from the restart.
+        game::applyHeroDamage(1000, 53);
+        bool died = false;
+        for (int i = 0; i < 600 && !(died && run.free()); ++i) {
+            run.d.step();
+            died = died || run.d.gameState() == kStateDying;
+        }
+        ASSERT_TRUE(died && run.free()) << "no restart at the stage's start";
+        int steps = 0, floorHidden = 0, highestTop = 1 << 30;
+        jint topSpeed = 0;
+        bool finished = false;
+        for (; steps < 4000 && !finished; ++steps) {
+            way.keys(run.d, steps);
+            game::setVariable(3, 10, false);
+            run.d.step();
+            run.watchNearWay(cover, way.name, problems);
+            finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
+            if (run.d.gameState() != kStatePlay || !game::cg().hero) continue;
+            if (game::cg().hero->motion) topSpeed = std::max(topSpeed, game::cg().hero->motion->data()[2]);
+            highestTop = std::min(highestTop, run.top());
+            // The floor's top and a hazard's height on it (40 px) in view.
+            floorHidden += run.top() + 480 < kFloorTop + 40;
+        }
+        EXPECT_TRUE(finished) << "stage 3 not crossed in " << steps << " steps";
+        std::printf("stage 3 in %s: %d steps, the hero's top speed %d (1/256 px a step), the view's highest top %d, the floor "
+                    "out of view %d steps\n",
+                    way.name, steps, topSpeed, highestTop, floorHidden);
+        for (const auto& [what, box] : problems) ADD_FAILURE() << "stage 3 " << what << ", first at " << box;
     }
-    ASSERT_TRUE(died && run.free()) << "no restart at the stage's start";
-    int jumps = 0, floorHidden = 0, highestTop = 1 << 30;
-    bool finished = false;
-    for (int step = 0; step < 4000 && !finished; ++step) {
-        const int phase = step % 16;
-        if (phase == 0) run.d.keyDown(kKeyJumpRight), ++jumps;
-        if (phase == 12) run.d.keyUp(kKeyJumpRight);
-        game::setVariable(3, 10, false);
-        run.d.step();
-        run.watchNearWay(cover, "jumping", problems);
-        finished = game::cg().levelFinished || run.d.gameState() == kStateLevelDone;
-        if (run.d.gameState() != kStatePlay || !game::cg().hero) continue;
-        highestTop = std::min(highestTop, run.top());
-        // The floor's top and a hazard's height on it (40 px) in view.
-        floorHidden += run.top() + 480 < kFloorTop + 40;
-    }
-    EXPECT_TRUE(finished) << "stage 3 not crossed in " << jumps << " jumps";
-    std::printf("stage 3 in %d jumps: the view's highest top %d, the floor out of view %d steps\n", jumps, highestTop,
-                floorHidden);
-    for (const auto& [what, box] : problems) ADD_FAILURE() << "stage 3 " << what << ", first at " << box;
 }
 
 // --- the step driver on one stage ---------------------------------------------
@@ -1123,12 +1146,14 @@ TEST(Stage3Vent, HurtsOnlyWhereItsFireShows) {
 
 // The mortars of stage 3 (types 81 and 83) fire from where they stand: the
 // first leaves its shot resting on its mouth, the second drops it below
-// its foot. Met walking or in jumps from 600 px before each, at each step
-// of a few phases, every shot it makes shows pixels of its own in the
-// frame, all of them above the floor's top (never in the ground), and it
-// shows a reaction (4 steps) before it first hurts the hero; and to a
-// walking hero a mortar in sight shows fire in its mouth for a reaction
-// before each shot it makes.
+// its foot. Met from 600 px before each, walking, dashing, in jumps, and
+// walking in starts and stops (a person who stops to look, under a mortar
+// too), at each step of a few phases: every shot it makes shows pixels of
+// its own in the frame, all of them above the floor's top (never in the
+// ground); every step a shot hurts the hero, the shot is drawn over its
+// box and showed in the frame clear of the on-screen controls for a
+// reaction (4 steps) before; and to a hero on the ground a mortar in sight
+// shows fire in its mouth for a reaction before each shot it makes.
 TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
     constexpr int kStage = 2, kCanvasW = 480, kSeen = 100;
     constexpr uint16_t kBlank = e2e::ViewCover::kBlank;
@@ -1137,28 +1162,65 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
     struct Mortar {
         int subtype, shot;
     };
+    // The keys of a way past, from a stand `from` px before the mortar, by
+    // the step since the way began and how far before the mortar the hero
+    // is (`mark`: the way's own note, -1 as it begins).
+    struct Way {
+        const char* name;
+        jint from;
+        bool onGround;  // the view stays with the floor: the mortar's mouth is watched
+        void (*keys)(stepdriver::StepDriver&, int i, jint before, int& mark);
+    };
+    const Way ways[] = {
+        {"walking", 600, true, [](stepdriver::StepDriver& d, int i, jint, int&) {
+             if (i == 0) d.keyDown(kKeyRight);
+         }},
+        // The action key with nothing in reach dashes the hero ahead.
+        {"dashing", 600, true, [](stepdriver::StepDriver& d, int i, jint, int&) {
+             if (i == 0) d.keyDown(kKeyRight);
+             if (i % 20 == 2) d.keyDown(kKeyFire);
+             if (i % 20 == 4) d.keyUp(kKeyFire), d.keyDown(kKeyRight);
+         }},
+        {"jumping", 600, false, [](stepdriver::StepDriver& d, int i, jint, int&) {
+             if (i % 16 == 0) d.keyDown(kKeyJumpRight);
+             if (i % 16 == 12) d.keyUp(kKeyJumpRight);
+         }},
+        // Six steps on, ten standing: a person looking where he goes.
+        {"walking and stopping", 600, true, [](stepdriver::StepDriver& d, int i, jint, int&) {
+             if (i % 16 == 0) d.keyDown(kKeyRight);
+             if (i % 16 == 6) d.keyUp(kKeyRight);
+         }},
+        // Walking on from a stand nearer it (a life restarted nearby).
+        {"walking from near", 200, true, [](stepdriver::StepDriver& d, int i, jint, int&) {
+             if (i == 0) d.keyDown(kKeyRight);
+         }},
+        // Stopped under it a while, then on.
+        {"stopping under it", 600, true, [](stepdriver::StepDriver& d, int i, jint before, int& stoppedAt) {
+             if (i == 0) d.keyDown(kKeyRight);
+             if (stoppedAt < 0 && before <= 60) stoppedAt = i, d.keyUp(kKeyRight);
+             if (stoppedAt >= 0 && i == stoppedAt + 40) d.keyDown(kKeyRight);
+         }},
+    };
     e2e::ControlsCover controls;  // measured once a stage is loaded
     const Mortar mortars[] = {{kit::hazard_subtypes::kTurret81, kit::hazard_subtypes::kShot81}, {kit::hazard_subtypes::kTurret83, kit::hazard_subtypes::kShot83}};
     for (const Mortar& m : mortars) {
         const jint x = recordX(m.subtype);
         ASSERT_GT(x, 0);
         int shots = 0, hits = 0, nearestWarning = 1 << 30;
-        for (int way = 0; way < 2; ++way)
+        for (const Way& way : ways)
             for (int wait = 0; wait < 16; wait += 3) {
                 stepdriver::StepDriver drv;
                 ASSERT_TRUE(loadStage(drv, kStage));
                 if (controls.pixels() == 0) controls.measure();
-                standAt(drv, x - 600, kFloorY);
+                standAt(drv, x - way.from, kFloorY);
                 game::setVariable(3, 10, false);
-                std::map<jint, int> firstSeen;  // a shot's id: the step it first showed
-                std::set<jint> made;
+                std::map<jint, int> clearSteps;  // a shot's id: the steps it showed clear of the controls
+                std::set<jint> made, seenOnce;
                 int lastCold = 0;  // the last step the mortar showed no fire in its mouth
                 bool mortarSeen = false;
-                for (int step = 0; step < 240 && hero()->posX < x + 200; ++step) {
-                    const int phase = (step - wait) % 16;
-                    if (step == wait) drv.keyDown(way == 0 ? kKeyRight : kKeyJumpRight);
-                    if (way == 1 && step > wait && phase == 0) drv.keyDown(kKeyJumpRight);
-                    if (way == 1 && step > wait && phase == 12) drv.keyUp(kKeyJumpRight);
+                int mark = -1, lastHurt = -100;
+                for (int step = 0; step < 400 && hero()->posX < x + 200; ++step) {
+                    if (step >= wait) way.keys(drv, step - wait, x - hero()->posX, mark);
                     const jint health = game::getVariable(3);
                     drv.step();
                     ShortArray* frame = javax_microedition_lcdui_Image::getPixelShorts(game::cg().graphics->getTarget());
@@ -1168,11 +1230,11 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                     for (jint k = 0; k < game::cg().activeActorCount; ++k) {
                         cActor* a = game::activeActor(k);
                         if (!a || !a->box) continue;
+                        const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
                         if (a->subtype == m.subtype) {
                             // Its fire counts where it shows, and under the controls'
                             // plates, which let it show through.
                             const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
-                            const int left = game::world::getLayerX(a->layer) - 400, top = game::world::getLayerY(a->layer) - 240;
                             int lit = 0;
                             for (size_t i = 0; i < own.size(); ++i) {
                                 if (own[i] == kBlank || !fire.count(own[i])) continue;
@@ -1187,37 +1249,48 @@ TEST(Stage3Mortars, WhatTheyFireShowsAboveTheFloorAReactionBeforeItHurts) {
                         if (a->subtype != m.shot) continue;
                         // (A jumping hero's view rises until the floor leaves it: the
                         // mortar's mouth is then out of sight, its shot is not.)
-                        if (made.insert(a->uniqueId).second && way == 0 && seenBefore)
+                        if (made.insert(a->uniqueId).second && way.onGround && seenBefore) {
                             EXPECT_GE(step - 1 - coldBefore, e2e::kReactionSteps)
-                                << "the mortar at x " << x << " fired at step " << step << " (" << (way ? "jumping" : "walking")
-                                << ", from step " << wait << ") with fire in its mouth " << step - 1 - coldBefore << " steps before";
+                                << "the mortar at x " << x << " fired at step " << step << " (" << way.name << ", from step "
+                                << wait << ") with fire in its mouth " << step - 1 - coldBefore << " steps before";
+                        }
                         const std::vector<uint16_t> own = e2e::ViewCover::actorAlone(a);
-                        const int top = game::world::getLayerY(a->layer) - 240;
-                        int shown = 0, below = 0;
+                        const Box b = boxOf(a);
+                        int shown = 0, below = 0, overBox = 0;
                         for (size_t i = 0; i < own.size(); ++i) {
                             if (own[i] == kBlank) continue;
-                            const int vy = kCanvasW - 1 - int(i % kCanvasW);
-                            if (top + vy >= kFloorY) ++below;
+                            const int mx = left + int(i / kCanvasW), my = top + kCanvasW - 1 - int(i % kCanvasW);
+                            if (my >= kFloorY) ++below;
+                            overBox += mx >= b.l && mx < b.r && my >= b.t && my < b.b;
                             shown += uint16_t(frame->data()[i]) == own[i];
                         }
                         EXPECT_EQ(below, 0) << "a shot of the mortar at x " << x << " drawn in the ground at (" << a->posX
                                             << ", " << a->posY << ")";
-                        if (shown >= kSeen && !firstSeen.count(a->uniqueId)) firstSeen[a->uniqueId] = step, ++shots;
-                        if (game::getVariable(3) < health &&
-                            boxOf(a).l < body.r + 8 && body.l - 8 < boxOf(a).r && boxOf(a).t < body.b + 8 && body.t - 8 < boxOf(a).b) {
+                        if (shown >= kSeen && seenOnce.insert(a->uniqueId).second) ++shots;
+                        const bool hurtNow = game::getVariable(3) < health && b.l < body.r + 8 && body.l - 8 < b.r &&
+                                             b.t < body.b + 8 && body.t - 8 < b.b;
+                        if (hurtNow) {
                             ++hits;
-                            const auto seen = firstSeen.find(a->uniqueId);
-                            const int warning = seen == firstSeen.end() ? -1 : step - seen->second;
+                            const int warning = clearSteps[a->uniqueId];
                             nearestWarning = std::min(nearestWarning, warning);
                             EXPECT_GE(warning, e2e::kReactionSteps)
-                                << "the mortar at x " << x << " hurt the hero (" << (way ? "jumping" : "walking")
-                                << ", from step " << wait << ") with a shot seen " << warning << " steps before";
+                                << "the mortar at x " << x << " hurt the hero at x " << hero()->posX << " (" << way.name
+                                << ", from step " << wait << ") with a shot at (" << a->posX << ", " << a->posY
+                                << ") seen clear of the controls " << warning << " steps before";
+                            EXPECT_GE(overBox * 2, (b.r - b.l) * (b.b - b.t))
+                                << "a shot of the mortar at x " << x << " hurt the hero with its box " << text(b)
+                                << " drawn over " << overBox << " of its pixels";
                         }
+                        if (!hurtNow && shown >= kSeen && controls.under(b, left, top) == 0) ++clearSteps[a->uniqueId];
                     }
-                    if (game::getVariable(3) < health) game::setVariable(3, 10, false);
+                    // Kept in health, and the guard a hurt gives lifted once he is
+                    // up again: each shot he meets counts.
+                    if (game::getVariable(3) < health) game::setVariable(3, 10, false), lastHurt = step;
+                    if (step == lastHurt + 12) hero()->timer = 0;
                 }
                 drv.keyUp(kKeyRight);
                 drv.keyUp(kKeyJumpRight);
+                drv.keyUp(kKeyFire);
             }
         std::printf("the mortar at x %d: %d shots seen, %d hits, the shortest warning before a hit %d steps\n", x, shots, hits,
                     nearestWarning);
