@@ -144,6 +144,7 @@ constexpr Named kSlot1[] = {
          "Jump on an enemy to stomp it.\n"
          "Keys: 5 or Return strikes a foe in reach.\n"
          "Strike a thrown imp as it reaches you: it flies back at its thrower.\n"
+         "Jump the low, fast imps: they do not fly back.\n"
          "A boss that kneels or pants is open: wait out its blows, then strike.",
      "ANGREIFEN\n"
      "\n"
@@ -151,6 +152,7 @@ constexpr Named kSlot1[] = {
      "Spring auf einen Gegner, um ihn zu zertreten.\n"
      "Tasten: 5 oder Eingabe schl\u00e4gt einen Gegner in Reichweite.\n"
      "Schlag einen geworfenen Kobold, wenn er dich erreicht: er fliegt zur\u00fcck.\n"
+     "Spring \u00fcber flache, schnelle Kobolde: sie fliegen nicht zur\u00fcck.\n"
      "Kniet oder keucht ein Boss, ist er offen: warte seine Hiebe ab, dann schlag zu."},
     {77, "ITEMS\n"
          "\n"
