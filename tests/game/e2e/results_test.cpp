@@ -435,6 +435,56 @@ TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
 }
 
+// Every stage's sacks (type-45 things whose contents the item row's total
+// counts): the hero, played by the whole program, walks into each one and
+// shakes it with the action key until it is empty, and the row counts all
+// it held. A thing whose coins the total counted but that gave none had the
+// row promise coins the stage never let him take.
+TEST(ResultsRows, EverySackGivesTheCoinsItsRowCounts) {
+    constexpr int32_t kRight = -4, kReturn = -5;
+    constexpr jint kShaking = 22;
+    for (int stage = 0; stage <= 10; ++stage) {
+        gamedriver::GameDriver d;
+        gamedriver::Options o;
+        o.folder = std::filesystem::current_path().string() + "/results-sacks-" + std::to_string(stage);
+        o.seed = 6;
+        std::string error;
+        ASSERT_TRUE(d.boot(o, error)) << error;
+        ASSERT_TRUE(d.enterStage(stage, 2)) << "stage " << stage;
+        for (int i = 0; i < 60; ++i) d.step();
+        struct Sack {
+            jint x, y, coins;
+        };
+        std::vector<Sack> sacks;
+        ShortArray* starts = game::cg().recordStarts;
+        ShortArray* values = game::cg().recordValues;
+        for (jint k = 0; starts && values && k + 1 < starts->length(); ++k) {
+            const jint s0 = starts->data()[k], e = starts->data()[k + 1];
+            if (e - s0 > 8 && typeOf(values->data()[s0]) == 45 && values->data()[s0 + 8] > 0)
+                sacks.push_back({values->data()[s0 + 2], values->data()[s0 + 3], values->data()[s0 + 8]});
+        }
+        for (const Sack& sack : sacks) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + ", the sack at x " + std::to_string(sack.x));
+            const jint before = game::cg().levelStats->data()[7];
+            cActor::moveTo(game::cg().hero, (sack.x - 120) << 8, sack.y << 8);
+            game::world::setCameraCentre(sack.x - 120, sack.y - 100);
+            d.keyDown(kRight);
+            for (int i = 0; i < 120 && game::ca().heroState != kShaking; ++i) d.step();
+            d.keyUp(kRight);
+            EXPECT_EQ(game::ca().heroState, kShaking) << "the hero never took hold of it";
+            for (int shake = 0; shake < 3 * sack.coins && game::ca().heroState == kShaking; ++shake) {
+                d.keyDown(kReturn);
+                d.step();
+                d.keyUp(kReturn);
+                for (int i = 0; i < 10; ++i) d.step();
+            }
+            for (int i = 0; i < 60 && game::ca().heroState == kShaking; ++i) d.step();
+            EXPECT_EQ(game::cg().levelStats->data()[7] - before, sack.coins) << "the coins it gave";
+        }
+        for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    }
+}
+
 // The stages of two arenas, played through by the screen-only player. At
 // every step the target the gauge and the pointer follow is an actor of
 // the pool's live part (a removed one stays in the pool for reuse, and a
