@@ -301,15 +301,15 @@ int pixelsOf(const std::vector<uint16_t>& screen, uint32_t rgb, int x0, int y0, 
 }
 
 // The whole program booted in `folder` (under the working folder, seed 6)
-// and stage 2 (the load request's stage 1) started from the menus on
-// NORMAL, a second into play.
-void playStageTwo(gamedriver::GameDriver& d, const char* folder) {
+// and the load request's stage `stage` (stage 2 is request 1) started from
+// the menus on NORMAL, a second into play.
+void playStage(gamedriver::GameDriver& d, const std::string& folder, int stage) {
     gamedriver::Options o;
     o.folder = std::filesystem::current_path().string() + "/" + folder;
     o.seed = 6;
     std::string error;
     ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
+    ASSERT_TRUE(d.enterStage(stage, 2)) << "stage request " << stage;
     for (int i = 0; i < 60; ++i) d.step();
     ASSERT_EQ(d.gameState(), 14);
 }
@@ -329,7 +329,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
         if (s.stage == 1) stage = &s;
     ASSERT_NE(stage, nullptr);
     gamedriver::GameDriver d;
-    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-stage2"));
+    ASSERT_NO_FATAL_FAILURE(playStage(d, "results-stage2", 1));
     auto hero = [] { return game::cg().hero; };
     const std::vector<Special> specials = placedSpecials();
     ASSERT_EQ(specials.size(), 4u) << "the stage's placed special items (the crate hides the fifth)";
@@ -391,7 +391,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
 TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
     constexpr uint32_t kGemBlue = 0x3080E0, kGemLit = 0x80C0FF, kChestWood = 0x9A5A28;
     gamedriver::GameDriver d;
-    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-overlay"));
+    ASSERT_NO_FATAL_FAILURE(playStage(d, "results-overlay", 1));
     const std::vector<Special> specials = placedSpecials();
     ASSERT_FALSE(specials.empty());
     cActor::moveTo(game::cg().hero, specials[0].x << 8, (specials[0].y - 1) << 8);
@@ -445,13 +445,7 @@ TEST(ResultsRows, EverySackGivesTheCoinsItsRowCounts) {
     constexpr jint kShaking = 22;
     for (int stage = 0; stage <= 10; ++stage) {
         gamedriver::GameDriver d;
-        gamedriver::Options o;
-        o.folder = std::filesystem::current_path().string() + "/results-sacks-" + std::to_string(stage);
-        o.seed = 6;
-        std::string error;
-        ASSERT_TRUE(d.boot(o, error)) << error;
-        ASSERT_TRUE(d.enterStage(stage, 2)) << "stage " << stage;
-        for (int i = 0; i < 60; ++i) d.step();
+        ASSERT_NO_FATAL_FAILURE(playStage(d, "results-sacks-" + std::to_string(stage), stage));
         struct Sack {
             jint x, y, coins;
         };
