@@ -271,6 +271,14 @@ std::string demoItemsStage() {
     const size_t at = s.find(second);
     if (at == std::string::npos) throw KitError("demoItemsStage: the second pusher is not where it was");
     s.replace(at, second.size(), "object 95 31 900 432 ");
+    // The four items by the hero's start are the test level's, taken there
+    // only by a replay's hand-over: on the stage, where walking over them
+    // takes none (three of them drawn as coins), they are left out.
+    const std::string first = "# Items of kinds 0, 1, 3 and 5", last = "object 92 23 280 432 7 0 160 1 0 0\n";
+    const size_t from = s.find(first), to = s.find(last);
+    if (from == std::string::npos || to == std::string::npos || to < from)
+        throw KitError("demoItemsStage: the items are not where they were");
+    s.erase(from, to + last.size() - from);
     return s;
 }
 

@@ -605,6 +605,9 @@ constexpr HazardSprite kHazardSprites[] = {
     // Stage 4's container holds the hero while its coins fly out to him:
     // drawn as the sack of coins it is, not as the effect's spark.
     {platform_subtypes::kStageContainer, HazardLook::Sack},
+    // Stage 4's heavy item is carried, as stage 1's ram is: drawn as one,
+    // not as a coin the hero would take by walking over it.
+    {platform_subtypes::kHeavy, HazardLook::Ram},
 };
 
 // The look an actor type is drawn with when its row names no sprite.

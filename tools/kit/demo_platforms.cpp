@@ -122,7 +122,10 @@ std::string demoPlatformItemsObjects(int dx, int floorY, int idBase, bool drawn)
     };
     std::string s = at(st::kScaleItem, 21, 500, 648, {150, 2000});
     s += at(st::kHolder, 22, 900, 648, {1000});
-    s += at(st::kHeavy, 23, 1300, 648, {2000, 3, 1, 80, 80, -40, -80});
+    // The test level's heavy item also holds three coins to shake out; the
+    // stage's is only carried (drawn as the ram it is): the stage's coins
+    // are the sack's, which fly to the hero as it opens.
+    s += at(st::kHeavy, 23, 1300, 648, {2000, drawn ? 0 : 3, drawn ? 0 : 1, 80, 80, -40, -80});
     // The test level's item to throw gives nothing and is never offered to
     // carry; the stage places rocks to carry of its own instead.
     if (!drawn) s += at(st::kBreakingItem, 24, 1700, 648, {0, 0, 0});

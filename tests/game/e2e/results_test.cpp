@@ -301,15 +301,15 @@ int pixelsOf(const std::vector<uint16_t>& screen, uint32_t rgb, int x0, int y0, 
 }
 
 // The whole program booted in `folder` (under the working folder, seed 6)
-// and stage 2 (the load request's stage 1) started from the menus on
-// NORMAL, a second into play.
-void playStageTwo(gamedriver::GameDriver& d, const char* folder) {
+// and the load request's stage `stage` (stage 2 is request 1) started from
+// the menus on NORMAL, a second into play.
+void playStage(gamedriver::GameDriver& d, const std::string& folder, int stage) {
     gamedriver::Options o;
     o.folder = std::filesystem::current_path().string() + "/" + folder;
     o.seed = 6;
     std::string error;
     ASSERT_TRUE(d.boot(o, error)) << error;
-    ASSERT_TRUE(d.enterStage(1, 2));
+    ASSERT_TRUE(d.enterStage(stage, 2)) << "stage request " << stage;
     for (int i = 0; i < 60; ++i) d.step();
     ASSERT_EQ(d.gameState(), 14);
 }
@@ -329,7 +329,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
         if (s.stage == 1) stage = &s;
     ASSERT_NE(stage, nullptr);
     gamedriver::GameDriver d;
-    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-stage2"));
+    ASSERT_NO_FATAL_FAILURE(playStage(d, "results-stage2", 1));
     auto hero = [] { return game::cg().hero; };
     const std::vector<Special> specials = placedSpecials();
     ASSERT_EQ(specials.size(), 4u) << "the stage's placed special items (the crate hides the fifth)";
@@ -391,7 +391,7 @@ TEST(ResultsRows, StageTwosResultsCountWhatThePlayerTookDrawnAsItWas) {
 TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
     constexpr uint32_t kGemBlue = 0x3080E0, kGemLit = 0x80C0FF, kChestWood = 0x9A5A28;
     gamedriver::GameDriver d;
-    ASSERT_NO_FATAL_FAILURE(playStageTwo(d, "results-overlay"));
+    ASSERT_NO_FATAL_FAILURE(playStage(d, "results-overlay", 1));
     const std::vector<Special> specials = placedSpecials();
     ASSERT_FALSE(specials.empty());
     cActor::moveTo(game::cg().hero, specials[0].x << 8, (specials[0].y - 1) << 8);
@@ -433,6 +433,50 @@ TEST(ResultsRows, TheRewardOverlayDrawsTheCountUnderTheSpecialItemsGem) {
     EXPECT_GE(top, textY) << "the count starts above its place";
     EXPECT_LE(top, textY + 8) << "the count starts below its place";
     for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+}
+
+// Every stage's sacks (type-45 things whose contents the item row's total
+// counts): the hero, played by the whole program, walks into each one and
+// shakes it with the action key until it is empty, and the row counts all
+// it held. A thing whose coins the total counted but that gave none had the
+// row promise coins the stage never let him take.
+TEST(ResultsRows, EverySackGivesTheCoinsItsRowCounts) {
+    constexpr int32_t kRight = -4, kReturn = -5;
+    constexpr jint kShaking = 22;
+    for (int stage = 0; stage <= 10; ++stage) {
+        gamedriver::GameDriver d;
+        ASSERT_NO_FATAL_FAILURE(playStage(d, "results-sacks-" + std::to_string(stage), stage));
+        struct Sack {
+            jint x, y, coins;
+        };
+        std::vector<Sack> sacks;
+        ShortArray* starts = game::cg().recordStarts;
+        ShortArray* values = game::cg().recordValues;
+        for (jint k = 0; starts && values && k + 1 < starts->length(); ++k) {
+            const jint s0 = starts->data()[k], e = starts->data()[k + 1];
+            if (e - s0 > 8 && typeOf(values->data()[s0]) == 45 && values->data()[s0 + 8] > 0)
+                sacks.push_back({values->data()[s0 + 2], values->data()[s0 + 3], values->data()[s0 + 8]});
+        }
+        for (const Sack& sack : sacks) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + ", the sack at x " + std::to_string(sack.x));
+            const jint before = game::cg().levelStats->data()[7];
+            cActor::moveTo(game::cg().hero, (sack.x - 120) << 8, sack.y << 8);
+            game::world::setCameraCentre(sack.x - 120, sack.y - 100);
+            d.keyDown(kRight);
+            for (int i = 0; i < 120 && game::ca().heroState != kShaking; ++i) d.step();
+            d.keyUp(kRight);
+            EXPECT_EQ(game::ca().heroState, kShaking) << "the hero never took hold of it";
+            for (int shake = 0; shake < 3 * sack.coins && game::ca().heroState == kShaking; ++shake) {
+                d.keyDown(kReturn);
+                d.step();
+                d.keyUp(kReturn);
+                for (int i = 0; i < 10; ++i) d.step();
+            }
+            for (int i = 0; i < 60 && game::ca().heroState == kShaking; ++i) d.step();
+            EXPECT_EQ(game::cg().levelStats->data()[7] - before, sack.coins) << "the coins it gave";
+        }
+        for (const std::string& v : d.violations()) ADD_FAILURE() << v;
+    }
 }
 
 // The stages of two arenas, played through by the screen-only player. At
