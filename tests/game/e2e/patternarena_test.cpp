@@ -6,13 +6,16 @@
 // view), and the hero's highest jump from the platform stays short of the
 // perch; her long wait on the perch shows a pose of her own, she is never
 // drawn lying open, nor held down low past a reaction, while no blow can
-// hurt her, and her second figure leaves once she is beaten; the planks of
-// her perch are drawn clear of the gauge and portrait the game paints at
-// the view's upper left.
+// hurt her, each dash across the arena is signed by a pose held long
+// enough to jump clear of it, and her second figure leaves once she is
+// beaten; the planks of her perch are drawn clear of the gauge and
+// portrait the game paints at the view's upper left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,6 +376,66 @@ TEST(PatternArena, DrawnDownLowForLongerThanAReactionABlowWouldHurtHer) {
     EXPECT_GT(standHeight, 0) << "the boss was never drawn";
     EXPECT_EQ(guarded, 0) << "on " << guarded << " of " << seenLow
                           << " steps she was seen down low past a reaction, no blow could hurt her (" << seen << ")";
+}
+
+// Her dashes across the arena (ten steps end to end, knocking down the hero
+// they meet) are signed before they come: standing still, she shows one
+// drawing for long enough that a hero who sees it a reaction later still
+// rises clear of her head (six steps of a jump) before she moves, and that
+// drawing shows nowhere but before a dash.
+TEST(PatternArena, BeforeEachDashSheStandsSetToSprintLongEnoughToJumpClear) {
+    constexpr int kDashStep = 30;  // px a step: her walks make 10, her leaps 4
+    constexpr int kRise = 6;
+    struct Seen {
+        int step, image;
+        jint x, y;
+    };
+    std::vector<Seen> seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14 || !boss->parts || boss->parts->length() < 3 ||
+            boss->parts->data()[2] < 1)
+            return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) seen.push_back({step, d.image, boss->posX, boss->posY});
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    // The dashes' first steps, and for each the drawing she held still
+    // before it (past the dash's own drawing) and for how long.
+    std::set<int> signs;
+    std::vector<std::pair<size_t, int>> dashes;  // (index of the last still step, its sign's length)
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const Seen &a = seen[i - 1], &b = seen[i];
+        if (b.step != a.step + 1 || b.y != a.y || std::abs(b.x - a.x) < kDashStep) continue;
+        if (i >= 2 && std::abs(a.x - seen[i - 2].x) >= kDashStep) continue;  // not its first step
+        size_t k = i - 1;
+        while (k > 0 && seen[k].image == b.image && seen[k].x == a.x && seen[k].y == a.y) --k;
+        const int sign = seen[k].image;
+        int held = 0;
+        while (seen[k].image == sign && seen[k].x == a.x && seen[k].y == a.y) {
+            ++held;
+            if (k == 0) break;
+            --k;
+        }
+        signs.insert(sign);
+        dashes.emplace_back(i - 1, held);
+    }
+    ASSERT_FALSE(dashes.empty()) << "she never dashed across the arena";
+    EXPECT_EQ(signs.size(), 1u) << "her dashes are signed by " << signs.size() << " drawings";
+    for (const auto& [last, held] : dashes)
+        EXPECT_GE(held, e2e::kReactionSteps + kRise)
+            << "the dash from (" << seen[last].x << ", " << seen[last].y << ") at step " << seen[last].step + 1
+            << " was signed for " << held << " steps";
+    // The sign shows before a dash alone: each time she shows it, a dash
+    // follows within two steps of its end.
+    const int sign = *signs.begin();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].image != sign || (i + 1 < seen.size() && seen[i + 1].image == sign)) continue;
+        bool dashed = false;
+        for (const auto& [last, held] : dashes) dashed |= last >= i && last <= i + 2;
+        EXPECT_TRUE(dashed) << "she shows her dash's sign at step " << seen[i].step << " and no dash follows";
+    }
 }
 
 // The rows a map tile's drawing fills within its cell, from its top:
