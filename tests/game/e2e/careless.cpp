@@ -322,8 +322,8 @@ struct CarelessThumb::Impl {
     }
 
     // To the boss's side, clear of its body within a short reach (short
-    // steps near it), then still; false when the stand is over (hurt, the boss gone
-    // from view, or kLookSteps up) and the good player plays on.
+    // steps near it), then still; false when the stand is over (hurt, the
+    // boss gone from view, or kLookSteps up) and the good player plays on.
     bool lookOn(const ScreenView& v) {
         const Drawn& h = v.hero;
         const Drawn* boss = nullptr;
