@@ -564,12 +564,14 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
                 // The figure-built bosses wait as long as the arena sprite's
                 // animations lasted (but for what the companion and the
                 // melee boss's blade show, the melee boss's kneels, reels
-                // and stands after a reel, and the arena boss's crouch before
-                // a rush, the demo's to time).
+                // and stands after a reel, the arena boss's crouch before a
+                // rush and the pattern boss's pose before a dash, the demo's
+                // to time).
                 const bool meleeOwn = (a >= 51 && a <= 53) || (a >= 60 && a <= 65) || (a >= 78 && a <= 89);
                 const bool ownTiming = l.look == kit::BossLook::Thrower ? a >= 112 || a == 107
                                        : l.look == kit::BossLook::Melee ? a == 94 || meleeOwn
                                        : l.look == kit::BossLook::Arena ? a == 94 || a == 66
+                                       : l.look == kit::BossLook::Pattern ? a == 94 || a == 16
                                                                         : a == 94;
                 if (!ownTiming && (l.look == kit::BossLook::Melee || l.look == kit::BossLook::Pattern ||
                                    l.look == kit::BossLook::Arena || l.look == kit::BossLook::Thrower)) {
@@ -579,6 +581,8 @@ TEST(DemoArt, EveryPoseABossGivesAMeaningHasADrawingOfItsOwn) {
     }
     EXPECT_EQ(steps(kit::demoBossSprite(kit::BossLook::Arena).anims[66]), kit::kArenaRushWindUpSteps)
         << "the arena boss's crouch before a rush";
+    EXPECT_EQ(steps(kit::demoBossSprite(kit::BossLook::Pattern).anims[16]), kit::kPatternDashWindUpSteps)
+        << "the pattern boss's pose before a dash";
     const kit::SpriteModel melee = kit::demoBossSprite(kit::BossLook::Melee);
     for (int phase = 0; phase < 3; ++phase) {
         for (int windUp : {39, 45, 54, 72}) EXPECT_GE(steps(melee.anims[size_t(windUp + phase)]), 8) << windUp + phase;

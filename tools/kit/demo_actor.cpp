@@ -189,6 +189,9 @@ ActorTables demoActorTables() {
 
     const int32_t N = -1;
     auto same4 = std::vector<int32_t>{N, N, 1, 3, 3, N, N, 3, N, N, N, N, N, N};
+    // Row 15 (subtype 218: the pattern boss's first minion, the flight's
+    // foes) stands idle in its standing drawing (animation 0): the walk
+    // (2) it showed had it walk on the spot at the arena's wall.
     t.stateAnims = {
         {1, N, 1, 1, 1, 1, 2, 2, N, 2, 2, 2},
         {N, N, 0, 2, 0, 0, 0, N, N, 4, N, N},
@@ -205,7 +208,7 @@ ActorTables demoActorTables() {
         {N, N, 0, 11, 2, N, 4, 11, 5, 4, N, N, N, N},
         {N, 9, 4, 5, 7, N, 7, 4, 14, 7, 7, 7, N, N},
         {N, N, 0, 0, 1, N, 2, 0, 0, N, N, N, N, N},
-        {N, N, 2, 11, 2, N, 71, 11, 5, 2, 72, N, N, N},
+        {N, N, 0, 11, 2, N, 71, 11, 5, 2, 72, N, N, N},
         {N, N, 0, 1, 7, N, 6, N, N, 8, N, N, N, N},
         {N, N, 5, 5, 5, 5, 5, N, N, 5, N, N},
         {N, N, 4, 4, 4, 4, 4, N, N, 5, N, N},

@@ -1384,7 +1384,8 @@ SpriteModel meleeLook() {
 // with its arms folded (on its perch, or on the platform, open to hits:
 // animation 11), stands braced behind its crossed arms after a hit in its
 // wait (no hits then), taunts with its arms spread, then hands on hips
-// (open to hits), pants bent over (open too), crouches before a crossing,
+// (open to hits), pants bent over (open too), stands set to sprint for a
+// second and a quarter before a dash across the arena (no hits then),
 // raises its arms to summon, crouches, jumps and falls to and from its
 // perch.
 SpriteModel patternLook() {
@@ -1398,7 +1399,7 @@ SpriteModel patternLook() {
     b.redraw(13, {b[D::ArmsSpread]});
     b.redraw(14, {b[D::HandsOnHips]});
     b.redraw(15, {b[D::ArmsSpread]});
-    b.redraw(16, {b[D::Crouched]});
+    b.set(16, {{b[D::Poised], kPatternDashWindUpSteps}});
     b.redraw(17, {b.dash});
     b.redraw(18, {b.slide});
     b.redraw(19, {b[D::ArmsRaised]});

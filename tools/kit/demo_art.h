@@ -247,6 +247,14 @@ inline constexpr int kMeleeBossKneelSteps = 40;
 // is the rush's only sign, and a hero who sees it a reaction time later
 // still has the time to climb out of its way.
 inline constexpr int kArenaRushWindUpSteps = 40;
+// The pattern boss (type 102) stands set to sprint for
+// kPatternDashWindUpSteps (animation 16, a second and a quarter) before
+// each of her dashes across the arena, which cover the way in ten steps and
+// knock the hero down: a hero who sees the pose a reaction time later
+// still has the time to jump clear of her (a jump rises over her head in
+// six steps). The pose shows nowhere else, and on her feet: blows cannot
+// hurt her then.
+inline constexpr int kPatternDashWindUpSteps = 20;
 SpriteModel demoArenaSprite();
 
 // The bosses' sprites: the hero's frames (0-23) in a colour scheme of each
@@ -268,8 +276,8 @@ SpriteModel demoArenaSprite();
 //   to hits there), knocked down behind its crossed arms (50: no blow
 //   hurts it then), taunting with its
 //   arms spread (13, 15) and then hands on hips (14), panting bent over
-//   (45): both open to hits; crouched before a crossing, arms raised to
-//   summon;
+//   (45): both open to hits; set to sprint before a dash across the arena
+//   (16, kPatternDashWindUpSteps), arms raised to summon;
 // - the arena boss (92): hovering, arms raised over its drops, crouched
 //   before a rush, panting at the wall after one (67: open to hits);
 // - the anchor-hopping bosses (24, 33, 56) and the waypoint boss (21):

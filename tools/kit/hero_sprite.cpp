@@ -498,6 +498,20 @@ Figure crouched() {  // the start of a charge: low, leaning forward, fists ahead
     return f;
 }
 
+Figure poised() {  // set to sprint: leaning into the run, one fist ahead, the other and a leg far behind
+    Figure f(-32, 66, 84);
+    leg(f, 3, -32, 16, 0);
+    leg(f, -3, -32, -26, 0);
+    // The body leaning forward from the hips.
+    f.limb(1, -36, 7, -56, 15, kTunic);
+    f.rect(-7, -35, 16, 3, kBelt);
+    head(f, 11, -66);
+    arm(f, 8, -54, 26, -46);
+    arm(f, 4, -54, -18, -42);
+    f.outline();
+    return f;
+}
+
 Figure armOut() {  // waiting to catch: an open hand held out ahead
     Figure f(-18, 44, 87);
     leg(f, -3, -32, -4, 0);
@@ -671,6 +685,7 @@ int addFigureFrame(SpriteModel& m, FigureDrawing d) {
     case FigureDrawing::Guarding: return addFrame(m, guarding(), kLowBox);
     case FigureDrawing::Hovering: return addFrame(m, hovering(), kStandBox);
     case FigureDrawing::Crouched: return addFrame(m, crouched(), kLowBox);
+    case FigureDrawing::Poised: return addFrame(m, poised(), kLowBox);
     case FigureDrawing::ArmOut: return addFrame(m, armOut(), kStandBox);
     case FigureDrawing::BladeBack: return addFrame(m, bladeBack(), kStandBox);
     case FigureDrawing::Stroke: return addFrame(m, stroke(), kStandBox);

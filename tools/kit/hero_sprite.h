@@ -72,6 +72,8 @@ enum class FigureDrawing : int {
     // A thrown blade on its way back: red, streaks trailing ahead of where
     // it faces (it flies backward), along its top.
     BladeComing, BladeComingTurned,
+    // A figure again, standing:
+    Poised,         // set to sprint: leaning into the run, the back leg stretched far behind
 };
 // Adds the drawing to m as a frame of its own (one module; the rectangle of
 // its posture: standing, low, or its own box for the face, the blade and

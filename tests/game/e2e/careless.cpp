@@ -37,6 +37,15 @@ constexpr int kLapsesInHand = 3, kLapseGround = 250, kLapseEvery = 300;
 // stands still 40 steps before it tries stomping; it leaves sooner with
 // its health at 4 or less.
 constexpr int kVisitSteps = 75, kVisitHurts = 2, kLowHealth = 4, kStandStill = 40;
+// The onlooker's stand beside a boss: kBesideMin to kBesideMax px clear of
+// its body (within a short blow's reach), up to kLookSteps from when it
+// sets off (or until hurt), then kLookAgain steps of good play before the
+// next, kLooksABoss stands a boss a play (its health, which it does not get
+// back, lasts for the bosses after); a thing at least kBossHeight px tall
+// is taken for the boss. It lets go of a run toward the boss kLetGo px
+// short, and taps on once the hero has stood kSettle steps.
+constexpr int kLetGo = 150, kSettle = 6;
+constexpr int kBesideMin = 2, kBesideMax = 20, kLookSteps = 200, kLookAgain = 200, kLooksABoss = 2, kBossHeight = 60;
 constexpr int kTouching = 2;  // boxes this close touch
 constexpr int kNear = 12;     // stopped this close, the hero is against it
 constexpr int kSlow = 4;      // px a step a thing the visitor stops at moves at most
@@ -62,7 +71,8 @@ bool overhead(const Drawn& a, const Drawn& hero) {
 
 struct CarelessThumb::Impl {
     Impl(int stage, uint32_t seed, KeyLine& keys, CarelessWay way) : keys_(keys), random_(seed), way_(way) {
-        if (way_ == CarelessWay::Lapsing) good_ = std::make_unique<Player>(stage, seed, keys);
+        if (way_ == CarelessWay::Lapsing || way_ == CarelessWay::Onlooker)
+            good_ = std::make_unique<Player>(stage, seed, keys);
     }
 
     int draw(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
@@ -108,6 +118,12 @@ struct CarelessThumb::Impl {
         }
         if (way_ == CarelessWay::Visitor) {
             if (play && !visit(v)) run(v);
+            return;
+        }
+        if (way_ == CarelessWay::Onlooker) {
+            if (!play) onlooking_ = 0;
+            if (play && (onlooking_ || startLook(v)) && lookOn(v)) return;
+            good_->see(v);
             return;
         }
         if (play && newLife_) {
@@ -281,6 +297,60 @@ struct CarelessThumb::Impl {
         return true;
     }
 
+    // The onlooker: while the boss gauge is drawn and its health holds,
+    // kLookAgain steps after its last stand, it takes the tallest thing in
+    // view (the nearest of those) for the boss and goes to stand beside it,
+    // kLooksABoss times a boss.
+    bool startLook(const ScreenView& v) {
+        const Drawn& h = v.hero;
+        if (!v.hud.gauge || v.hud.health <= kLowHealth || now_ < nextLook_) return false;
+        const Drawn* boss = nullptr;
+        for (const Drawn& a : v.actors) {
+            if (a.box.height() < kBossHeight || looked_[a.picture] >= kLooksABoss) continue;
+            if (!boss || a.box.height() > boss->box.height() ||
+                (a.box.height() == boss->box.height() &&
+                 std::abs(a.box.midX() - h.box.midX()) < std::abs(boss->box.midX() - h.box.midX())))
+                boss = &a;
+        }
+        if (!boss) return false;
+        good_->liftAll(now_);
+        ++looked_[boss->picture];
+        onlooking_ = boss->id;
+        lookFrom_ = now_;
+        healthBefore_ = v.hud.health;
+        return true;
+    }
+
+    // To the boss's side, clear of its body within a short reach (short
+    // steps near it), then still; false when the stand is over (hurt, the
+    // boss gone from view, or kLookSteps up) and the good player plays on.
+    bool lookOn(const ScreenView& v) {
+        const Drawn& h = v.hero;
+        const Drawn* boss = nullptr;
+        for (const Drawn& a : v.actors)
+            if (a.id == onlooking_) boss = &a;
+        if (!boss || v.hud.health < healthBefore_ || now_ - lookFrom_ >= kLookSteps) {
+            release();
+            onlooking_ = 0;
+            nextLook_ = now_ + kLookAgain;
+            return false;
+        }
+        const int beside = (kBesideMin + kBesideMax) / 2;
+        const int dx = h.box.midX() < boss->box.midX() ? boss->box.left - beside - h.box.right
+                                                        : boss->box.right + beside - h.box.left;
+        // Its keys reach the hero a reaction later and a running hero
+        // skids on: a run toward it is let go well short, and near it the
+        // hero is stepped a tap at a time, each once it stands again.
+        const bool walking = held_ == kRight || held_ == kLeft;
+        if (walking && std::abs(dx) < kLetGo) {
+            release();
+        } else if (!held_ && std::abs(dx) > (kBesideMax - kBesideMin) / 2 &&
+                   (std::abs(dx) >= kLetGo || stuck_ >= kSettle)) {
+            hold(dx > 0 ? kRight : kLeft, std::abs(dx) >= kLetGo ? 0 : 1);
+        }
+        return true;
+    }
+
     // The lapsing player: the nearest thing that comes up ahead on its way
     // is weighed (again when it is still about kWeighAgain steps later);
     // one in kLapseOneIn is walked into.
@@ -350,6 +420,7 @@ struct CarelessThumb::Impl {
             return "runner key " + std::to_string(held_) + (standing_ > 0 ? " standing" : "");
         if (way_ == CarelessWay::Visitor)
             return "visitor key " + std::to_string(held_) + (visiting_ ? " at a thing" : "");
+        if (onlooking_) return "onlooker key " + std::to_string(held_) + " beside a boss";
         if (lapse_) return "lapse key " + std::to_string(held_) + (standing_ > 0 ? " standing" : "");
         return good_->describe();
     }
@@ -375,6 +446,9 @@ struct CarelessThumb::Impl {
     std::set<std::pair<int, int>> visited_;  // the things the visitor has stopped at, this play
     std::set<int> deadly_;       // the pictures of things that cost the visitor a life there
     std::map<uintptr_t, std::pair<int, int>> lastAt_;  // where the things stood in the last frame
+    uintptr_t onlooking_ = 0;  // the boss the onlooker stands beside, while it does
+    int lookFrom_ = 0, nextLook_ = 0;
+    std::map<int, int> looked_;  // picture -> the stands beside it, this play
     bool newLife_ = true;
     int lapsesLeft_ = 0, furthest_ = 0, creditFrom_ = 0;
     std::set<std::pair<int, int>> learned_;  // the things it lapsed on, this play

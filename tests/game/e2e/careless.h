@@ -13,7 +13,12 @@
 //    times a life, for a thing drawn ahead on its way (a hazard, a foe, a
 //    boss) it has not lapsed on yet in the play, it walks into it instead
 //    and stands there a while (or until it hurts) before it plays on, as a
-//    tired player does.
+//    tired player does;
+//  - the onlooker plays as the screen-only player does, but while a boss's
+//    gauge is drawn it now and then walks up beside the boss, a few px
+//    clear of its body on its own side, and stands there watching until it
+//    is hurt or a while has passed, as a player who underrates a boss's
+//    reach does.
 // What the good player is never touched by (a flame walked into, a trap
 // stood on, a boss's blow taken at close range) happens in its play.
 #pragma once
@@ -27,7 +32,7 @@
 
 namespace e2e {
 
-enum class CarelessWay { Runner, Lapsing, Visitor };
+enum class CarelessWay { Runner, Lapsing, Visitor, Onlooker };
 
 class CarelessThumb {
 public:

@@ -6,13 +6,19 @@
 // view), and the hero's highest jump from the platform stays short of the
 // perch; her long wait on the perch shows a pose of her own, she is never
 // drawn lying open, nor held down low past a reaction, while no blow can
-// hurt her, and her second figure leaves once she is beaten; the planks of
-// her perch are drawn clear of the gauge and portrait the game paints at
-// the view's upper left.
+// hurt her, each dash across the arena is signed by a pose held long
+// enough to jump clear of it, the figure she waits on after her throw is
+// seen clear of the controls and the HUD, standing still in one drawing,
+// and a strike from beside it frees her, and her second figure leaves
+// once she is beaten; the planks of her perch are drawn clear of the gauge and
+// portrait the game paints at the view's upper left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -375,6 +381,66 @@ TEST(PatternArena, DrawnDownLowForLongerThanAReactionABlowWouldHurtHer) {
                           << " steps she was seen down low past a reaction, no blow could hurt her (" << seen << ")";
 }
 
+// Her dashes across the arena (ten steps end to end, knocking down the hero
+// they meet) are signed before they come: standing still, she shows one
+// drawing for long enough that a hero who sees it a reaction later still
+// rises clear of her head (six steps of a jump) before she moves, and that
+// drawing shows nowhere but before a dash.
+TEST(PatternArena, BeforeEachDashSheStandsSetToSprintLongEnoughToJumpClear) {
+    constexpr int kDashStep = 30;  // px a step: her walks make 10, her leaps 4
+    constexpr int kRise = 6;
+    struct Seen {
+        int step, image;
+        jint x, y;
+    };
+    std::vector<Seen> seen;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        if (!boss || game::cg().gameState != 14 || !boss->parts || boss->parts->length() < 3 ||
+            boss->parts->data()[2] < 1)
+            return;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        for (const e2e::Drawn& d : v.actors)
+            if (d.id == static_cast<uint32_t>(boss->uniqueId)) seen.push_back({step, d.image, boss->posX, boss->posY});
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    // The dashes' first steps, and for each the drawing she held still
+    // before it (past the dash's own drawing) and for how long.
+    std::set<int> signs;
+    std::vector<std::pair<size_t, int>> dashes;  // (index of the last still step, its sign's length)
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const Seen &a = seen[i - 1], &b = seen[i];
+        if (b.step != a.step + 1 || b.y != a.y || std::abs(b.x - a.x) < kDashStep) continue;
+        if (i >= 2 && std::abs(a.x - seen[i - 2].x) >= kDashStep) continue;  // not its first step
+        size_t k = i - 1;
+        while (k > 0 && seen[k].image == b.image && seen[k].x == a.x && seen[k].y == a.y) --k;
+        const int sign = seen[k].image;
+        int held = 0;
+        while (seen[k].image == sign && seen[k].x == a.x && seen[k].y == a.y) {
+            ++held;
+            if (k == 0) break;
+            --k;
+        }
+        signs.insert(sign);
+        dashes.emplace_back(i - 1, held);
+    }
+    ASSERT_FALSE(dashes.empty()) << "she never dashed across the arena";
+    EXPECT_EQ(signs.size(), 1u) << "her dashes are signed by " << signs.size() << " drawings";
+    for (const auto& [last, held] : dashes)
+        EXPECT_GE(held, e2e::kReactionSteps + kRise)
+            << "the dash from (" << seen[last].x << ", " << seen[last].y << ") at step " << seen[last].step + 1
+            << " was signed for " << held << " steps";
+    // The sign shows before a dash alone: each time she shows it, a dash
+    // follows within two steps of its end.
+    const int sign = *signs.begin();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].image != sign || (i + 1 < seen.size() && seen[i + 1].image == sign)) continue;
+        bool dashed = false;
+        for (const auto& [last, held] : dashes) dashed |= last >= i && last <= i + 2;
+        EXPECT_TRUE(dashed) << "she shows her dash's sign at step " << seen[i].step << " and no dash follows";
+    }
+}
+
 // The rows a map tile's drawing fills within its cell, from its top:
 // [first, last).
 std::pair<int, int> tileRows(int tile) {
@@ -430,6 +496,109 @@ TEST(PatternArena, HerPerchIsDrawnClearOfHerGaugeAndPortrait) {
     EXPECT_GT(watched, 0) << "her gauge never showed";
     EXPECT_GT(perched, 0) << "she never stood on her perch while her gauge showed";
     for (const auto& [c, what] : underHud) ADD_FAILURE() << "under her gauge or portrait: " << what;
+}
+
+// After her throw from the perch she waits until the figure she summoned
+// is felled. From the throw on, that figure is seen: a reaction later it
+// is drawn clear of the on-screen controls and of the heads-up display,
+// and stays so until it falls; standing still it shows one drawing (not a
+// walk on the spot); it rests clear of a hero anywhere on the platform
+// (its touch hurts only one who walks into it); and the screen-only
+// player, who strikes what he sees, fells it from beside it, which frees
+// her. The longest of her waits is printed.
+TEST(PatternArena, TheFigureSheWaitsOnIsSeenAndAStrikeFreesHer) {
+    constexpr int kThrowCode = 11, kStrikeReach = 80;
+    e2e::ControlsCover controls;
+    e2e::HudCover hud;
+    bool measured = false;
+    int fellAt = -1;
+    bool fellBeside = false;
+    int throwAt = -1, lastCode = -1, waits = 0, longest = 0, hidden = 0, walkingInPlace = 0, inHerosWay = 0, freed = 0;
+    std::string firstHidden, firstWalk, firstInWay, notFreed;
+    cActor* waitedOn = nullptr;
+    uint32_t waitedId = 0;
+    jint lastX = -1, lastY = -1;
+    int lastImage = -1;
+    const e2e::PlayResult r = e2e::playStageWith(6, 1, 12000, e2e::screenOnlyPlayer(6, 1), [&](int step) {
+        cActor* boss = activeOfType(102);
+        cActor* h = hero();
+        if (!boss || !h || game::cg().gameState != 14) return;
+        if (!measured) controls.measure(), measured = true;
+        hud.measure();
+        const jint code = game::behaviour::mordleCode(game::ca().bossStep);
+        if (code == kThrowCode && lastCode != kThrowCode && game::cg().bossMinion) {
+            throwAt = step;
+            waitedOn = game::cg().bossMinion;
+            waitedId = static_cast<uint32_t>(waitedOn->uniqueId);
+            lastX = lastY = lastImage = -1;
+            ++waits;
+        }
+        lastCode = code;
+        if (fellAt >= 0) {
+            // She moves on within a step or two of its fall.
+            if (code != kThrowCode) {
+                if (fellBeside) ++freed;
+                fellAt = -1;
+            } else if (step > fellAt + 2) {
+                if (notFreed.empty())
+                    notFreed = "the figure fell at step " + std::to_string(fellAt) + " and she still waits";
+                fellAt = -1;
+            }
+        }
+        if (throwAt < 0) return;
+        const bool alive = game::cg().bossMinion == waitedOn && waitedOn->aiState != 1;
+        if (!alive) {
+            // Felled: by the hero's strike, from beside it.
+            fellBeside = std::abs(h->posX - lastX) <= kStrikeReach;
+            if (!fellBeside && notFreed.empty())
+                notFreed = "the figure she waited on from step " + std::to_string(throwAt) + " fell at step " +
+                           std::to_string(step) + " with the hero at x " + std::to_string(h->posX) + " (it at " +
+                           std::to_string(lastX) + ")";
+            fellAt = step;
+            longest = std::max(longest, step - throwAt);
+            throwAt = -1;
+            return;
+        }
+        const jint left = game::world::getLayerX(h->layer) - 400, top = game::world::getLayerY(h->layer) - 240;
+        const e2e::ScreenView v = e2e::captureScreen(step);
+        const e2e::Drawn* d = nullptr;
+        for (const e2e::Drawn& a : v.actors)
+            if (a.id == waitedId) d = &a;
+        const std::string at = " at step " + std::to_string(step) + ", " + std::to_string(step - throwAt) + " after the throw";
+        if (step >= throwAt + e2e::kReactionSteps) {
+            const e2e::MapBox box{d ? d->drawn.left : 0, d ? d->drawn.top : 0, d ? d->drawn.right : 0,
+                                  d ? d->drawn.bottom : 0};
+            const int covered = d ? controls.under(box, left, top) + hud.under(box, left, top) : -1;
+            if (covered != 0 && !hidden++)
+                firstHidden = (d ? std::to_string(covered) + " px of it under the controls or the HUD" : "not drawn") + at;
+        }
+        if (!d) return;
+        const bool still = waitedOn->posX == lastX && waitedOn->posY == lastY;
+        if (still && lastImage >= 0 && d->image != lastImage && !walkingInPlace++)
+            firstWalk = "drawings " + std::to_string(lastImage) + " then " + std::to_string(d->image) + at;
+        if (still) {
+            // Resting: clear of a hero standing anywhere on the platform,
+            // whose feet reach past its ends by half his body.
+            if (cActor* p = activeOfType(8)) {
+                const jint half = (boxAt(h, 2) - boxAt(h, 0)) / 2;
+                const jint nearL = boxAt(p, 0) - 2 * half, nearR = boxAt(p, 2) + 2 * half;
+                if (boxAt(waitedOn, 2) > nearL && boxAt(waitedOn, 0) < nearR && !inHerosWay++)
+                    firstInWay = "its body at x " + std::to_string(boxAt(waitedOn, 0)) + "-" +
+                                 std::to_string(boxAt(waitedOn, 2)) + at;
+            }
+        }
+        lastX = waitedOn->posX;
+        lastY = waitedOn->posY;
+        lastImage = d->image;
+    });
+    EXPECT_TRUE(r.finished) << r.stuckOn;
+    ASSERT_GT(waits, 0) << "she never waited on a figure after a throw";
+    EXPECT_EQ(hidden, 0) << "the figure she waits on is hidden on " << hidden << " steps, first " << firstHidden;
+    EXPECT_EQ(walkingInPlace, 0) << "standing still, the figure she waits on walks on the spot (" << firstWalk << ")";
+    EXPECT_EQ(inHerosWay, 0) << "resting, the figure meets a hero at the platform's end: " << firstInWay;
+    EXPECT_EQ(freed, waits) << notFreed;
+    std::printf("stage:6, seed 1: %d waits on a figure after her throw, the longest %d steps; %d steps, %d lives lost\n",
+                waits, longest, r.steps, r.livesLost);
 }
 
 }  // namespace

@@ -71,12 +71,15 @@ std::map<int, e2e::EffectWatcher::Facts>& carelessEffectsSeen() {
 }
 
 // Each stage is also played carelessly, once per run of the program: once
-// by the runner, three times by the lapsing player and once by the
-// visitor, each play from the stage's start to its end, a game over or the
-// step bound.
-constexpr int kCarelessPlays = 5, kCarelessSteps = 6000;
+// by the runner, three times by the lapsing player, once by the visitor and
+// once by the onlooker, each play from the stage's start to its end, a game
+// over or the step bound.
+constexpr int kCarelessPlays = 6, kCarelessSteps = 6000;
 e2e::CarelessWay carelessWay(int k) {
-    return k == 1 ? e2e::CarelessWay::Runner : k == kCarelessPlays ? e2e::CarelessWay::Visitor : e2e::CarelessWay::Lapsing;
+    return k == 1   ? e2e::CarelessWay::Runner
+           : k == 5 ? e2e::CarelessWay::Visitor
+           : k == 6 ? e2e::CarelessWay::Onlooker
+                    : e2e::CarelessWay::Lapsing;
 }
 void playedCarelessly(int stage) {
     if (carelessEffectsSeen().count(stage)) return;
