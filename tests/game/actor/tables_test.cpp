@@ -98,7 +98,7 @@ TEST_F(TablesTest, DemoFileHoldsTheFixedRowsAndShapes) {
         EXPECT_EQ(n, twelve ? 12 : 14) << k;
     }
     EXPECT_EQ(ints(static_cast<IntArray*>(anims->data()[15])),
-              (std::vector<jint>{-1, -1, 2, 11, 2, -1, 71, 11, 5, 2, 72, -1, -1, -1}));
+              (std::vector<jint>{-1, -1, 0, 11, 2, -1, 71, 11, 5, 2, 72, -1, -1, -1}));
 }
 
 TEST_F(TablesTest, HighSubtypesHaveTheLastRowsAndOthersNone) {
