@@ -15,6 +15,13 @@ namespace e2e {
 
 namespace {
 
+// The thing drawn this step that an eye has followed as `id`, or none.
+const Drawn* drawnById(const ScreenView& v, uintptr_t id) {
+    for (const Drawn& a : v.actors)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
 constexpr int32_t kRight = -4, kLeft = -3, kDown = -2, kFire = -5, kJumpRight = '3', kJumpUp = '2', kRollRight = '9';
 // What the runner tries, one at a time, where walking and jumping on get it
 // nowhere: let go or drop (down), the action, a jump up, a walk back.
@@ -243,9 +250,7 @@ struct CarelessThumb::Impl {
             visitFrom_ = now_;
         }
         lastHealth_ = v.hud.health;
-        const Drawn* thing = nullptr;
-        for (const Drawn& a : v.actors)
-            if (a.id == visiting_) thing = &a;
+        const Drawn* thing = drawnById(v, visiting_);
         if (!thing || now_ - visitFrom_ >= kVisitSteps || hurts_ >= kVisitHurts || v.hud.health <= kLowHealth) {
             // Its health gone at the thing (a touch that kills): the life is
             // lost there, as when the screen goes.
@@ -326,9 +331,7 @@ struct CarelessThumb::Impl {
     // boss gone from view, or kLookSteps up) and the good player plays on.
     bool lookOn(const ScreenView& v) {
         const Drawn& h = v.hero;
-        const Drawn* boss = nullptr;
-        for (const Drawn& a : v.actors)
-            if (a.id == onlooking_) boss = &a;
+        const Drawn* boss = drawnById(v, onlooking_);
         if (!boss || v.hud.health < healthBefore_ || now_ - lookFrom_ >= kLookSteps) {
             release();
             onlooking_ = 0;
@@ -384,9 +387,7 @@ struct CarelessThumb::Impl {
     // false when the lapse is over and the good player plays on.
     bool walkInto(const ScreenView& v) {
         const Drawn& h = v.hero;
-        const Drawn* thing = nullptr;
-        for (const Drawn& a : v.actors)
-            if (a.id == lapse_) thing = &a;
+        const Drawn* thing = drawnById(v, lapse_);
         if (v.hud.health < healthBefore_) {
             standing_ = 0;
             thing = nullptr;
